@@ -1,0 +1,36 @@
+#include "automation/widgets/controlbase.h"
+
+#include "platform/widgets/windowops.h"
+
+namespace automation {
+
+ControlBase::ControlBase(const platform::Guid& clsid, const ControlCreateParams& params)
+    : platform::Window(platform::widgetFromHandle(params.parent)),
+      m_clsid(clsid),
+      m_parent(params.parent) {
+  setControlId(params.controlId);
+  setWindowTitle(params.windowName);
+  setGeometry(params.left, params.top, params.width, params.height);
+  setVisible(params.visible);
+}
+
+ControlBase::~ControlBase() = default;
+
+void ControlBase::destroyControl() {
+  if (!m_closed) {
+    m_closed = true;
+    onClose();
+  }
+  m_sink = nullptr;
+  delete this;
+}
+
+void ControlBase::fireEvent(DISPID dispid, std::span<Variant> args) {
+  if (m_sink) m_sink->onControlEvent(controlId(), dispid, args);
+}
+
+void ControlBase::fireEvent(DISPID dispid, std::vector<Variant> args) {
+  fireEvent(dispid, std::span<Variant>(args));
+}
+
+}  // namespace automation

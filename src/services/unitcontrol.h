@@ -1,0 +1,19 @@
+#pragma once
+// A measuring-unit client with no hardware behind it: it accepts every call the host makes and
+// keeps a log of them (member 900 answers it, one call per line).
+
+#include <QStringList>
+
+#include "automation/widgets/controlbase.h"
+
+namespace services {
+
+class UnitControl : public automation::ControlBase {
+ public:
+  UnitControl(const platform::Guid& clsid, const automation::ControlCreateParams& params);
+
+ private:
+  QStringList m_calls;
+};
+
+}  // namespace services
