@@ -38,6 +38,8 @@ class IControl {
 
 struct ControlCreateParams {
   platform::HWND parent = 0;
+  // Subscribed before the control is created, so events fired during creation arrive.
+  IEventSink* sink = nullptr;
   int controlId = 0;
   QString windowName;
   bool visible = true;

@@ -7,7 +7,8 @@ namespace automation {
 ControlBase::ControlBase(const platform::Guid& clsid, const ControlCreateParams& params)
     : platform::Window(platform::widgetFromHandle(params.parent)),
       m_clsid(clsid),
-      m_parent(params.parent) {
+      m_parent(params.parent),
+      m_sink(params.sink) {
   setControlId(params.controlId);
   setWindowTitle(params.windowName);
   setGeometry(params.left, params.top, params.width, params.height);

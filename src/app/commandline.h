@@ -1,0 +1,19 @@
+#pragma once
+// The program's command line.
+
+#include <QString>
+#include <QStringList>
+
+namespace app {
+
+struct CommandLine {
+  bool headless = false;
+  bool setup = false;
+  QString dumpFile;     // --dump FILE
+  QString projectFile;  // a project to open at start
+  QString error;        // non-empty when the arguments make no sense
+};
+
+CommandLine parseCommandLine(const QStringList& arguments);
+
+}  // namespace app

@@ -1,0 +1,76 @@
+// The Stendor program: the editor on the desktop, and headless inspection for scripts and tests.
+
+#include <QApplication>
+#include <cstdio>
+
+#include "app/commandline.h"
+#include "app/mainframe.h"
+#include "app/projectdump.h"
+#include "app/setup.h"
+#include "platform/runmode.h"
+#include "platform/widgets/qtmessagebox.h"
+#include "project/projectloader.h"
+#include "project/projectstate.h"
+#include "project/stackingorder.h"
+
+namespace {
+
+void printUtf8(FILE* out, const QString& text) {
+  const QByteArray bytes = text.toUtf8();
+  std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), out);
+}
+
+bool wantsHeadless(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (qstrcmp(argv[i], "--headless") == 0 || qstrcmp(argv[i], "--setup") == 0) return true;
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Headless runs never need a display.
+  if (wantsHeadless(argc, argv)) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Stendor2"));
+  const app::CommandLine cl = app::parseCommandLine(QApplication::arguments());
+  if (!cl.error.isEmpty()) {
+    printUtf8(stderr, QStringLiteral("stendor: ") + cl.error +
+                          QStringLiteral("\nusage: stendor [--headless] [--setup] [--dump FILE] [PROJECT.sdx]\n"));
+    return 2;
+  }
+  platform::setHeadless(cl.headless || cl.setup || !cl.dumpFile.isEmpty());
+
+  if (cl.setup) {
+    const app::SetupResult r = app::runSetup();
+    for (const QString& f : r.registered) printUtf8(stdout, QStringLiteral("registered ") + f + u'\n');
+    for (const QString& f : r.failures) printUtf8(stderr, QStringLiteral("not registered: ") + f + u'\n');
+    return r.ok ? 0 : 1;
+  }
+
+  platform::QtMessageBoxPresenter presenter;
+  if (!platform::isHeadless()) platform::setMessageBoxPresenter(&presenter);
+
+  app::CMainFrame frame;
+  if (!frame.create()) return 1;
+
+  if (!cl.dumpFile.isEmpty()) {
+    project::projectState().projectPath = cl.dumpFile;
+    project::OpenProject(frame, cl.dumpFile);
+    project::waitForStackingOrder();
+    QApplication::processEvents();
+    printUtf8(stdout, app::dumpProject(frame.journalEntries()) + u'\n');
+    return 0;
+  }
+
+  if (!cl.projectFile.isEmpty()) {
+    project::projectState().projectPath = cl.projectFile;
+    project::OpenProject(frame, cl.projectFile);
+  } else {
+    frame.newPage();
+  }
+  frame.updateTitle();
+  if (platform::isHeadless()) return 0;
+  frame.show();
+  return QApplication::exec();
+}

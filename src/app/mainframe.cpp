@@ -1,0 +1,190 @@
+#include "app/mainframe.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProgressBar>
+#include <QStatusBar>
+
+#include "platform/messages.h"
+#include "platform/registrystore.h"
+#include "platform/runmode.h"
+#include "platform/widgets/windowops.h"
+#include "project/common.h"
+#include "project/filelinks.h"
+#include "project/ignorelist.h"
+#include "project/pagerecord.h"
+#include "project/projectloader.h"
+#include "project/projectstate.h"
+#include "project/stackingorder.h"
+#include "services/serviceids.h"
+#include "views/childframe.h"
+
+namespace app {
+
+namespace {
+
+constexpr platform::UINT kTimerPageCheck = 27;
+
+struct UnitSlot {
+  const char* clsid;
+  int childId;
+};
+// Created in this order; the first two serve as the filter and the formula server.
+constexpr UnitSlot kUnitSlots[6] = {
+    {services::kUnitClsid, 33998},       {services::kUnitClsid, 33997},
+    {services::kUnitClientClsid, 33995}, {services::kUnitClsid, 33994},
+    {services::kUnitClientClsid, 33993}, {services::kUnitClientClsid, 33992},
+};
+
+}  // namespace
+
+CMainFrame::CMainFrame()
+    : m_mdi(new QMdiArea(this)),
+      m_progress(new QProgressBar(this)),
+      m_statusText(new QLabel(QStringLiteral("Строка состояния"), this)),
+      m_componentCall(std::make_unique<platform::ManualResetEvent>(true)) {
+  setCentralWidget(m_mdi);
+  m_mdi->setViewMode(QMdiArea::TabbedView);
+  m_mdi->setTabsClosable(true);
+  m_progress->setAccessibleName(QStringLiteral("Прогресс бар"));
+  m_progress->hide();
+  statusBar()->addWidget(m_statusText, 1);
+  statusBar()->addPermanentWidget(m_progress);
+  resize(1200, 800);
+}
+
+CMainFrame::~CMainFrame() {
+  project::waitForStackingOrder();
+  discardProject();
+  for (auto& u : m_units) u.destroy();
+  m_dataServer.destroy();
+  m_path.destroy();
+  m_journal.destroy();
+}
+
+bool CMainFrame::create() {
+  m_journal.create(services::kJournalClsid, handle(), 0);
+  if (m_path.create(services::kPathServiceClsid, handle(), 0)) {
+    m_installFolder = m_path.getPath(QStringLiteral("InstallLocation"));
+    m_workingFolder = m_installFolder + QStringLiteral("scada/");
+    m_projectBaseFolder = platform::registry::getString(platform::registry::Hive::LocalMachine,
+                                                        QStringLiteral("SOFTWARE\\QOV\\MORVAT"),
+                                                        QStringLiteral("DirScadaAppData"))
+                              .value_or(QString());
+    m_configFolder = m_path.getPath(QStringLiteral("DirConfig"));
+  } else {
+    journal(2, project::kJournalErrorCode, QStringLiteral("Невозможно создать ActiveX компонент QovPath.ocx"));
+  }
+  if (!m_dataServer.create(services::kDataServerClsid, handle(), 33999)) {
+    journal(1, project::kJournalErrorCode,
+            QStringLiteral("Невозможно создать ActiveX компонент SRV.ocx, программа Stendor.exe закрыта."));
+    return false;
+  }
+  m_dataServer.callInt(2);
+  for (int i = 0; i < 6; ++i) {
+    if (!m_units[i].create(kUnitSlots[i].clsid, handle(), kUnitSlots[i].childId)) {
+      journal(1, project::kJournalErrorCode,
+              QStringLiteral("Невозможно создать ActiveX компонент Unit.ocx, программа Stendor.exe закрыта."));
+      return false;
+    }
+  }
+  loadLibrary();
+  updateTitle();
+  return true;
+}
+
+void CMainFrame::loadLibrary() {
+  project::readIgnoreList(m_workingFolder);
+  m_libraryLoaded = true;
+}
+
+views::CChildFrame* CMainFrame::newPage() {
+  auto* frame = new views::CChildFrame;
+  const int count = static_cast<int>(project::pageTable().size());
+  project::pageTable().back().name = QString::asprintf("Страница %2d", count);
+  QMdiSubWindow* sub = m_mdi->addSubWindow(frame);
+  sub->setAttribute(Qt::WA_DeleteOnClose);
+  sub->setWindowTitle(project::pageTable().back().name);
+  if (!platform::isHeadless()) sub->show();
+  return frame;
+}
+
+bool CMainFrame::executeNewPage() { return newPage() != nullptr; }
+
+void CMainFrame::discardProject() {
+  auto& state = project::projectState();
+  project::waitForStackingOrder();
+  state.closing = true;
+  project::CCommon::instance().clear();
+  for (QMdiSubWindow* sub : m_mdi->subWindowList()) delete sub;
+  state.closing = false;
+}
+
+void CMainFrame::journal(int level, std::uint32_t code, const QString& text) {
+  if (!m_journal.hasWindow()) return;
+  m_journal.writeMessage(level, code, text);
+  m_journalEntries.push_back({level, code, text});
+}
+
+void CMainFrame::beginLoadingLook() {
+  m_mdi->setViewMode(QMdiArea::SubWindowView);
+  if (!platform::isHeadless()) QApplication::setOverrideCursor(Qt::WaitCursor);
+  m_progress->show();
+}
+
+void CMainFrame::endLoadingLook() {
+  m_progress->hide();
+  m_mdi->setViewMode(QMdiArea::TabbedView);
+  if (!platform::isHeadless()) QApplication::restoreOverrideCursor();
+}
+
+void CMainFrame::setProgressRange(int maximum) { m_progress->setRange(0, maximum); }
+void CMainFrame::setProgressPosition(int position) { m_progress->setValue(position); }
+void CMainFrame::setStatusText(const QString& text) { m_statusText->setText(text); }
+void CMainFrame::setRibbonSizeBoxes(int, int) {}
+
+QString CMainFrame::windowTitleText() const {
+  return QStringLiteral("SCADA-система STENDOR") + u' ' + project::projectState().projectPath;
+}
+
+void CMainFrame::updateTitle() { setWindowTitle(windowTitleText()); }
+
+void CMainFrame::beginFileLink(int record, int contact) { project::BeginFileLink(record, contact); }
+
+void CMainFrame::finishFileLink(int first, int second, int secondContact) {
+  // The announcement to both components is made by the link protocol.
+  project::FinishFileLink(first, second, secondContact, nullptr);
+}
+
+void CMainFrame::startStackingOrder() {
+  project::startStackingOrder([](platform::HWND w) { platform::bringWindowToTop(w); });
+}
+
+void CMainFrame::showPageFrames() {
+  if (platform::isHeadless()) return;
+  for (QMdiSubWindow* sub : m_mdi->subWindowList()) {
+    sub->show();
+    m_mdi->setActiveSubWindow(sub);
+  }
+}
+
+void CMainFrame::restartPageCheckTimer() {
+  platform::setTimer(handle(), kTimerPageCheck, 500, platform::TimerMode::SingleShot);
+}
+
+void CMainFrame::waitComponentCall() { m_componentCall->wait(); }
+void CMainFrame::resetComponentCall() { m_componentCall->reset(); }
+void CMainFrame::setComponentCall() { m_componentCall->set(); }
+void CMainFrame::createComponentCallEvent() {
+  m_componentCall = std::make_unique<platform::ManualResetEvent>(false);
+  m_componentCall->set();
+}
+
+platform::LRESULT CMainFrame::windowProc(platform::UINT message, platform::WPARAM wParam,
+                                         platform::LPARAM lParam) {
+  return platform::MessageTarget::windowProc(message, wParam, lParam);
+}
+
+}  // namespace app

@@ -1,0 +1,95 @@
+#pragma once
+// CMainFrame: the main window. It hosts the service controls, owns the page frames in its MDI
+// area and serves the project code as its host.
+
+#include <QMainWindow>
+#include <memory>
+#include <vector>
+
+#include "app/journalentry.h"
+#include "app/servicecontrols.h"
+#include "platform/manualresetevent.h"
+#include "platform/messagetarget.h"
+#include "project/projecthost.h"
+
+class QMdiArea;
+class QProgressBar;
+class QLabel;
+
+namespace views {
+class CChildFrame;
+}
+
+namespace app {
+
+class CMainFrame : public QMainWindow, public platform::MessageTarget, public project::ProjectHost {
+ public:
+  CMainFrame();
+  ~CMainFrame() override;
+
+  // Creates the service controls and reads the folders; false when the program must end (the
+  // journal says why).
+  bool create();
+
+  QObject* qobject() override { return this; }
+
+  // Folders reported by the path service (empty when it is missing).
+  const QString& workingFolder() const { return m_workingFolder; }
+  const QString& installFolder() const { return m_installFolder; }
+  const QString& configFolder() const { return m_configFolder; }
+  const QString& projectBaseFolder() const { return m_projectBaseFolder; }
+
+  // Every entry written to the journal control in this run.
+  const std::vector<JournalEntry>& journalEntries() const { return m_journalEntries; }
+
+  // The new-page command (57600).
+  views::CChildFrame* newPage();
+  // Loads the component library (for now: the ignore list).
+  void loadLibrary();
+  QString windowTitleText() const;
+
+  // project::ProjectHost
+  bool executeNewPage() override;
+  void discardProject() override;
+  void journal(int level, std::uint32_t code, const QString& text) override;
+  void beginLoadingLook() override;
+  void endLoadingLook() override;
+  void setProgressRange(int maximum) override;
+  void setProgressPosition(int position) override;
+  void setStatusText(const QString& text) override;
+  void setRibbonSizeBoxes(int cx, int cy) override;
+  void updateTitle() override;
+  void beginFileLink(int record, int contact) override;
+  void finishFileLink(int first, int second, int secondContact) override;
+  void postPropertiesApply() override {}
+  void reregisterServerClient(platform::HWND) override {}
+  void reregisterAllServerClients() override {}
+  void addToDebugWindow(int, int) override {}
+  void showDebugPane() override {}
+  void startStackingOrder() override;
+  void showPageFrames() override;
+  void restartPageCheckTimer() override;
+  void refillProjectPane() override {}
+  void waitComponentCall() override;
+  void resetComponentCall() override;
+  void setComponentCall() override;
+  void createComponentCallEvent() override;
+
+  platform::LRESULT windowProc(platform::UINT message, platform::WPARAM wParam,
+                               platform::LPARAM lParam) override;
+
+ private:
+  QMdiArea* m_mdi;
+  QProgressBar* m_progress;
+  QLabel* m_statusText;
+  CDWindowslog m_journal;
+  CDQovPath m_path;
+  CDSRV m_dataServer;
+  CDUnit m_units[6];
+  QString m_workingFolder, m_installFolder, m_configFolder, m_projectBaseFolder;
+  std::vector<JournalEntry> m_journalEntries;
+  std::unique_ptr<platform::ManualResetEvent> m_componentCall;
+  bool m_libraryLoaded = false;
+};
+
+}  // namespace app

@@ -1,0 +1,18 @@
+#pragma once
+// The project model as one JSON object, for users' scripts and tests (--dump).
+
+#include <QString>
+#include <vector>
+
+#include "app/journalentry.h"
+
+namespace app {
+
+struct DumpOptions {
+  // Each contact also carries the slot's last values.
+  bool withValues = false;
+};
+
+QString dumpProject(const std::vector<JournalEntry>& journal, const DumpOptions& options = {});
+
+}  // namespace app

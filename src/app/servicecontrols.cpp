@@ -1,0 +1,55 @@
+#include "app/servicecontrols.h"
+
+#include "automation/dispatchcall.h"
+
+namespace app {
+
+using namespace automation;
+
+bool ServiceControl::create(const char* clsid, platform::HWND parent, int childId) {
+  const auto id = platform::Guid::parse(QString::fromLatin1(clsid));
+  if (!id) return false;
+  ControlCreateParams params;
+  params.parent = parent;
+  params.controlId = childId;
+  params.visible = false;
+  return succeeded(m_site.create(*id, params)) && m_site.isLive();
+}
+
+void CDWindowslog::writeMessage(int level, std::uint32_t code, const QString& text) {
+  if (!hasWindow()) return;
+  invokeMethod(dispatch(), 1,
+               {Variant::i4(level), Variant::i4(static_cast<std::int32_t>(code)), Variant::text(text)});
+}
+
+QString CDQovPath::getPath(const QString& key) {
+  Variant k = Variant::text(key);
+  Variant result;
+  std::vector<Variant> args{Variant::byRef(k)};
+  if (!hasWindow() || failed(invokeMethod(dispatch(), 6, args, &result))) return {};
+  return result.toText();
+}
+
+QString CDQovPath::proposeFileName(const QString& folder, const QString& fileName) {
+  Variant f = Variant::text(folder), n = Variant::text(fileName), e = Variant::text({});
+  Variant result;
+  std::vector<Variant> args{Variant::byRef(f), Variant::byRef(n), Variant::byRef(e)};
+  if (!hasWindow() || failed(invokeMethod(dispatch(), 5, args, &result))) return {};
+  return result.toText();
+}
+
+std::int32_t CDSRV::callInt(int dispid, std::initializer_list<Variant> args) {
+  if (!hasWindow()) return -101;
+  Variant result;
+  if (failed(invokeMethod(dispatch(), dispid, args, &result))) return -101;
+  return result.toInt();
+}
+
+std::int32_t CDUnit::call(int dispid, std::initializer_list<Variant> args) {
+  if (!hasWindow()) return 0;
+  Variant result;
+  invokeMethod(dispatch(), dispid, args, &result);
+  return result.toInt();
+}
+
+}  // namespace app

@@ -1,0 +1,55 @@
+#include "app/setup.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include "automation/classregistry.h"
+#include "platform/registrystore.h"
+#include "platform/stendorhome.h"
+
+namespace app {
+
+QString bundledModuleFolder() {
+  return QCoreApplication::applicationDirPath() + QStringLiteral("/../modules");
+}
+
+QString bundledDataFolder() {
+  return QCoreApplication::applicationDirPath() + QStringLiteral("/../share/stendor");
+}
+
+SetupResult runSetup(const QString& moduleFolder, const QString& dataFolder) {
+  SetupResult result;
+  for (const QString& folder :
+       {platform::registryFolder(), platform::workingFolder(),
+        platform::workingFolder() + QStringLiteral("Templates"),
+        platform::workingFolder() + QStringLiteral("Help"), platform::configFolder(),
+        platform::projectBaseFolder(), platform::stendorHome() + QStringLiteral("QOV")})
+    QDir().mkpath(folder);
+
+  const QDir modules(moduleFolder.isEmpty() ? bundledModuleFolder() : moduleFolder);
+  for (const QString& name : modules.entryList({QStringLiteral("*.so")}, QDir::Files, QDir::Name)) {
+    const QString file = modules.absoluteFilePath(name);
+    const automation::HRESULT h = automation::classes::registerModule(file);
+    if (automation::succeeded(h)) {
+      result.registered << file;
+    } else {
+      result.ok = false;
+      result.failures << QStringLiteral("%1: 0x%2").arg(file).arg(static_cast<std::uint32_t>(h), 8, 16, QChar(u'0'));
+    }
+  }
+
+  platform::registry::setString(platform::registry::Hive::LocalMachine,
+                                QStringLiteral("SOFTWARE\\QOV\\MORVAT"),
+                                QStringLiteral("DirScadaAppData"), platform::stendorHome());
+
+  const QDir data(dataFolder.isEmpty() ? bundledDataFolder() : dataFolder);
+  for (const QString& name : {QStringLiteral("_LibInfo.xml"), QStringLiteral("_IgnoreInfo.inf")}) {
+    const QString target = platform::workingFolder() + name;
+    const QString source = data.absoluteFilePath(QStringLiteral("scada/") + name);
+    if (!QFile::exists(target) && QFile::exists(source)) QFile::copy(source, target);
+  }
+  return result;
+}
+
+}  // namespace app

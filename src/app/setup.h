@@ -1,0 +1,23 @@
+#pragma once
+// Setting up an installation under STENDOR_HOME: the folders, the registration of every bundled
+// component module, the machine-wide key and the bundled library files.
+
+#include <QString>
+#include <QStringList>
+
+namespace app {
+
+struct SetupResult {
+  bool ok = true;
+  QStringList registered;  // module files registered
+  QStringList failures;    // one line per module that refused
+};
+
+// moduleFolder and dataFolder default to the folders beside the program (../modules,
+// ../share/stendor). Library files already in the working folder are kept.
+SetupResult runSetup(const QString& moduleFolder = {}, const QString& dataFolder = {});
+
+QString bundledModuleFolder();
+QString bundledDataFolder();
+
+}  // namespace app

@@ -1,0 +1,162 @@
+#include "project/common.h"
+
+#include <algorithm>
+
+namespace project {
+namespace {
+
+template <class Key, class Map>
+void removeFromIndex(Map& map, const Key& key, int index) {
+  auto it = map.find(key);
+  if (it == map.end()) return;
+  auto& list = it->second;
+  list.erase(std::remove(list.begin(), list.end(), index), list.end());
+  if (list.empty()) map.erase(it);
+}
+
+template <class Key, class Map>
+void addToIndex(Map& map, const Key& key, int index) {
+  auto& list = map[key];
+  // Appends are the common case; keep the list in table order otherwise.
+  if (list.empty() || list.back() < index) list.push_back(index);
+  else list.insert(std::lower_bound(list.begin(), list.end(), index), index);
+}
+
+}  // namespace
+
+CCommon& CCommon::instance() {
+  static CCommon common;
+  return common;
+}
+
+int CCommon::appendRecord(const platform::Guid& guid, const QString& progId) {
+  std::lock_guard lock(m_lock);
+  m_records.emplace_back();
+  const int index = recordCount() - 1;
+  ComponentRecord& r = m_records.back();
+  r.progId = progId;
+  r.m_guid = guid;
+  addToIndex(m_byGuid, guid, index);
+  m_currentRecord = index;
+  return index;
+}
+
+int CCommon::appendLinkRecord(PageView* hostView) {
+  const int index = appendRecord(platform::Guid::create(), QString::fromLatin1(kLinkProgId));
+  ComponentRecord& r = record(index);
+  r.hostView = hostView;
+  r.isLink = 1;
+  r.sortIndex = index;
+  r.link.samePage = 1;
+  return index;
+}
+
+void CCommon::removeRecord(int index) {
+  if (!isValidIndex(index)) return;
+  std::lock_guard lock(m_lock);
+  ComponentRecord& r = record(index);
+  removeFromIndex(m_byGuid, r.m_guid, index);
+  removeFromIndex(m_byUniqueId, r.m_uniqueId, index);
+  removeFromIndex(m_linksByFirstHost, r.link.firstHostGuid, index);
+  m_selection.erase(std::remove(m_selection.begin(), m_selection.end(), index), m_selection.end());
+  if (index == recordCount() - 1) {
+    m_records.pop_back();
+    if (m_currentRecord >= recordCount()) m_currentRecord = recordCount() - 1;
+    return;
+  }
+  r.control.reset();
+  r.twinControl = nullptr;
+  r.isLink = 0;
+  r.m_guid = platform::Guid{};
+  r.m_uniqueId = 0;
+  addToIndex(m_byGuid, r.m_guid, index);
+}
+
+void CCommon::reserve(int records) {
+  (void)records;  // the deque grows in blocks; nothing to reserve
+}
+
+void CCommon::setGuid(int index, const platform::Guid& guid) {
+  if (!isValidIndex(index)) return;
+  ComponentRecord& r = record(index);
+  removeFromIndex(m_byGuid, r.m_guid, index);
+  r.m_guid = guid;
+  addToIndex(m_byGuid, guid, index);
+}
+
+void CCommon::setUniqueId(int index, platform::HWND handle) {
+  if (!isValidIndex(index)) return;
+  ComponentRecord& r = record(index);
+  removeFromIndex(m_byUniqueId, r.m_uniqueId, index);
+  r.m_uniqueId = handle;
+  addToIndex(m_byUniqueId, handle, index);
+}
+
+int CCommon::findTwin(int index) const {
+  if (!isValidIndex(index) || !record(index).hasLiveControl()) return -1;
+  const ComponentRecord& self = record(index);
+  const auto& same = recordsWithGuid(self.m_guid);
+  for (auto it = same.rbegin(); it != same.rend(); ++it) {
+    if (*it == index) continue;
+    const ComponentRecord& other = record(*it);
+    if (other.hasLiveControl() && other.progId == self.progId) return *it;
+  }
+  return -1;
+}
+
+int CCommon::findRecordByWindow(platform::HWND handle) const {
+  auto it = m_byUniqueId.find(handle);
+  if (it == m_byUniqueId.end()) return kNoRecord;
+  for (int index : it->second)
+    if (record(index).control) return index;
+  return kNoRecord;
+}
+
+int CCommon::findRecordByGuid(const platform::Guid& guid) const {
+  const auto& list = recordsWithGuid(guid);
+  return list.empty() ? -1 : list.front();
+}
+
+const std::vector<int>& CCommon::recordsWithGuid(const platform::Guid& guid) const {
+  static const std::vector<int> none;
+  auto it = m_byGuid.find(guid);
+  return it == m_byGuid.end() ? none : it->second;
+}
+
+void CCommon::noteLinkEnds(int linkIndex) {
+  if (!isValidIndex(linkIndex)) return;
+  addToIndex(m_linksByFirstHost, record(linkIndex).link.firstHostGuid, linkIndex);
+}
+
+const std::vector<int>& CCommon::linksFromHost(const platform::Guid& firstHostGuid) const {
+  static const std::vector<int> none;
+  auto it = m_linksByFirstHost.find(firstHostGuid);
+  return it == m_linksByFirstHost.end() ? none : it->second;
+}
+
+int CCommon::linkCount() const {
+  return static_cast<int>(std::count_if(m_records.begin(), m_records.end(),
+                                        [](const ComponentRecord& r) { return r.isLink != 0; }));
+}
+
+int CCommon::componentCount() const { return recordCount() - linkCount(); }
+
+void CCommon::clearSelection() {
+  for (int index : m_selection)
+    if (isValidIndex(index)) record(index).selected = 0;
+  m_selection.clear();
+}
+
+void CCommon::clear() {
+  for (auto& r : m_records)
+    if (r.control) r.control->destroy();
+  std::lock_guard lock(m_lock);
+  m_records.clear();
+  m_byGuid.clear();
+  m_byUniqueId.clear();
+  m_linksByFirstHost.clear();
+  m_selection.clear();
+  m_currentRecord = -1;
+}
+
+}  // namespace project

@@ -1,0 +1,81 @@
+#pragma once
+// CCommon: the component manager that owns the component table, the selection and the lookups.
+
+#include <deque>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "project/componentrecord.h"
+
+namespace project {
+
+// The value FindRecordByWindow answers when no record carries the handle; every operation that
+// receives it as a record index does nothing.
+inline constexpr int kNoRecord = 0xFFFF;
+
+class CCommon {
+ public:
+  static CCommon& instance();
+
+  int recordCount() const { return static_cast<int>(m_records.size()); }
+  bool isValidIndex(int index) const { return index >= 0 && index < recordCount(); }
+  // index must be valid.
+  ComponentRecord& record(int index) { return m_records[static_cast<size_t>(index)]; }
+  const ComponentRecord& record(int index) const { return m_records[static_cast<size_t>(index)]; }
+
+  // Appends a record with the GUID and ProgID; returns its index (also the current record).
+  int appendRecord(const platform::Guid& guid, const QString& progId);
+  // Appends a link record: fresh GUID, the link ProgID, is-link 1, sort index = its own index.
+  int appendLinkRecord(PageView* hostView);
+  // Removes the record just appended. A record that is not the last one is neutralised in place
+  // instead, so that no other index moves.
+  void removeRecord(int index);
+  void reserve(int records);
+
+  void setGuid(int index, const platform::Guid& guid);
+  void setUniqueId(int index, platform::HWND handle);
+
+  // -1 when the record has no live control or there is no other live record with the same GUID
+  // and ProgID; searched from the end of the table.
+  int findTwin(int index) const;
+  // The first record whose unique id is the handle and that has a control; kNoRecord when none.
+  int findRecordByWindow(platform::HWND handle) const;
+  // The first record with the GUID; -1 when none.
+  int findRecordByGuid(const platform::Guid& guid) const;
+  // Every record with the GUID, in table order.
+  const std::vector<int>& recordsWithGuid(const platform::Guid& guid) const;
+
+  // Remembers a completed link under its first host GUID, for the duplicate test of new links.
+  void noteLinkEnds(int linkIndex);
+  // Link records once completed with this first host GUID (some may be deleted since: check).
+  const std::vector<int>& linksFromHost(const platform::Guid& firstHostGuid) const;
+
+  int linkCount() const;
+  // Records that are not links, group boxes and neutralised records included.
+  int componentCount() const;
+
+  // The most recently created record (the pending link while a link is drawn).
+  int currentRecord() const { return m_currentRecord; }
+
+  // The selection: record indices of the active page, primary first.
+  std::vector<int>& selection() { return m_selection; }
+  void clearSelection();
+
+  // Destroys every control and empties the table (closing the whole project).
+  void clear();
+
+  // Held while the table is appended to and by the stacking-order pass.
+  std::mutex& tableLock() { return m_lock; }
+
+ private:
+  std::deque<ComponentRecord> m_records;
+  std::unordered_map<platform::Guid, std::vector<int>> m_byGuid;
+  std::unordered_map<platform::HWND, std::vector<int>> m_byUniqueId;
+  std::unordered_map<platform::Guid, std::vector<int>> m_linksByFirstHost;
+  std::vector<int> m_selection;
+  int m_currentRecord = -1;
+  mutable std::mutex m_lock;
+};
+
+}  // namespace project

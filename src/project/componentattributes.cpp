@@ -1,0 +1,149 @@
+#include "project/componentattributes.h"
+
+#include <cstdlib>
+
+#include "automation/dispatchcall.h"
+#include "platform/messagebox.h"
+#include "project/common.h"
+#include "project/projecthost.h"
+#include "project/propertylist.h"
+#include "project/valueencoding.h"
+#include "project/xmlattributes.h"
+
+namespace project {
+
+using namespace automation;
+
+namespace {
+
+constexpr DISPID kCaption = 210, kUniqueIdent = 211, kIsVisibleAtRunTime = 230,
+                 kHelpString = 231, kWidth = 236, kHeight = 237, kLeft = 238, kTop = 239;
+
+// Value of a non-text attribute for the descriptor's type, as the file encodes it.
+bool convertAttribute(const PropertyDescriptor& d, const QString& text, Variant& out) {
+  using encoding::readDecimal;
+  using encoding::readInt;
+  switch (d.vt) {
+    case VT_I2: out = Variant::i2(static_cast<std::int16_t>(readInt(text))); return true;
+    case VT_INT: out = Variant::integer(readInt(text)); return true;
+    case VT_I4: out = Variant::i4(readInt(text)); return true;
+    case VT_R4: out = Variant::r4(static_cast<float>(readDecimal(text))); return true;
+    case VT_R8: out = Variant::r8(readDecimal(text)); return true;
+    case VT_BOOL: out = Variant::boolean(text == u"True"); return true;
+    case VT_UI2:
+      out = Variant::ui2(static_cast<std::uint16_t>(std::abs(static_cast<std::int64_t>(readInt(text)))));
+      return true;
+    case VT_UI4:
+      out = Variant::ui4(static_cast<std::uint32_t>(std::abs(static_cast<std::int64_t>(readInt(text)))));
+      return true;
+    case VT_UINT:
+      out = Variant::uinteger(static_cast<std::uint32_t>(std::abs(static_cast<std::int64_t>(readInt(text)))));
+      return true;
+    case VT_I8: out = Variant::i8(readInt(text)); return true;
+    case VT_UI8: out = Variant::ui8(static_cast<std::uint64_t>(static_cast<std::int64_t>(readInt(text)))); return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+void ApplyStandardAttributes(const pugi::xml_node& element, int recordIndex, PageView* view,
+                             const QString& projectXmlVersion) {
+  CCommon& common = CCommon::instance();
+  if (!common.isValidIndex(recordIndex)) return;
+  ComponentRecord& r = common.record(recordIndex);
+  const bool groupBox = r.isGroupBox();
+  const bool live = !groupBox && r.hasLiveControl();
+  IDispatch* disp = live ? r.dispatch() : nullptr;
+
+  // 1. Caption: dots become underscores; the component may change it again.
+  QString caption = attributeText(element, "Caption");
+  caption.replace(u'.', u'_');
+  if (live) {
+    putProperty(disp, kCaption, VT_BSTR, Variant::text(caption));
+    r.caption = getTextProperty(disp, kCaption, caption);
+  } else {
+    r.caption = caption;
+  }
+  // 2. The label flag follows the interface, whatever the file says.
+  r.labelVisible = r.isOperatorView ? 0 : 1;
+  // 3. Older files (no version) show every component at run time.
+  if (!groupBox && disp) {
+    bool visible = encoding::readBool(attributeText(element, "IsVisibleAtRunTime"), true);
+    if (projectXmlVersion.isEmpty()) visible = true;
+    putProperty(disp, kIsVisibleAtRunTime, VT_BOOL, Variant::boolean(visible));
+  }
+  // 4. Help string, when present at all.
+  if (live && hasAttribute(element, "m_sHelpString"))
+    putProperty(disp, kHelpString, VT_BSTR, Variant::text(attributeText(element, "m_sHelpString")));
+  // 5. Geometry.
+  std::int32_t width = encoding::readInt(attributeText(element, "Width"));
+  std::int32_t height = encoding::readInt(attributeText(element, "height"));
+  if (width == 0) width = 62;
+  if (height == 0) height = 52;
+  const std::int32_t left = encoding::readInt(attributeText(element, "Left"));
+  std::int32_t top = encoding::readInt(attributeText(element, "Top"));
+  if (!r.isOperatorView) top = -top;
+  // 6.
+  r.sortIndex = encoding::readInt(attributeText(element, "SortIndex"));
+  r.hostView = view;
+  // 7. Operator twins sit at their page position less the scroll position.
+  if (live && r.isOperatorView && view) {
+    const QPoint scroll = view->scrollPosition();
+    view->placeControlWindow(r.controlWindow(), left - scroll.x(), top - scroll.y(), width, height);
+  }
+  // 8.
+  r.rect = IntRect{left, top, left + width, top + height};
+  r.savedRect = r.rect;
+  // 9.
+  if (live && r.isOperatorView) {
+    // The geometry properties are unsigned; the bits pass as they are.
+    auto asUnsigned = [](std::int32_t v) { return Variant::ui4(static_cast<std::uint32_t>(v)); };
+    putProperty(disp, kLeft, asUnsigned(left));
+    putProperty(disp, kTop, asUnsigned(top));
+    putProperty(disp, kWidth, asUnsigned(width));
+    putProperty(disp, kHeight, asUnsigned(height));
+  }
+  // 10. Components address each other by the handle of their own window.
+  if (!groupBox) {
+    const platform::HWND handle = r.controlWindow();
+    common.setUniqueId(recordIndex, handle);
+    if (handle != 0) putProperty(r.dispatch(), kUniqueIdent, VT_I4, Variant::i4(static_cast<std::int32_t>(handle)));
+  }
+}
+
+void ApplyComponentProperties(const pugi::xml_node& element, int recordIndex) {
+  CCommon& common = CCommon::instance();
+  if (!common.isValidIndex(recordIndex)) return;
+  ComponentRecord& r = common.record(recordIndex);
+
+  if (r.isGroupBox()) {
+    // GroupName only fills its descriptor: the record keeps the caption applied before.
+    const QString colour = attributeText(element, "GroupColor");
+    if (!colour.isEmpty()) r.groupColor = static_cast<std::uint32_t>(encoding::readInt(colour));
+    return;
+  }
+  if (!r.hasLiveControl()) return;
+
+  std::vector<PropertyDescriptor> list = collectPropertyList(recordIndex);
+  for (PropertyDescriptor& d : list) {
+    const QByteArray name = d.name.toUtf8();
+    if (!hasAttribute(element, name.constData())) continue;
+    const QString text = attributeText(element, name.constData());
+    Variant value;
+    if (d.vt == VT_BSTR) {
+      value = Variant::text(text);
+    } else {
+      if (text.isEmpty() || !convertAttribute(d, text, value)) continue;
+    }
+    d.storeValue(value);
+    if (failed(putProperty(r.dispatch(), d.dispid, d.vt, value))) {
+      platform::messageBox(QStringLiteral("Компонент: ") + r.progId +
+                           QStringLiteral(",\nСвойство не поддерживается: \n\t") + d.name +
+                           QStringLiteral("\n\t") + d.description + QStringLiteral("\n\t") +
+                           (d.vt == VT_BSTR ? d.stringValue : QString()));
+    }
+  }
+}
+
+}  // namespace project

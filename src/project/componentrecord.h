@@ -1,0 +1,79 @@
+#pragma once
+// One component twin, group box or connection link of the project.
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+#include "automation/controlsite.h"
+#include "platform/guid.h"
+#include "platform/wintypes.h"
+#include "project/contactslot.h"
+#include "project/linkdata.h"
+
+namespace project {
+
+class PageView;
+class CCommon;
+
+inline constexpr const char* kLinkProgId = "QOV.QovConnLink.1";
+inline constexpr const char* kGroupBoxProgId = "GroupBox";
+inline constexpr const char* kDeletedGroupBoxProgId = "DeletedGroupBox";
+
+struct IntRect {
+  std::int32_t left = 0, top = 0, right = 0, bottom = 0;
+  std::int32_t width() const { return right - left; }
+  std::int32_t height() const { return bottom - top; }
+  friend bool operator==(const IntRect&, const IntRect&) = default;
+};
+
+// Fields follow the record layout the views, the renderer and the file code agree on. GUID and
+// unique id are changed only through CCommon, which keeps the lookup indexes in step.
+class ComponentRecord {
+ public:
+  // The hosting window object of the component's control; null for group boxes and links.
+  std::unique_ptr<automation::ControlSite> control;
+  // Design twin: the operator twin's control (not owned).
+  automation::ControlSite* twinControl = nullptr;
+  // The page view hosting the control; for links the design view they were drawn in.
+  PageView* hostView = nullptr;
+  std::int32_t viewField = 0;
+  std::shared_ptr<void> viewBlock;  // private to the page views
+  IntRect rect;                     // in the host view's coordinates (design: y up)
+  IntRect savedRect;
+  IntRect moveRect3, moveRect4;  // move bookkeeping of the page views
+  QString progId;
+  LinkData link;
+  std::int32_t rendererFields[6] = {0, 0, 0, 0, 0, 0};
+  QString caption;
+  std::int32_t viewField2 = 0;
+  std::uint8_t selected = 0;
+  std::uint8_t isDebug = 0;
+  std::uint8_t isOperatorView = 0;
+  std::uint8_t labelVisible = 1;  // always !isOperatorView
+  std::uint8_t wide = 0;          // design blocks: wide (180) or narrow (62)
+  std::uint8_t isLink = 0;
+  std::uint8_t isVertical = 0;
+  std::int32_t sortIndex = 0;
+  std::int32_t runQueue = 0;
+  std::uint32_t linkColor = 0;
+  std::uint32_t groupColor = 0;
+  ContactSlots contacts;
+
+  const platform::Guid& guid() const { return m_guid; }
+  platform::HWND uniqueId() const { return m_uniqueId; }
+
+  // The control's window exists.
+  bool hasLiveControl() const { return control && control->isLive(); }
+  platform::HWND controlWindow() const { return control ? control->window() : 0; }
+  automation::IDispatch* dispatch() const { return control ? control->dispatch() : nullptr; }
+
+  bool isGroupBox() const { return progId == QLatin1String(kGroupBoxProgId); }
+
+ private:
+  friend class CCommon;
+  platform::Guid m_guid;
+  platform::HWND m_uniqueId = 0;
+};
+
+}  // namespace project

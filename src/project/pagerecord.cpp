@@ -1,0 +1,17 @@
+#include "project/pagerecord.h"
+
+namespace project {
+
+std::vector<PageRecord>& pageTable() {
+  static std::vector<PageRecord> table;
+  return table;
+}
+
+int pageIndexOfFrame(const PageFrame* frame) {
+  const auto& pages = pageTable();
+  for (size_t i = 0; i < pages.size(); ++i)
+    if (pages[i].frame == frame) return static_cast<int>(i);
+  return -1;
+}
+
+}  // namespace project

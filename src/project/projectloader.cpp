@@ -1,0 +1,368 @@
+#include "project/projectloader.h"
+
+#include <QFile>
+#include <algorithm>
+#include <cstring>
+#include <pugixml.hpp>
+
+#include "automation/dispatchcall.h"
+#include "platform/messagebox.h"
+#include "platform/messages.h"
+#include "platform/messagetarget.h"
+#include "project/common.h"
+#include "project/componentattributes.h"
+#include "project/ignorelist.h"
+#include "project/pagerecord.h"
+#include "project/projecthost.h"
+#include "project/projectstate.h"
+#include "project/valueencoding.h"
+#include "project/xmlattributes.h"
+
+namespace project {
+
+using namespace automation;
+using platform::WM_USER;
+
+namespace {
+
+constexpr platform::UINT kMsgContacts = WM_USER + 211;        // 0x4D3
+constexpr platform::UINT kMsgRunState = WM_USER + 215;        // 0x4D7
+constexpr platform::UINT kMsgWatch = WM_USER + 217;           // 0x4D9
+constexpr platform::UINT kMsgFillColour = WM_USER + 252;      // 0x4FC
+constexpr platform::UINT kMsgInitialization = WM_USER + 265;  // 0x509
+constexpr DISPID kSecondIdent = 212, kPostRunFromScada = 250, kQueOnRun = 252;
+
+bool readBoolAttribute(const pugi::xml_node& n, const char* name, bool fallback) {
+  return encoding::readBool(attributeText(n, name), fallback);
+}
+
+class Loader {
+ public:
+  Loader(ProjectHost& host, const QString& path) : m_host(host), m_path(path) {}
+  void run();
+
+ private:
+  bool createPage(const pugi::xml_node& page, int& pageIndex);
+  void createComponents(const pugi::xml_node& page, int pageIndex);
+  void createComponent(const pugi::xml_node& element, PageView* view);
+  void resolveLink(const pugi::xml_node& element);
+  void readCompileParams(const pugi::xml_node& project);
+  void notifyRunOrder();
+  void startInitializationComponents();
+  void finishLook();
+
+  ProjectHost& m_host;
+  QString m_path;
+  ProjectState& m_state = projectState();
+  CCommon& m_common = CCommon::instance();
+  int m_progress = 0;
+};
+
+void Loader::finishLook() {
+  m_common.clearSelection();
+  m_host.setStatusText(QStringLiteral("Строка состояния"));
+  m_host.endLoadingLook();
+  m_host.updateTitle();
+}
+
+void Loader::run() {
+  // 1.
+  m_host.beginLoadingLook();
+  m_state.busy = m_state.loading = true;
+  m_host.setStatusText(QStringLiteral("Загрузка компонентов"));
+
+  // 2. The whole file is read first: a file that is not well-formed loads nothing at all.
+  pugi::xml_document doc;
+  QFile file(m_path);
+  bool parsed = false;
+  if (file.open(QIODevice::ReadOnly)) {
+    const QByteArray bytes = file.readAll();
+    parsed = doc.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()),
+                             pugi::parse_default, pugi::encoding_utf8);
+  }
+  const pugi::xml_node project = doc.document_element();
+  if (!parsed || !project) {
+    m_host.journal(1, kJournalErrorCode, QStringLiteral("Ошибка открытия файла проекта. Ошибка открытия XML"));
+    m_state.busy = m_state.loading = false;
+    finishLook();
+    return;
+  }
+  // 3.
+  m_state.loadedFilePath = m_path;
+  // 4.
+  const int componentCount = encoding::readInt(attributeText(project, "ComponentCount"));
+  const int linkCount = encoding::readInt(attributeText(project, "ConnLinkCount"));
+  m_common.reserve(std::max(0, componentCount) + std::max(0, linkCount));
+  m_host.setProgressRange(std::max(0, componentCount));
+  // 5.
+  readCompileParams(project);
+  // 6.
+  m_state.checkConfiguration = readBoolAttribute(project, "CheckConfiguration", m_state.checkConfiguration);
+  m_state.projectXmlVersion = attributeText(project, "ProjectXMLVersion");
+  // 8.
+  bool firstLink = true;
+  for (pugi::xml_node child : project.children()) {
+    const char* name = child.name();
+    if (std::strcmp(name, "Page") == 0) {
+      int pageIndex = -1;
+      if (!createPage(child, pageIndex)) {
+        platform::messageBox(QStringLiteral("Ошибка открытия файла проекта. Ошибка создания страницы ") +
+                             attributeText(child, "name"));
+        continue;
+      }
+      createComponents(child, pageIndex);
+    } else if (std::strcmp(name, "ConnectionLink") == 0) {
+      if (firstLink) {
+        firstLink = false;
+        m_host.setProgressRange(std::max(0, linkCount));
+        m_progress = 0;
+        m_host.setStatusText(QStringLiteral("Загрузка соединений"));
+      }
+      resolveLink(child);
+      m_host.setProgressPosition(++m_progress);
+    }
+  }
+  // 9. - 10.
+  m_host.createComponentCallEvent();
+  notifyRunOrder();
+  // 11.
+  finishLook();
+  // 12.
+  startInitializationComponents();
+  m_host.reregisterAllServerClients();
+  // 13.
+  m_host.startStackingOrder();
+  // 14.
+  for (int i = 0; i < m_common.recordCount(); ++i) {
+    if (m_common.record(i).isDebug) {
+      m_host.showDebugPane();
+      break;
+    }
+  }
+  // 15. - 16.
+  m_state.loading = m_state.busy = false;
+  m_host.showPageFrames();
+  m_host.restartPageCheckTimer();
+}
+
+void Loader::readCompileParams(const pugi::xml_node& project) {
+  CompileParams& cp = m_state.compileParams;
+  if (cp.asDialog || cp.lockedByAsDialog) return;
+  for (pugi::xml_node child : project.children("CompileParams")) {
+    cp.asDialog = readBoolAttribute(child, "AsDialog", cp.asDialog);
+    cp.asFullWindowMax = readBoolAttribute(child, "AsFullWindowMax", cp.asFullWindowMax);
+    if (hasAttribute(child, "CX")) cp.cx = encoding::readInt(attributeText(child, "CX"));
+    if (hasAttribute(child, "CY")) cp.cy = encoding::readInt(attributeText(child, "CY"));
+    cp.saveConfigOnClose = readBoolAttribute(child, "SaveConfigOnClose", cp.saveConfigOnClose);
+    if (const auto guid = encoding::readGuid(attributeText(child, "ProjectGUID"))) cp.projectGuid = *guid;
+    m_host.setRibbonSizeBoxes(cp.cx, cp.cy);
+  }
+  if (cp.asDialog) cp.lockedByAsDialog = true;
+}
+
+bool Loader::createPage(const pugi::xml_node& page, int& pageIndex) {
+  if (!m_host.executeNewPage()) return false;
+  auto& pages = pageTable();
+  if (pages.empty() || !pages.back().frame) return false;
+  pageIndex = static_cast<int>(pages.size()) - 1;
+  PageRecord& rec = pages.back();
+  PageFrame* frame = rec.frame;
+  frame->hideFrame();
+  rec.name = attributeText(page, "name");
+  PageView* design = frame->designView();
+
+  const QString startVisibility = attributeText(page, "StartVisibility");
+  if (!startVisibility.isEmpty()) {
+    rec.startVisibility = encoding::readBool(startVisibility, false);
+    if (design) design->setStartVisibility(rec.startVisibility);
+  }
+  const QString grid = attributeText(page, "CoordinateGrid");
+  if (!grid.isEmpty()) {
+    rec.coordinateGrid = encoding::readBool(grid, true);
+    if (design) design->setGridVisible(rec.coordinateGrid);
+  }
+  if (hasAttribute(page, "BackColor")) {
+    rec.backColor = static_cast<std::uint32_t>(encoding::readInt(attributeText(page, "BackColor")));
+    if (design) design->setBackgroundColour(rec.backColor);
+  }
+  if (hasAttribute(page, "ForeColor")) {
+    rec.foreColor = static_cast<std::uint32_t>(encoding::readInt(attributeText(page, "ForeColor")));
+    if (design) design->setGridColour(rec.foreColor);
+  }
+  rec.top = encoding::readInt(attributeText(page, "Top"));
+  rec.bottom = encoding::readInt(attributeText(page, "Bottom"));
+  rec.left = encoding::readInt(attributeText(page, "Left"));
+  rec.right = encoding::readInt(attributeText(page, "Right"));
+  frame->placeFrame(rec.left, rec.top, rec.right - rec.left, rec.bottom - rec.top);
+  m_host.postPropertiesApply();
+  return true;
+}
+
+void Loader::createComponents(const pugi::xml_node& page, int pageIndex) {
+  // Operator twins first, so that each design twin finds its twin when it is created.
+  PageFrame* frame = pageTable()[static_cast<size_t>(pageIndex)].frame;
+  for (pugi::xml_node c : page.children("Component")) {
+    if (attributeText(c, "IsOperatorView") != u"True") continue;
+    createComponent(c, frame->operatorView());
+    m_host.setProgressPosition(++m_progress);
+  }
+  for (pugi::xml_node c : page.children("Component")) {
+    if (attributeText(c, "IsOperatorView") != u"False") continue;
+    if (m_state.standaloneMode) {
+      const auto guid = encoding::readGuid(attributeText(c, "GUID"));
+      if (guid && m_common.findRecordByGuid(*guid) >= 0) continue;
+    }
+    createComponent(c, frame->designView());
+    m_host.setProgressPosition(++m_progress);
+  }
+}
+
+void Loader::createComponent(const pugi::xml_node& element, PageView* view) {
+  // 1.
+  const auto guid = encoding::readGuid(attributeText(element, "GUID"));
+  const QString progId = attributeText(element, "ProgID");
+  const auto clsid = encoding::readGuid(attributeText(element, "CLSID"));
+  const bool isOperator = encoding::readBool(attributeText(element, "IsOperatorView"), false);
+  const bool isDebug = encoding::readBool(attributeText(element, "IsDebug"), false);
+  // A component without a usable GUID could never be told apart from its twin: not created.
+  if (!guid) return;
+  // 2.
+  if (progId == QLatin1String(kLinkProgId) || !view || !platform::isWindow(view->window())) return;
+  // 3.
+  if (isIgnored(progId)) {
+    m_host.journal(1, kJournalErrorCode,
+                   QStringLiteral("Компонент ") + progId +
+                       QStringLiteral(" не загружен, как компонент занесенный в список игнорируемых"));
+    return;
+  }
+  // 4.
+  if (progId == QLatin1String(kGroupBoxProgId) && !m_state.standaloneMode) {
+    const int index = view->createGroupBox(*guid);
+    ApplyStandardAttributes(element, index, view, m_state.projectXmlVersion);
+    ApplyComponentProperties(element, index);
+    return;
+  }
+  const int index = view->createComponentSite(clsid.value_or(platform::Guid{}), progId, *guid, isOperator);
+  // 5.
+  const int last = m_common.recordCount() - 1;
+  if (last < 0 || index != last || m_common.record(last).guid() != *guid) return;
+  ComponentRecord& r = m_common.record(last);
+  if (!r.hasLiveControl()) {
+    m_host.journal(1, kJournalErrorCode,
+                   QStringLiteral("Компонент ") + progId + QStringLiteral(" не загружен из проекта ") +
+                       m_state.loadedFilePath);
+    return;
+  }
+  r.isOperatorView = isOperator ? 1 : 0;
+  int twin = -1;
+  if (!isOperator) {
+    twin = m_common.findTwin(last);
+    if (twin >= 0) {
+      ComponentRecord& t = m_common.record(twin);
+      r.twinControl = t.control.get();
+      putProperty(r.dispatch(), kSecondIdent, Variant::i4(static_cast<std::int32_t>(t.controlWindow())));
+      putProperty(t.dispatch(), kSecondIdent, Variant::i4(static_cast<std::int32_t>(r.controlWindow())));
+    }
+  }
+  ApplyStandardAttributes(element, last, view, m_state.projectXmlVersion);
+  ApplyComponentProperties(element, last);
+  ComponentRecord& rec = m_common.record(last);
+  const platform::HWND window = rec.controlWindow();
+  if (isOperator) platform::postMessage(window, kMsgFillColour, view->backgroundColour(), 0);
+  m_host.reregisterServerClient(window);
+  platform::sendMessage(window, kMsgContacts, 0, 1);
+  if (!isOperator && isDebug) {
+    rec.isDebug = 1;
+    platform::postMessage(window, kMsgWatch, 1, 1);
+    if (twin >= 0) {
+      m_common.record(twin).isDebug = 1;
+      platform::postMessage(m_common.record(twin).controlWindow(), kMsgWatch, 1, 1);
+    }
+    m_host.addToDebugWindow(last, twin);
+  }
+}
+
+void Loader::resolveLink(const pugi::xml_node& element) {
+  const int firstContact = encoding::readInt(attributeText(element, "firstContNum"));
+  const int secondContact = encoding::readInt(attributeText(element, "secondContNum"));
+  const auto firstGuid = encoding::readGuid(attributeText(element, "firstCont_hostGUID"));
+  const auto secondGuid = encoding::readGuid(attributeText(element, "secondCont_hostGUID"));
+  if (!firstGuid || !secondGuid) return;
+
+  // Later matches win, as a scan over the whole table would have it.
+  auto ends = [this](const platform::Guid& guid, int& operatorEnd, int& designEnd) {
+    for (int index : m_common.recordsWithGuid(guid)) {
+      const ComponentRecord& r = m_common.record(index);
+      if (!r.hasLiveControl()) continue;
+      (r.isOperatorView ? operatorEnd : designEnd) = index;
+    }
+  };
+  int firstOperator = -1, firstDesign = -1, secondOperator = -1, secondDesign = -1;
+  ends(*firstGuid, firstOperator, firstDesign);
+  ends(*secondGuid, secondOperator, secondDesign);
+
+  int from = -1, to = -1;
+  if (firstDesign >= 0 && secondDesign >= 0) {
+    from = firstDesign, to = secondDesign;
+  } else if (m_state.standaloneMode) {
+    if (firstDesign < 0 && firstOperator >= 0 && secondDesign < 0 && secondOperator >= 0)
+      from = firstOperator, to = secondOperator;
+    else if (firstDesign < 0 && firstOperator >= 0 && secondDesign >= 0 && secondOperator < 0)
+      from = firstOperator, to = secondDesign;
+    else if (firstDesign >= 0 && firstOperator < 0 && secondDesign < 0 && secondOperator >= 0)
+      from = firstDesign, to = secondOperator;
+  }
+  if (from < 0) return;
+
+  const int before = m_common.recordCount();
+  m_host.beginFileLink(from, firstContact);
+  m_host.finishFileLink(from, to, secondContact);
+  const int last = m_common.recordCount() - 1;
+  if (m_common.recordCount() <= before || !m_common.record(last).isLink) return;
+  ComponentRecord& link = m_common.record(last);
+  const QString colour = attributeText(element, "linkColor");
+  if (!colour.isEmpty()) link.linkColor = static_cast<std::uint32_t>(encoding::readInt(colour));
+  const QString vertical = attributeText(element, "isVertical");
+  if (!vertical.isEmpty()) link.isVertical = encoding::readBool(vertical, false) ? 1 : 0;
+}
+
+void Loader::notifyRunOrder() {
+  for (int pass : {3, 2, 1}) {
+    for (int i = 0; i < m_common.recordCount(); ++i) {
+      const ComponentRecord& r = m_common.record(i);
+      if (r.isOperatorView || r.isLink || !r.hasLiveControl()) continue;
+      if (getIntProperty(r.dispatch(), kQueOnRun, -1) != pass) continue;
+      m_host.waitComponentCall();
+      m_host.resetComponentCall();
+      invokeMethod(m_common.record(i).dispatch(), kPostRunFromScada, {Variant::i4(0)});
+      m_host.setComponentCall();
+    }
+  }
+}
+
+void Loader::startInitializationComponents() {
+  for (int i = 0; i < m_common.recordCount(); ++i) {
+    const ComponentRecord& r = m_common.record(i);
+    if (!r.hasLiveControl() || r.progId != u"QOV.Initialization.1") continue;
+    const platform::HWND w = r.controlWindow();
+    platform::sendMessage(w, kMsgInitialization, 0, 0);
+    platform::sendMessage(w, kMsgRunState, 1, 1);
+    platform::sendMessage(w, kMsgRunState, 0, 0);
+  }
+}
+
+}  // namespace
+
+bool OpenProject(ProjectHost& host, const QString& path, bool standaloneStart) {
+  if (pageTable().size() == 1 && CCommon::instance().recordCount() == 0) host.discardProject();
+  if (!path.contains(QStringLiteral(".sdx")) && !path.contains(QStringLiteral(".tmp")) &&
+      !path.contains(QStringLiteral(".scfg")))
+    return false;
+  LoadProject(host, path);
+  if (!standaloneStart) host.refillProjectPane();
+  return true;
+}
+
+void LoadProject(ProjectHost& host, const QString& path) { Loader(host, path).run(); }
+
+}  // namespace project

@@ -1,0 +1,10 @@
+#include "project/projectstate.h"
+
+namespace project {
+
+ProjectState& projectState() {
+  static ProjectState state;
+  return state;
+}
+
+}  // namespace project

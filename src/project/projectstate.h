@@ -1,0 +1,39 @@
+#pragma once
+// Project settings and process-wide flags of the one open project.
+
+#include <QString>
+#include <cstdint>
+
+#include "platform/guid.h"
+
+namespace project {
+
+struct CompileParams {
+  bool asDialog = false;
+  bool asFullWindowMax = false;
+  std::int32_t cx = 498;
+  std::int32_t cy = 400;
+  bool saveConfigOnClose = false;
+  platform::Guid projectGuid;
+  // Once a project with AsDialog "True" was read, later loads leave these settings alone.
+  bool lockedByAsDialog = false;
+};
+
+struct ProjectState {
+  QString projectPath;     // current project path
+  QString loadedFilePath;  // path of the file last given to the loader
+  bool checkConfiguration = false;
+  QString projectXmlVersion;
+  bool busy = false;
+  bool loading = false;
+  bool modified = false;
+  bool running = false;
+  bool closing = false;
+  bool standaloneMode = false;
+  CompileParams compileParams;
+};
+
+// The process-wide state. User-interface thread only.
+ProjectState& projectState();
+
+}  // namespace project

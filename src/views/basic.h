@@ -1,0 +1,62 @@
+#pragma once
+// CBasic: what the design and the operator view of a page share — the component sites on the
+// page, creating them, and answering the events of the controls they host.
+
+#include <vector>
+
+#include "automation/control.h"
+#include "platform/widgets/window.h"
+#include "project/projecthost.h"
+
+namespace views {
+
+class CChildFrame;
+
+class CBasic : public platform::Window, public project::PageView, public automation::IEventSink {
+ public:
+  CBasic(CChildFrame* frame, bool isOperatorView, QWidget* parent);
+  ~CBasic() override;
+
+  CChildFrame* frame() const { return m_frame; }
+
+  // project::PageView
+  platform::HWND window() const override { return handle(); }
+  bool isOperatorView() const override { return m_isOperatorView; }
+  int createComponentSite(const platform::Guid& clsid, const QString& progId,
+                          const platform::Guid& guid, bool operatorTwin) override;
+  int createGroupBox(const platform::Guid& guid) override;
+  QPoint scrollPosition() const override { return m_scroll; }
+  void placeControlWindow(platform::HWND window, int x, int y, int width, int height) override;
+  std::uint32_t backgroundColour() const override { return m_backgroundColour; }
+  void setBackgroundColour(std::uint32_t colour) override;
+  void setGridColour(std::uint32_t colour) override;
+  void setGridVisible(bool visible) override;
+  void setStartVisibility(bool visible) override { m_startVisibility = visible; }
+
+  bool gridVisible() const { return m_gridVisible; }
+  bool startVisibility() const { return m_startVisibility; }
+  std::uint32_t gridColour() const { return m_gridColour; }
+  const std::vector<platform::HWND>& controlWindows() const { return m_controlWindows; }
+
+  // automation::IEventSink: events of controls 34000 … 99535.
+  void onControlEvent(int controlId, automation::DISPID dispid,
+                      std::span<automation::Variant> args) override;
+
+  platform::LRESULT windowProc(platform::UINT message, platform::WPARAM wParam,
+                               platform::LPARAM lParam) override;
+
+ protected:
+  QPoint m_scroll{0, 0};
+
+ private:
+  CChildFrame* m_frame;
+  bool m_isOperatorView;
+  std::uint32_t m_backgroundColour = 15793151;
+  std::uint32_t m_gridColour = 13882323;
+  bool m_gridVisible = true;
+  bool m_startVisibility = false;
+  std::vector<platform::HWND> m_controlWindows;
+  int m_lastDeclaringRecord = -1;  // event 149 looks the window up only when it changes
+};
+
+}  // namespace views

@@ -1,0 +1,47 @@
+#include "views/childframe.h"
+
+#include "project/pagerecord.h"
+#include "views/stendor2view.h"
+#include "views/stendor2viewoperate.h"
+
+namespace views {
+
+CChildFrame::CChildFrame(QWidget* parent)
+    : platform::Window(parent),
+      m_stack(new QStackedLayout(this)),
+      m_design(new CStendor2View(this, this)),
+      m_operate(new CStendor2ViewOperate(this, this)) {
+  m_stack->addWidget(m_design);
+  m_stack->addWidget(m_operate);
+  project::PageRecord page;
+  page.frame = this;
+  page.frameWindow = handle();
+  project::pageTable().push_back(page);
+}
+
+CChildFrame::~CChildFrame() {
+  auto& pages = project::pageTable();
+  const int index = project::pageIndexOfFrame(this);
+  if (index >= 0) pages.erase(pages.begin() + index);
+}
+
+project::PageView* CChildFrame::designView() { return m_design; }
+project::PageView* CChildFrame::operatorView() { return m_operate; }
+
+void CChildFrame::hideFrame() {
+  if (QWidget* w = parentWidget(); w && w->inherits("QMdiSubWindow")) w->hide();
+  else hide();
+}
+
+// Frames saved by the editor carry an empty rectangle: they keep the size the MDI area gave them.
+void CChildFrame::placeFrame(int left, int top, int width, int height) {
+  if (width <= 0 || height <= 0) return;
+  QWidget* target = parentWidget() && parentWidget()->inherits("QMdiSubWindow") ? parentWidget() : this;
+  target->setGeometry(left, top, width, height);
+}
+
+void CChildFrame::showInterface(bool operatorInterface) {
+  m_stack->setCurrentWidget(operatorInterface ? static_cast<QWidget*>(m_operate) : m_design);
+}
+
+}  // namespace views

@@ -1,0 +1,39 @@
+#pragma once
+// CChildFrame: the window of one page, owning its design view and its operator view.
+
+#include <QStackedLayout>
+
+#include "platform/widgets/window.h"
+#include "project/projecthost.h"
+
+namespace views {
+
+class CStendor2View;
+class CStendor2ViewOperate;
+
+class CChildFrame : public platform::Window, public project::PageFrame {
+ public:
+  // Appends the page's record to the page table.
+  explicit CChildFrame(QWidget* parent = nullptr);
+  ~CChildFrame() override;
+
+  CStendor2View* design() const { return m_design; }
+  CStendor2ViewOperate* operate() const { return m_operate; }
+
+  // project::PageFrame
+  project::PageView* designView() override;
+  project::PageView* operatorView() override;
+  platform::HWND frameWindow() const override { return handle(); }
+  void hideFrame() override;
+  void placeFrame(int left, int top, int width, int height) override;
+
+  // Shows the design (false) or the operator (true) interface of the page.
+  void showInterface(bool operatorInterface);
+
+ private:
+  QStackedLayout* m_stack;
+  CStendor2View* m_design;
+  CStendor2ViewOperate* m_operate;
+};
+
+}  // namespace views

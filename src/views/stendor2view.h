@@ -1,0 +1,22 @@
+#pragma once
+// CStendor2View: the design view of a page (the block diagram). Drawing comes with the renderer.
+
+#include "views/basic.h"
+
+namespace views {
+
+class CStendor2View : public CBasic {
+ public:
+  CStendor2View(CChildFrame* frame, QWidget* parent);
+
+  static constexpr float kZoomTable[11] = {0.0625f, 0.125f, 0.25f, 0.5f, 0.75f, 1.0f,
+                                           1.5f,    2.0f,   3.0f,  4.0f, 5.0f};
+  int zoomIndex() const { return m_zoomIndex; }
+  float zoom() const { return kZoomTable[m_zoomIndex]; }
+
+ private:
+  int m_zoomIndex = 5;
+  float m_panX = 0, m_panY = 0;
+};
+
+}  // namespace views
