@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include "automation/controlsite.h"
+#include "platform/widgets/window.h"
+#include "project/common.h"
+#include "project/filelinks.h"
+#include "project/linkdragstate.h"
+#include "support/testmodules.h"
+
+using namespace project;
+
+namespace {
+
+const platform::Guid kTestBlock = *platform::Guid::parse(u"{5E1D7C3A-9B2F-4C61-8D4E-1A2B3C4D5E6F}");
+
+class CommonTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(testsupport::registerTestModules()); }
+  void TearDown() override {
+    common.clear();
+    linkDragState() = {};
+  }
+  // A record with a live test control (or none), as a page view would make it.
+  int addComponent(const platform::Guid& guid, bool live = true, const char* progId = "QOV.TestBlock.1") {
+    const int index = common.appendRecord(guid, QString::fromLatin1(progId));
+    ComponentRecord& r = common.record(index);
+    r.control = std::make_unique<automation::ControlSite>();
+    if (live) {
+      automation::ControlCreateParams p;
+      p.parent = parent.handle();
+      r.control->create(kTestBlock, p);
+      common.setUniqueId(index, r.controlWindow());
+    }
+    return index;
+  }
+  CCommon& common = CCommon::instance();
+  platform::Window parent;
+};
+
+}  // namespace
+
+TEST_F(CommonTest, FindTwinSearchesFromTheEndForALiveRecordWithTheSameGuidAndProgId) {
+  const platform::Guid g = platform::Guid::create();
+  const int op = addComponent(g);
+  const int design = addComponent(g);
+  const int later = addComponent(g);
+  const int other = addComponent(g, true, "QOV.Other.1");
+  const int dead = addComponent(g, false);
+  EXPECT_EQ(common.findTwin(op), later);  // the last match wins
+  EXPECT_EQ(common.findTwin(later), design);
+  EXPECT_EQ(common.findTwin(other), -1);  // different ProgID
+  EXPECT_EQ(common.findTwin(dead), -1);   // no window
+  const int lonely = addComponent(platform::Guid::create());
+  EXPECT_EQ(common.findTwin(lonely), -1);
+  const int box = common.appendRecord(platform::Guid::create(), QString::fromLatin1(kGroupBoxProgId));
+  EXPECT_EQ(common.findTwin(box), -1);
+  EXPECT_EQ(common.findTwin(-1), -1);
+  EXPECT_EQ(common.findTwin(kNoRecord), -1);
+}
+
+TEST_F(CommonTest, WindowAndGuidLookupsFollowChanges) {
+  const platform::Guid g = platform::Guid::create();
+  const int a = addComponent(g);
+  const int b = addComponent(g);
+  const platform::HWND wa = common.record(a).controlWindow();
+  EXPECT_EQ(common.findRecordByWindow(wa), a);
+  EXPECT_EQ(common.findRecordByWindow(0x7FFFFFF0), kNoRecord);
+  EXPECT_EQ(common.findRecordByGuid(g), a);
+  common.setGuid(a, platform::Guid{});
+  EXPECT_EQ(common.findRecordByGuid(g), b);
+  common.setUniqueId(a, 0);
+  EXPECT_EQ(common.findRecordByWindow(wa), kNoRecord);
+  // A record without a control is never found by its handle.
+  const int bare = common.appendRecord(platform::Guid::create(), QStringLiteral("QOV.X.1"));
+  common.setUniqueId(bare, 0x7FFFFF00);
+  EXPECT_EQ(common.findRecordByWindow(0x7FFFFF00), kNoRecord);
+}
+
+TEST_F(CommonTest, CountsTellLinksFromEverythingElse) {
+  addComponent(platform::Guid::create());
+  common.appendRecord(platform::Guid::create(), QString::fromLatin1(kGroupBoxProgId));
+  const int link = common.appendLinkRecord(nullptr);
+  EXPECT_EQ(common.record(link).sortIndex, link);
+  EXPECT_EQ(common.record(link).progId, QString::fromLatin1(kLinkProgId));
+  EXPECT_EQ(common.linkCount(), 1);
+  EXPECT_EQ(common.componentCount(), 2);
+  EXPECT_EQ(common.currentRecord(), link);
+}
+
+TEST_F(CommonTest, FileLinksConnectContactsAndRefuseDuplicates) {
+  const int a = addComponent(platform::Guid::create());
+  const int b = addComponent(platform::Guid::create());
+  auto declare = [&](int record, int number, int side, int type) {
+    ContactSlot& s = common.record(record).contacts.at(number - 1);
+    s.present = 1, s.number = number, s.side = side, s.type = type;
+  };
+  declare(a, 2, 2, 11);
+  declare(b, 1, 1, 14);
+  int announced = 0;
+  BeginFileLink(a, 2);
+  const int link = FinishFileLink(a, b, 1, [&](int) { ++announced; });
+  ASSERT_GE(link, 0);
+  EXPECT_EQ(announced, 1);
+  const ComponentRecord& r = common.record(link);
+  EXPECT_EQ(r.linkColor, 0x000000u);  // OUT_ALL to IN_STRING takes the string colour
+  EXPECT_EQ(r.link.firstSide, 2);
+  EXPECT_EQ(r.link.secondSide, 1);
+  EXPECT_EQ(r.link.secondHostGuid, common.record(b).guid());
+  EXPECT_TRUE(common.record(a).contacts[1].connected);
+  EXPECT_TRUE(common.record(b).contacts[0].connected);
+
+  const int before = common.recordCount();
+  BeginFileLink(a, 2);
+  EXPECT_EQ(FinishFileLink(a, b, 1, [&](int) { ++announced; }), -1);
+  EXPECT_EQ(common.recordCount(), before);  // the duplicate's record is gone again
+  EXPECT_EQ(announced, 1);
+
+  BeginFileLink(kNoRecord, 1);
+  EXPECT_EQ(common.recordCount(), before);
+  EXPECT_EQ(FinishFileLink(a, kNoRecord, 1, nullptr), -1);
+}
