@@ -1,0 +1,114 @@
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include "platform/stendorhome.h"
+#include "support/testmodules.h"
+
+namespace {
+
+struct ProgramRun {
+  int exitCode = -1;
+  QByteArray out, err;
+};
+
+// The program in a process of its own, on this test's STENDOR_HOME.
+ProgramRun stendor(const QStringList& arguments) {
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("STENDOR_HOME"), platform::stendorHome());
+  p.setProcessEnvironment(env);
+  p.start(QStringLiteral(STENDOR_EXECUTABLE), arguments);
+  p.waitForFinished(60000);
+  return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+          p.readAllStandardError()};
+}
+
+class DumpTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_EQ(stendor({QStringLiteral("--setup")}).exitCode, 0);
+    ASSERT_TRUE(testsupport::registerTestModules());
+  }
+  static QJsonObject dump(const char* fixture, ProgramRun* run = nullptr) {
+    ProgramRun r = stendor({QStringLiteral("--headless"), QStringLiteral("--dump"),
+                     testsupport::testDataFolder() + u'/' + QString::fromLatin1(fixture)});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(r.out, &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << r.out.toStdString();
+    if (run) *run = r;
+    return doc.object();
+  }
+};
+
+}  // namespace
+
+TEST_F(DumpTest, PrintsTheModelWithTheKeysInTheirOrder) {
+  ProgramRun run;
+  const QJsonObject d = dump("twins.sdx", &run);
+  EXPECT_TRUE(run.out.startsWith("{\"path\":"));
+  const QByteArray order[] = {"\"path\"", "\"xmlVersion\"", "\"checkConfiguration\"", "\"compileParams\"",
+                              "\"pages\"", "\"records\"", "\"journal\"", "\"messages\""};
+  qsizetype last = -1;
+  for (const QByteArray& key : order) {
+    const qsizetype at = run.out.indexOf(key);
+    EXPECT_GT(at, last) << key.toStdString();
+    last = at;
+  }
+  EXPECT_EQ(d["xmlVersion"].toString(), QStringLiteral("1.1"));
+  EXPECT_EQ(d["compileParams"].toObject()["CX"].toInt(), 800);
+  ASSERT_EQ(d["pages"].toArray().size(), 2);
+  EXPECT_EQ(d["pages"].toArray()[0].toObject()["backColor"].toDouble(), 4278190080.0);
+
+  const QJsonArray records = d["records"].toArray();
+  ASSERT_EQ(records.size(), 8);
+  const char* kinds[] = {"operator", "operator", "design", "design", "design", "groupbox", "link", "link"};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(records[i].toObject()["kind"].toString(), QString::fromLatin1(kinds[i])) << i;
+
+  const QJsonObject designA = records[2].toObject();
+  EXPECT_EQ(designA["twin"].toInt(), 0);
+  EXPECT_EQ(designA["page"].toInt(), 0);
+  EXPECT_TRUE(designA["live"].toBool());
+  EXPECT_EQ(designA["rect"].toArray(), (QJsonArray{10, -19, 72, 33}));
+  const QJsonArray contacts = designA["contacts"].toArray();
+  ASSERT_EQ(contacts.size(), 4);
+  EXPECT_EQ(contacts[1].toObject()["name"].toString(), QStringLiteral("Out"));
+  EXPECT_TRUE(contacts[1].toObject()["connected"].toBool());
+  EXPECT_TRUE(records[0].toObject()["contacts"].toArray().isEmpty());
+  EXPECT_FALSE(records[0].toObject().contains("link"));
+
+  const QJsonObject link = records[6].toObject()["link"].toObject();
+  EXPECT_EQ(link["firstRecord"].toInt(), 2);
+  EXPECT_EQ(link["secondContact"].toInt(), 1);
+  EXPECT_EQ(link["color"].toInt(), 32768);
+  EXPECT_TRUE(link["sameView"].toBool());
+  EXPECT_TRUE(d["journal"].toArray().isEmpty());
+}
+
+TEST_F(DumpTest, ABrokenFileStillGivesTheObjectAndTheJournalSaysWhy) {
+  ProgramRun run;
+  const QJsonObject d = dump("truncated.sdx", &run);
+  EXPECT_TRUE(d["records"].toArray().isEmpty());
+  const QJsonArray journal = d["journal"].toArray();
+  ASSERT_EQ(journal.size(), 1);
+  EXPECT_EQ(journal[0].toObject()["text"].toString(), QStringLiteral("Ошибка открытия файла проекта. Ошибка открытия XML"));
+  EXPECT_EQ(journal[0].toObject()["code"].toDouble(), 3221356552.0);  // 0xC0020008, unsigned
+  EXPECT_TRUE(run.err.contains("Ошибка открытия XML"));  // the journal echoes to stderr headless
+}
+
+TEST_F(DumpTest, MessageBoxesAreListed) {
+  const QJsonObject d = dump("failures.sdx");
+  const QJsonArray messages = d["messages"].toArray();
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].toObject()["text"].toString().startsWith(QStringLiteral("Компонент: QOV.TestBlock.1")));
+  EXPECT_EQ(messages[0].toObject()["caption"].toString(), QStringLiteral("Stendor2"));
+}
+
+TEST_F(DumpTest, BadArgumentsEndWithUsage) {
+  const ProgramRun r = stendor({QStringLiteral("--dump")});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_TRUE(r.err.contains("usage"));
+}
