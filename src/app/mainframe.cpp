@@ -117,6 +117,9 @@ void CMainFrame::discardProject() {
   auto& state = project::projectState();
   project::waitForStackingOrder();
   state.closing = true;
+  // Every widget's destructor searches the posted-event queue for its own events: deliver them
+  // first, so closing a large project does not scan a long queue once per control.
+  QCoreApplication::sendPostedEvents();
   project::CCommon::instance().clear();
   for (QMdiSubWindow* sub : m_mdi->subWindowList()) delete sub;
   state.closing = false;

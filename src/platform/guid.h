@@ -30,6 +30,11 @@ struct std::hash<platform::Guid> {
     std::uint64_t a = 0, b = 0;
     for (int i = 0; i < 8; ++i) a = (a << 8) | g.bytes[i];
     for (int i = 8; i < 16; ++i) b = (b << 8) | g.bytes[i];
-    return std::hash<std::uint64_t>()(a ^ (b * 0x9E3779B97F4A7C15ull));
+    // Mix the halves well: generated identifiers often differ in a few bytes only.
+    std::uint64_t h = a ^ (b + 0x9E3779B97F4A7C15ull + (a << 6) + (a >> 2));
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    return static_cast<std::size_t>(h);
   }
 };
