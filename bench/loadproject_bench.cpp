@@ -1,10 +1,10 @@
 // LoadProject on generated projects, against a bare parse of the same file.
 
+#include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
 #include "app/mainframe.h"
@@ -56,17 +56,23 @@ void BM_LoadProject(benchmark::State& state) {
     project::OpenProject(*g_frame, path);
     project::waitForStackingOrder();
   }
-  if (project::CCommon::instance().recordCount() != 3 * n) state.SkipWithError("not every record loaded");
+  if (project::CCommon::instance().recordCount() != 3 * n)
+    state.SkipWithError("not every record loaded");
   const double parse = parseSeconds(path);
   state.counters["components"] = n;
-  state.counters["per_component_us"] =
-      benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert,
-                         benchmark::Counter::kIs1000);
+  state.counters["per_component_us"] = benchmark::Counter(
+      n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert,
+      benchmark::Counter::kIs1000);
   state.counters["parse_ms"] = parse * 1e3;
   state.SetLabel("per_component_us is the load time per component (both twins and a link)");
   g_frame->discardProject();
 }
-BENCHMARK(BM_LoadProject)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadProject)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 void BM_ParseOnly(benchmark::State& state) {
   const QString path = projectFile(static_cast<int>(state.range(0)));

@@ -44,14 +44,26 @@ JsonWriter& JsonWriter::value(const QString& s) {
   m_text += u'"';
   for (QChar c : s) {
     switch (c.unicode()) {
-      case '"': m_text += QStringLiteral("\\\""); break;
-      case '\\': m_text += QStringLiteral("\\\\"); break;
-      case '\n': m_text += QStringLiteral("\\n"); break;
-      case '\r': m_text += QStringLiteral("\\r"); break;
-      case '\t': m_text += QStringLiteral("\\t"); break;
+      case '"':
+        m_text += QStringLiteral("\\\"");
+        break;
+      case '\\':
+        m_text += QStringLiteral("\\\\");
+        break;
+      case '\n':
+        m_text += QStringLiteral("\\n");
+        break;
+      case '\r':
+        m_text += QStringLiteral("\\r");
+        break;
+      case '\t':
+        m_text += QStringLiteral("\\t");
+        break;
       default:
-        if (c.unicode() < 0x20) m_text += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QChar(u'0'));
-        else m_text += c;
+        if (c.unicode() < 0x20)
+          m_text += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QChar(u'0'));
+        else
+          m_text += c;
     }
   }
   m_text += u'"';

@@ -35,16 +35,20 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Stendor2"));
   const app::CommandLine cl = app::parseCommandLine(QApplication::arguments());
   if (!cl.error.isEmpty()) {
-    printUtf8(stderr, QStringLiteral("stendor: ") + cl.error +
-                          QStringLiteral("\nusage: stendor [--headless] [--setup] [--dump FILE] [PROJECT.sdx]\n"));
+    printUtf8(stderr,
+              QStringLiteral("stendor: ") + cl.error +
+                  QStringLiteral(
+                      "\nusage: stendor [--headless] [--setup] [--dump FILE] [PROJECT.sdx]\n"));
     return 2;
   }
   platform::setHeadless(cl.headless || cl.setup || !cl.dumpFile.isEmpty());
 
   if (cl.setup) {
     const app::SetupResult r = app::runSetup();
-    for (const QString& f : r.registered) printUtf8(stdout, QStringLiteral("registered ") + f + u'\n');
-    for (const QString& f : r.failures) printUtf8(stderr, QStringLiteral("not registered: ") + f + u'\n');
+    for (const QString& f : r.registered)
+      printUtf8(stdout, QStringLiteral("registered ") + f + u'\n');
+    for (const QString& f : r.failures)
+      printUtf8(stderr, QStringLiteral("not registered: ") + f + u'\n');
     return r.ok ? 0 : 1;
   }
 

@@ -75,18 +75,21 @@ bool CMainFrame::create() {
                               .value_or(QString());
     m_configFolder = m_path.getPath(QStringLiteral("DirConfig"));
   } else {
-    journal(2, project::kJournalErrorCode, QStringLiteral("Невозможно создать ActiveX компонент QovPath.ocx"));
+    journal(2, project::kJournalErrorCode,
+            QStringLiteral("Невозможно создать ActiveX компонент QovPath.ocx"));
   }
   if (!m_dataServer.create(services::kDataServerClsid, handle(), 33999)) {
     journal(1, project::kJournalErrorCode,
-            QStringLiteral("Невозможно создать ActiveX компонент SRV.ocx, программа Stendor.exe закрыта."));
+            QStringLiteral(
+                "Невозможно создать ActiveX компонент SRV.ocx, программа Stendor.exe закрыта."));
     return false;
   }
   m_dataServer.callInt(2);
   for (int i = 0; i < 6; ++i) {
     if (!m_units[i].create(kUnitSlots[i].clsid, handle(), kUnitSlots[i].childId)) {
       journal(1, project::kJournalErrorCode,
-              QStringLiteral("Невозможно создать ActiveX компонент Unit.ocx, программа Stendor.exe закрыта."));
+              QStringLiteral(
+                  "Невозможно создать ActiveX компонент Unit.ocx, программа Stendor.exe закрыта."));
       return false;
     }
   }
@@ -111,7 +114,9 @@ views::CChildFrame* CMainFrame::newPage() {
   return frame;
 }
 
-bool CMainFrame::executeNewPage() { return newPage() != nullptr; }
+bool CMainFrame::executeNewPage() {
+  return newPage() != nullptr;
+}
 
 void CMainFrame::discardProject() {
   auto& state = project::projectState();
@@ -143,18 +148,28 @@ void CMainFrame::endLoadingLook() {
   if (!platform::isHeadless()) QApplication::restoreOverrideCursor();
 }
 
-void CMainFrame::setProgressRange(int maximum) { m_progress->setRange(0, maximum); }
-void CMainFrame::setProgressPosition(int position) { m_progress->setValue(position); }
-void CMainFrame::setStatusText(const QString& text) { m_statusText->setText(text); }
+void CMainFrame::setProgressRange(int maximum) {
+  m_progress->setRange(0, maximum);
+}
+void CMainFrame::setProgressPosition(int position) {
+  m_progress->setValue(position);
+}
+void CMainFrame::setStatusText(const QString& text) {
+  m_statusText->setText(text);
+}
 void CMainFrame::setRibbonSizeBoxes(int, int) {}
 
 QString CMainFrame::windowTitleText() const {
   return QStringLiteral("SCADA-система STENDOR") + u' ' + project::projectState().projectPath;
 }
 
-void CMainFrame::updateTitle() { setWindowTitle(windowTitleText()); }
+void CMainFrame::updateTitle() {
+  setWindowTitle(windowTitleText());
+}
 
-void CMainFrame::beginFileLink(int record, int contact) { project::BeginFileLink(record, contact); }
+void CMainFrame::beginFileLink(int record, int contact) {
+  project::BeginFileLink(record, contact);
+}
 
 void CMainFrame::finishFileLink(int first, int second, int secondContact) {
   // The announcement to both components is made by the link protocol.
@@ -177,9 +192,15 @@ void CMainFrame::restartPageCheckTimer() {
   platform::setTimer(handle(), kTimerPageCheck, 500, platform::TimerMode::SingleShot);
 }
 
-void CMainFrame::waitComponentCall() { m_componentCall->wait(); }
-void CMainFrame::resetComponentCall() { m_componentCall->reset(); }
-void CMainFrame::setComponentCall() { m_componentCall->set(); }
+void CMainFrame::waitComponentCall() {
+  m_componentCall->wait();
+}
+void CMainFrame::resetComponentCall() {
+  m_componentCall->reset();
+}
+void CMainFrame::setComponentCall() {
+  m_componentCall->set();
+}
 void CMainFrame::createComponentCallEvent() {
   m_componentCall = std::make_unique<platform::ManualResetEvent>(false);
   m_componentCall->set();

@@ -87,7 +87,13 @@ QString dumpProject(const std::vector<JournalEntry>& journal, const DumpOptions&
     w.key("progId").value(r.progId).key("guid").value(r.guid().toString());
     w.key("caption").value(r.caption).key("page").value(pageOf(r));
     w.key("live").value(r.hasLiveControl());
-    w.key("rect").beginArray().value(r.rect.left).value(r.rect.top).value(r.rect.right).value(r.rect.bottom).endArray();
+    w.key("rect")
+        .beginArray()
+        .value(r.rect.left)
+        .value(r.rect.top)
+        .value(r.rect.right)
+        .value(r.rect.bottom)
+        .endArray();
     w.key("sortIndex").value(r.sortIndex).key("isDebug").value(r.isDebug != 0);
     w.key("twin").value(common.findTwin(i));
     writeContacts(w, r, options);
@@ -107,7 +113,12 @@ QString dumpProject(const std::vector<JournalEntry>& journal, const DumpOptions&
   w.key("journal").beginArray();
   for (const JournalEntry& e : journal) {
     w.beginObject();
-    w.key("level").value(e.level).key("code").value(static_cast<long long>(e.code)).key("text").value(e.text);
+    w.key("level")
+        .value(e.level)
+        .key("code")
+        .value(static_cast<long long>(e.code))
+        .key("text")
+        .value(e.text);
     w.endObject();
   }
   w.endArray();

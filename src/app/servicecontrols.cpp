@@ -18,8 +18,9 @@ bool ServiceControl::create(const char* clsid, platform::HWND parent, int childI
 
 void CDWindowslog::writeMessage(int level, std::uint32_t code, const QString& text) {
   if (!hasWindow()) return;
-  invokeMethod(dispatch(), 1,
-               {Variant::i4(level), Variant::i4(static_cast<std::int32_t>(code)), Variant::text(text)});
+  invokeMethod(
+      dispatch(), 1,
+      {Variant::i4(level), Variant::i4(static_cast<std::int32_t>(code)), Variant::text(text)});
 }
 
 QString CDQovPath::getPath(const QString& key) {

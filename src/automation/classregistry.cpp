@@ -1,8 +1,8 @@
 #include "automation/classregistry.h"
 
+#include <dlfcn.h>
 #include <QFileInfo>
 #include <QLibrary>
-#include <dlfcn.h>
 #include <map>
 #include <mutex>
 #include <unordered_map>
@@ -27,7 +27,9 @@ std::mutex g_mutex;
 std::map<QString, QLibrary*> g_modules;  // by absolute file; never unloaded
 std::unordered_map<platform::Guid, IClassFactory*> g_factories;
 
-QString clsidKey(const platform::Guid& clsid) { return QStringLiteral("CLSID\\") + clsid.toString(); }
+QString clsidKey(const platform::Guid& clsid) {
+  return QStringLiteral("CLSID\\") + clsid.toString();
+}
 
 // Loads (once) and returns the module, or null. Call with g_mutex held.
 QLibrary* loadModule(const QString& file) {
@@ -58,13 +60,13 @@ HRESULT registerClass(const platform::Guid& clsid, const QString& progId, const 
                       const QString& moduleFile) {
   using namespace platform::registry;
   const QString key = clsidKey(clsid);
-  const bool ok = setString(Hive::ClassesRoot, progId, {}, typeName) &&
-                  setString(Hive::ClassesRoot, progId + QStringLiteral("\\CLSID"), {},
-                            clsid.toString()) &&
-                  setString(Hive::ClassesRoot, key, {}, typeName) &&
-                  setString(Hive::ClassesRoot, key + QStringLiteral("\\ProgID"), {}, progId) &&
-                  setString(Hive::ClassesRoot, key + QStringLiteral("\\InprocServer32"), {},
-                            QFileInfo(moduleFile).absoluteFilePath());
+  const bool ok =
+      setString(Hive::ClassesRoot, progId, {}, typeName) &&
+      setString(Hive::ClassesRoot, progId + QStringLiteral("\\CLSID"), {}, clsid.toString()) &&
+      setString(Hive::ClassesRoot, key, {}, typeName) &&
+      setString(Hive::ClassesRoot, key + QStringLiteral("\\ProgID"), {}, progId) &&
+      setString(Hive::ClassesRoot, key + QStringLiteral("\\InprocServer32"), {},
+                QFileInfo(moduleFile).absoluteFilePath());
   return ok ? S_OK : SELFREG_E_CLASS;
 }
 
@@ -89,7 +91,8 @@ HRESULT clsidFromProgId(const QString& progId, platform::Guid* clsid) {
 }
 
 std::optional<QString> progIdFromClsid(const platform::Guid& clsid) {
-  return platform::registry::getString(Hive::ClassesRoot, clsidKey(clsid) + QStringLiteral("\\ProgID"), {});
+  return platform::registry::getString(Hive::ClassesRoot,
+                                       clsidKey(clsid) + QStringLiteral("\\ProgID"), {});
 }
 
 std::optional<QString> moduleFileOfClass(const platform::Guid& clsid) {

@@ -5,7 +5,9 @@
 
 namespace automation {
 
-ControlSite::~ControlSite() { destroy(); }
+ControlSite::~ControlSite() {
+  destroy();
+}
 
 HRESULT ControlSite::create(const platform::Guid& clsid, const ControlCreateParams& params) {
   IClassFactory* factory = nullptr;
@@ -21,11 +23,17 @@ HRESULT ControlSite::create(const platform::Guid& clsid, const ControlCreatePara
 
 // The window handle is never reused, so a handle that is no longer a window proves the control
 // object is gone and must not be touched.
-bool ControlSite::isLive() const { return m_control && platform::isWindow(m_window); }
+bool ControlSite::isLive() const {
+  return m_control && platform::isWindow(m_window);
+}
 
-IDispatch* ControlSite::dispatch() const { return isLive() ? m_control->dispatch() : nullptr; }
+IDispatch* ControlSite::dispatch() const {
+  return isLive() ? m_control->dispatch() : nullptr;
+}
 
-IControl* ControlSite::control() const { return isLive() ? m_control : nullptr; }
+IControl* ControlSite::control() const {
+  return isLive() ? m_control : nullptr;
+}
 
 platform::Guid ControlSite::classId() const {
   return isLive() ? m_control->classId() : platform::Guid{};

@@ -20,8 +20,7 @@ class DispatchObject : public IDispatch {
   DispatchObject();
   virtual ~DispatchObject();
 
-  HRESULT invoke(DISPID dispid, InvokeKind kind, std::span<Variant> args,
-                 Variant* result) override;
+  HRESULT invoke(DISPID dispid, InvokeKind kind, std::span<Variant> args, Variant* result) override;
   HRESULT getIdOfName(const QString& name, DISPID* dispid) override;
   const TypeInfo* typeInfo() override { return &m_typeInfo; }
 

@@ -8,7 +8,9 @@ namespace automation {
 using HRESULT = std::int32_t;
 using DISPID = std::int32_t;
 
-constexpr HRESULT hr(std::uint32_t v) { return static_cast<HRESULT>(v); }
+constexpr HRESULT hr(std::uint32_t v) {
+  return static_cast<HRESULT>(v);
+}
 
 inline constexpr HRESULT S_OK = 0;
 inline constexpr HRESULT S_FALSE = 1;
@@ -31,7 +33,11 @@ inline constexpr HRESULT CO_E_CLASSSTRING = hr(0x800401F3);
 inline constexpr HRESULT CO_E_DLLNOTFOUND = hr(0x800401F8);
 inline constexpr HRESULT CO_E_ERRORINDLL = hr(0x800401F9);
 
-constexpr bool succeeded(HRESULT h) { return h >= 0; }
-constexpr bool failed(HRESULT h) { return h < 0; }
+constexpr bool succeeded(HRESULT h) {
+  return h >= 0;
+}
+constexpr bool failed(HRESULT h) {
+  return h < 0;
+}
 
 }  // namespace automation

@@ -9,25 +9,44 @@
 namespace automation {
 namespace {
 
-bool isSignedInt(VARTYPE t) { return t == VT_I2 || t == VT_I4 || t == VT_I8 || t == VT_INT; }
+bool isSignedInt(VARTYPE t) {
+  return t == VT_I2 || t == VT_I4 || t == VT_I8 || t == VT_INT;
+}
 bool isUnsignedInt(VARTYPE t) {
   return t == VT_UI1 || t == VT_UI2 || t == VT_UI4 || t == VT_UI8 || t == VT_UINT;
 }
-bool isText(VARTYPE t) { return t == VT_BSTR || t == VT_LPSTR || t == VT_LPWSTR; }
+bool isText(VARTYPE t) {
+  return t == VT_BSTR || t == VT_LPSTR || t == VT_LPWSTR;
+}
 
 // Ranges of the integer types, as long double so that 64-bit limits compare exactly.
 bool rangeOf(VARTYPE t, long double& lo, long double& hi) {
   switch (t) {
-    case VT_I2: lo = INT16_MIN, hi = INT16_MAX; return true;
+    case VT_I2:
+      lo = INT16_MIN, hi = INT16_MAX;
+      return true;
     case VT_I4:
-    case VT_INT: lo = INT32_MIN, hi = INT32_MAX; return true;
-    case VT_I8: lo = static_cast<long double>(INT64_MIN), hi = static_cast<long double>(INT64_MAX); return true;
-    case VT_UI1: lo = 0, hi = UINT8_MAX; return true;
-    case VT_UI2: lo = 0, hi = UINT16_MAX; return true;
+    case VT_INT:
+      lo = INT32_MIN, hi = INT32_MAX;
+      return true;
+    case VT_I8:
+      lo = static_cast<long double>(INT64_MIN), hi = static_cast<long double>(INT64_MAX);
+      return true;
+    case VT_UI1:
+      lo = 0, hi = UINT8_MAX;
+      return true;
+    case VT_UI2:
+      lo = 0, hi = UINT16_MAX;
+      return true;
     case VT_UI4:
-    case VT_UINT: lo = 0, hi = UINT32_MAX; return true;
-    case VT_UI8: lo = 0, hi = static_cast<long double>(UINT64_MAX); return true;
-    default: return false;
+    case VT_UINT:
+      lo = 0, hi = UINT32_MAX;
+      return true;
+    case VT_UI8:
+      lo = 0, hi = static_cast<long double>(UINT64_MAX);
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -52,20 +71,90 @@ bool parseNumber(const QString& text, long double& out) {
 
 }  // namespace
 
-Variant Variant::i2(std::int16_t v) { Variant r; r.m_vt = VT_I2; r.m_i8 = v; return r; }
-Variant Variant::i4(std::int32_t v) { Variant r; r.m_vt = VT_I4; r.m_i8 = v; return r; }
-Variant Variant::r4(float v) { Variant r; r.m_vt = VT_R4; r.m_r4 = v; return r; }
-Variant Variant::r8(double v) { Variant r; r.m_vt = VT_R8; r.m_r8 = v; return r; }
-Variant Variant::boolean(bool v) { Variant r; r.m_vt = VT_BOOL; r.m_i8 = v ? VARIANT_TRUE : VARIANT_FALSE; return r; }
-Variant Variant::text(const QString& v) { Variant r; r.m_vt = VT_BSTR; r.m_text = v; return r; }
-Variant Variant::dispatch(IDispatch* v) { Variant r; r.m_vt = VT_DISPATCH; r.m_disp = v; return r; }
-Variant Variant::ui1(std::uint8_t v) { Variant r; r.m_vt = VT_UI1; r.m_u8 = v; return r; }
-Variant Variant::ui2(std::uint16_t v) { Variant r; r.m_vt = VT_UI2; r.m_u8 = v; return r; }
-Variant Variant::ui4(std::uint32_t v) { Variant r; r.m_vt = VT_UI4; r.m_u8 = v; return r; }
-Variant Variant::i8(std::int64_t v) { Variant r; r.m_vt = VT_I8; r.m_i8 = v; return r; }
-Variant Variant::ui8(std::uint64_t v) { Variant r; r.m_vt = VT_UI8; r.m_u8 = v; return r; }
-Variant Variant::integer(std::int32_t v) { Variant r; r.m_vt = VT_INT; r.m_i8 = v; return r; }
-Variant Variant::uinteger(std::uint32_t v) { Variant r; r.m_vt = VT_UINT; r.m_u8 = v; return r; }
+Variant Variant::i2(std::int16_t v) {
+  Variant r;
+  r.m_vt = VT_I2;
+  r.m_i8 = v;
+  return r;
+}
+Variant Variant::i4(std::int32_t v) {
+  Variant r;
+  r.m_vt = VT_I4;
+  r.m_i8 = v;
+  return r;
+}
+Variant Variant::r4(float v) {
+  Variant r;
+  r.m_vt = VT_R4;
+  r.m_r4 = v;
+  return r;
+}
+Variant Variant::r8(double v) {
+  Variant r;
+  r.m_vt = VT_R8;
+  r.m_r8 = v;
+  return r;
+}
+Variant Variant::boolean(bool v) {
+  Variant r;
+  r.m_vt = VT_BOOL;
+  r.m_i8 = v ? VARIANT_TRUE : VARIANT_FALSE;
+  return r;
+}
+Variant Variant::text(const QString& v) {
+  Variant r;
+  r.m_vt = VT_BSTR;
+  r.m_text = v;
+  return r;
+}
+Variant Variant::dispatch(IDispatch* v) {
+  Variant r;
+  r.m_vt = VT_DISPATCH;
+  r.m_disp = v;
+  return r;
+}
+Variant Variant::ui1(std::uint8_t v) {
+  Variant r;
+  r.m_vt = VT_UI1;
+  r.m_u8 = v;
+  return r;
+}
+Variant Variant::ui2(std::uint16_t v) {
+  Variant r;
+  r.m_vt = VT_UI2;
+  r.m_u8 = v;
+  return r;
+}
+Variant Variant::ui4(std::uint32_t v) {
+  Variant r;
+  r.m_vt = VT_UI4;
+  r.m_u8 = v;
+  return r;
+}
+Variant Variant::i8(std::int64_t v) {
+  Variant r;
+  r.m_vt = VT_I8;
+  r.m_i8 = v;
+  return r;
+}
+Variant Variant::ui8(std::uint64_t v) {
+  Variant r;
+  r.m_vt = VT_UI8;
+  r.m_u8 = v;
+  return r;
+}
+Variant Variant::integer(std::int32_t v) {
+  Variant r;
+  r.m_vt = VT_INT;
+  r.m_i8 = v;
+  return r;
+}
+Variant Variant::uinteger(std::uint32_t v) {
+  Variant r;
+  r.m_vt = VT_UINT;
+  r.m_u8 = v;
+  return r;
+}
 
 Variant Variant::byRef(Variant& target) {
   Variant r;
@@ -96,20 +185,30 @@ HRESULT Variant::changeType(VARTYPE to, Variant& out) const {
 
   // Everything else goes through one numeric or text form.
   long double number = 0;
-  if (isSignedInt(from) || from == VT_BOOL) number = v.m_i8;
-  else if (isUnsignedInt(from)) number = static_cast<long double>(v.m_u8);
-  else if (from == VT_R4) number = v.m_r4;
-  else if (from == VT_R8) number = v.m_r8;
+  if (isSignedInt(from) || from == VT_BOOL)
+    number = v.m_i8;
+  else if (isUnsignedInt(from))
+    number = static_cast<long double>(v.m_u8);
+  else if (from == VT_R4)
+    number = v.m_r4;
+  else if (from == VT_R8)
+    number = v.m_r8;
 
   if (isText(to)) {
     Variant r;
     r.m_vt = to;
-    if (isText(from)) r.m_text = v.m_text;
-    else if (from == VT_BOOL) r.m_text = v.m_i8 ? QStringLiteral("True") : QStringLiteral("False");
-    else if (from == VT_R4) r.m_text = platform::formatDecimal(v.m_r4, 7);
-    else if (from == VT_R8) r.m_text = platform::formatDecimal(v.m_r8, 15);
-    else if (isSignedInt(from)) r.m_text = QString::number(v.m_i8);
-    else if (isUnsignedInt(from)) r.m_text = QString::number(v.m_u8);
+    if (isText(from))
+      r.m_text = v.m_text;
+    else if (from == VT_BOOL)
+      r.m_text = v.m_i8 ? QStringLiteral("True") : QStringLiteral("False");
+    else if (from == VT_R4)
+      r.m_text = platform::formatDecimal(v.m_r4, 7);
+    else if (from == VT_R8)
+      r.m_text = platform::formatDecimal(v.m_r8, 15);
+    else if (isSignedInt(from))
+      r.m_text = QString::number(v.m_i8);
+    else if (isUnsignedInt(from))
+      r.m_text = QString::number(v.m_u8);
     out = r;
     return S_OK;
   }
@@ -143,8 +242,10 @@ HRESULT Variant::changeType(VARTYPE to, Variant& out) const {
   if (rounded < lo || rounded > hi) return DISP_E_OVERFLOW;
   Variant r;
   r.m_vt = to;
-  if (isSignedInt(to)) r.m_i8 = static_cast<std::int64_t>(rounded);
-  else r.m_u8 = static_cast<std::uint64_t>(rounded);
+  if (isSignedInt(to))
+    r.m_i8 = static_cast<std::int64_t>(rounded);
+  else
+    r.m_u8 = static_cast<std::uint64_t>(rounded);
   out = r;
   return S_OK;
 }
@@ -188,11 +289,16 @@ bool Variant::operator==(const Variant& other) const {
   if (a.m_vt != b.m_vt) return false;
   if (isText(a.m_vt)) return a.m_text == b.m_text;
   switch (a.m_vt) {
-    case VT_EMPTY: return true;
-    case VT_R4: return a.m_r4 == b.m_r4;
-    case VT_R8: return a.m_r8 == b.m_r8;
-    case VT_DISPATCH: return a.m_disp == b.m_disp;
-    default: return a.m_i8 == b.m_i8;
+    case VT_EMPTY:
+      return true;
+    case VT_R4:
+      return a.m_r4 == b.m_r4;
+    case VT_R8:
+      return a.m_r8 == b.m_r8;
+    case VT_DISPATCH:
+      return a.m_disp == b.m_disp;
+    default:
+      return a.m_i8 == b.m_i8;
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// 16-byte identifiers in the braced upper-case registry form "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}".
+// 16-byte identifiers in the braced upper-case registry form
+// "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}".
 
 #include <QString>
 #include <QStringView>

@@ -12,8 +12,10 @@ MessageBoxPresenter* g_presenter = nullptr;
 int defaultAnswer(unsigned flags) {
   switch (flags & 0xF) {
     case MB_YESNO:
-    case MB_YESNOCANCEL: return IDYES;
-    default: return IDOK;
+    case MB_YESNOCANCEL:
+      return IDYES;
+    default:
+      return IDOK;
   }
 }
 
@@ -32,9 +34,17 @@ int messageBox(const QString& text, const QString& caption, unsigned flags) {
   return box.answer;
 }
 
-void setMessageBoxPresenter(MessageBoxPresenter* presenter) { g_presenter = presenter; }
-void scriptMessageBoxAnswers(std::deque<int> answers) { g_script = std::move(answers); }
-const std::vector<MessageBoxRecord>& recordedMessageBoxes() { return g_records; }
-void clearRecordedMessageBoxes() { g_records.clear(); }
+void setMessageBoxPresenter(MessageBoxPresenter* presenter) {
+  g_presenter = presenter;
+}
+void scriptMessageBoxAnswers(std::deque<int> answers) {
+  g_script = std::move(answers);
+}
+const std::vector<MessageBoxRecord>& recordedMessageBoxes() {
+  return g_records;
+}
+void clearRecordedMessageBoxes() {
+  g_records.clear();
+}
 
 }  // namespace platform

@@ -127,7 +127,8 @@ bool isTimerActive(HWND target, UINT id) {
 
 void killAllTimers(HWND target) {
   Dispatcher* d = dispatcher();
-  for (auto it = d->timers.lower_bound({target, 0}); it != d->timers.end() && it->first.first == target;) {
+  for (auto it = d->timers.lower_bound({target, 0});
+       it != d->timers.end() && it->first.first == target;) {
     it->second->stop();
     it->second->deleteLater();
     it = d->timers.erase(it);

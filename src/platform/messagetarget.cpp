@@ -40,7 +40,9 @@ MessageTarget::~MessageTarget() {
   killAllTimers(m_handle);
 }
 
-LRESULT MessageTarget::windowProc(UINT, WPARAM, LPARAM) { return 0; }
+LRESULT MessageTarget::windowProc(UINT, WPARAM, LPARAM) {
+  return 0;
+}
 
 bool isWindow(HWND handle) {
   if (handle == 0) return false;

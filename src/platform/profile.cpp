@@ -7,7 +7,9 @@
 namespace platform::profile {
 namespace {
 
-QString keyOf(const QString& section, const QString& entry) { return section + u'/' + entry; }
+QString keyOf(const QString& section, const QString& entry) {
+  return section + u'/' + entry;
+}
 
 }  // namespace
 

@@ -22,8 +22,8 @@ struct Value {
 };
 
 struct Key {
-  QString path;                         // as first written
-  std::map<QString, Value> values;      // by lower-case name
+  QString path;                     // as first written
+  std::map<QString, Value> values;  // by lower-case name
 };
 
 struct HiveFile {
@@ -37,8 +37,8 @@ std::mutex g_mutex;
 HiveFile g_hives[2];
 
 QString hiveFileName(Hive hive) {
-  return registryFolder() +
-         (hive == Hive::ClassesRoot ? QStringLiteral("classes.reg") : QStringLiteral("machine.reg"));
+  return registryFolder() + (hive == Hive::ClassesRoot ? QStringLiteral("classes.reg")
+                                                       : QStringLiteral("machine.reg"));
 }
 
 QString normalisedPath(const QString& key) {
@@ -54,12 +54,23 @@ QString escaped(const QString& s) {
   out.reserve(s.size() + 2);
   for (QChar c : s) {
     switch (c.unicode()) {
-      case '\\': out += QStringLiteral("\\\\"); break;
-      case '"': out += QStringLiteral("\\\""); break;
-      case '\n': out += QStringLiteral("\\n"); break;
-      case '\r': out += QStringLiteral("\\r"); break;
-      case '\t': out += QStringLiteral("\\t"); break;
-      default: out += c;
+      case '\\':
+        out += QStringLiteral("\\\\");
+        break;
+      case '"':
+        out += QStringLiteral("\\\"");
+        break;
+      case '\n':
+        out += QStringLiteral("\\n");
+        break;
+      case '\r':
+        out += QStringLiteral("\\r");
+        break;
+      case '\t':
+        out += QStringLiteral("\\t");
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -150,7 +161,8 @@ bool writeHive(HiveFile& h) {
       if (const auto* s = std::get_if<QString>(&value.data))
         text += u'"' + escaped(*s) + QStringLiteral("\"\n");
       else
-        text += QStringLiteral("dword:%1\n").arg(std::get<std::uint32_t>(value.data), 8, 16, QChar(u'0'));
+        text += QStringLiteral("dword:%1\n")
+                    .arg(std::get<std::uint32_t>(value.data), 8, 16, QChar(u'0'));
     }
   }
   QSaveFile out(h.file);

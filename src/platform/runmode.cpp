@@ -7,7 +7,11 @@ namespace {
 std::atomic<bool> g_headless{false};
 }
 
-void setHeadless(bool headless) { g_headless = headless; }
-bool isHeadless() { return g_headless; }
+void setHeadless(bool headless) {
+  g_headless = headless;
+}
+bool isHeadless() {
+  return g_headless;
+}
 
 }  // namespace platform

@@ -11,10 +11,20 @@ QString stendorHome() {
   return home;
 }
 
-QString registryFolder() { return stendorHome() + QStringLiteral("registry/"); }
-QString workingFolder() { return stendorHome() + QStringLiteral("scada/"); }
-QString configFolder() { return stendorHome() + QStringLiteral("config/"); }
-QString projectBaseFolder() { return stendorHome() + QStringLiteral("Projects/"); }
-QString profileFile() { return stendorHome() + QStringLiteral("QOV/Stendor.conf"); }
+QString registryFolder() {
+  return stendorHome() + QStringLiteral("registry/");
+}
+QString workingFolder() {
+  return stendorHome() + QStringLiteral("scada/");
+}
+QString configFolder() {
+  return stendorHome() + QStringLiteral("config/");
+}
+QString projectBaseFolder() {
+  return stendorHome() + QStringLiteral("Projects/");
+}
+QString profileFile() {
+  return stendorHome() + QStringLiteral("QOV/Stendor.conf");
+}
 
 }  // namespace platform

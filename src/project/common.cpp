@@ -18,8 +18,10 @@ template <class Key, class Map>
 void addToIndex(Map& map, const Key& key, int index) {
   auto& list = map[key];
   // Appends are the common case; keep the list in table order otherwise.
-  if (list.empty() || list.back() < index) list.push_back(index);
-  else list.insert(std::lower_bound(list.begin(), list.end(), index), index);
+  if (list.empty() || list.back() < index)
+    list.push_back(index);
+  else
+    list.insert(std::lower_bound(list.begin(), list.end(), index), index);
 }
 
 }  // namespace
@@ -139,7 +141,9 @@ int CCommon::linkCount() const {
                                         [](const ComponentRecord& r) { return r.isLink != 0; }));
 }
 
-int CCommon::componentCount() const { return recordCount() - linkCount(); }
+int CCommon::componentCount() const {
+  return recordCount() - linkCount();
+}
 
 void CCommon::clearSelection() {
   for (int index : m_selection)

@@ -16,32 +16,52 @@ using namespace automation;
 
 namespace {
 
-constexpr DISPID kCaption = 210, kUniqueIdent = 211, kIsVisibleAtRunTime = 230,
-                 kHelpString = 231, kWidth = 236, kHeight = 237, kLeft = 238, kTop = 239;
+constexpr DISPID kCaption = 210, kUniqueIdent = 211, kIsVisibleAtRunTime = 230, kHelpString = 231,
+                 kWidth = 236, kHeight = 237, kLeft = 238, kTop = 239;
 
 // Value of a non-text attribute for the descriptor's type, as the file encodes it.
 bool convertAttribute(const PropertyDescriptor& d, const QString& text, Variant& out) {
   using encoding::readDecimal;
   using encoding::readInt;
   switch (d.vt) {
-    case VT_I2: out = Variant::i2(static_cast<std::int16_t>(readInt(text))); return true;
-    case VT_INT: out = Variant::integer(readInt(text)); return true;
-    case VT_I4: out = Variant::i4(readInt(text)); return true;
-    case VT_R4: out = Variant::r4(static_cast<float>(readDecimal(text))); return true;
-    case VT_R8: out = Variant::r8(readDecimal(text)); return true;
-    case VT_BOOL: out = Variant::boolean(text == u"True"); return true;
+    case VT_I2:
+      out = Variant::i2(static_cast<std::int16_t>(readInt(text)));
+      return true;
+    case VT_INT:
+      out = Variant::integer(readInt(text));
+      return true;
+    case VT_I4:
+      out = Variant::i4(readInt(text));
+      return true;
+    case VT_R4:
+      out = Variant::r4(static_cast<float>(readDecimal(text)));
+      return true;
+    case VT_R8:
+      out = Variant::r8(readDecimal(text));
+      return true;
+    case VT_BOOL:
+      out = Variant::boolean(text == u"True");
+      return true;
     case VT_UI2:
-      out = Variant::ui2(static_cast<std::uint16_t>(std::abs(static_cast<std::int64_t>(readInt(text)))));
+      out = Variant::ui2(
+          static_cast<std::uint16_t>(std::abs(static_cast<std::int64_t>(readInt(text)))));
       return true;
     case VT_UI4:
-      out = Variant::ui4(static_cast<std::uint32_t>(std::abs(static_cast<std::int64_t>(readInt(text)))));
+      out = Variant::ui4(
+          static_cast<std::uint32_t>(std::abs(static_cast<std::int64_t>(readInt(text)))));
       return true;
     case VT_UINT:
-      out = Variant::uinteger(static_cast<std::uint32_t>(std::abs(static_cast<std::int64_t>(readInt(text)))));
+      out = Variant::uinteger(
+          static_cast<std::uint32_t>(std::abs(static_cast<std::int64_t>(readInt(text)))));
       return true;
-    case VT_I8: out = Variant::i8(readInt(text)); return true;
-    case VT_UI8: out = Variant::ui8(static_cast<std::uint64_t>(static_cast<std::int64_t>(readInt(text)))); return true;
-    default: return false;
+    case VT_I8:
+      out = Variant::i8(readInt(text));
+      return true;
+    case VT_UI8:
+      out = Variant::ui8(static_cast<std::uint64_t>(static_cast<std::int64_t>(readInt(text))));
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -108,7 +128,9 @@ void ApplyStandardAttributes(const pugi::xml_node& element, int recordIndex, Pag
   if (!groupBox) {
     const platform::HWND handle = r.controlWindow();
     common.setUniqueId(recordIndex, handle);
-    if (handle != 0) putProperty(r.dispatch(), kUniqueIdent, VT_I4, Variant::i4(static_cast<std::int32_t>(handle)));
+    if (handle != 0)
+      putProperty(r.dispatch(), kUniqueIdent, VT_I4,
+                  Variant::i4(static_cast<std::int32_t>(handle)));
   }
 }
 

@@ -40,8 +40,12 @@ constexpr std::pair<int, int> kCompatiblePairs[] = {
     {18, 17}, {16, 15}, {20, 19}, {19, 20}, {22, 21}, {21, 22}, {24, 23}, {23, 24},
 };
 
-bool isManage(std::int32_t t) { return t == OUT_MANAGE || t == IN_MANAGE; }
-bool isAll(std::int32_t t) { return t == OUT_ALL || t == IN_ALL; }
+bool isManage(std::int32_t t) {
+  return t == OUT_MANAGE || t == IN_MANAGE;
+}
+bool isAll(std::int32_t t) {
+  return t == OUT_ALL || t == IN_ALL;
+}
 
 }  // namespace
 
@@ -54,8 +58,12 @@ QString ContactTypeName(std::int32_t type) {
   return QString::fromLatin1(contactTypeStyle(type).name);
 }
 
-std::uint32_t LinkColourOf(std::int32_t type) { return contactTypeStyle(type).linkColour; }
-std::uint32_t PaleColourOf(std::int32_t type) { return contactTypeStyle(type).paleColour; }
+std::uint32_t LinkColourOf(std::int32_t type) {
+  return contactTypeStyle(type).linkColour;
+}
+std::uint32_t PaleColourOf(std::int32_t type) {
+  return contactTypeStyle(type).paleColour;
+}
 
 bool AreContactsCompatible(std::int32_t a, std::int32_t b) {
   if (a == IN_ALL || b == OUT_ALL) return true;

@@ -13,7 +13,9 @@ LinkDragState& linkDragState() {
 
 namespace {
 
-bool validContact(int number) { return number >= 1 && number <= kMaxContacts; }
+bool validContact(int number) {
+  return number >= 1 && number <= kMaxContacts;
+}
 
 const ContactSlot& slotOf(const ComponentRecord& r, int number) {
   return r.contacts[validContact(number) ? number - 1 : kMaxContacts];

@@ -66,7 +66,9 @@ void readIgnoreList(const QString& libraryFolder) {
   list() = parseIgnoreList(QString::fromUtf8(file.readAll()));
 }
 
-const std::vector<LibraryRecord>& ignoreList() { return list(); }
+const std::vector<LibraryRecord>& ignoreList() {
+  return list();
+}
 
 bool isIgnored(const QString& progId) {
   for (const LibraryRecord& r : list())

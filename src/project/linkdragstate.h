@@ -6,8 +6,8 @@
 namespace project {
 
 struct LinkDragState {
-  bool active = false;       // a link follows the mouse
-  int pendingLink = -1;      // table index of the pending link record
+  bool active = false;   // a link follows the mouse
+  int pendingLink = -1;  // table index of the pending link record
   std::int32_t firstType = 0;
   std::int32_t secondType = 0;
   std::int32_t firstContact = 0;  // the contact number a file link was begun with

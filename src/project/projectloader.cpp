@@ -82,7 +82,8 @@ void Loader::run() {
   }
   const pugi::xml_node project = doc.document_element();
   if (!parsed || !project) {
-    m_host.journal(1, kJournalErrorCode, QStringLiteral("Ошибка открытия файла проекта. Ошибка открытия XML"));
+    m_host.journal(1, kJournalErrorCode,
+                   QStringLiteral("Ошибка открытия файла проекта. Ошибка открытия XML"));
     m_state.busy = m_state.loading = false;
     finishLook();
     return;
@@ -97,7 +98,8 @@ void Loader::run() {
   // 5.
   readCompileParams(project);
   // 6.
-  m_state.checkConfiguration = readBoolAttribute(project, "CheckConfiguration", m_state.checkConfiguration);
+  m_state.checkConfiguration =
+      readBoolAttribute(project, "CheckConfiguration", m_state.checkConfiguration);
   m_state.projectXmlVersion = attributeText(project, "ProjectXMLVersion");
   // 8.
   bool firstLink = true;
@@ -106,8 +108,9 @@ void Loader::run() {
     if (std::strcmp(name, "Page") == 0) {
       int pageIndex = -1;
       if (!createPage(child, pageIndex)) {
-        platform::messageBox(QStringLiteral("Ошибка открытия файла проекта. Ошибка создания страницы ") +
-                             attributeText(child, "name"));
+        platform::messageBox(
+            QStringLiteral("Ошибка открытия файла проекта. Ошибка создания страницы ") +
+            attributeText(child, "name"));
         continue;
       }
       createComponents(child, pageIndex);
@@ -154,7 +157,8 @@ void Loader::readCompileParams(const pugi::xml_node& project) {
     if (hasAttribute(child, "CX")) cp.cx = encoding::readInt(attributeText(child, "CX"));
     if (hasAttribute(child, "CY")) cp.cy = encoding::readInt(attributeText(child, "CY"));
     cp.saveConfigOnClose = readBoolAttribute(child, "SaveConfigOnClose", cp.saveConfigOnClose);
-    if (const auto guid = encoding::readGuid(attributeText(child, "ProjectGUID"))) cp.projectGuid = *guid;
+    if (const auto guid = encoding::readGuid(attributeText(child, "ProjectGUID")))
+      cp.projectGuid = *guid;
     m_host.setRibbonSizeBoxes(cp.cx, cp.cy);
   }
   if (cp.asDialog) cp.lockedByAsDialog = true;
@@ -230,9 +234,10 @@ void Loader::createComponent(const pugi::xml_node& element, PageView* view) {
   if (progId == QLatin1String(kLinkProgId) || !view || !platform::isWindow(view->window())) return;
   // 3.
   if (isIgnored(progId)) {
-    m_host.journal(1, kJournalErrorCode,
-                   QStringLiteral("Компонент ") + progId +
-                       QStringLiteral(" не загружен, как компонент занесенный в список игнорируемых"));
+    m_host.journal(
+        1, kJournalErrorCode,
+        QStringLiteral("Компонент ") + progId +
+            QStringLiteral(" не загружен, как компонент занесенный в список игнорируемых"));
     return;
   }
   // 4.
@@ -242,15 +247,16 @@ void Loader::createComponent(const pugi::xml_node& element, PageView* view) {
     ApplyComponentProperties(element, index);
     return;
   }
-  const int index = view->createComponentSite(clsid.value_or(platform::Guid{}), progId, *guid, isOperator);
+  const int index =
+      view->createComponentSite(clsid.value_or(platform::Guid{}), progId, *guid, isOperator);
   // 5.
   const int last = m_common.recordCount() - 1;
   if (last < 0 || index != last || m_common.record(last).guid() != *guid) return;
   ComponentRecord& r = m_common.record(last);
   if (!r.hasLiveControl()) {
     m_host.journal(1, kJournalErrorCode,
-                   QStringLiteral("Компонент ") + progId + QStringLiteral(" не загружен из проекта ") +
-                       m_state.loadedFilePath);
+                   QStringLiteral("Компонент ") + progId +
+                       QStringLiteral(" не загружен из проекта ") + m_state.loadedFilePath);
     return;
   }
   r.isOperatorView = isOperator ? 1 : 0;
@@ -260,8 +266,10 @@ void Loader::createComponent(const pugi::xml_node& element, PageView* view) {
     if (twin >= 0) {
       ComponentRecord& t = m_common.record(twin);
       r.twinControl = t.control.get();
-      putProperty(r.dispatch(), kSecondIdent, Variant::i4(static_cast<std::int32_t>(t.controlWindow())));
-      putProperty(t.dispatch(), kSecondIdent, Variant::i4(static_cast<std::int32_t>(r.controlWindow())));
+      putProperty(r.dispatch(), kSecondIdent,
+                  Variant::i4(static_cast<std::int32_t>(t.controlWindow())));
+      putProperty(t.dispatch(), kSecondIdent,
+                  Variant::i4(static_cast<std::int32_t>(r.controlWindow())));
     }
   }
   ApplyStandardAttributes(element, last, view, m_state.projectXmlVersion);
@@ -363,6 +371,8 @@ bool OpenProject(ProjectHost& host, const QString& path, bool standaloneStart) {
   return true;
 }
 
-void LoadProject(ProjectHost& host, const QString& path) { Loader(host, path).run(); }
+void LoadProject(ProjectHost& host, const QString& path) {
+  Loader(host, path).run();
+}
 
 }  // namespace project

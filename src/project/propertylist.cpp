@@ -13,24 +13,42 @@ namespace {
 
 QString typeNameOf(VARTYPE vt) {
   switch (vt & ~VT_BYREF) {
-    case VT_I2: return QStringLiteral("short");
-    case VT_I4: return QStringLiteral("long");
-    case VT_R4: return QStringLiteral("float");
-    case VT_R8: return QStringLiteral("double");
-    case VT_BSTR: return QStringLiteral("LPCOLESTR");
-    case VT_BOOL: return QStringLiteral("VARIANT_BOOL");
-    case VT_UI2: return QStringLiteral("WORD");
-    case VT_UI4: return QStringLiteral("DWORD");
-    case VT_I8: return QStringLiteral("LONGLONG");
-    case VT_UI8: return QStringLiteral("ULONGLONG");
-    case VT_INT: return QStringLiteral("int");
-    case VT_UINT: return QStringLiteral("UINT");
-    case VT_LPSTR: return QStringLiteral("VT_LPSTR");
-    case VT_LPWSTR: return QStringLiteral("VT_LPWSTR");
-    case VT_DISPATCH: return QStringLiteral("IDispatch*");
-    case VT_VARIANT: return QStringLiteral("VARIANT");
-    case VT_EMPTY: return QStringLiteral("void");
-    default: return {};
+    case VT_I2:
+      return QStringLiteral("short");
+    case VT_I4:
+      return QStringLiteral("long");
+    case VT_R4:
+      return QStringLiteral("float");
+    case VT_R8:
+      return QStringLiteral("double");
+    case VT_BSTR:
+      return QStringLiteral("LPCOLESTR");
+    case VT_BOOL:
+      return QStringLiteral("VARIANT_BOOL");
+    case VT_UI2:
+      return QStringLiteral("WORD");
+    case VT_UI4:
+      return QStringLiteral("DWORD");
+    case VT_I8:
+      return QStringLiteral("LONGLONG");
+    case VT_UI8:
+      return QStringLiteral("ULONGLONG");
+    case VT_INT:
+      return QStringLiteral("int");
+    case VT_UINT:
+      return QStringLiteral("UINT");
+    case VT_LPSTR:
+      return QStringLiteral("VT_LPSTR");
+    case VT_LPWSTR:
+      return QStringLiteral("VT_LPWSTR");
+    case VT_DISPATCH:
+      return QStringLiteral("IDispatch*");
+    case VT_VARIANT:
+      return QStringLiteral("VARIANT");
+    case VT_EMPTY:
+      return QStringLiteral("void");
+    default:
+      return {};
   }
 }
 
@@ -41,8 +59,11 @@ bool designGeometry(const ComponentRecord& r, const QString& name, std::int32_t&
   if (!(lower.contains(u"width") || lower.contains(u"height") || lower.contains(u"left") ||
         lower.contains(u"top")))
     return false;
-  value = lower == u"width" ? s.width() : lower == u"height" ? s.height() : lower == u"left" ? s.left
-          : lower == u"top" ? s.top : 0;
+  value = lower == u"width"    ? s.width()
+          : lower == u"height" ? s.height()
+          : lower == u"left"   ? s.left
+          : lower == u"top"    ? s.top
+                               : 0;
   return true;
 }
 
@@ -53,10 +74,22 @@ QString propertyTypeName(VARTYPE vt, const QString& propertyName) {
     case VT_I4:
       return propertyName.toLower().contains(u"color") ? QStringLiteral("OLE_COLOR")
                                                        : QStringLiteral("long");
-    case VT_I2: case VT_R4: case VT_R8: case VT_BSTR: case VT_BOOL: case VT_UI2: case VT_UI4:
-    case VT_I8: case VT_UI8: case VT_INT: case VT_UINT: case VT_LPSTR: case VT_LPWSTR:
+    case VT_I2:
+    case VT_R4:
+    case VT_R8:
+    case VT_BSTR:
+    case VT_BOOL:
+    case VT_UI2:
+    case VT_UI4:
+    case VT_I8:
+    case VT_UI8:
+    case VT_INT:
+    case VT_UINT:
+    case VT_LPSTR:
+    case VT_LPWSTR:
       return typeNameOf(vt);
-    default: return {};
+    default:
+      return {};
   }
 }
 
@@ -64,41 +97,78 @@ void PropertyDescriptor::storeValue(const Variant& value) {
   Variant v;
   if (failed(value.changeType(vt, v))) return;
   switch (vt) {
-    case VT_I2: shortValue = static_cast<std::int16_t>(v.toInt()); break;
-    case VT_I4: longValue = v.toInt(); break;
-    case VT_R4: floatValue = static_cast<float>(v.toDouble()); break;
-    case VT_R8: doubleValue = v.toDouble(); break;
-    case VT_BSTR: stringValue = v.toText(); break;
-    case VT_BOOL: boolValue = v.toBool() ? 1 : 0; break;
-    case VT_UI2: wordValue = static_cast<std::uint32_t>(v.toInt64()); break;
-    case VT_UI4: dwordValue = static_cast<std::uint32_t>(v.toInt64()); break;
-    case VT_I8: longlongValue = v.toInt64(); break;
+    case VT_I2:
+      shortValue = static_cast<std::int16_t>(v.toInt());
+      break;
+    case VT_I4:
+      longValue = v.toInt();
+      break;
+    case VT_R4:
+      floatValue = static_cast<float>(v.toDouble());
+      break;
+    case VT_R8:
+      doubleValue = v.toDouble();
+      break;
+    case VT_BSTR:
+      stringValue = v.toText();
+      break;
+    case VT_BOOL:
+      boolValue = v.toBool() ? 1 : 0;
+      break;
+    case VT_UI2:
+      wordValue = static_cast<std::uint32_t>(v.toInt64());
+      break;
+    case VT_UI4:
+      dwordValue = static_cast<std::uint32_t>(v.toInt64());
+      break;
+    case VT_I8:
+      longlongValue = v.toInt64();
+      break;
     case VT_UI8: {
       Variant u;
-      if (succeeded(value.changeType(VT_UI8, u))) ulonglongValue = static_cast<std::uint64_t>(u.toInt64());
+      if (succeeded(value.changeType(VT_UI8, u)))
+        ulonglongValue = static_cast<std::uint64_t>(u.toInt64());
       break;
     }
-    case VT_INT: intValue = v.toInt(); break;
-    case VT_UINT: uintValue = static_cast<std::uint32_t>(v.toInt64()); break;
-    default: break;
+    case VT_INT:
+      intValue = v.toInt();
+      break;
+    case VT_UINT:
+      uintValue = static_cast<std::uint32_t>(v.toInt64());
+      break;
+    default:
+      break;
   }
 }
 
 Variant PropertyDescriptor::slotValue() const {
   switch (vt) {
-    case VT_I2: return Variant::i2(shortValue);
-    case VT_I4: return Variant::i4(longValue);
-    case VT_R4: return Variant::r4(floatValue);
-    case VT_R8: return Variant::r8(doubleValue);
-    case VT_BSTR: return Variant::text(stringValue);
-    case VT_BOOL: return Variant::boolean(boolValue != 0);
-    case VT_UI2: return Variant::ui2(static_cast<std::uint16_t>(wordValue));
-    case VT_UI4: return Variant::ui4(dwordValue);
-    case VT_I8: return Variant::i8(longlongValue);
-    case VT_UI8: return Variant::ui8(ulonglongValue);
-    case VT_INT: return Variant::integer(intValue);
-    case VT_UINT: return Variant::uinteger(uintValue);
-    default: return {};
+    case VT_I2:
+      return Variant::i2(shortValue);
+    case VT_I4:
+      return Variant::i4(longValue);
+    case VT_R4:
+      return Variant::r4(floatValue);
+    case VT_R8:
+      return Variant::r8(doubleValue);
+    case VT_BSTR:
+      return Variant::text(stringValue);
+    case VT_BOOL:
+      return Variant::boolean(boolValue != 0);
+    case VT_UI2:
+      return Variant::ui2(static_cast<std::uint16_t>(wordValue));
+    case VT_UI4:
+      return Variant::ui4(dwordValue);
+    case VT_I8:
+      return Variant::i8(longlongValue);
+    case VT_UI8:
+      return Variant::ui8(ulonglongValue);
+    case VT_INT:
+      return Variant::integer(intValue);
+    case VT_UINT:
+      return Variant::uinteger(uintValue);
+    default:
+      return {};
   }
 }
 
@@ -121,8 +191,8 @@ std::vector<PropertyDescriptor> collectPropertyList(int recordIndex) {
     d.name = f.name;
     d.dispid = f.dispid;
     d.owner = recordIndex;
-    d.description = typeNameOf(f.returnType) + u' ' + f.name + u'(' + params.join(QStringLiteral(", ")) +
-                    QStringLiteral(")\n") + f.helpString;
+    d.description = typeNameOf(f.returnType) + u' ' + f.name + u'(' +
+                    params.join(QStringLiteral(", ")) + QStringLiteral(")\n") + f.helpString;
     list.push_back(d);
   }
 

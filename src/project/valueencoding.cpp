@@ -4,23 +4,43 @@
 
 namespace project::encoding {
 
-QString writeBool(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
+QString writeBool(bool value) {
+  return value ? QStringLiteral("True") : QStringLiteral("False");
+}
 
 bool readBool(const QString& text, bool fallback) {
   if (text.isEmpty()) return fallback;
   return text == u"True";
 }
 
-QString writeInt(std::int32_t value) { return QString::number(value); }
-QString writeUint(std::uint32_t value) { return QString::number(value); }
-QString writeColour(std::uint32_t value) { return QString::number(static_cast<std::int32_t>(value)); }
-std::int32_t readInt(const QString& text) { return platform::parseLeadingInt(text); }
+QString writeInt(std::int32_t value) {
+  return QString::number(value);
+}
+QString writeUint(std::uint32_t value) {
+  return QString::number(value);
+}
+QString writeColour(std::uint32_t value) {
+  return QString::number(static_cast<std::int32_t>(value));
+}
+std::int32_t readInt(const QString& text) {
+  return platform::parseLeadingInt(text);
+}
 
-QString writeGuid(const platform::Guid& guid) { return guid.toString(); }
-std::optional<platform::Guid> readGuid(const QString& text) { return platform::Guid::parse(text); }
+QString writeGuid(const platform::Guid& guid) {
+  return guid.toString();
+}
+std::optional<platform::Guid> readGuid(const QString& text) {
+  return platform::Guid::parse(text);
+}
 
-QString writeFloat(float value) { return platform::formatDecimal(value, 7); }
-QString writeDouble(double value) { return platform::formatDecimal(value, 15); }
-double readDecimal(const QString& text) { return platform::parseDecimal(text); }
+QString writeFloat(float value) {
+  return platform::formatDecimal(value, 7);
+}
+QString writeDouble(double value) {
+  return platform::formatDecimal(value, 15);
+}
+double readDecimal(const QString& text) {
+  return platform::parseDecimal(text);
+}
 
 }  // namespace project::encoding

@@ -11,7 +11,9 @@ namespace services {
 using namespace automation;
 
 namespace {
-QString channelFile() { return platform::configFolder() + QStringLiteral("channels.ini"); }
+QString channelFile() {
+  return platform::configFolder() + QStringLiteral("channels.ini");
+}
 }  // namespace
 
 DataServerControl::DataServerControl(const platform::Guid& clsid, const ControlCreateParams& params)
@@ -23,10 +25,11 @@ DataServerControl::DataServerControl(const platform::Guid& clsid, const ControlC
   addMethod(3, QStringLiteral("Close"), {}, VT_I4, constant(0));
   addMethod(55, QStringLiteral("GetInstance"), {}, VT_I4, constant(1));
   addMethod(27, QStringLiteral("GetState"), {VT_I4}, VT_I4, constant(0));
-  addMethod(7, QStringLiteral("GetChannelCount"), {}, VT_I4, [this](std::span<Variant>, Variant& r) {
-    r = Variant::i4(static_cast<int>(m_channels.size()));
-    return S_OK;
-  });
+  addMethod(7, QStringLiteral("GetChannelCount"), {}, VT_I4,
+            [this](std::span<Variant>, Variant& r) {
+              r = Variant::i4(static_cast<int>(m_channels.size()));
+              return S_OK;
+            });
   addMethod(63, QStringLiteral("GetChannelId"), {VT_I4, VT_BYREF | VT_I4}, VT_I4,
             [this](std::span<Variant> a, Variant& r) {
               const DataServerChannel* c = channel(a[0].toInt());
@@ -68,7 +71,9 @@ void DataServerControl::addChannelMember(int dispid, const QString& name, VARTYP
       r = read(*c);
     } else {
       // Past the channel list the server answers as if it were not there.
-      r = type == VT_BSTR ? Variant::text({}) : type == VT_R4 ? Variant::r4(-101.f) : Variant::i4(-101);
+      r = type == VT_BSTR ? Variant::text({})
+          : type == VT_R4 ? Variant::r4(-101.f)
+                          : Variant::i4(-101);
     }
     return S_OK;
   });

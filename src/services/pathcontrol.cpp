@@ -34,7 +34,8 @@ QString PathControl::folderFor(const QString& key) {
 QString PathControl::proposeFileName(const QString& folder, const QString& fileName) {
   QString dir = folder.isEmpty() ? platform::projectBaseFolder() : folder;
   if (!dir.endsWith(u'/')) dir += u'/';
-  QString name = fileName.isEmpty() ? QStringLiteral("Project.sdx") : QFileInfo(fileName).fileName();
+  QString name =
+      fileName.isEmpty() ? QStringLiteral("Project.sdx") : QFileInfo(fileName).fileName();
   if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".sdx");
   return dir + name;
 }

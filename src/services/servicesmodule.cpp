@@ -20,7 +20,9 @@ const ModuleClassInfo kClasses[] = {
     {services::kUnitClientClsid, "QOV.UnitCln.1", "UnitCln Control"},
 };
 
-platform::Guid idOf(const char* text) { return *platform::Guid::parse(QString::fromLatin1(text)); }
+platform::Guid idOf(const char* text) {
+  return *platform::Guid::parse(QString::fromLatin1(text));
+}
 
 }  // namespace
 
@@ -29,7 +31,9 @@ STENDOR_MODULE_EXPORT HRESULT DllRegisterServer() {
                                kClasses);
 }
 
-STENDOR_MODULE_EXPORT HRESULT DllUnregisterServer() { return unregisterModuleClasses(kClasses); }
+STENDOR_MODULE_EXPORT HRESULT DllUnregisterServer() {
+  return unregisterModuleClasses(kClasses);
+}
 
 STENDOR_MODULE_EXPORT HRESULT DllGetClassObject(const platform::Guid* clsid,
                                                 IClassFactory** factory) {
@@ -39,16 +43,24 @@ STENDOR_MODULE_EXPORT HRESULT DllGetClassObject(const platform::Guid* clsid,
   static ControlFactory<services::DataServerControl> dataServer(idOf(services::kDataServerClsid));
   static ControlFactory<services::UnitControl> unit(idOf(services::kUnitClsid));
   static ControlFactory<services::UnitControl> unitClient(idOf(services::kUnitClientClsid));
-  if (*clsid == idOf(services::kJournalClsid)) *factory = &journal;
-  else if (*clsid == idOf(services::kPathServiceClsid)) *factory = &path;
-  else if (*clsid == idOf(services::kDataServerClsid)) *factory = &dataServer;
-  else if (*clsid == idOf(services::kUnitClsid)) *factory = &unit;
-  else if (*clsid == idOf(services::kUnitClientClsid)) *factory = &unitClient;
-  else return CLASS_E_CLASSNOTAVAILABLE;
+  if (*clsid == idOf(services::kJournalClsid))
+    *factory = &journal;
+  else if (*clsid == idOf(services::kPathServiceClsid))
+    *factory = &path;
+  else if (*clsid == idOf(services::kDataServerClsid))
+    *factory = &dataServer;
+  else if (*clsid == idOf(services::kUnitClsid))
+    *factory = &unit;
+  else if (*clsid == idOf(services::kUnitClientClsid))
+    *factory = &unitClient;
+  else
+    return CLASS_E_CLASSNOTAVAILABLE;
   return S_OK;
 }
 
-STENDOR_MODULE_EXPORT HRESULT DllCanUnloadNow() { return S_FALSE; }
+STENDOR_MODULE_EXPORT HRESULT DllCanUnloadNow() {
+  return S_FALSE;
+}
 
 STENDOR_MODULE_EXPORT HRESULT GetCompInfo(QString* progId, QString* name, int* first, int* second) {
   if (progId) *progId = QStringLiteral("QOV.WindowsLog.1");

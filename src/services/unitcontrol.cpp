@@ -20,8 +20,9 @@ UnitControl::UnitControl(const platform::Guid& clsid, const ControlCreateParams&
                         return S_OK;
                       });
   }
-  addProperty(kCallLogDispid, QStringLiteral("CallLog"), VT_BSTR,
-              [this] { return Variant::text(m_calls.join(u'\n')); }, nullptr);
+  addProperty(
+      kCallLogDispid, QStringLiteral("CallLog"), VT_BSTR,
+      [this] { return Variant::text(m_calls.join(u'\n')); }, nullptr);
 }
 
 }  // namespace services

@@ -13,8 +13,8 @@ using namespace automation;
 using project::CCommon;
 
 namespace {
-constexpr platform::UINT kMsgShowComponent = platform::WM_USER + 214;  // 0x4D6
-constexpr platform::UINT kMsgCaptionChanged = platform::WM_USER + 228; // 0x4E4
+constexpr platform::UINT kMsgShowComponent = platform::WM_USER + 214;   // 0x4D6
+constexpr platform::UINT kMsgCaptionChanged = platform::WM_USER + 228;  // 0x4E4
 }  // namespace
 
 CBasic::CBasic(CChildFrame* frame, bool isOperatorView, QWidget* parent)
@@ -82,7 +82,8 @@ void CBasic::setGridVisible(bool visible) {
 }
 
 void CBasic::onControlEvent(int controlId, DISPID dispid, std::span<Variant> args) {
-  if (controlId < platform::kFirstComponentControlId || controlId > platform::kLastComponentControlId)
+  if (controlId < platform::kFirstComponentControlId ||
+      controlId > platform::kLastComponentControlId)
     return;
   CCommon& common = CCommon::instance();
   switch (dispid) {
@@ -111,7 +112,8 @@ void CBasic::onControlEvent(int controlId, DISPID dispid, std::span<Variant> arg
       DeclareContact(m_lastDeclaringRecord, c);
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -121,8 +123,8 @@ platform::LRESULT CBasic::windowProc(platform::UINT message, platform::WPARAM wP
   if (message == kMsgCaptionChanged) {
     const int index = common.findRecordByWindow(static_cast<platform::HWND>(wParam));
     if (lParam < 10 && common.isValidIndex(index))
-      common.record(index).caption = getTextProperty(common.record(index).dispatch(), 210,
-                                                     common.record(index).caption);
+      common.record(index).caption =
+          getTextProperty(common.record(index).dispatch(), 210, common.record(index).caption);
     if (!project::projectState().loading) update();
     return 0;
   }

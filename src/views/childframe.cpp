@@ -25,18 +25,25 @@ CChildFrame::~CChildFrame() {
   if (index >= 0) pages.erase(pages.begin() + index);
 }
 
-project::PageView* CChildFrame::designView() { return m_design; }
-project::PageView* CChildFrame::operatorView() { return m_operate; }
+project::PageView* CChildFrame::designView() {
+  return m_design;
+}
+project::PageView* CChildFrame::operatorView() {
+  return m_operate;
+}
 
 void CChildFrame::hideFrame() {
-  if (QWidget* w = parentWidget(); w && w->inherits("QMdiSubWindow")) w->hide();
-  else hide();
+  if (QWidget* w = parentWidget(); w && w->inherits("QMdiSubWindow"))
+    w->hide();
+  else
+    hide();
 }
 
 // Frames saved by the editor carry an empty rectangle: they keep the size the MDI area gave them.
 void CChildFrame::placeFrame(int left, int top, int width, int height) {
   if (width <= 0 || height <= 0) return;
-  QWidget* target = parentWidget() && parentWidget()->inherits("QMdiSubWindow") ? parentWidget() : this;
+  QWidget* target =
+      parentWidget() && parentWidget()->inherits("QMdiSubWindow") ? parentWidget() : this;
   target->setGeometry(left, top, width, height);
 }
 

@@ -36,11 +36,20 @@ void DeclareContact(int recordIndex, const ContactDeclaration& c) {
   int spot[4];
   bool known = true;
   switch (c.side) {
-    case project::SIDE_LEFT: spot[0] = 0, spot[1] = int(m - 4), spot[2] = 10, spot[3] = int(m + 4); break;
-    case project::SIDE_RIGHT: spot[0] = int(xw - 10), spot[1] = int(m - 4), spot[2] = int(xw), spot[3] = int(m + 4); break;
-    case project::SIDE_TOP: spot[0] = int(xw - 4), spot[1] = 0, spot[2] = int(xw + 4), spot[3] = 10; break;
-    case project::SIDE_BOTTOM: spot[0] = int(xw - 4), spot[1] = int(m - 10), spot[2] = int(xw + 4), spot[3] = int(m); break;
-    default: known = false;
+    case project::SIDE_LEFT:
+      spot[0] = 0, spot[1] = int(m - 4), spot[2] = 10, spot[3] = int(m + 4);
+      break;
+    case project::SIDE_RIGHT:
+      spot[0] = int(xw - 10), spot[1] = int(m - 4), spot[2] = int(xw), spot[3] = int(m + 4);
+      break;
+    case project::SIDE_TOP:
+      spot[0] = int(xw - 4), spot[1] = 0, spot[2] = int(xw + 4), spot[3] = 10;
+      break;
+    case project::SIDE_BOTTOM:
+      spot[0] = int(xw - 4), spot[1] = int(m - 10), spot[2] = int(xw + 4), spot[3] = int(m);
+      break;
+    default:
+      known = false;
   }
   if (known) {
     slot.hotSpot[0] = spot[0] + r.rect.left;

@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <gtest/gtest.h>
 
 #include "platform/stendorhome.h"
 #include "support/testmodules.h"
@@ -34,7 +34,7 @@ class DumpTest : public ::testing::Test {
   }
   static QJsonObject dump(const char* fixture, ProgramRun* run = nullptr) {
     ProgramRun r = stendor({QStringLiteral("--headless"), QStringLiteral("--dump"),
-                     testsupport::testDataFolder() + u'/' + QString::fromLatin1(fixture)});
+                            testsupport::testDataFolder() + u'/' + QString::fromLatin1(fixture)});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(r.out, &error);
@@ -50,8 +50,9 @@ TEST_F(DumpTest, PrintsTheModelWithTheKeysInTheirOrder) {
   ProgramRun run;
   const QJsonObject d = dump("twins.sdx", &run);
   EXPECT_TRUE(run.out.startsWith("{\"path\":"));
-  const QByteArray order[] = {"\"path\"", "\"xmlVersion\"", "\"checkConfiguration\"", "\"compileParams\"",
-                              "\"pages\"", "\"records\"", "\"journal\"", "\"messages\""};
+  const QByteArray order[] = {"\"path\"",          "\"xmlVersion\"", "\"checkConfiguration\"",
+                              "\"compileParams\"", "\"pages\"",      "\"records\"",
+                              "\"journal\"",       "\"messages\""};
   qsizetype last = -1;
   for (const QByteArray& key : order) {
     const qsizetype at = run.out.indexOf(key);
@@ -65,8 +66,10 @@ TEST_F(DumpTest, PrintsTheModelWithTheKeysInTheirOrder) {
 
   const QJsonArray records = d["records"].toArray();
   ASSERT_EQ(records.size(), 8);
-  const char* kinds[] = {"operator", "operator", "design", "design", "design", "groupbox", "link", "link"};
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(records[i].toObject()["kind"].toString(), QString::fromLatin1(kinds[i])) << i;
+  const char* kinds[] = {"operator", "operator", "design", "design",
+                         "design",   "groupbox", "link",   "link"};
+  for (int i = 0; i < 8; ++i)
+    EXPECT_EQ(records[i].toObject()["kind"].toString(), QString::fromLatin1(kinds[i])) << i;
 
   const QJsonObject designA = records[2].toObject();
   EXPECT_EQ(designA["twin"].toInt(), 0);
@@ -94,7 +97,8 @@ TEST_F(DumpTest, ABrokenFileStillGivesTheObjectAndTheJournalSaysWhy) {
   EXPECT_TRUE(d["records"].toArray().isEmpty());
   const QJsonArray journal = d["journal"].toArray();
   ASSERT_EQ(journal.size(), 1);
-  EXPECT_EQ(journal[0].toObject()["text"].toString(), QStringLiteral("Ошибка открытия файла проекта. Ошибка открытия XML"));
+  EXPECT_EQ(journal[0].toObject()["text"].toString(),
+            QStringLiteral("Ошибка открытия файла проекта. Ошибка открытия XML"));
   EXPECT_EQ(journal[0].toObject()["code"].toDouble(), 3221356552.0);  // 0xC0020008, unsigned
   EXPECT_TRUE(run.err.contains("Ошибка открытия XML"));  // the journal echoes to stderr headless
 }
@@ -103,7 +107,8 @@ TEST_F(DumpTest, MessageBoxesAreListed) {
   const QJsonObject d = dump("failures.sdx");
   const QJsonArray messages = d["messages"].toArray();
   ASSERT_EQ(messages.size(), 1);
-  EXPECT_TRUE(messages[0].toObject()["text"].toString().startsWith(QStringLiteral("Компонент: QOV.TestBlock.1")));
+  EXPECT_TRUE(messages[0].toObject()["text"].toString().startsWith(
+      QStringLiteral("Компонент: QOV.TestBlock.1")));
   EXPECT_EQ(messages[0].toObject()["caption"].toString(), QStringLiteral("Stendor2"));
 }
 

@@ -10,17 +10,20 @@ namespace {
 class Sample : public DispatchObject {
  public:
   Sample() {
-    addProperty(1, QStringLiteral("Level"), VT_R4, [this] { return Variant::r4(level); },
-                [this](const Variant& v) {
-                  level = static_cast<float>(v.toDouble());
-                  return S_OK;
-                },
-                QStringLiteral("Уровень"));
-    addProperty(2, QStringLiteral("ReadOnly"), VT_I4, [] { return Variant::i4(5); }, nullptr);
-    addMethod(10, QStringLiteral("Add"), {VT_I4, VT_I4}, VT_I4, [](std::span<Variant> a, Variant& r) {
-      r = Variant::i4(a[0].toInt() + a[1].toInt());
-      return S_OK;
-    });
+    addProperty(
+        1, QStringLiteral("Level"), VT_R4, [this] { return Variant::r4(level); },
+        [this](const Variant& v) {
+          level = static_cast<float>(v.toDouble());
+          return S_OK;
+        },
+        QStringLiteral("Уровень"));
+    addProperty(
+        2, QStringLiteral("ReadOnly"), VT_I4, [] { return Variant::i4(5); }, nullptr);
+    addMethod(10, QStringLiteral("Add"), {VT_I4, VT_I4}, VT_I4,
+              [](std::span<Variant> a, Variant& r) {
+                r = Variant::i4(a[0].toInt() + a[1].toInt());
+                return S_OK;
+              });
     addMethod(11, QStringLiteral("Swap"), {VT_BYREF | VT_BSTR}, VT_EMPTY,
               [](std::span<Variant> a, Variant&) {
                 a[0].target() = Variant::text(a[0].toText() + QStringLiteral("!"));
@@ -46,7 +49,8 @@ TEST(DispatchObject, TypedPropertiesAndMethods) {
   EXPECT_EQ(putProperty(&s, 1, Variant::text(QStringLiteral("nan?"))), DISP_E_TYPEMISMATCH);
 
   Variant sum;
-  EXPECT_EQ(invokeMethod(&s, 10, {Variant::i2(2), Variant::text(QStringLiteral("40"))}, &sum), S_OK);
+  EXPECT_EQ(invokeMethod(&s, 10, {Variant::i2(2), Variant::text(QStringLiteral("40"))}, &sum),
+            S_OK);
   EXPECT_EQ(sum.toInt(), 42);
   EXPECT_EQ(invokeMethod(&s, 10, {Variant::i4(1)}), DISP_E_BADPARAMCOUNT);
 

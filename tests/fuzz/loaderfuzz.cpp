@@ -21,7 +21,8 @@ struct Harness {
   Harness() {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("STENDOR_HOME", home.path().toUtf8());
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) qputenv("XDG_RUNTIME_DIR", home.path().toUtf8());
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+      qputenv("XDG_RUNTIME_DIR", home.path().toUtf8());
     platform::registry::resetCache();
     platform::setHeadless(true);
     app = new QApplication(argc, argv);

@@ -7,7 +7,8 @@ using namespace platform;
 TEST(MessageBox, RecordsEveryBoxAndAnswersFromTheScriptThenTheDefault) {
   clearRecordedMessageBoxes();
   scriptMessageBoxAnswers({IDCANCEL});
-  EXPECT_EQ(messageBox(QStringLiteral("Удалить?"), QStringLiteral("Внимание"), MB_OKCANCEL | MB_ICONWARNING),
+  EXPECT_EQ(messageBox(QStringLiteral("Удалить?"), QStringLiteral("Внимание"),
+                       MB_OKCANCEL | MB_ICONWARNING),
             IDCANCEL);
   EXPECT_EQ(messageBox(QStringLiteral("Сохранить?"), {}, MB_YESNOCANCEL), IDYES);
   EXPECT_EQ(messageBox(QStringLiteral("Готово")), IDOK);

@@ -1,5 +1,5 @@
-#include <QFile>
 #include <gtest/gtest.h>
+#include <QFile>
 
 #include "platform/registrystore.h"
 #include "platform/stendorhome.h"
@@ -9,7 +9,8 @@ using namespace platform::registry;
 TEST(RegistryStore, KeysAreCaseInsensitiveAndSurviveARereadOfTheFile) {
   ASSERT_TRUE(setString(Hive::ClassesRoot, QStringLiteral("CLSID\\{A}\\InprocServer32"), {},
                         QStringLiteral("/opt/m.so")));
-  ASSERT_TRUE(setDword(Hive::LocalMachine, QStringLiteral("SOFTWARE\\QOV"), QStringLiteral("N"), 7));
+  ASSERT_TRUE(
+      setDword(Hive::LocalMachine, QStringLiteral("SOFTWARE\\QOV"), QStringLiteral("N"), 7));
   ASSERT_TRUE(setString(Hive::LocalMachine, QStringLiteral("SOFTWARE\\QOV"), QStringLiteral("Text"),
                         QStringLiteral("a \"quoted\"\nline\\with\tall")));
   resetCache();

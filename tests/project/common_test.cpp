@@ -21,7 +21,8 @@ class CommonTest : public ::testing::Test {
     linkDragState() = {};
   }
   // A record with a live test control (or none), as a page view would make it.
-  int addComponent(const platform::Guid& guid, bool live = true, const char* progId = "QOV.TestBlock.1") {
+  int addComponent(const platform::Guid& guid, bool live = true,
+                   const char* progId = "QOV.TestBlock.1") {
     const int index = common.appendRecord(guid, QString::fromLatin1(progId));
     ComponentRecord& r = common.record(index);
     r.control = std::make_unique<automation::ControlSite>();
@@ -52,7 +53,8 @@ TEST_F(CommonTest, FindTwinSearchesFromTheEndForALiveRecordWithTheSameGuidAndPro
   EXPECT_EQ(common.findTwin(dead), -1);   // no window
   const int lonely = addComponent(platform::Guid::create());
   EXPECT_EQ(common.findTwin(lonely), -1);
-  const int box = common.appendRecord(platform::Guid::create(), QString::fromLatin1(kGroupBoxProgId));
+  const int box =
+      common.appendRecord(platform::Guid::create(), QString::fromLatin1(kGroupBoxProgId));
   EXPECT_EQ(common.findTwin(box), -1);
   EXPECT_EQ(common.findTwin(-1), -1);
   EXPECT_EQ(common.findTwin(kNoRecord), -1);

@@ -27,15 +27,23 @@ TEST(ContactTypes, CompatibilityInEitherDirection) {
     int output, input;
     bool ok;
   } cases[] = {
-      {OUT_SIGNAL, IN_SIGNAL, true},       {OUT_SIGNAL, IN_CONTROLS, true},
-      {OUT_SIGNAL, IN_BOOL, false},        {OUT_CONTROLS, IN_SIGNAL, true},
-      {OUT_CONTROLS, IN_BOOL, true},       {OUT_POWER, IN_POWER, false},
-      {OUT_POWER, IN_ALL, true},           {OUT_ALL, IN_STRING, true},
-      {OUT_STRING, IN_STRING, true},       {OUT_MANAGE, IN_MANAGE, true},
-      {OUT_DOUBLE, IN_DOUBLE, true},       {OUT_DOUBLE, IN_SIGNAL, false},
-      {15, 16, true},                      {OUT_PARRAY, IN_PARRAY_STRING, false},
+      {OUT_SIGNAL, IN_SIGNAL, true},
+      {OUT_SIGNAL, IN_CONTROLS, true},
+      {OUT_SIGNAL, IN_BOOL, false},
+      {OUT_CONTROLS, IN_SIGNAL, true},
+      {OUT_CONTROLS, IN_BOOL, true},
+      {OUT_POWER, IN_POWER, false},
+      {OUT_POWER, IN_ALL, true},
+      {OUT_ALL, IN_STRING, true},
+      {OUT_STRING, IN_STRING, true},
+      {OUT_MANAGE, IN_MANAGE, true},
+      {OUT_DOUBLE, IN_DOUBLE, true},
+      {OUT_DOUBLE, IN_SIGNAL, false},
+      {15, 16, true},
+      {OUT_PARRAY, IN_PARRAY_STRING, false},
   };
-  for (const auto& c : cases) EXPECT_EQ(linkable(c.output, c.input), c.ok) << c.output << "->" << c.input;
+  for (const auto& c : cases)
+    EXPECT_EQ(linkable(c.output, c.input), c.ok) << c.output << "->" << c.input;
 }
 
 TEST(ContactTypes, LinkLookFollowsTheEndsTypes) {

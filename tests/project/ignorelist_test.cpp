@@ -1,6 +1,6 @@
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
-#include <gtest/gtest.h>
 
 #include "platform/messagebox.h"
 #include "platform/stendorhome.h"
@@ -9,17 +9,17 @@
 using namespace project;
 
 TEST(IgnoreList, TokensAreTakenByPositionBetweenBeginAndEnd) {
-  const auto records = parseIgnoreList(QStringLiteral(
-      "noise <begin><3><Осциллограф><QOV.Scope.1><help><extra><end>"
-      " between <begin><1><><QOV.NoName.1><end>"
-      "<begin> <2> x <Генератор> <QOV.Gen.1><end><begin><4><Last>"));
+  const auto records =
+      parseIgnoreList(QStringLiteral("noise <begin><3><Осциллограф><QOV.Scope.1><help><extra><end>"
+                                     " between <begin><1><><QOV.NoName.1><end>"
+                                     "<begin> <2> x <Генератор> <QOV.Gen.1><end><begin><4><Last>"));
   ASSERT_EQ(records.size(), 3u);
   EXPECT_EQ(records[0].group, 3);
   EXPECT_EQ(records[0].name, QStringLiteral("Осциллограф"));
   EXPECT_EQ(records[0].progId, QStringLiteral("QOV.Scope.1"));
   EXPECT_EQ(records[0].help, QStringLiteral("help"));
   EXPECT_EQ(records[1].progId, QStringLiteral("QOV.Gen.1"));  // the nameless record was dropped
-  EXPECT_EQ(records[2].name, QStringLiteral("Last"));          // an unterminated record still counts
+  EXPECT_EQ(records[2].name, QStringLiteral("Last"));         // an unterminated record still counts
   EXPECT_TRUE(records[2].progId.isEmpty());
 }
 
@@ -36,7 +36,8 @@ TEST(IgnoreList, AMissingFileIsReportedAndLeavesTheListEmpty) {
   platform::clearRecordedMessageBoxes();
   readIgnoreList(folder);
   ASSERT_EQ(platform::recordedMessageBoxes().size(), 1u);
-  EXPECT_EQ(platform::recordedMessageBoxes()[0].text, folder + QStringLiteral("_IgnoreInfo.inf: Файл не найден"));
+  EXPECT_EQ(platform::recordedMessageBoxes()[0].text,
+            folder + QStringLiteral("_IgnoreInfo.inf: Файл не найден"));
   EXPECT_TRUE(ignoreList().empty());
 
   QFile f(folder + QStringLiteral("_IgnoreInfo.inf"));

@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "app/mainframe.h"
 #include "automation/dispatchcall.h"
@@ -162,7 +162,7 @@ TEST_F(LoaderTest, AppliesStandardAttributesAndTheComponentsOwnProperties) {
   EXPECT_EQ(getIntProperty(a, 4), -16777216);
   EXPECT_EQ(getIntProperty(a, 5), 4464);  // 70000 cut to 16 bits
   EXPECT_EQ(getIntProperty(a, 6), 5);
-  EXPECT_EQ(getIntProperty(a, 7), 12);    // DWORD: absolute value
+  EXPECT_EQ(getIntProperty(a, 7), 12);  // DWORD: absolute value
   automation::getProperty(rec(3).dispatch(), 3, automation::VT_BOOL, v);
   EXPECT_FALSE(v.toBool());  // "true" is not "True"
 
@@ -246,8 +246,12 @@ TEST_F(LoaderTest, FailuresAreReportedAndLoadingGoesOn) {
   ASSERT_TRUE(open(fixture("failures.sdx")));
   const auto texts = journalTexts();
   ASSERT_EQ(texts.size(), 2u);
-  EXPECT_EQ(texts[0], QStringLiteral("Компонент QOV.Missing.1 не загружен из проекта ") + fixture("failures.sdx"));
-  EXPECT_EQ(texts[1], QStringLiteral("Компонент QOV.Ignored.1 не загружен, как компонент занесенный в список игнорируемых"));
+  EXPECT_EQ(texts[0], QStringLiteral("Компонент QOV.Missing.1 не загружен из проекта ") +
+                          fixture("failures.sdx"));
+  EXPECT_EQ(
+      texts[1],
+      QStringLiteral(
+          "Компонент QOV.Ignored.1 не загружен, как компонент занесенный в список игнорируемых"));
   for (const auto& e : frame->journalEntries()) {
     EXPECT_EQ(e.level, 1);
     EXPECT_EQ(e.code, kErrorCode);
@@ -260,7 +264,9 @@ TEST_F(LoaderTest, FailuresAreReportedAndLoadingGoesOn) {
 
   const auto& boxes = platform::recordedMessageBoxes();
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, QStringLiteral("Компонент: QOV.TestBlock.1,\nСвойство не поддерживается: \n\tStrict\n\tТолько положительные\n\t"));
+  EXPECT_EQ(boxes[0].text,
+            QStringLiteral("Компонент: QOV.TestBlock.1,\nСвойство не поддерживается: "
+                           "\n\tStrict\n\tТолько положительные\n\t"));
   // The refused property did not stop the others.
   automation::Variant gain;
   automation::getProperty(rec(1).dispatch(), 1, automation::VT_R4, gain);
@@ -272,7 +278,8 @@ TEST_F(LoaderTest, BrokenOrMissingFilesLoadNothing) {
   for (const QString& path : {fixture("truncated.sdx"), fixture("nothing-here.sdx")}) {
     ASSERT_TRUE(open(path));
     ASSERT_FALSE(frame->journalEntries().empty());
-    EXPECT_EQ(frame->journalEntries().back().text, QStringLiteral("Ошибка открытия файла проекта. Ошибка открытия XML"));
+    EXPECT_EQ(frame->journalEntries().back().text,
+              QStringLiteral("Ошибка открытия файла проекта. Ошибка открытия XML"));
     EXPECT_EQ(frame->journalEntries().back().code, kErrorCode);
     EXPECT_EQ(common.recordCount(), 0);
     EXPECT_TRUE(pageTable().empty());
@@ -318,7 +325,9 @@ TEST_F(LoaderTest, APageThatCannotBeCreatedIsReportedAndSkipped) {
 
 TEST_F(LoaderTest, StartPassesAreCalledThreeTwoOneOnDesignTwinsOnly) {
   ASSERT_TRUE(open(fixture("runorder.sdx")));
-  EXPECT_EQ(callLog(), QStringLiteral("PostRunFromScada 3 three\nPostRunFromScada 2 two\nPostRunFromScada 1 one"));
+  EXPECT_EQ(
+      callLog(),
+      QStringLiteral("PostRunFromScada 3 three\nPostRunFromScada 2 two\nPostRunFromScada 1 one"));
 }
 
 TEST_F(LoaderTest, OlderFilesShowEveryComponentAtRunTimeAndAsDialogLocksTheCompileParams) {

@@ -9,9 +9,9 @@ TEST(ValueEncoding, BooleansAreTrueOnlyForExactlyTrue) {
     const char* text;
     bool fallback;
     bool value;
-  } cases[] = {{"True", false, true},   {"False", true, false}, {"true", true, false},
-               {"TRUE", true, false},   {"1", true, false},     {"", true, true},
-               {"", false, false},      {" True", true, false}};
+  } cases[] = {{"True", false, true}, {"False", true, false}, {"true", true, false},
+               {"TRUE", true, false}, {"1", true, false},     {"", true, true},
+               {"", false, false},    {" True", true, false}};
   for (const auto& c : cases)
     EXPECT_EQ(readBool(QString::fromLatin1(c.text), c.fallback), c.value) << c.text;
   EXPECT_EQ(writeBool(true), QStringLiteral("True"));

@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <gtest/gtest.h>
 
 #include "automation/controlsite.h"
 #include "automation/dispatchcall.h"
@@ -48,9 +48,10 @@ TEST_F(ServicesTest, PathServiceAnswersTheFoldersAndProposesANameForSaveAs) {
   invokeMethod(path, 6, args, &result);
   EXPECT_EQ(result.toText(), platform::configFolder());
 
-  Variant folder = Variant::text(QStringLiteral("/data/p")), name = Variant::text(QStringLiteral("plan")),
-          empty = Variant::text({});
-  std::vector<Variant> saveArgs{Variant::byRef(folder), Variant::byRef(name), Variant::byRef(empty)};
+  Variant folder = Variant::text(QStringLiteral("/data/p")),
+          name = Variant::text(QStringLiteral("plan")), empty = Variant::text({});
+  std::vector<Variant> saveArgs{Variant::byRef(folder), Variant::byRef(name),
+                                Variant::byRef(empty)};
   ASSERT_EQ(invokeMethod(path, 5, saveArgs, &result), S_OK);
   EXPECT_EQ(result.toText(), QStringLiteral("/data/p/plan.sdx"));
 }
@@ -65,7 +66,8 @@ TEST_F(ServicesTest, JournalAppendsTimestampedLines) {
   QFile log(platform::configFolder() + QStringLiteral("journal.log"));
   ASSERT_TRUE(log.open(QIODevice::ReadOnly));
   const QString text = QString::fromUtf8(log.readAll());
-  EXPECT_TRUE(text.contains(QStringLiteral("\t1\t0xc0020008\tОшибка открытия файла проекта\n"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("\t1\t0xc0020008\tОшибка открытия файла проекта\n")))
+      << text.toStdString();
 }
 
 TEST_F(ServicesTest, DataServerServesItsChannelFileAndTellsWhenItChanges) {
@@ -82,11 +84,13 @@ TEST_F(ServicesTest, DataServerServesItsChannelFileAndTellsWhenItChanges) {
 
   QFile ini(platform::configFolder() + QStringLiteral("channels.ini"));
   ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-  ini.write("[Channel10]\nid=131073\nname=U10\n[Channel2]\nid=65537\nname=U2\nvalue=1.5\ndeviceA=3\n");
+  ini.write(
+      "[Channel10]\nid=131073\nname=U10\n[Channel2]\nid=65537\nname=U2\nvalue=1.5\ndeviceA=3\n");
   ini.close();
   QElapsedTimer t;
   t.start();
-  while (events.fired.empty() && t.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  while (events.fired.empty() && t.elapsed() < 3000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   ASSERT_FALSE(events.fired.empty());
   EXPECT_EQ(events.fired.front(), 1);
 
