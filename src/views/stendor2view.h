@@ -12,6 +12,8 @@ class CStendor2View : public CBasic {
   static constexpr float kZoomTable[11] = {0.0625f, 0.125f, 0.25f, 0.5f, 0.75f, 1.0f,
                                            1.5f,    2.0f,   3.0f,  4.0f, 5.0f};
   int zoomIndex() const { return m_zoomIndex; }
+  float panX() const { return m_panX; }
+  float panY() const { return m_panY; }
   float zoom() const { return kZoomTable[m_zoomIndex]; }
 
  private:
