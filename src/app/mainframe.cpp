@@ -181,6 +181,9 @@ void CMainFrame::startStackingOrder() {
 }
 
 void CMainFrame::showPageFrames() {
+  for (QMdiSubWindow* sub : m_mdi->subWindowList())
+    if (auto* frame = dynamic_cast<views::CChildFrame*>(sub->widget()))
+      frame->retitleFromPageTable();
   if (platform::isHeadless()) return;
   for (QMdiSubWindow* sub : m_mdi->subWindowList()) {
     sub->show();

@@ -5,6 +5,7 @@
 #include "platform/widgets/windowops.h"
 #include "project/common.h"
 #include "project/projectstate.h"
+#include "views/childframe.h"
 #include "views/contacts.h"
 
 namespace views {
@@ -15,6 +16,7 @@ using project::CCommon;
 namespace {
 constexpr platform::UINT kMsgShowComponent = platform::WM_USER + 214;   // 0x4D6
 constexpr platform::UINT kMsgCaptionChanged = platform::WM_USER + 228;  // 0x4E4
+constexpr platform::UINT kMsgRetitle = platform::WM_USER + 249;         // 0x4F9
 }  // namespace
 
 CBasic::CBasic(CChildFrame* frame, bool isOperatorView, QWidget* parent)
@@ -126,6 +128,11 @@ platform::LRESULT CBasic::windowProc(platform::UINT message, platform::WPARAM wP
       common.record(index).caption =
           getTextProperty(common.record(index).dispatch(), 210, common.record(index).caption);
     if (!project::projectState().loading) update();
+    return 0;
+  }
+  if (message == kMsgRetitle && !m_isOperatorView) {
+    m_frame->retitleFromPageTable();
+    update();
     return 0;
   }
   if (message == kMsgShowComponent) {

@@ -47,6 +47,14 @@ void CChildFrame::placeFrame(int left, int top, int width, int height) {
   target->setGeometry(left, top, width, height);
 }
 
+void CChildFrame::retitleFromPageTable() {
+  const int index = project::pageIndexOfFrame(this);
+  if (index < 0) return;
+  const QString& name = project::pageTable()[static_cast<size_t>(index)].name;
+  setWindowTitle(name);
+  if (QWidget* w = parentWidget(); w && w->inherits("QMdiSubWindow")) w->setWindowTitle(name);
+}
+
 void CChildFrame::showInterface(bool operatorInterface) {
   m_stack->setCurrentWidget(operatorInterface ? static_cast<QWidget*>(m_operate) : m_design);
 }

@@ -27,6 +27,9 @@ class CChildFrame : public platform::Window, public project::PageFrame {
   void hideFrame() override;
   void placeFrame(int left, int top, int width, int height) override;
 
+  // Takes the page name from the page table as the window title.
+  void retitleFromPageTable();
+
   // Shows the design (false) or the operator (true) interface of the page.
   void showInterface(bool operatorInterface);
 

@@ -14,6 +14,13 @@ class CStendor2View : public CBasic {
   int zoomIndex() const { return m_zoomIndex; }
   float panX() const { return m_panX; }
   float panY() const { return m_panY; }
+
+  // Client point of a world point (y up in the world, down on the screen).
+  QPointF toClient(float x, float y) const;
+
+ protected:
+  // A plain drawing of the page's group boxes and blocks until the OpenGL renderer takes over.
+  void paintEvent(QPaintEvent* event) override;
   float zoom() const { return kZoomTable[m_zoomIndex]; }
 
  private:
