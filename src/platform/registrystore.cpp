@@ -191,7 +191,11 @@ bool setValue(Hive hive, const QString& key, const QString& name, Data data) {
   if (path.isEmpty()) return false;
   std::lock_guard lock(g_mutex);
   HiveFile& h = hiveData(hive);
-  ensureKey(h, path).values[name.toLower()] = Value{name, std::move(data)};
+  Key& k = ensureKey(h, path);
+  auto existing = k.values.find(name.toLower());
+  // Registering what is already registered leaves the file alone.
+  if (existing != k.values.end() && existing->second.data == data) return true;
+  k.values[name.toLower()] = Value{name, std::move(data)};
   return writeHive(h);
 }
 
