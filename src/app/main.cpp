@@ -52,6 +52,9 @@ int main(int argc, char** argv) {
     return r.ok ? 0 : 1;
   }
 
+  // As an installer would: a fresh STENDOR_HOME works without a separate setup step.
+  app::runSetup();
+
   platform::QtMessageBoxPresenter presenter;
   if (!platform::isHeadless()) platform::setMessageBoxPresenter(&presenter);
 

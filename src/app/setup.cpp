@@ -18,8 +18,23 @@ QString bundledDataFolder() {
   return QCoreApplication::applicationDirPath() + QStringLiteral("/../share/stendor");
 }
 
-SetupResult runSetup(const QString& moduleFolder, const QString& dataFolder) {
+SetupResult registerBundledModules(const QString& moduleFolder) {
   SetupResult result;
+  const QDir modules(moduleFolder.isEmpty() ? bundledModuleFolder() : moduleFolder);
+  for (const QString& name : modules.entryList({QStringLiteral("*.so")}, QDir::Files, QDir::Name)) {
+    const QString file = modules.absoluteFilePath(name);
+    const automation::HRESULT h = automation::classes::registerModule(file);
+    if (automation::succeeded(h)) {
+      result.registered << file;
+    } else {
+      result.ok = false;
+      result.failures << QStringLiteral("%1: 0x%2").arg(file).arg(static_cast<std::uint32_t>(h), 8, 16, QChar(u'0'));
+    }
+  }
+  return result;
+}
+
+SetupResult runSetup(const QString& moduleFolder, const QString& dataFolder) {
   for (const QString& folder :
        {platform::registryFolder(), platform::workingFolder(),
         platform::workingFolder() + QStringLiteral("Templates"),

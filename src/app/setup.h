@@ -17,6 +17,10 @@ struct SetupResult {
 // ../share/stendor). Library files already in the working folder are kept.
 SetupResult runSetup(const QString& moduleFolder = {}, const QString& dataFolder = {});
 
+// Registers every module of the folder (default: the bundled one) as an installer would; modules
+// already registered to the same file leave the registry untouched.
+SetupResult registerBundledModules(const QString& moduleFolder = {});
+
 QString bundledModuleFolder();
 QString bundledDataFolder();
 

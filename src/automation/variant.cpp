@@ -250,7 +250,7 @@ HRESULT Variant::changeType(VARTYPE to, Variant& out) const {
   return S_OK;
 }
 
-std::int32_t Variant::toInt() const {
+std::int32_t Variant::convertToInt() const {
   Variant r;
   if (succeeded(changeType(VT_I4, r))) return static_cast<std::int32_t>(r.m_i8);
   // Unsigned 32-bit values keep their bits when read as a signed integer.
@@ -273,7 +273,7 @@ bool Variant::toBool() const {
   return succeeded(changeType(VT_BOOL, r)) && r.m_i8 != 0;
 }
 
-QString Variant::toText() const {
+QString Variant::convertToText() const {
   Variant r;
   return succeeded(changeType(VT_BSTR, r)) ? r.m_text : QString();
 }

@@ -74,16 +74,30 @@ class Variant {
   HRESULT changeType(VARTYPE to, Variant& out) const;
 
   // Convenience readers over changeType; they give 0, false or "" when the value does not convert.
-  std::int32_t toInt() const;
+  // Integers and text of the right type are read directly (the data bus relies on it).
+  std::int32_t toInt() const {
+    const Variant& v = value();
+    switch (v.m_vt) {
+      case VT_I4: case VT_I2: case VT_INT: case VT_BOOL: return static_cast<std::int32_t>(v.m_i8);
+      case VT_UI4: case VT_UINT: case VT_UI2: case VT_UI1: return static_cast<std::int32_t>(v.m_u8);
+      default: return convertToInt();
+    }
+  }
   std::int64_t toInt64() const;
   double toDouble() const;
   bool toBool() const;
-  QString toText() const;
+  QString toText() const {
+    const Variant& v = value();
+    return v.m_vt == VT_BSTR ? v.m_text : convertToText();
+  }
   IDispatch* toDispatch() const;
 
   bool operator==(const Variant& other) const;
 
  private:
+  std::int32_t convertToInt() const;
+  QString convertToText() const;
+
   VARTYPE m_vt = VT_EMPTY;
   union {
     std::int64_t m_i8 = 0;

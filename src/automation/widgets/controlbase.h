@@ -22,6 +22,10 @@ class ControlBase : public platform::Window, public DispatchObject, public ICont
   void advise(IEventSink* sink) override { m_sink = sink; }
   void destroyControl() override;
 
+  // Runs once right after construction, when the object is complete: 0 on success, -1 when the
+  // control cannot be created (it is then destroyed again).
+  virtual int onCreate() { return 0; }
+
   // The window handle of the container the control was created in.
   platform::HWND parentWindow() const { return m_parent; }
 
@@ -47,6 +51,10 @@ class ControlFactory : public IClassFactory {
   HRESULT createControl(const ControlCreateParams& params, IControl** out) override {
     if (!out) return E_POINTER;
     auto* control = new T(m_clsid, params);
+    if (control->onCreate() != 0) {
+      control->destroyControl();
+      return E_FAIL;
+    }
     *out = control;
     return S_OK;
   }

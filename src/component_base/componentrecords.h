@@ -1,0 +1,65 @@
+#pragma once
+// The records a component keeps of itself: its contacts, its announced link ends, its script
+// objects, and the module-wide list of its windows.
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+#include "platform/wintypes.h"
+
+namespace automation {
+class IDispatch;
+}
+
+namespace component_base {
+
+// One declared contact of the component, in declaration order (number = position + 1).
+struct ContactDescriptor {
+  float x = 0;  // along the block's width, 0 left … 1 right
+  float y = 0;  // along the block's height, 0 top … 1 bottom
+  std::int32_t side = 0;
+  std::uint8_t connected = 0;
+  std::int32_t number = 0;
+  QString name;
+  QString hint;
+  std::int32_t type = 0;
+  std::uint8_t flagA = 0, flagB = 0;
+  std::int32_t marker = 65535;
+  std::int32_t valueKind = 0;  // 0 integer, 1 real, 4 text: how GetUncertainData answers
+  std::uint8_t crossesFrames = 0;
+  float lastReal = 0;
+  double lastDouble = 0;
+  std::int32_t lastInteger = 0;
+  QString lastText;
+  QString companionText;
+  std::uint8_t hasValue = 0;
+};
+
+// One announced link end.
+struct PartnerLink {
+  platform::HWND partnerWindow = 0;
+  automation::IDispatch* partnerDispatch = nullptr;  // null when the host gave none
+  std::int32_t ownContact = 0;
+  std::int32_t partnerContact = 0;
+};
+
+// A script object: a named dispatch interface (a partner, or a child window's control).
+struct libInfoS {
+  QString name;
+  automation::IDispatch* dispatch = nullptr;
+  platform::HWND window = 0;
+};
+
+// One entry of the module-wide window list.
+struct classInformationS {
+  std::int32_t window = 0;
+  std::int32_t index = 0;
+};
+
+// What one component module keeps for all of its components (each module has its own).
+struct ComponentModuleState {
+  std::vector<classInformationS> windows;
+};
+
+}  // namespace component_base

@@ -1,0 +1,224 @@
+#pragma once
+// CQovBasicOle: the base of every component. It serves the standard numbered interface, fires the
+// container events, answers the host's window messages, persists the common properties and carries
+// the data bus between linked components.
+//
+// Every member of the standard interface is a virtual operation; a derived component changes a
+// member by overriding it. Derived components add their own members (dispids below 200) through
+// the dispatch table of their base.
+
+#include <QRect>
+#include <vector>
+
+#include <array>
+#include <memory>
+
+#include "automation/controlsite.h"
+#include "automation/widgets/controlbase.h"
+#include "component_base/componentrecords.h"
+#include "component_base/propertyexchange.h"
+
+namespace component_base {
+
+// Value types on the bus (the `type` argument of RefreshData).
+enum BusType : std::int32_t { BUS_INT = 0, BUS_REAL = 1, BUS_TEXT = 4, BUS_TEXT2 = 5, BUS_REAL7 = 7, BUS_REAL8 = 8 };
+// Array codes of RefreshData2.
+inline constexpr std::int32_t kArrayFloats = 101;
+inline constexpr std::int32_t kArrayTexts = 104;
+// Nested deliveries beyond this depth are dropped, so a cycle of linked components that forward
+// what they receive cannot overflow the stack.
+inline constexpr int kMaxDeliveryDepth = 256;
+
+float floatFromBits(std::int32_t bits);
+std::int32_t bitsFromFloat(float value);
+
+class CQovBasicOle : public automation::ControlBase {
+ public:
+  CQovBasicOle(const platform::Guid& clsid, const automation::ControlCreateParams& params,
+               ComponentModuleState& module);
+  ~CQovBasicOle() override;
+
+  // automation::IDispatch: the standard members are served here, the derived ones by the table.
+  automation::HRESULT invoke(automation::DISPID dispid, automation::InvokeKind kind,
+                             std::span<automation::Variant> args, automation::Variant* result) override;
+  const automation::TypeInfo* typeInfo() override;
+
+  platform::LRESULT windowProc(platform::UINT message, platform::WPARAM wParam,
+                               platform::LPARAM lParam) override;
+
+  // State a derived component and tests read.
+  bool isOperatorView() const { return m_operatorView != 0; }
+  bool isRunning() const { return m_running != 0; }
+  bool isWatching() const { return m_watch != 0; }
+  bool isModified() const { return m_modified; }
+  const QString& caption() const { return m_caption; }
+  const QString& helpString() const { return m_helpString; }
+  std::int32_t identifier() const { return m_identifier; }
+  const std::vector<ContactDescriptor>& contacts() const { return m_contacts; }
+  std::vector<ContactDescriptor>& contacts() { return m_contacts; }
+  const std::vector<PartnerLink>& partnerLinks() const { return m_partnerLinks; }
+  const std::vector<libInfoS>& scriptObjects() const { return m_scriptObjects; }
+  std::uint32_t fillColour() const { return m_fillColour; }
+  std::int32_t width() const { return m_width; }
+  std::int32_t height() const { return m_height; }
+
+  // Persistence through a property bag.
+  void saveProperties(PropertyBag& bag);
+  void loadProperties(PropertyBag& bag);
+
+  // --- the data bus ---
+  void SendContactValue(std::int32_t ownContact, const QString& text, std::int32_t value,
+                        std::int32_t type);
+  virtual void RequestPartnerValue(std::int32_t ownContact, std::size_t linkPosition);
+  virtual void RequestContactValues(std::size_t contactPosition);
+
+ protected:
+  // --- creation and layout ---
+  int onCreate() override;
+  // The creation steps of the base; derived components call it from their onCreate (after
+  // EnableChannelConsumer when they consume the channel list) and then declare their contacts.
+  virtual int CreateComponent(const QString& defaultName);
+  virtual void DoPropExchange(PropertyExchange& px);
+  virtual void ExchangeCommonProperties(PropertyExchange& px, std::uint32_t version);
+  virtual void ShowReal(double value);
+  virtual void OnSize(int width, int height);
+  virtual std::int32_t ResetMemoryLeak() { return 0; }
+  virtual std::int32_t GetMemoryLeak() { return 0; }
+  virtual void OnContactsMessage();
+  virtual void OnRunStateMessage(platform::WPARAM running);
+  virtual void OnWatchMessage(platform::LPARAM on);
+  virtual void OnLinkRemovedMessage(platform::HWND partner, std::int32_t ownContact);
+  virtual void AddContact(std::int32_t number, const QString& name, const QString& hint, float x,
+                          float y, std::int32_t side, std::int32_t type, std::int32_t valueKind,
+                          bool flagA, bool flagB);
+  virtual void Resize(int width, int height);
+  virtual void SetDefaultSizes(int designWidth, int designHeight, int operatorWidth,
+                               int operatorHeight, bool store);
+  virtual QString ChannelNameById(double id);
+  virtual void SetCaptionIfEmpty(const QString& text);
+  virtual std::int32_t GetMethodsDisp() { return 0; }
+
+  // --- the standard members with behaviour ---
+  virtual std::int32_t RefreshData(std::int32_t sender, std::int32_t contact, const QString& text,
+                                   std::int32_t value, std::int32_t type);
+  virtual std::int32_t RefreshData2(std::int32_t sender, std::int32_t contact, const QString& text,
+                                    std::int32_t arrayRef, std::int32_t count, std::int32_t code);
+  virtual std::int32_t RefreshData3(std::int32_t, std::int32_t, const QString&, std::int64_t,
+                                    std::int32_t, std::int32_t) { return 0; }
+  virtual std::int32_t RefreshData5(std::int32_t, std::int32_t, const QString&, double,
+                                    std::int32_t) { return 0; }
+  virtual std::int32_t RefreshDataArray1(std::int32_t, const automation::Variant&,
+                                         const automation::Variant&) { return 0; }
+  virtual std::int32_t RefreshDataU(std::int32_t, std::int32_t, const QString&,
+                                    automation::Variant&) { return 0; }
+  virtual std::int32_t connectionInfo(std::int32_t ownWindow, std::int32_t ownContact,
+                                      std::int32_t partnerWindow, std::int32_t partnerContact);
+  virtual QString ContactCaption(std::int32_t number);
+  virtual std::int32_t fillChannels(std::int32_t, const QString&, const QString&, float, float,
+                                    std::int32_t) { return 0; }
+  virtual std::int32_t removeAllChannels() { return 0; }
+  virtual void applyChannels() {}
+  virtual void PostRunFromScada(std::int32_t unused);
+  virtual std::int32_t GetUncertainData(std::int32_t callerWindow, std::int32_t callerContact,
+                                        std::int32_t requestedContact);
+  virtual std::int32_t fillDevices(std::int32_t, std::int32_t, std::int32_t) { return 0; }
+  virtual std::int32_t OnChangeGenParam(std::int32_t, float, const QString&) { return 0; }
+
+  // --- property accessors ---
+  virtual void SetCaption(const QString& caption);
+  virtual void SetConfiguration(const QString& configuration);
+  virtual void SetHelpString(const QString& help);
+  virtual void SetIsVisibleAtRunTime(bool visible);
+  virtual void SetWidth(std::uint32_t width);
+  virtual void SetHeight(std::uint32_t height);
+  virtual void SetLeft(std::uint32_t left);
+  virtual void SetTop(std::uint32_t top);
+  // The default caption "<name>_<count of design windows created in the module>", also the help
+  // string.
+  virtual void SetDefaultCaption(const QString& name);
+
+  // --- events ---
+  void FireEvent101(const std::array<std::int32_t, 7>& v);
+  void FireEvent102(const std::array<std::int32_t, 7>& v);
+  void FireEvent107(const std::array<std::int32_t, 7>& v);
+  void FireEvent108();
+  // Asks the host for a partner's dispatch interface and caption.
+  void FireEvent109(std::int32_t partnerWindow, automation::IDispatch*& dispatch, QString& caption);
+  void FireEvent111(std::int32_t& value);
+  void FireEvent112(const QString& text, std::int32_t value);
+
+  // --- other base operations ---
+  virtual void HideWithNotification(int flag);
+  virtual void SetContactSides(bool left, bool right, bool top, bool bottom);
+  virtual void EnableChannelConsumer() { m_channelConsumer = true; }
+  // The inner control: an automation control of the given class, or a widget of the component's
+  // own; either is laid out by the size handler.
+  virtual bool CreateInnerControl(const QString& clsidText, bool enable);
+  void setInnerWidget(QWidget* widget);
+  virtual void OnFillColourMessage(std::uint32_t colour);
+  virtual void OnWidthToggleMessage();
+  virtual void AddScriptObject(const QString& name, automation::IDispatch* dispatch);
+  virtual void OnChannelsRemoved() {}
+  virtual void OnChannelsAdded() {}
+  // The channel and device comparison of timer 100.
+  virtual void OnChannelTimer() {}
+
+  void onClose() override;
+  void resizeEvent(QResizeEvent* event) override;
+  void setVisible(bool visible) override;
+  void setModified(bool modified = true) { m_modified = modified; }
+
+  // State, as the component base keeps it.
+  std::int32_t m_startPass = 3;
+  std::int32_t m_width = 0;
+  std::int32_t m_designWidth = 0;
+  std::int32_t m_height = 0;
+  std::int32_t m_designHeight = 0;
+  std::int32_t m_left = 0, m_top = 0;
+  std::int32_t m_identifier = 0;
+  std::int32_t m_secondIdentifier = 0;
+  std::int32_t m_visibleAtRunTime = 1;
+  std::int32_t m_contactSides[4] = {0, 0, 0, 0};  // left, right, top, bottom
+  QString m_caption;
+  platform::HWND m_parentWindowHandle = 0;
+  platform::HWND m_ownWindow = 0;
+  std::vector<PartnerLink> m_partnerLinks;
+  QRect m_clientRect;
+  double m_channelUniqueId = 0;
+  QString m_channelName = QStringLiteral("№ канала");
+  QString m_helpString;
+  QString m_configuration = QStringLiteral("Release");
+  bool m_channelConsumer = false;
+  std::vector<ContactDescriptor> m_contacts;
+  platform::Guid m_innerControlClass;
+  QWidget* m_innerControl = nullptr;
+  std::int32_t m_innerControlState = 1;
+  std::int32_t m_operatorView = 0;
+  std::int32_t m_loadOrder = 20;
+  std::vector<libInfoS> m_scriptObjects;
+  std::uint8_t m_scriptSupport = 0;
+  std::uint8_t m_running = 0;
+  std::uint8_t m_watch = 0;
+  std::uint8_t m_innerControlCreated = 0;
+  std::uint8_t m_exchangeCommon = 1;
+  automation::IDispatch* m_ownDispatch = nullptr;
+  std::int32_t m_innerMargin = 2;
+  std::uint32_t m_exchangeVersion = 0;
+  std::uint32_t m_loadedVersion = 0;
+  std::uint32_t m_fillColour = 12632256;
+  std::uint16_t m_fillRed = 192, m_fillGreen = 192, m_fillBlue = 192;
+
+ private:
+  automation::HRESULT invokeStandard(automation::DISPID dispid, automation::InvokeKind kind,
+                                     std::span<automation::Variant> args, automation::Variant* result,
+                                     bool& served);
+  void mirrorToWatch(std::int32_t contact, const QString& text, std::int32_t value, std::int32_t type);
+  void layoutInnerControl();
+
+  ComponentModuleState& m_module;
+  bool m_modified = false;
+  std::unique_ptr<automation::TypeInfo> m_fullTypeInfo;
+  std::unique_ptr<automation::ControlSite> m_innerSite;
+};
+
+}  // namespace component_base

@@ -1,0 +1,97 @@
+#pragma once
+// The bundled basic components: a selector, a button, an indicator and a text input. Each has a
+// design twin (a block with one contact) and an operator twin (a small face). The twins keep each
+// other up to date through SecondIdent; values travel only through the base's bus operations.
+
+#include <QPointer>
+
+#include "component_base/qovbasicole.h"
+
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace basic {
+
+component_base::ComponentModuleState& moduleState();
+
+// The shared part: finding the twin and the common property exchange.
+class BasicComponent : public component_base::CQovBasicOle {
+ public:
+  BasicComponent(const platform::Guid& clsid, const automation::ControlCreateParams& params);
+
+ protected:
+  template <class T>
+  T* twinAs() const {
+    return dynamic_cast<T*>(platform::targetFromHandle(static_cast<platform::HWND>(m_secondIdentifier)));
+  }
+  // Creation with one contact, the block and face sizes and the default caption.
+  int createWithContact(const QString& name, const QString& contactName, const QString& hint, int side,
+                        int type, int valueKind, int faceWidth, int faceHeight);
+};
+
+class Selector : public BasicComponent {
+ public:
+  Selector(const platform::Guid& clsid, const automation::ControlCreateParams& params);
+  int onCreate() override;
+  float value() const { return m_value; }
+  // Takes a new value (from the face, a property write or the twin) and sends it while running.
+  void applyValue(float value, bool toTwin);
+
+ protected:
+  void DoPropExchange(component_base::PropertyExchange& px) override;
+
+ private:
+  float m_value = 0, m_minimum = 0, m_maximum = 100, m_step = 1;
+  QPointer<QDoubleSpinBox> m_face;
+};
+
+class Button : public BasicComponent {
+ public:
+  Button(const platform::Guid& clsid, const automation::ControlCreateParams& params);
+  int onCreate() override;
+  // A click: 1 from contact 1 while running, on this twin and its twin.
+  void pulse(bool toTwin);
+
+ protected:
+  void DoPropExchange(component_base::PropertyExchange& px) override;
+
+ private:
+  QString m_text = QStringLiteral("Пуск");
+  QPointer<QPushButton> m_face;
+};
+
+class Indicator : public BasicComponent {
+ public:
+  Indicator(const platform::Guid& clsid, const automation::ControlCreateParams& params);
+  int onCreate() override;
+  const QString& shownText() const { return m_shown; }
+  void show(const QString& text, bool toTwin);
+
+ protected:
+  std::int32_t RefreshData(std::int32_t sender, std::int32_t contact, const QString& text,
+                           std::int32_t value, std::int32_t type) override;
+  void DoPropExchange(component_base::PropertyExchange& px) override;
+
+ private:
+  std::int32_t m_precision = 2;
+  QString m_shown;
+  QPointer<QLabel> m_face;
+};
+
+class TextInput : public BasicComponent {
+ public:
+  TextInput(const platform::Guid& clsid, const automation::ControlCreateParams& params);
+  int onCreate() override;
+  void applyText(const QString& text, bool send, bool toTwin);
+
+ protected:
+  void DoPropExchange(component_base::PropertyExchange& px) override;
+
+ private:
+  QString m_text;
+  QPointer<QLineEdit> m_face;
+};
+
+}  // namespace basic

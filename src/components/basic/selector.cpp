@@ -1,0 +1,80 @@
+#include <QDoubleSpinBox>
+
+#include "basiccomponents.h"
+
+namespace basic {
+
+using namespace automation;
+using component_base::bitsFromFloat;
+
+Selector::Selector(const platform::Guid& clsid, const ControlCreateParams& params)
+    : BasicComponent(clsid, params) {
+  auto real = [this](float& field, bool isValue) {
+    return std::make_pair([&field] { return Variant::r4(field); },
+                          [this, &field, isValue](const Variant& v) {
+                            if (isValue) applyValue(static_cast<float>(v.toDouble()), false);
+                            else field = static_cast<float>(v.toDouble());
+                            if (m_face) m_face->setRange(m_minimum, m_maximum), m_face->setSingleStep(m_step);
+                            setModified();
+                            return S_OK;
+                          });
+  };
+  auto [getValue, setValue] = real(m_value, true);
+  addProperty(1, QStringLiteral("Value"), VT_R4, getValue, setValue, QStringLiteral("Значение"));
+  auto [getMin, setMin] = real(m_minimum, false);
+  addProperty(2, QStringLiteral("Minimum"), VT_R4, getMin, setMin, QStringLiteral("Минимум"));
+  auto [getMax, setMax] = real(m_maximum, false);
+  addProperty(3, QStringLiteral("Maximum"), VT_R4, getMax, setMax, QStringLiteral("Максимум"));
+  auto [getStep, setStep] = real(m_step, false);
+  addProperty(4, QStringLiteral("Step"), VT_R4, getStep, setStep, QStringLiteral("Шаг"));
+}
+
+int Selector::onCreate() {
+  if (createWithContact(QStringLiteral("Задатчик"), QStringLiteral("Значение"), QStringLiteral("Заданное значение"),
+                        2, 1, 1, 100, 26) != 0)
+    return -1;
+  if (isOperatorView()) {
+    m_face = new QDoubleSpinBox(this);
+    m_face->setRange(m_minimum, m_maximum);
+    m_face->setSingleStep(m_step);
+    m_face->setDecimals(3);
+    QObject::connect(m_face, &QDoubleSpinBox::valueChanged, this,
+                     [this](double v) { applyValue(static_cast<float>(v), true); });
+    setInnerWidget(m_face);
+  }
+  applyValue(m_value, false);
+  return 0;
+}
+
+void Selector::applyValue(float value, bool toTwin) {
+  const bool changed = value != m_value;
+  m_value = value;
+  // Contact 1 always holds the current value, so a partner's request is answered at any time.
+  component_base::ContactDescriptor& c = contacts()[0];
+  c.hasValue = 1;
+  c.valueKind = 1;
+  c.lastReal = value;
+  c.companionText = helpString();
+  if (m_face && m_face->value() != value) {
+    const QSignalBlocker block(m_face);
+    m_face->setValue(value);
+  }
+  if (changed && isRunning()) SendContactValue(1, helpString(), bitsFromFloat(value), component_base::BUS_REAL);
+  if (toTwin)
+    if (Selector* twin = twinAs<Selector>()) twin->applyValue(value, false);
+}
+
+void Selector::DoPropExchange(component_base::PropertyExchange& px) {
+  ExchangeCommonProperties(px, 0x10000);
+  double value = m_value, minimum = m_minimum, maximum = m_maximum, step = m_step;
+  px.exchange(QStringLiteral("Value"), value, 0.0);
+  px.exchange(QStringLiteral("Minimum"), minimum, 0.0);
+  px.exchange(QStringLiteral("Maximum"), maximum, 100.0);
+  px.exchange(QStringLiteral("Step"), step, 1.0);
+  if (px.isLoading()) {
+    m_minimum = static_cast<float>(minimum), m_maximum = static_cast<float>(maximum), m_step = static_cast<float>(step);
+    applyValue(static_cast<float>(value), false);
+  }
+}
+
+}  // namespace basic
