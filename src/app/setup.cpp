@@ -42,19 +42,7 @@ SetupResult runSetup(const QString& moduleFolder, const QString& dataFolder) {
         platform::projectBaseFolder(), platform::stendorHome() + QStringLiteral("QOV")})
     QDir().mkpath(folder);
 
-  const QDir modules(moduleFolder.isEmpty() ? bundledModuleFolder() : moduleFolder);
-  for (const QString& name : modules.entryList({QStringLiteral("*.so")}, QDir::Files, QDir::Name)) {
-    const QString file = modules.absoluteFilePath(name);
-    const automation::HRESULT h = automation::classes::registerModule(file);
-    if (automation::succeeded(h)) {
-      result.registered << file;
-    } else {
-      result.ok = false;
-      result.failures << QStringLiteral("%1: 0x%2")
-                             .arg(file)
-                             .arg(static_cast<std::uint32_t>(h), 8, 16, QChar(u'0'));
-    }
-  }
+  SetupResult result = registerBundledModules(moduleFolder);
 
   platform::registry::setString(platform::registry::Hive::LocalMachine,
                                 QStringLiteral("SOFTWARE\\QOV\\MORVAT"),
