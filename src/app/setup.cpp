@@ -28,7 +28,9 @@ SetupResult registerBundledModules(const QString& moduleFolder) {
       result.registered << file;
     } else {
       result.ok = false;
-      result.failures << QStringLiteral("%1: 0x%2").arg(file).arg(static_cast<std::uint32_t>(h), 8, 16, QChar(u'0'));
+      result.failures << QStringLiteral("%1: 0x%2")
+                             .arg(file)
+                             .arg(static_cast<std::uint32_t>(h), 8, 16, QChar(u'0'));
     }
   }
   return result;

@@ -1,8 +1,8 @@
 #pragma once
 // The five entry points of a component module, defined once from the module's class table.
 //
-//   const automation::ModuleClassEntry* moduleClasses(std::size_t* count);  // defined by the module
-//   STENDOR_DEFINE_MODULE_EXPORTS("QOV.X.1", "Name", 1, 0)
+//   const automation::ModuleClassEntry* moduleClasses(std::size_t* count);  // defined by the
+//   module STENDOR_DEFINE_MODULE_EXPORTS("QOV.X.1", "Name", 1, 0)
 
 #include <span>
 
@@ -16,8 +16,8 @@ struct ModuleClassEntry {
   IClassFactory* factory;
 };
 
-inline HRESULT getModuleClassObject(std::span<const ModuleClassEntry> entries, const platform::Guid* clsid,
-                                    IClassFactory** factory) {
+inline HRESULT getModuleClassObject(std::span<const ModuleClassEntry> entries,
+                                    const platform::Guid* clsid, IClassFactory** factory) {
   if (!clsid || !factory) return E_POINTER;
   for (const ModuleClassEntry& e : entries) {
     if (platform::Guid::parse(QString::fromLatin1(e.info.clsid)) == *clsid) {
@@ -36,30 +36,33 @@ inline std::vector<ModuleClassInfo> moduleClassInfos(std::span<const ModuleClass
 
 }  // namespace automation
 
-#define STENDOR_DEFINE_MODULE_EXPORTS(PROGID, NAME, FIRST, SECOND)                                   \
-  static std::span<const automation::ModuleClassEntry> stendorModuleEntries() {                       \
-    std::size_t count = 0;                                                                           \
-    const automation::ModuleClassEntry* entries = moduleClasses(&count);                             \
-    return {entries, count};                                                                         \
-  }                                                                                                  \
-  STENDOR_MODULE_EXPORT automation::HRESULT DllRegisterServer() {                                    \
-    return automation::registerModuleClasses(                                                        \
-        automation::moduleFileOf(reinterpret_cast<const void*>(&DllRegisterServer)),                 \
-        automation::moduleClassInfos(stendorModuleEntries()));                                       \
-  }                                                                                                  \
-  STENDOR_MODULE_EXPORT automation::HRESULT DllUnregisterServer() {                                  \
-    return automation::unregisterModuleClasses(automation::moduleClassInfos(stendorModuleEntries())); \
-  }                                                                                                  \
-  STENDOR_MODULE_EXPORT automation::HRESULT DllGetClassObject(const platform::Guid* clsid,           \
-                                                              automation::IClassFactory** factory) { \
-    return automation::getModuleClassObject(stendorModuleEntries(), clsid, factory);                 \
-  }                                                                                                  \
-  STENDOR_MODULE_EXPORT automation::HRESULT DllCanUnloadNow() { return automation::S_FALSE; }        \
-  STENDOR_MODULE_EXPORT automation::HRESULT GetCompInfo(QString* progId, QString* name, int* first,  \
-                                                        int* second) {                               \
-    if (progId) *progId = QStringLiteral(PROGID);                                                    \
-    if (name) *name = QStringLiteral(NAME);                                                          \
-    if (first) *first = FIRST;                                                                       \
-    if (second) *second = SECOND;                                                                    \
-    return 0;                                                                                        \
+#define STENDOR_DEFINE_MODULE_EXPORTS(PROGID, NAME, FIRST, SECOND)                      \
+  static std::span<const automation::ModuleClassEntry> stendorModuleEntries() {         \
+    std::size_t count = 0;                                                              \
+    const automation::ModuleClassEntry* entries = moduleClasses(&count);                \
+    return {entries, count};                                                            \
+  }                                                                                     \
+  STENDOR_MODULE_EXPORT automation::HRESULT DllRegisterServer() {                       \
+    return automation::registerModuleClasses(                                           \
+        automation::moduleFileOf(reinterpret_cast<const void*>(&DllRegisterServer)),    \
+        automation::moduleClassInfos(stendorModuleEntries()));                          \
+  }                                                                                     \
+  STENDOR_MODULE_EXPORT automation::HRESULT DllUnregisterServer() {                     \
+    return automation::unregisterModuleClasses(                                         \
+        automation::moduleClassInfos(stendorModuleEntries()));                          \
+  }                                                                                     \
+  STENDOR_MODULE_EXPORT automation::HRESULT DllGetClassObject(                          \
+      const platform::Guid* clsid, automation::IClassFactory** factory) {               \
+    return automation::getModuleClassObject(stendorModuleEntries(), clsid, factory);    \
+  }                                                                                     \
+  STENDOR_MODULE_EXPORT automation::HRESULT DllCanUnloadNow() {                         \
+    return automation::S_FALSE;                                                         \
+  }                                                                                     \
+  STENDOR_MODULE_EXPORT automation::HRESULT GetCompInfo(QString* progId, QString* name, \
+                                                        int* first, int* second) {      \
+    if (progId) *progId = QStringLiteral(PROGID);                                       \
+    if (name) *name = QStringLiteral(NAME);                                             \
+    if (first) *first = FIRST;                                                          \
+    if (second) *second = SECOND;                                                       \
+    return 0;                                                                           \
   }

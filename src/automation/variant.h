@@ -78,9 +78,18 @@ class Variant {
   std::int32_t toInt() const {
     const Variant& v = value();
     switch (v.m_vt) {
-      case VT_I4: case VT_I2: case VT_INT: case VT_BOOL: return static_cast<std::int32_t>(v.m_i8);
-      case VT_UI4: case VT_UINT: case VT_UI2: case VT_UI1: return static_cast<std::int32_t>(v.m_u8);
-      default: return convertToInt();
+      case VT_I4:
+      case VT_I2:
+      case VT_INT:
+      case VT_BOOL:
+        return static_cast<std::int32_t>(v.m_i8);
+      case VT_UI4:
+      case VT_UINT:
+      case VT_UI2:
+      case VT_UI1:
+        return static_cast<std::int32_t>(v.m_u8);
+      default:
+        return convertToInt();
     }
   }
   std::int64_t toInt64() const;

@@ -28,7 +28,8 @@ class PropertyExchange {
   // Saving writes the field; loading reads it, and when the key is absent sets the default, or
   // leaves the field unchanged when there is none.
   void exchange(const QString& key, QString& field, const std::optional<QString>& fallback);
-  void exchange(const QString& key, std::int32_t& field, const std::optional<std::int32_t>& fallback);
+  void exchange(const QString& key, std::int32_t& field,
+                const std::optional<std::int32_t>& fallback);
   void exchange(const QString& key, double& field, const std::optional<double>& fallback);
   // The version: saving stores `version`; loading gives back the stored one (or `version`).
   std::uint32_t exchangeVersion(std::uint32_t version);

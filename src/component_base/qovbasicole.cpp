@@ -45,7 +45,8 @@ const TypeInfo& standardTypeInfo() {
       t.vars.push_back(VarDesc{QString::fromLatin1(name), id, vt, {}});
     };
     auto fn = [&](DISPID id, const char* name, std::vector<VARTYPE> params, VARTYPE ret) {
-      t.funcs.push_back(FuncDesc{QString::fromLatin1(name), id, InvokeKind::Method, std::move(params), ret, {}});
+      t.funcs.push_back(
+          FuncDesc{QString::fromLatin1(name), id, InvokeKind::Method, std::move(params), ret, {}});
     };
     var(206, "CompWidth", VT_I4);
     var(207, "CompHeight", VT_I4);
@@ -125,7 +126,9 @@ CQovBasicOle::CQovBasicOle(const platform::Guid& clsid, const ControlCreateParam
 
 CQovBasicOle::~CQovBasicOle() = default;
 
-int CQovBasicOle::onCreate() { return CreateComponent(QString()); }
+int CQovBasicOle::onCreate() {
+  return CreateComponent(QString());
+}
 
 int CQovBasicOle::CreateComponent(const QString&) {
   // 1. The window exists already (the control base made it).
@@ -135,8 +138,8 @@ int CQovBasicOle::CreateComponent(const QString&) {
   m_operatorView = flag.toInt();
   // 3.
   if (!m_operatorView)
-    m_module.windows.push_back({static_cast<std::int32_t>(handle()),
-                                static_cast<std::int32_t>(m_module.windows.size())});
+    m_module.windows.push_back(
+        {static_cast<std::int32_t>(handle()), static_cast<std::int32_t>(m_module.windows.size())});
   // Design twins never show a window of their own: the design view draws their blocks.
   if (!m_operatorView) QWidget::setVisible(false);
   // 4.
@@ -144,7 +147,8 @@ int CQovBasicOle::CreateComponent(const QString&) {
   m_ownWindow = handle();
   // 5.
   if (m_channelConsumer)
-    fireEvent(119, std::vector<Variant>{Variant::i4(1), Variant::i4(static_cast<std::int32_t>(m_ownWindow))});
+    fireEvent(119, std::vector<Variant>{Variant::i4(1),
+                                        Variant::i4(static_cast<std::int32_t>(m_ownWindow))});
   // 6.
   m_ownDispatch = this;
   return 0;
@@ -161,7 +165,8 @@ const TypeInfo* CQovBasicOle::typeInfo() {
   return m_fullTypeInfo.get();
 }
 
-HRESULT CQovBasicOle::invoke(DISPID dispid, InvokeKind kind, std::span<Variant> args, Variant* result) {
+HRESULT CQovBasicOle::invoke(DISPID dispid, InvokeKind kind, std::span<Variant> args,
+                             Variant* result) {
   if (dispid >= 200) {
     bool served = false;
     try {
@@ -186,31 +191,67 @@ HRESULT CQovBasicOle::invokeStandard(DISPID dispid, InvokeKind kind, std::span<V
     auto i4 = [&](size_t i) { return args[i].toInt(); };
     auto text = [&](size_t i) { return args[i].toText(); };
     switch (dispid) {
-      case 225: r = Variant::i4(GetMethodsDisp()); return S_OK;
-      case 227: r = Variant::i4(RefreshData(i4(0), i4(1), text(2), i4(3), i4(4))); return S_OK;
-      case 228: r = Variant::i4(connectionInfo(i4(0), i4(1), i4(2), i4(3))); return S_OK;
-      case 229: r = Variant::text(ContactCaption(i4(0))); return S_OK;
-      case 235: r = Variant::i4(RefreshDataArray1(i4(0), args[1].value(), args[2].value())); return S_OK;
+      case 225:
+        r = Variant::i4(GetMethodsDisp());
+        return S_OK;
+      case 227:
+        r = Variant::i4(RefreshData(i4(0), i4(1), text(2), i4(3), i4(4)));
+        return S_OK;
+      case 228:
+        r = Variant::i4(connectionInfo(i4(0), i4(1), i4(2), i4(3)));
+        return S_OK;
+      case 229:
+        r = Variant::text(ContactCaption(i4(0)));
+        return S_OK;
+      case 235:
+        r = Variant::i4(RefreshDataArray1(i4(0), args[1].value(), args[2].value()));
+        return S_OK;
       case 240:
-        r = Variant::i4(fillChannels(i4(0), text(1), text(2), static_cast<float>(args[3].toDouble()),
+        r = Variant::i4(fillChannels(i4(0), text(1), text(2),
+                                     static_cast<float>(args[3].toDouble()),
                                      static_cast<float>(args[4].toDouble()), i4(5)));
         return S_OK;
-      case 241: r = Variant::i4(removeAllChannels()); return S_OK;
-      case 242: applyChannels(); r = Variant(); return S_OK;
-      case 244: r = Variant::i4(RefreshData2(i4(0), i4(1), text(2), i4(3), i4(4), i4(5))); return S_OK;
-      case 245: r = Variant::i4(fillDevices(i4(0), i4(1), i4(2))); return S_OK;
-      case 246: r = Variant::i4(OnChangeGenParam(i4(0), static_cast<float>(args[1].toDouble()), text(2))); return S_OK;
-      case 247: r = Variant::i4(RefreshData3(i4(0), i4(1), text(2), args[3].toInt64(), i4(4), i4(5))); return S_OK;
-      case 250: PostRunFromScada(i4(0)); r = Variant(); return S_OK;
-      case 251: r = Variant::i4(GetUncertainData(i4(0), i4(1), i4(2))); return S_OK;
-      case 253: r = Variant::i4(RefreshData5(i4(0), i4(1), text(2), args[3].toDouble(), i4(4))); return S_OK;
-      case 254: r = Variant::i4(ResetMemoryLeak()); return S_OK;
-      case 255: r = Variant::i4(GetMemoryLeak()); return S_OK;
+      case 241:
+        r = Variant::i4(removeAllChannels());
+        return S_OK;
+      case 242:
+        applyChannels();
+        r = Variant();
+        return S_OK;
+      case 244:
+        r = Variant::i4(RefreshData2(i4(0), i4(1), text(2), i4(3), i4(4), i4(5)));
+        return S_OK;
+      case 245:
+        r = Variant::i4(fillDevices(i4(0), i4(1), i4(2)));
+        return S_OK;
+      case 246:
+        r = Variant::i4(OnChangeGenParam(i4(0), static_cast<float>(args[1].toDouble()), text(2)));
+        return S_OK;
+      case 247:
+        r = Variant::i4(RefreshData3(i4(0), i4(1), text(2), args[3].toInt64(), i4(4), i4(5)));
+        return S_OK;
+      case 250:
+        PostRunFromScada(i4(0));
+        r = Variant();
+        return S_OK;
+      case 251:
+        r = Variant::i4(GetUncertainData(i4(0), i4(1), i4(2)));
+        return S_OK;
+      case 253:
+        r = Variant::i4(RefreshData5(i4(0), i4(1), text(2), args[3].toDouble(), i4(4)));
+        return S_OK;
+      case 254:
+        r = Variant::i4(ResetMemoryLeak());
+        return S_OK;
+      case 255:
+        r = Variant::i4(GetMemoryLeak());
+        return S_OK;
       case 256:
         if (!args[3].isByRef()) return DISP_E_TYPEMISMATCH;
         r = Variant::i4(RefreshDataU(i4(0), i4(1), text(2), args[3].target()));
         return S_OK;
-      default: return DISP_E_MEMBERNOTFOUND;
+      default:
+        return DISP_E_MEMBERNOTFOUND;
     }
   }
 
@@ -220,28 +261,73 @@ HRESULT CQovBasicOle::invokeStandard(DISPID dispid, InvokeKind kind, std::span<V
   if (kind != InvokeKind::PropertyPut) {
     if (!args.empty()) return DISP_E_BADPARAMCOUNT;
     switch (dispid) {
-      case 206: r = Variant::i4(m_width); break;
-      case 207: r = Variant::i4(m_height); break;
-      case 208: r = Variant::i4(m_left); break;
-      case 209: r = Variant::i4(m_top); break;
-      case 210: r = Variant::text(m_caption); break;
-      case 211: r = Variant::i4(m_identifier); break;
-      case 212: r = Variant::i4(m_secondIdentifier); break;
-      case 213: r = Variant::i4(m_contactSides[0]); break;
-      case 219: case 221: case 226: r = Variant::i4(0); break;
-      case 222: r = Variant::i4(m_contactSides[1]); break;
-      case 223: r = Variant::i4(m_modified ? 1 : 0); break;
-      case 230: r = Variant::boolean(m_visibleAtRunTime != 0); break;
-      case 231: r = Variant::text(m_helpString); break;
-      case 232: r = Variant::i4(m_loadOrder); break;
-      case 233: r = Variant::dispatch(m_ownDispatch); break;
-      case 236: r = Variant::ui4(static_cast<std::uint32_t>(m_width)); break;
-      case 237: r = Variant::ui4(static_cast<std::uint32_t>(m_height)); break;
-      case 238: r = Variant::ui4(static_cast<std::uint32_t>(m_left)); break;
-      case 239: r = Variant::ui4(static_cast<std::uint32_t>(m_top)); break;
-      case 248: r = Variant::text(m_configuration); break;
-      case 252: r = Variant::i4(m_startPass); break;
-      default: return DISP_E_MEMBERNOTFOUND;
+      case 206:
+        r = Variant::i4(m_width);
+        break;
+      case 207:
+        r = Variant::i4(m_height);
+        break;
+      case 208:
+        r = Variant::i4(m_left);
+        break;
+      case 209:
+        r = Variant::i4(m_top);
+        break;
+      case 210:
+        r = Variant::text(m_caption);
+        break;
+      case 211:
+        r = Variant::i4(m_identifier);
+        break;
+      case 212:
+        r = Variant::i4(m_secondIdentifier);
+        break;
+      case 213:
+        r = Variant::i4(m_contactSides[0]);
+        break;
+      case 219:
+      case 221:
+      case 226:
+        r = Variant::i4(0);
+        break;
+      case 222:
+        r = Variant::i4(m_contactSides[1]);
+        break;
+      case 223:
+        r = Variant::i4(m_modified ? 1 : 0);
+        break;
+      case 230:
+        r = Variant::boolean(m_visibleAtRunTime != 0);
+        break;
+      case 231:
+        r = Variant::text(m_helpString);
+        break;
+      case 232:
+        r = Variant::i4(m_loadOrder);
+        break;
+      case 233:
+        r = Variant::dispatch(m_ownDispatch);
+        break;
+      case 236:
+        r = Variant::ui4(static_cast<std::uint32_t>(m_width));
+        break;
+      case 237:
+        r = Variant::ui4(static_cast<std::uint32_t>(m_height));
+        break;
+      case 238:
+        r = Variant::ui4(static_cast<std::uint32_t>(m_left));
+        break;
+      case 239:
+        r = Variant::ui4(static_cast<std::uint32_t>(m_top));
+        break;
+      case 248:
+        r = Variant::text(m_configuration);
+        break;
+      case 252:
+        r = Variant::i4(m_startPass);
+        break;
+      default:
+        return DISP_E_MEMBERNOTFOUND;
     }
     return S_OK;
   }
@@ -251,27 +337,76 @@ HRESULT CQovBasicOle::invokeStandard(DISPID dispid, InvokeKind kind, std::span<V
   const HRESULT converted = args[0].changeType(p->vt, v);
   if (failed(converted)) return converted;
   switch (dispid) {
-    case 206: m_width = v.toInt(); break;
-    case 207: m_height = v.toInt(); break;
-    case 208: m_left = v.toInt(); break;
-    case 209: m_top = v.toInt(); break;
-    case 210: SetCaption(v.toText()); break;
-    case 211: m_identifier = v.toInt(); setModified(); break;
-    case 212: m_secondIdentifier = v.toInt(); setModified(); break;
-    case 213: case 219: case 221: case 222: setModified(); break;  // the value is ignored
-    case 223: m_modified = v.toInt() != 0; break;
-    case 226: m_exchangeCommon = v.toInt() != 0; setModified(); break;
-    case 230: SetIsVisibleAtRunTime(v.toBool()); break;
-    case 231: SetHelpString(v.toText()); break;
-    case 232: m_loadOrder = v.toInt(); setModified(); break;
-    case 233: setModified(); break;
-    case 236: SetWidth(static_cast<std::uint32_t>(v.toInt())); break;
-    case 237: SetHeight(static_cast<std::uint32_t>(v.toInt())); break;
-    case 238: SetLeft(static_cast<std::uint32_t>(v.toInt())); break;
-    case 239: SetTop(static_cast<std::uint32_t>(v.toInt())); break;
-    case 248: SetConfiguration(v.toText()); break;
-    case 252: m_startPass = v.toInt(); setModified(); break;
-    default: return DISP_E_MEMBERNOTFOUND;
+    case 206:
+      m_width = v.toInt();
+      break;
+    case 207:
+      m_height = v.toInt();
+      break;
+    case 208:
+      m_left = v.toInt();
+      break;
+    case 209:
+      m_top = v.toInt();
+      break;
+    case 210:
+      SetCaption(v.toText());
+      break;
+    case 211:
+      m_identifier = v.toInt();
+      setModified();
+      break;
+    case 212:
+      m_secondIdentifier = v.toInt();
+      setModified();
+      break;
+    case 213:
+    case 219:
+    case 221:
+    case 222:
+      setModified();
+      break;  // the value is ignored
+    case 223:
+      m_modified = v.toInt() != 0;
+      break;
+    case 226:
+      m_exchangeCommon = v.toInt() != 0;
+      setModified();
+      break;
+    case 230:
+      SetIsVisibleAtRunTime(v.toBool());
+      break;
+    case 231:
+      SetHelpString(v.toText());
+      break;
+    case 232:
+      m_loadOrder = v.toInt();
+      setModified();
+      break;
+    case 233:
+      setModified();
+      break;
+    case 236:
+      SetWidth(static_cast<std::uint32_t>(v.toInt()));
+      break;
+    case 237:
+      SetHeight(static_cast<std::uint32_t>(v.toInt()));
+      break;
+    case 238:
+      SetLeft(static_cast<std::uint32_t>(v.toInt()));
+      break;
+    case 239:
+      SetTop(static_cast<std::uint32_t>(v.toInt()));
+      break;
+    case 248:
+      SetConfiguration(v.toText());
+      break;
+    case 252:
+      m_startPass = v.toInt();
+      setModified();
+      break;
+    default:
+      return DISP_E_MEMBERNOTFOUND;
   }
   return S_OK;
 }
@@ -281,18 +416,29 @@ HRESULT CQovBasicOle::invokeStandard(DISPID dispid, InvokeKind kind, std::span<V
 platform::LRESULT CQovBasicOle::windowProc(platform::UINT message, platform::WPARAM wParam,
                                            platform::LPARAM lParam) {
   switch (message) {
-    case kMsgContacts: OnContactsMessage(); return 0;
-    case kMsgRunState: OnRunStateMessage(wParam); return 0;
-    case kMsgWatch: OnWatchMessage(lParam); return 0;
+    case kMsgContacts:
+      OnContactsMessage();
+      return 0;
+    case kMsgRunState:
+      OnRunStateMessage(wParam);
+      return 0;
+    case kMsgWatch:
+      OnWatchMessage(lParam);
+      return 0;
     case kMsgLinkRemoved:
       OnLinkRemovedMessage(static_cast<HWND>(wParam), static_cast<std::int32_t>(lParam));
       return 0;
-    case kMsgFillColour: OnFillColourMessage(static_cast<std::uint32_t>(wParam)); return 0;
-    case kMsgWidthToggle: OnWidthToggleMessage(); return 0;
+    case kMsgFillColour:
+      OnFillColourMessage(static_cast<std::uint32_t>(wParam));
+      return 0;
+    case kMsgWidthToggle:
+      OnWidthToggleMessage();
+      return 0;
     case platform::WM_TIMER:
       if (wParam == kChannelTimer) OnChannelTimer();
       return 0;
-    default: return ControlBase::windowProc(message, wParam, lParam);
+    default:
+      return ControlBase::windowProc(message, wParam, lParam);
   }
 }
 
@@ -314,15 +460,17 @@ void CQovBasicOle::OnContactsMessage() {
   }
   if (m_identifier == 0) return;
   for (const ContactDescriptor& c : m_contacts) {
-    fireEvent(149, std::vector<Variant>{Variant::i4(m_identifier), Variant::i4(c.number), Variant::text(c.name),
-                                        Variant::text(c.hint), Variant::r4(c.x), Variant::r4(c.y),
-                                        Variant::i4(c.side), Variant::i4(c.type), Variant::i4(c.valueKind),
+    fireEvent(149, std::vector<Variant>{Variant::i4(m_identifier), Variant::i4(c.number),
+                                        Variant::text(c.name), Variant::text(c.hint),
+                                        Variant::r4(c.x), Variant::r4(c.y), Variant::i4(c.side),
+                                        Variant::i4(c.type), Variant::i4(c.valueKind),
                                         Variant::boolean(c.flagA), Variant::boolean(c.flagB)});
   }
-  fireEvent(150, std::vector<Variant>{Variant::i4(m_identifier), Variant::i4(m_designWidth),
-                                      Variant::i4(m_designHeight), Variant::i4(m_contactSides[0]),
-                                      Variant::i4(m_contactSides[1]), Variant::i4(m_contactSides[2]),
-                                      Variant::i4(m_contactSides[3])});
+  fireEvent(150,
+            std::vector<Variant>{Variant::i4(m_identifier), Variant::i4(m_designWidth),
+                                 Variant::i4(m_designHeight), Variant::i4(m_contactSides[0]),
+                                 Variant::i4(m_contactSides[1]), Variant::i4(m_contactSides[2]),
+                                 Variant::i4(m_contactSides[3])});
 }
 
 void CQovBasicOle::OnRunStateMessage(platform::WPARAM running) {
@@ -336,12 +484,16 @@ void CQovBasicOle::OnRunStateMessage(platform::WPARAM running) {
   }
   m_running = running != 0;
   if (m_operatorView) {
-    if (m_running && !m_visibleAtRunTime) ControlBase::setVisible(false);
-    else if (!m_running) ControlBase::setVisible(true);
+    if (m_running && !m_visibleAtRunTime)
+      ControlBase::setVisible(false);
+    else if (!m_running)
+      ControlBase::setVisible(true);
   }
 }
 
-void CQovBasicOle::OnWatchMessage(platform::LPARAM on) { m_watch = on != 0; }
+void CQovBasicOle::OnWatchMessage(platform::LPARAM on) {
+  m_watch = on != 0;
+}
 
 void CQovBasicOle::OnLinkRemovedMessage(HWND partner, std::int32_t ownContact) {
   for (std::size_t i = m_partnerLinks.size(); i-- > 0;) {
@@ -412,7 +564,8 @@ void CQovBasicOle::SetDefaultSizes(int designWidth, int designHeight, int operat
 }
 
 void CQovBasicOle::SetContactSides(bool left, bool right, bool top, bool bottom) {
-  m_contactSides[0] = left, m_contactSides[1] = right, m_contactSides[2] = top, m_contactSides[3] = bottom;
+  m_contactSides[0] = left, m_contactSides[1] = right, m_contactSides[2] = top,
+  m_contactSides[3] = bottom;
 }
 
 bool CQovBasicOle::CreateInnerControl(const QString& clsidText, bool enable) {
@@ -447,9 +600,9 @@ void CQovBasicOle::setInnerWidget(QWidget* widget) {
 
 // --- contacts and captions ---
 
-void CQovBasicOle::AddContact(std::int32_t number, const QString& name, const QString& hint, float x,
-                              float y, std::int32_t side, std::int32_t type, std::int32_t valueKind,
-                              bool flagA, bool flagB) {
+void CQovBasicOle::AddContact(std::int32_t number, const QString& name, const QString& hint,
+                              float x, float y, std::int32_t side, std::int32_t type,
+                              std::int32_t valueKind, bool flagA, bool flagB) {
   ContactDescriptor c;
   c.number = number;
   c.name = name;
@@ -470,7 +623,9 @@ QString CQovBasicOle::ContactCaption(std::int32_t number) {
   return QStringLiteral("-.-");
 }
 
-QString CQovBasicOle::ChannelNameById(double) { return {}; }
+QString CQovBasicOle::ChannelNameById(double) {
+  return {};
+}
 
 void CQovBasicOle::SetCaptionIfEmpty(const QString& text) {
   if (m_caption.isEmpty()) SetCaption(text);
@@ -483,21 +638,23 @@ void CQovBasicOle::SetDefaultCaption(const QString& name) {
   SetHelpString(text);
 }
 
-void CQovBasicOle::ShowReal(double value) { platform::messageBox(QString::asprintf("%f", value)); }
+void CQovBasicOle::ShowReal(double value) {
+  platform::messageBox(QString::asprintf("%f", value));
+}
 
 // --- properties ---
 
 void CQovBasicOle::SetCaption(const QString& caption) {
   m_caption = caption;
-  platform::postMessage(m_parentWindowHandle ? m_parentWindowHandle : parentWindow(), kMsgCaptionChanged,
-                        handle(), 0);
+  platform::postMessage(m_parentWindowHandle ? m_parentWindowHandle : parentWindow(),
+                        kMsgCaptionChanged, handle(), 0);
   setModified();
 }
 
 void CQovBasicOle::SetConfiguration(const QString& configuration) {
   m_configuration = configuration;
-  platform::postMessage(m_parentWindowHandle ? m_parentWindowHandle : parentWindow(), kMsgConfiguration,
-                        handle(), 0);
+  platform::postMessage(m_parentWindowHandle ? m_parentWindowHandle : parentWindow(),
+                        kMsgConfiguration, handle(), 0);
   setModified();
 }
 
@@ -565,19 +722,28 @@ std::vector<Variant> sevenInts(const std::array<std::int32_t, 7>& v) {
 }
 }  // namespace
 
-void CQovBasicOle::FireEvent101(const std::array<std::int32_t, 7>& v) { fireEvent(101, sevenInts(v)); }
-void CQovBasicOle::FireEvent102(const std::array<std::int32_t, 7>& v) { fireEvent(102, sevenInts(v)); }
-void CQovBasicOle::FireEvent107(const std::array<std::int32_t, 7>& v) { fireEvent(107, sevenInts(v)); }
-
-void CQovBasicOle::FireEvent108() {
-  fireEvent(108, std::vector<Variant>{Variant::i4(m_identifier), Variant::i4(m_left), Variant::i4(m_top),
-                                      Variant::i4(m_width), Variant::i4(m_height)});
+void CQovBasicOle::FireEvent101(const std::array<std::int32_t, 7>& v) {
+  fireEvent(101, sevenInts(v));
+}
+void CQovBasicOle::FireEvent102(const std::array<std::int32_t, 7>& v) {
+  fireEvent(102, sevenInts(v));
+}
+void CQovBasicOle::FireEvent107(const std::array<std::int32_t, 7>& v) {
+  fireEvent(107, sevenInts(v));
 }
 
-void CQovBasicOle::FireEvent109(std::int32_t partnerWindow, IDispatch*& dispatch, QString& caption) {
+void CQovBasicOle::FireEvent108() {
+  fireEvent(108,
+            std::vector<Variant>{Variant::i4(m_identifier), Variant::i4(m_left), Variant::i4(m_top),
+                                 Variant::i4(m_width), Variant::i4(m_height)});
+}
+
+void CQovBasicOle::FireEvent109(std::int32_t partnerWindow, IDispatch*& dispatch,
+                                QString& caption) {
   Variant disp = Variant::dispatch(dispatch);
   Variant text = Variant::text(caption);
-  fireEvent(109, std::vector<Variant>{Variant::i4(partnerWindow), Variant::byRef(disp), Variant::byRef(text)});
+  fireEvent(109, std::vector<Variant>{Variant::i4(partnerWindow), Variant::byRef(disp),
+                                      Variant::byRef(text)});
   dispatch = disp.toDispatch();
   caption = text.toText();
 }
@@ -594,8 +760,8 @@ void CQovBasicOle::FireEvent112(const QString& text, std::int32_t value) {
 
 // --- the data bus ---
 
-std::int32_t CQovBasicOle::connectionInfo(std::int32_t, std::int32_t ownContact, std::int32_t partnerWindow,
-                                          std::int32_t partnerContact) {
+std::int32_t CQovBasicOle::connectionInfo(std::int32_t, std::int32_t ownContact,
+                                          std::int32_t partnerWindow, std::int32_t partnerContact) {
   IDispatch* dispatch = nullptr;
   QString caption;
   FireEvent109(partnerWindow, dispatch, caption);
@@ -625,22 +791,27 @@ void CQovBasicOle::mirrorToWatch(std::int32_t contact, const QString& text, std:
   if (!m_watch) return;
   const auto parent = Variant::i4(static_cast<std::int32_t>(m_parentWindowHandle));
   switch (type) {
-    case BUS_INT: fireEvent(162, std::vector<Variant>{parent, Variant::i4(contact), Variant::i4(value)}); break;
+    case BUS_INT:
+      fireEvent(162, std::vector<Variant>{parent, Variant::i4(contact), Variant::i4(value)});
+      break;
     case BUS_REAL:
     case BUS_REAL7:
     case BUS_REAL8:
-      fireEvent(161, std::vector<Variant>{parent, Variant::i4(contact), Variant::r4(floatFromBits(value))});
+      fireEvent(161, std::vector<Variant>{parent, Variant::i4(contact),
+                                          Variant::r4(floatFromBits(value))});
       break;
     case BUS_TEXT:
     case BUS_TEXT2:
-      if (!text.isEmpty()) fireEvent(163, std::vector<Variant>{parent, Variant::i4(contact), Variant::text(text)});
+      if (!text.isEmpty())
+        fireEvent(163, std::vector<Variant>{parent, Variant::i4(contact), Variant::text(text)});
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
-void CQovBasicOle::SendContactValue(std::int32_t ownContact, const QString& text, std::int32_t value,
-                                    std::int32_t type) {
+void CQovBasicOle::SendContactValue(std::int32_t ownContact, const QString& text,
+                                    std::int32_t value, std::int32_t type) {
   mirrorToWatch(ownContact, text, value, type);
   if (m_partnerLinks.empty() || g_deliveryDepth >= kMaxDeliveryDepth) return;
   DeliveryDepth depth;
@@ -665,11 +836,13 @@ std::int32_t CQovBasicOle::RefreshData(std::int32_t, std::int32_t contact, const
 }
 
 std::int32_t CQovBasicOle::RefreshData2(std::int32_t, std::int32_t contact, const QString&,
-                                        std::int32_t arrayRef, std::int32_t count, std::int32_t code) {
+                                        std::int32_t arrayRef, std::int32_t count,
+                                        std::int32_t code) {
   if (m_watch && code == kArrayFloats) {
-    fireEvent(164, std::vector<Variant>{Variant::i4(static_cast<std::int32_t>(m_parentWindowHandle)),
-                                        Variant::i4(contact), Variant::i4(std::min(count + 1, kWatchCountCap)),
-                                        Variant::i4(arrayRef)});
+    fireEvent(
+        164, std::vector<Variant>{
+                 Variant::i4(static_cast<std::int32_t>(m_parentWindowHandle)), Variant::i4(contact),
+                 Variant::i4(std::min(count + 1, kWatchCountCap)), Variant::i4(arrayRef)});
   }
   return 0;
 }
@@ -683,15 +856,23 @@ void CQovBasicOle::RequestPartnerValue(std::int32_t ownContact, std::size_t link
                 Variant::i4(link.partnerContact)});
 }
 
-std::int32_t CQovBasicOle::GetUncertainData(std::int32_t, std::int32_t, std::int32_t requestedContact) {
+std::int32_t CQovBasicOle::GetUncertainData(std::int32_t, std::int32_t,
+                                            std::int32_t requestedContact) {
   for (std::size_t i = 0; i < m_contacts.size(); ++i) {
     const ContactDescriptor c = m_contacts[i];
     if (c.number != requestedContact || !c.hasValue) continue;
     switch (c.valueKind) {
-      case 1: SendContactValue(c.number, c.companionText, bitsFromFloat(c.lastReal), BUS_REAL); break;
-      case 0: SendContactValue(c.number, c.companionText, c.lastInteger, BUS_INT); break;
-      case 4: SendContactValue(c.number, c.lastText, 0, BUS_TEXT); break;
-      default: break;
+      case 1:
+        SendContactValue(c.number, c.companionText, bitsFromFloat(c.lastReal), BUS_REAL);
+        break;
+      case 0:
+        SendContactValue(c.number, c.companionText, c.lastInteger, BUS_INT);
+        break;
+      case 4:
+        SendContactValue(c.number, c.lastText, 0, BUS_TEXT);
+        break;
+      default:
+        break;
     }
   }
   return 0;
@@ -734,7 +915,9 @@ void CQovBasicOle::loadProperties(PropertyBag& bag) {
   DoPropExchange(px);
 }
 
-void CQovBasicOle::DoPropExchange(PropertyExchange& px) { ExchangeCommonProperties(px, 0); }
+void CQovBasicOle::DoPropExchange(PropertyExchange& px) {
+  ExchangeCommonProperties(px, 0);
+}
 
 void CQovBasicOle::ExchangeCommonProperties(PropertyExchange& px, std::uint32_t version) {
   m_exchangeVersion = version;
@@ -769,7 +952,8 @@ void CQovBasicOle::onClose() {
     for (std::size_t i = 0; i < m_contacts.size(); ++i)
       platform::postMessage(link.partnerWindow, kMsgPartnerClosing, m_ownWindow, 0);
   if (m_channelConsumer)
-    fireEvent(119, std::vector<Variant>{Variant::i4(0), Variant::i4(static_cast<std::int32_t>(m_ownWindow))});
+    fireEvent(119, std::vector<Variant>{Variant::i4(0),
+                                        Variant::i4(static_cast<std::int32_t>(m_ownWindow))});
 }
 
 }  // namespace component_base

@@ -21,7 +21,14 @@
 namespace component_base {
 
 // Value types on the bus (the `type` argument of RefreshData).
-enum BusType : std::int32_t { BUS_INT = 0, BUS_REAL = 1, BUS_TEXT = 4, BUS_TEXT2 = 5, BUS_REAL7 = 7, BUS_REAL8 = 8 };
+enum BusType : std::int32_t {
+  BUS_INT = 0,
+  BUS_REAL = 1,
+  BUS_TEXT = 4,
+  BUS_TEXT2 = 5,
+  BUS_REAL7 = 7,
+  BUS_REAL8 = 8
+};
 // Array codes of RefreshData2.
 inline constexpr std::int32_t kArrayFloats = 101;
 inline constexpr std::int32_t kArrayTexts = 104;
@@ -40,7 +47,8 @@ class CQovBasicOle : public automation::ControlBase {
 
   // automation::IDispatch: the standard members are served here, the derived ones by the table.
   automation::HRESULT invoke(automation::DISPID dispid, automation::InvokeKind kind,
-                             std::span<automation::Variant> args, automation::Variant* result) override;
+                             std::span<automation::Variant> args,
+                             automation::Variant* result) override;
   const automation::TypeInfo* typeInfo() override;
 
   platform::LRESULT windowProc(platform::UINT message, platform::WPARAM wParam,
@@ -104,18 +112,28 @@ class CQovBasicOle : public automation::ControlBase {
   virtual std::int32_t RefreshData2(std::int32_t sender, std::int32_t contact, const QString& text,
                                     std::int32_t arrayRef, std::int32_t count, std::int32_t code);
   virtual std::int32_t RefreshData3(std::int32_t, std::int32_t, const QString&, std::int64_t,
-                                    std::int32_t, std::int32_t) { return 0; }
+                                    std::int32_t, std::int32_t) {
+    return 0;
+  }
   virtual std::int32_t RefreshData5(std::int32_t, std::int32_t, const QString&, double,
-                                    std::int32_t) { return 0; }
+                                    std::int32_t) {
+    return 0;
+  }
   virtual std::int32_t RefreshDataArray1(std::int32_t, const automation::Variant&,
-                                         const automation::Variant&) { return 0; }
+                                         const automation::Variant&) {
+    return 0;
+  }
   virtual std::int32_t RefreshDataU(std::int32_t, std::int32_t, const QString&,
-                                    automation::Variant&) { return 0; }
+                                    automation::Variant&) {
+    return 0;
+  }
   virtual std::int32_t connectionInfo(std::int32_t ownWindow, std::int32_t ownContact,
                                       std::int32_t partnerWindow, std::int32_t partnerContact);
   virtual QString ContactCaption(std::int32_t number);
   virtual std::int32_t fillChannels(std::int32_t, const QString&, const QString&, float, float,
-                                    std::int32_t) { return 0; }
+                                    std::int32_t) {
+    return 0;
+  }
   virtual std::int32_t removeAllChannels() { return 0; }
   virtual void applyChannels() {}
   virtual void PostRunFromScada(std::int32_t unused);
@@ -210,9 +228,10 @@ class CQovBasicOle : public automation::ControlBase {
 
  private:
   automation::HRESULT invokeStandard(automation::DISPID dispid, automation::InvokeKind kind,
-                                     std::span<automation::Variant> args, automation::Variant* result,
-                                     bool& served);
-  void mirrorToWatch(std::int32_t contact, const QString& text, std::int32_t value, std::int32_t type);
+                                     std::span<automation::Variant> args,
+                                     automation::Variant* result, bool& served);
+  void mirrorToWatch(std::int32_t contact, const QString& text, std::int32_t value,
+                     std::int32_t type);
   void layoutInnerControl();
 
   ComponentModuleState& m_module;

@@ -12,7 +12,9 @@ using namespace automation;
 
 namespace {
 
-platform::Guid idOf(const char* text) { return *platform::Guid::parse(QString::fromLatin1(text)); }
+platform::Guid idOf(const char* text) {
+  return *platform::Guid::parse(QString::fromLatin1(text));
+}
 
 const ModuleClassEntry* moduleClasses(std::size_t* count) {
   static ControlFactory<services::JournalControl> journal(idOf(services::kJournalClsid));

@@ -5,11 +5,12 @@
 namespace testsupport {
 
 bool registerTestModules() {
-  static const bool ok =
-      automation::succeeded(
-          automation::classes::registerModule(QStringLiteral(STENDOR_SERVICES_MODULE))) &&
-      automation::succeeded(
-          automation::classes::registerModule(QStringLiteral(STENDOR_TEST_MODULE)));
+  static const bool ok = [] {
+    for (const char* file : {STENDOR_SERVICES_MODULE, STENDOR_TEST_MODULE, STENDOR_BASIC_MODULE})
+      if (automation::failed(automation::classes::registerModule(QString::fromUtf8(file))))
+        return false;
+    return true;
+  }();
   return ok;
 }
 

@@ -1,11 +1,12 @@
 #pragma once
-// Registers the service controls and the test component module in the test's registry.
+// Registers the service controls, the test components and the basic components in the test's
+// registry.
 
 #include <QString>
 
 namespace testsupport {
 
-// Both modules, once per process; false when a registration failed.
+// Once per process; false when a registration failed.
 bool registerTestModules();
 QString testDataFolder();
 

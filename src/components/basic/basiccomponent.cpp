@@ -7,13 +7,16 @@ component_base::ComponentModuleState& moduleState() {
   return state;
 }
 
-BasicComponent::BasicComponent(const platform::Guid& clsid, const automation::ControlCreateParams& params)
+BasicComponent::BasicComponent(const platform::Guid& clsid,
+                               const automation::ControlCreateParams& params)
     : CQovBasicOle(clsid, params, moduleState()) {}
 
-int BasicComponent::createWithContact(const QString& name, const QString& contactName, const QString& hint,
-                                      int side, int type, int valueKind, int faceWidth, int faceHeight) {
+int BasicComponent::createWithContact(const QString& name, const QString& contactName,
+                                      const QString& hint, int side, int type, int valueKind,
+                                      int faceWidth, int faceHeight) {
   if (CreateComponent(name) != 0) return -1;
-  AddContact(1, contactName, hint, side == 1 ? 0.f : 1.f, 0.5f, side, type, valueKind, false, false);
+  AddContact(1, contactName, hint, side == 1 ? 0.f : 1.f, 0.5f, side, type, valueKind, false,
+             false);
   SetContactSides(side == 1, side == 2, false, false);
   SetDefaultSizes(62, 52, faceWidth, faceHeight, true);
   SetDefaultCaption(name);

@@ -24,11 +24,12 @@ class BasicComponent : public component_base::CQovBasicOle {
  protected:
   template <class T>
   T* twinAs() const {
-    return dynamic_cast<T*>(platform::targetFromHandle(static_cast<platform::HWND>(m_secondIdentifier)));
+    return dynamic_cast<T*>(
+        platform::targetFromHandle(static_cast<platform::HWND>(m_secondIdentifier)));
   }
   // Creation with one contact, the block and face sizes and the default caption.
-  int createWithContact(const QString& name, const QString& contactName, const QString& hint, int side,
-                        int type, int valueKind, int faceWidth, int faceHeight);
+  int createWithContact(const QString& name, const QString& contactName, const QString& hint,
+                        int side, int type, int valueKind, int faceWidth, int faceHeight);
 };
 
 class Selector : public BasicComponent {

@@ -7,7 +7,9 @@ using namespace automation;
 
 namespace {
 
-platform::Guid idOf(const char* text) { return *platform::Guid::parse(QString::fromLatin1(text)); }
+platform::Guid idOf(const char* text) {
+  return *platform::Guid::parse(QString::fromLatin1(text));
+}
 
 constexpr const char* kSelector = "{5A1C0001-7D3E-4B8A-9C21-0F5E3A6B7C01}";
 constexpr const char* kButton = "{5A1C0002-7D3E-4B8A-9C21-0F5E3A6B7C02}";

@@ -6,20 +6,22 @@ namespace basic {
 
 using namespace automation;
 
-Button::Button(const platform::Guid& clsid, const ControlCreateParams& params) : BasicComponent(clsid, params) {
-  addProperty(1, QStringLiteral("Text"), VT_BSTR, [this] { return Variant::text(m_text); },
-              [this](const Variant& v) {
-                m_text = v.toText();
-                if (m_face) m_face->setText(m_text);
-                setModified();
-                return S_OK;
-              },
-              QStringLiteral("Надпись"));
+Button::Button(const platform::Guid& clsid, const ControlCreateParams& params)
+    : BasicComponent(clsid, params) {
+  addProperty(
+      1, QStringLiteral("Text"), VT_BSTR, [this] { return Variant::text(m_text); },
+      [this](const Variant& v) {
+        m_text = v.toText();
+        if (m_face) m_face->setText(m_text);
+        setModified();
+        return S_OK;
+      },
+      QStringLiteral("Надпись"));
 }
 
 int Button::onCreate() {
-  if (createWithContact(QStringLiteral("Кнопка"), QStringLiteral("Импульс"), QStringLiteral("Импульс при нажатии"),
-                        2, 3, 0, 80, 26) != 0)
+  if (createWithContact(QStringLiteral("Кнопка"), QStringLiteral("Импульс"),
+                        QStringLiteral("Импульс при нажатии"), 2, 3, 0, 80, 26) != 0)
     return -1;
   if (isOperatorView()) {
     m_face = new QPushButton(m_text, this);

@@ -9,20 +9,22 @@ using component_base::floatFromBits;
 
 Indicator::Indicator(const platform::Guid& clsid, const ControlCreateParams& params)
     : BasicComponent(clsid, params) {
-  addProperty(1, QStringLiteral("Precision"), VT_I4, [this] { return Variant::i4(m_precision); },
-              [this](const Variant& v) {
-                m_precision = std::clamp(v.toInt(), 0, 15);
-                setModified();
-                return S_OK;
-              },
-              QStringLiteral("Знаков после запятой"));
-  addProperty(2, QStringLiteral("Shown"), VT_BSTR, [this] { return Variant::text(m_shown); }, nullptr,
-              QStringLiteral("Показанное значение"));
+  addProperty(
+      1, QStringLiteral("Precision"), VT_I4, [this] { return Variant::i4(m_precision); },
+      [this](const Variant& v) {
+        m_precision = std::clamp(v.toInt(), 0, 15);
+        setModified();
+        return S_OK;
+      },
+      QStringLiteral("Знаков после запятой"));
+  addProperty(
+      2, QStringLiteral("Shown"), VT_BSTR, [this] { return Variant::text(m_shown); }, nullptr,
+      QStringLiteral("Показанное значение"));
 }
 
 int Indicator::onCreate() {
-  if (createWithContact(QStringLiteral("Индикатор"), QStringLiteral("Вход"), QStringLiteral("Показываемое значение"),
-                        1, 12, 1, 100, 26) != 0)
+  if (createWithContact(QStringLiteral("Индикатор"), QStringLiteral("Вход"),
+                        QStringLiteral("Показываемое значение"), 1, 12, 1, 100, 26) != 0)
     return -1;
   if (isOperatorView()) {
     m_face = new QLabel(QStringLiteral("---"), this);
@@ -54,7 +56,8 @@ std::int32_t Indicator::RefreshData(std::int32_t sender, std::int32_t contact, c
         c.lastText = text, c.valueKind = 4, c.hasValue = 1;
         show(text, true);
         break;
-      default: break;
+      default:
+        break;
     }
   }
   return CQovBasicOle::RefreshData(sender, contact, text, value, type);

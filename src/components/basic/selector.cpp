@@ -12,9 +12,12 @@ Selector::Selector(const platform::Guid& clsid, const ControlCreateParams& param
   auto real = [this](float& field, bool isValue) {
     return std::make_pair([&field] { return Variant::r4(field); },
                           [this, &field, isValue](const Variant& v) {
-                            if (isValue) applyValue(static_cast<float>(v.toDouble()), false);
-                            else field = static_cast<float>(v.toDouble());
-                            if (m_face) m_face->setRange(m_minimum, m_maximum), m_face->setSingleStep(m_step);
+                            if (isValue)
+                              applyValue(static_cast<float>(v.toDouble()), true);
+                            else
+                              field = static_cast<float>(v.toDouble());
+                            if (m_face)
+                              m_face->setRange(m_minimum, m_maximum), m_face->setSingleStep(m_step);
                             setModified();
                             return S_OK;
                           });
@@ -30,8 +33,8 @@ Selector::Selector(const platform::Guid& clsid, const ControlCreateParams& param
 }
 
 int Selector::onCreate() {
-  if (createWithContact(QStringLiteral("Задатчик"), QStringLiteral("Значение"), QStringLiteral("Заданное значение"),
-                        2, 1, 1, 100, 26) != 0)
+  if (createWithContact(QStringLiteral("Задатчик"), QStringLiteral("Значение"),
+                        QStringLiteral("Заданное значение"), 2, 1, 1, 100, 26) != 0)
     return -1;
   if (isOperatorView()) {
     m_face = new QDoubleSpinBox(this);
@@ -59,7 +62,8 @@ void Selector::applyValue(float value, bool toTwin) {
     const QSignalBlocker block(m_face);
     m_face->setValue(value);
   }
-  if (changed && isRunning()) SendContactValue(1, helpString(), bitsFromFloat(value), component_base::BUS_REAL);
+  if (changed && isRunning())
+    SendContactValue(1, helpString(), bitsFromFloat(value), component_base::BUS_REAL);
   if (toTwin)
     if (Selector* twin = twinAs<Selector>()) twin->applyValue(value, false);
 }
@@ -72,7 +76,8 @@ void Selector::DoPropExchange(component_base::PropertyExchange& px) {
   px.exchange(QStringLiteral("Maximum"), maximum, 100.0);
   px.exchange(QStringLiteral("Step"), step, 1.0);
   if (px.isLoading()) {
-    m_minimum = static_cast<float>(minimum), m_maximum = static_cast<float>(maximum), m_step = static_cast<float>(step);
+    m_minimum = static_cast<float>(minimum), m_maximum = static_cast<float>(maximum),
+    m_step = static_cast<float>(step);
     applyValue(static_cast<float>(value), false);
   }
 }

@@ -8,22 +8,24 @@ using namespace automation;
 
 TextInput::TextInput(const platform::Guid& clsid, const ControlCreateParams& params)
     : BasicComponent(clsid, params) {
-  addProperty(1, QStringLiteral("Text"), VT_BSTR, [this] { return Variant::text(m_text); },
-              [this](const Variant& v) {
-                applyText(v.toText(), false, false);
-                setModified();
-                return S_OK;
-              },
-              QStringLiteral("Текст"));
+  addProperty(
+      1, QStringLiteral("Text"), VT_BSTR, [this] { return Variant::text(m_text); },
+      [this](const Variant& v) {
+        applyText(v.toText(), false, false);
+        setModified();
+        return S_OK;
+      },
+      QStringLiteral("Текст"));
 }
 
 int TextInput::onCreate() {
-  if (createWithContact(QStringLiteral("Текст"), QStringLiteral("Текст"), QStringLiteral("Введённый текст"), 2, 13,
-                        4, 120, 26) != 0)
+  if (createWithContact(QStringLiteral("Текст"), QStringLiteral("Текст"),
+                        QStringLiteral("Введённый текст"), 2, 13, 4, 120, 26) != 0)
     return -1;
   if (isOperatorView()) {
     m_face = new QLineEdit(this);
-    QObject::connect(m_face, &QLineEdit::editingFinished, this, [this] { applyText(m_face->text(), true, true); });
+    QObject::connect(m_face, &QLineEdit::editingFinished, this,
+                     [this] { applyText(m_face->text(), true, true); });
     setInnerWidget(m_face);
   }
   applyText(m_text, false, false);

@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+#include <QCoreApplication>
+
+#include "bushost.h"
+#include "component_base/qovbasicole.h"
+#include "platform/messages.h"
+#include "support/testmodules.h"
+
+using namespace automation;
+using testsupport::BusHost;
+
+namespace {
+
+constexpr const char* kRelay = "QOV.TestRelay.1";
+constexpr const char* kSelector = "QOV.Selector.1";
+constexpr const char* kIndicator = "QOV.Indicator.1";
+
+class BusTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(testsupport::registerTestModules()); }
+  int received(int i) { return getIntProperty(host.dispatch(i), 2); }
+  int lastValue(int i) { return getIntProperty(host.dispatch(i), 3); }
+  // A value sent from contact `contact` of component i, as its own code would send it.
+  void send(int i, int contact, const QString& text, int value, int type) {
+    auto* c =
+        dynamic_cast<component_base::CQovBasicOle*>(platform::targetFromHandle(host.window(i)));
+    ASSERT_NE(c, nullptr);
+    c->SendContactValue(contact, text, value, type);
+  }
+  component_base::CQovBasicOle* component(int i) {
+    return dynamic_cast<component_base::CQovBasicOle*>(platform::targetFromHandle(host.window(i)));
+  }
+  BusHost host;
+};
+
+}  // namespace
+
+TEST_F(BusTest, AnnouncementAsksTheHostForThePartnerAndMarksTheContact) {
+  const int a = host.create(kRelay), b = host.create(kRelay);
+  host.clearEvents();
+  host.link(a, 2, b, 1);
+  const auto asks = host.eventsOf(109);
+  ASSERT_EQ(asks.size(), 2u);
+  EXPECT_EQ(asks[0].args[0].toInt(), static_cast<int>(host.window(b)));
+  const auto& links = component(a)->partnerLinks();
+  ASSERT_EQ(links.size(), 1u);
+  EXPECT_EQ(links[0].partnerWindow, host.window(b));
+  EXPECT_EQ(links[0].partnerDispatch, host.dispatch(b));
+  EXPECT_EQ(links[0].ownContact, 2);
+  EXPECT_EQ(links[0].partnerContact, 1);
+  EXPECT_TRUE(component(a)->contacts()[1].connected);
+  EXPECT_FALSE(component(a)->contacts()[0].connected);
+  EXPECT_FALSE(component(a)->contacts()[1].crossesFrames);  // both live in one frame
+  ASSERT_EQ(component(a)->scriptObjects().size(), 1u);
+  EXPECT_EQ(component(a)->scriptObjects()[0].window, host.window(b));
+}
+
+TEST_F(BusTest, ALinkWithoutADispatchInterfaceIsKeptButNeverUsed) {
+  const int a = host.create(kRelay), b = host.create(kRelay);
+  host.answerPartners = false;
+  host.link(a, 2, b, 1);
+  ASSERT_EQ(component(a)->partnerLinks().size(), 1u);
+  EXPECT_EQ(component(a)->partnerLinks()[0].partnerDispatch, nullptr);
+  EXPECT_TRUE(component(a)->scriptObjects().empty());
+  send(a, 2, {}, 5, 0);
+  EXPECT_EQ(received(b), 0);
+}
+
+TEST_F(BusTest, DeliveryReachesEveryLinkAtTheContactOnly) {
+  const int src = host.create(kRelay), x = host.create(kRelay), y = host.create(kRelay),
+            z = host.create(kRelay);
+  host.link(src, 2, x, 1);
+  host.link(src, 2, x, 1);  // the same two contacts twice: two deliveries
+  host.link(src, 2, y, 1);
+  host.link(src, 1, z, 1);  // another contact of the source
+  send(src, 2, QStringLiteral("U1"), 42, 0);
+  EXPECT_EQ(received(x), 2);
+  EXPECT_EQ(received(y), 1);
+  EXPECT_EQ(received(z), 0);
+  EXPECT_EQ(lastValue(y), 42);
+  EXPECT_EQ(getTextProperty(host.dispatch(y), 4), QStringLiteral("U1"));
+}
+
+TEST_F(BusTest, WatchModeMirrorsValuesToTheHost) {
+  const int a = host.create(kRelay), b = host.create(kRelay);
+  host.link(a, 2, b, 1);
+  send(a, 2, QStringLiteral("t"), 7, 0);
+  EXPECT_TRUE(host.eventsOf(162).empty());  // watch is off
+  platform::sendMessage(host.window(a), platform::WM_USER + 217, 0, 1);
+  host.clearEvents();
+  send(a, 2, {}, 7, 0);
+  send(a, 2, {}, component_base::bitsFromFloat(2.5f), 1);
+  send(a, 2, {}, component_base::bitsFromFloat(1.5f), 8);
+  send(a, 2, QStringLiteral("text"), 0, 4);
+  send(a, 2, QString(), 0, 5);  // an empty text is delivered but not mirrored
+  send(a, 2, {}, 9, 2);         // types the base does not encode are not mirrored
+  const auto ints = host.eventsOf(162), reals = host.eventsOf(161), texts = host.eventsOf(163);
+  ASSERT_EQ(ints.size(), 1u);
+  EXPECT_EQ(ints[0].args[0].toInt(), static_cast<int>(host.designView->handle()));
+  EXPECT_EQ(ints[0].args[1].toInt(), 2);
+  EXPECT_EQ(ints[0].args[2].toInt(), 7);
+  ASSERT_EQ(reals.size(), 2u);
+  EXPECT_FLOAT_EQ(static_cast<float>(reals[0].args[2].toDouble()), 2.5f);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].args[2].toText(), QStringLiteral("text"));
+  EXPECT_EQ(received(b), 7);  // the first value, before watch mode, too
+
+  // Arrays: count + 1, capped.
+  invokeMethod(host.dispatch(a), 244,
+               {Variant::i4(0), Variant::i4(1), Variant::text({}), Variant::i4(1234),
+                Variant::i4(600000), Variant::i4(101)});
+  invokeMethod(host.dispatch(a), 244,
+               {Variant::i4(0), Variant::i4(1), Variant::text({}), Variant::i4(1234),
+                Variant::i4(9), Variant::i4(104)});
+  const auto arrays = host.eventsOf(164);
+  ASSERT_EQ(arrays.size(), 1u);
+  EXPECT_EQ(arrays[0].args[2].toInt(), 500000);
+  EXPECT_EQ(arrays[0].args[3].toInt(), 1234);
+}
+
+TEST_F(BusTest, GetUncertainDataAnswersEveryPartnerAtTheContact) {
+  const int sel = host.create(kSelector), i1 = host.create(kRelay), i2 = host.create(kRelay);
+  putProperty(host.dispatch(sel), 1, Variant::r4(3.25f));
+  host.link(sel, 1, i1, 1);
+  host.link(sel, 1, i2, 1);
+  component(i1)->RequestPartnerValue(1, 0);
+  EXPECT_EQ(received(i1), 1);
+  EXPECT_EQ(received(i2), 1);  // the answer goes to all partners at the contact
+  EXPECT_EQ(lastValue(i2), component_base::bitsFromFloat(3.25f));
+  EXPECT_EQ(getIntProperty(host.dispatch(i2), 5), 1);  // as a real
+
+  // A contact without a stored value answers nothing.
+  const int silent = host.create(kRelay), asker = host.create(kRelay);
+  host.link(silent, 2, asker, 1);
+  invokeMethod(host.dispatch(silent), 251, {Variant::i4(0), Variant::i4(1), Variant::i4(2)});
+  EXPECT_EQ(received(asker), 0);
+}
+
+TEST_F(BusTest, PostRunFromScadaFillsInputsStillWithoutAValue) {
+  const int sel = host.create(kSelector), relay = host.create(kRelay),
+            sel2 = host.create(kSelector);
+  putProperty(host.dispatch(sel), 1, Variant::r4(8.0f));
+  host.link(sel, 1, relay, 1);
+  host.link(sel2, 1, relay, 3);  // a MANAGE input is never requested
+  host.setRunning(true);
+  invokeMethod(host.dispatch(relay), 250, {Variant::i4(0)});
+  EXPECT_EQ(received(relay), 1);
+  EXPECT_EQ(lastValue(relay), component_base::bitsFromFloat(8.0f));
+  // The input holds a value now: a second start pass asks nothing.
+  invokeMethod(host.dispatch(relay), 250, {Variant::i4(0)});
+  EXPECT_EQ(received(relay), 1);
+}
+
+TEST_F(BusTest, LinkRemovalClearsConnectedForEveryRemovedRecord) {
+  const int a = host.create(kRelay), b = host.create(kRelay), c = host.create(kRelay);
+  host.link(a, 2, b, 1);
+  host.link(a, 2, c, 1);
+  ASSERT_EQ(component(a)->partnerLinks().size(), 2u);
+  platform::sendMessage(host.window(a), platform::WM_USER + 227, host.window(b), 2);
+  ASSERT_EQ(component(a)->partnerLinks().size(), 1u);
+  EXPECT_EQ(component(a)->partnerLinks()[0].partnerWindow, host.window(c));
+  EXPECT_FALSE(component(a)->contacts()[1].connected);  // although the link to c remains
+  ASSERT_EQ(component(a)->scriptObjects().size(), 1u);
+  EXPECT_EQ(component(a)->scriptObjects()[0].window, host.window(c));
+  send(a, 2, {}, 1, 0);
+  EXPECT_EQ(received(b), 0);
+  EXPECT_EQ(received(c), 1);
+}
+
+TEST_F(BusTest, ADestroyedPartnerIsSkipped) {
+  const int a = host.create(kRelay), b = host.create(kRelay), c = host.create(kRelay);
+  host.link(a, 2, b, 1);
+  host.link(a, 2, c, 1);
+  host.site(b).destroy();
+  send(a, 2, {}, 1, 0);
+  EXPECT_EQ(received(c), 1);
+  EXPECT_EQ(component(a)->partnerLinks().size(), 2u);  // the link stays until the host removes it
+}
+
+TEST_F(BusTest, ACycleOfForwardersIsCutAtTheDepthBound) {
+  const int a = host.create(kRelay), b = host.create(kRelay);
+  putProperty(host.dispatch(a), 1, Variant::boolean(true));
+  putProperty(host.dispatch(b), 1, Variant::boolean(true));
+  host.link(a, 2, b, 1);
+  host.link(b, 2, a, 1);
+  send(a, 2, {}, 1, 0);  // would go round for ever
+  const int total = received(a) + received(b);
+  EXPECT_EQ(total, component_base::kMaxDeliveryDepth);
+  // The bound is a depth, not a budget: the next value travels as far again.
+  send(a, 2, {}, 2, 0);
+  EXPECT_EQ(received(a) + received(b), 2 * total);
+}
+
+TEST_F(BusTest, AClosingComponentTellsEachPartnerOncePerDeclaredContact) {
+  struct Counter : platform::MessageTarget {
+    int closings = 0;
+    platform::LRESULT windowProc(platform::UINT m, platform::WPARAM, platform::LPARAM) override {
+      closings += m == platform::WM_USER + 205;
+      return 0;
+    }
+  } partner;
+  const int a = host.create(kRelay);
+  invokeMethod(host.dispatch(a), 228,
+               {Variant::i4(static_cast<int>(host.window(a))), Variant::i4(2),
+                Variant::i4(static_cast<int>(partner.handle())), Variant::i4(1)});
+  host.site(a).destroy();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(partner.closings, 3);  // the relay declares three contacts
+}
