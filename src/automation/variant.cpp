@@ -77,12 +77,6 @@ Variant Variant::i2(std::int16_t v) {
   r.m_i8 = v;
   return r;
 }
-Variant Variant::i4(std::int32_t v) {
-  Variant r;
-  r.m_vt = VT_I4;
-  r.m_i8 = v;
-  return r;
-}
 Variant Variant::r4(float v) {
   Variant r;
   r.m_vt = VT_R4;
@@ -101,12 +95,6 @@ Variant Variant::boolean(bool v) {
   r.m_i8 = v ? VARIANT_TRUE : VARIANT_FALSE;
   return r;
 }
-Variant Variant::text(const QString& v) {
-  Variant r;
-  r.m_vt = VT_BSTR;
-  r.m_text = v;
-  return r;
-}
 Variant Variant::dispatch(IDispatch* v) {
   Variant r;
   r.m_vt = VT_DISPATCH;
@@ -122,12 +110,6 @@ Variant Variant::ui1(std::uint8_t v) {
 Variant Variant::ui2(std::uint16_t v) {
   Variant r;
   r.m_vt = VT_UI2;
-  r.m_u8 = v;
-  return r;
-}
-Variant Variant::ui4(std::uint32_t v) {
-  Variant r;
-  r.m_vt = VT_UI4;
   r.m_u8 = v;
   return r;
 }

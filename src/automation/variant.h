@@ -46,15 +46,30 @@ class Variant {
  public:
   Variant() = default;
   static Variant i2(std::int16_t v);
-  static Variant i4(std::int32_t v);
+  static Variant i4(std::int32_t v) {
+    Variant r;
+    r.m_vt = VT_I4;
+    r.m_i8 = v;
+    return r;
+  }
   static Variant r4(float v);
   static Variant r8(double v);
   static Variant boolean(bool v);
-  static Variant text(const QString& v);
+  static Variant text(const QString& v) {
+    Variant r;
+    r.m_vt = VT_BSTR;
+    r.m_text = v;
+    return r;
+  }
   static Variant dispatch(IDispatch* v);
   static Variant ui1(std::uint8_t v);
   static Variant ui2(std::uint16_t v);
-  static Variant ui4(std::uint32_t v);
+  static Variant ui4(std::uint32_t v) {
+    Variant r;
+    r.m_vt = VT_UI4;
+    r.m_u8 = v;
+    return r;
+  }
   static Variant i8(std::int64_t v);
   static Variant ui8(std::uint64_t v);
   static Variant integer(std::int32_t v);
@@ -63,6 +78,15 @@ class Variant {
   static Variant byRef(Variant& target);
 
   VARTYPE type() const { return m_vt; }
+  // Replaces an integer value in place (the data bus reuses its argument arrays).
+  void setI4(std::int32_t v) {
+    m_vt = VT_I4;
+    m_i8 = v;
+  }
+  void setUI4(std::uint32_t v) {
+    m_vt = VT_UI4;
+    m_u8 = v;
+  }
   bool isByRef() const { return (m_vt & VT_BYREF) != 0; }
   bool isEmpty() const { return m_vt == VT_EMPTY; }
   // The value itself: the referenced one for a by-reference value.
@@ -95,6 +119,11 @@ class Variant {
   std::int64_t toInt64() const;
   double toDouble() const;
   bool toBool() const;
+  // The text itself, without a copy, when the value is a BSTR; null otherwise.
+  const QString* bstr() const {
+    const Variant& v = value();
+    return v.m_vt == VT_BSTR ? &v.m_text : nullptr;
+  }
   QString toText() const {
     const Variant& v = value();
     return v.m_vt == VT_BSTR ? v.m_text : convertToText();

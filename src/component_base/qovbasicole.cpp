@@ -94,16 +94,27 @@ const TypeInfo& standardTypeInfo() {
   return info;
 }
 
+// Members by dispid (200 … 256), looked up on every call: a table, not a search.
+struct StandardMembers {
+  const FuncDesc* methods[57] = {};
+  const VarDesc* properties[57] = {};
+  StandardMembers() {
+    for (const FuncDesc& f : standardTypeInfo().funcs) methods[f.dispid - 200] = &f;
+    for (const VarDesc& v : standardTypeInfo().vars) properties[v.dispid - 200] = &v;
+  }
+};
+
+const StandardMembers& standardMembers() {
+  static const StandardMembers members;
+  return members;
+}
+
 const FuncDesc* standardMethod(DISPID dispid) {
-  for (const FuncDesc& f : standardTypeInfo().funcs)
-    if (f.dispid == dispid) return &f;
-  return nullptr;
+  return dispid >= 200 && dispid <= 256 ? standardMembers().methods[dispid - 200] : nullptr;
 }
 
 const VarDesc* standardProperty(DISPID dispid) {
-  for (const VarDesc& v : standardTypeInfo().vars)
-    if (v.dispid == dispid) return &v;
-  return nullptr;
+  return dispid >= 200 && dispid <= 256 ? standardMembers().properties[dispid - 200] : nullptr;
 }
 
 }  // namespace
@@ -167,6 +178,19 @@ const TypeInfo* CQovBasicOle::typeInfo() {
 
 HRESULT CQovBasicOle::invoke(DISPID dispid, InvokeKind kind, std::span<Variant> args,
                              Variant* result) {
+  // The data bus's own call goes straight to its operation.
+  if (dispid == 227 && kind == InvokeKind::Method && args.size() == 5) {
+    try {
+      const QString* text = args[2].bstr();
+      const std::int32_t r =
+          RefreshData(args[0].toInt(), args[1].toInt(), text ? *text : args[2].toText(),
+                      args[3].toInt(), args[4].toInt());
+      if (result) *result = Variant::i4(r);
+      return S_OK;
+    } catch (...) {
+      return DISP_E_EXCEPTION;
+    }
+  }
   if (dispid >= 200) {
     bool served = false;
     try {
@@ -788,7 +812,6 @@ void CQovBasicOle::AddScriptObject(const QString& name, IDispatch* dispatch) {
 
 void CQovBasicOle::mirrorToWatch(std::int32_t contact, const QString& text, std::int32_t value,
                                  std::int32_t type) {
-  if (!m_watch) return;
   const auto parent = Variant::i4(static_cast<std::int32_t>(m_parentWindowHandle));
   switch (type) {
     case BUS_INT:
@@ -812,26 +835,30 @@ void CQovBasicOle::mirrorToWatch(std::int32_t contact, const QString& text, std:
 
 void CQovBasicOle::SendContactValue(std::int32_t ownContact, const QString& text,
                                     std::int32_t value, std::int32_t type) {
-  mirrorToWatch(ownContact, text, value, type);
+  if (m_watch) mirrorToWatch(ownContact, text, value, type);
   if (m_partnerLinks.empty() || g_deliveryDepth >= kMaxDeliveryDepth) return;
   DeliveryDepth depth;
-  const auto sender = Variant::ui4(static_cast<std::uint32_t>(m_ownWindow));
+  Variant args[5] = {Variant::ui4(static_cast<std::uint32_t>(m_ownWindow)), Variant(),
+                     Variant::text(text), Variant::i4(value), Variant::i4(type)};
+  Variant result;
   // Indexing, not iterating: a partner may call back and announce links while we deliver.
   for (std::size_t i = 0; i < m_partnerLinks.size(); ++i) {
-    const PartnerLink link = m_partnerLinks[i];
-    if (link.ownContact != ownContact || !link.partnerWindow || !link.partnerDispatch ||
+    const PartnerLink& link = m_partnerLinks[i];
+    if (link.ownContact != ownContact || !link.partnerDispatch ||
         !platform::isWindow(link.partnerWindow))
       continue;
-    Variant args[5] = {sender, Variant::ui4(static_cast<std::uint32_t>(link.partnerContact)),
-                       Variant::text(text), Variant::i4(value), Variant::i4(type)};
-    Variant result;
-    link.partnerDispatch->invoke(227, InvokeKind::Method, args, &result);
+    IDispatch* partner = link.partnerDispatch;
+    args[1].setUI4(static_cast<std::uint32_t>(link.partnerContact));
+    // The receiver may have changed the values it was handed; each partner gets the original.
+    args[3].setI4(value);
+    args[4].setI4(type);
+    partner->invoke(227, InvokeKind::Method, args, &result);
   }
 }
 
 std::int32_t CQovBasicOle::RefreshData(std::int32_t, std::int32_t contact, const QString& text,
                                        std::int32_t value, std::int32_t type) {
-  mirrorToWatch(contact, text, value, type);
+  if (m_watch) mirrorToWatch(contact, text, value, type);
   return 0;
 }
 

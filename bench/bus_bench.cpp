@@ -1,0 +1,81 @@
+// Values through a chain of linked components: each hop is one RefreshData call through the
+// partner's dispatch interface, against a plain virtual call.
+
+#include <benchmark/benchmark.h>
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include "automation/classregistry.h"
+#include "component_base/bushost.h"
+#include "component_base/qovbasicole.h"
+#include "platform/registrystore.h"
+#include "platform/runmode.h"
+
+using namespace automation;
+
+namespace {
+
+testsupport::BusHost* g_host = nullptr;
+std::vector<int> g_chain;
+constexpr int kChainLength = 200;  // hops stay below the delivery depth bound
+
+component_base::CQovBasicOle* component(int i) {
+  return dynamic_cast<component_base::CQovBasicOle*>(platform::targetFromHandle(g_host->window(i)));
+}
+
+void BM_RefreshDataHop(benchmark::State& state) {
+  component_base::CQovBasicOle* first = component(g_chain.front());
+  const QString name = QStringLiteral("U1");
+  std::int32_t value = 0;
+  for (auto _ : state) first->SendContactValue(2, name, ++value, component_base::BUS_INT);
+  const int hops = kChainLength - 1;
+  state.SetItemsProcessed(state.iterations() * hops);
+  state.counters["ns_per_hop"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * hops),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  if (getIntProperty(g_host->dispatch(g_chain.back()), 3) != value)
+    state.SkipWithError("value lost");
+}
+BENCHMARK(BM_RefreshDataHop);
+
+struct Sink {
+  virtual ~Sink() = default;
+  virtual int take(int sender, int contact, const QString& text, int value, int type) = 0;
+};
+struct Counter : Sink {
+  int total = 0;
+  int take(int, int, const QString&, int value, int) override { return total += value; }
+};
+
+void BM_PlainVirtualCall(benchmark::State& state) {
+  Counter counter;
+  Sink* volatile sink = &counter;
+  const QString name = QStringLiteral("U1");
+  int value = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(sink->take(1, 1, name, ++value, 0));
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PlainVirtualCall);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QTemporaryDir home;
+  qputenv("STENDOR_HOME", home.path().toUtf8());
+  platform::registry::resetCache();
+  platform::setHeadless(true);
+  QApplication app(argc, argv);
+  classes::registerModule(QStringLiteral(STENDOR_TEST_MODULE));
+  testsupport::BusHost host;
+  g_host = &host;
+  for (int i = 0; i < kChainLength; ++i) {
+    g_chain.push_back(host.create("QOV.TestRelay.1"));
+    putProperty(host.dispatch(g_chain.back()), 1, Variant::boolean(true));
+    if (i > 0) host.link(g_chain[i - 1], 2, g_chain[i], 1);
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
