@@ -16,6 +16,13 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         return cl;
       }
       cl.dumpFile = arguments[++i];
+    } else if (a == u"--convert") {
+      if (i + 2 >= arguments.size()) {
+        cl.error = QStringLiteral("--convert needs an input and an output file");
+        return cl;
+      }
+      cl.convertIn = arguments[++i];
+      cl.convertOut = arguments[++i];
     } else if (a.startsWith(u"--")) {
       cl.error = QStringLiteral("unknown option ") + a;
       return cl;

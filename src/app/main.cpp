@@ -11,6 +11,7 @@
 #include "platform/widgets/qtmessagebox.h"
 #include "project/projectloader.h"
 #include "project/projectstate.h"
+#include "project/projectwriter.h"
 #include "project/stackingorder.h"
 
 namespace {
@@ -22,7 +23,8 @@ void printUtf8(FILE* out, const QString& text) {
 
 bool wantsHeadless(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
-    if (qstrcmp(argv[i], "--headless") == 0 || qstrcmp(argv[i], "--setup") == 0) return true;
+    for (const char* option : {"--headless", "--setup", "--dump", "--convert"})
+      if (qstrcmp(argv[i], option) == 0) return true;
   return false;
 }
 
@@ -38,10 +40,10 @@ int main(int argc, char** argv) {
     printUtf8(stderr,
               QStringLiteral("stendor: ") + cl.error +
                   QStringLiteral(
-                      "\nusage: stendor [--headless] [--setup] [--dump FILE] [PROJECT.sdx]\n"));
+                      "\nusage: stendor [--headless] [--setup] [--dump FILE] [--convert IN OUT] [PROJECT.sdx]\n"));
     return 2;
   }
-  platform::setHeadless(cl.headless || cl.setup || !cl.dumpFile.isEmpty());
+  platform::setHeadless(cl.headless || cl.setup || !cl.dumpFile.isEmpty() || !cl.convertIn.isEmpty());
 
   if (cl.setup) {
     const app::SetupResult r = app::runSetup();
@@ -60,6 +62,14 @@ int main(int argc, char** argv) {
 
   app::CMainFrame frame;
   if (!frame.create()) return 1;
+
+  if (!cl.convertIn.isEmpty()) {
+    project::projectState().projectPath = cl.convertIn;
+    project::OpenProject(frame, cl.convertIn);
+    project::waitForStackingOrder();
+    QApplication::processEvents();
+    return project::SaveProject(frame, cl.convertOut) ? 0 : 1;
+  }
 
   if (!cl.dumpFile.isEmpty()) {
     project::projectState().projectPath = cl.dumpFile;

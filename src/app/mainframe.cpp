@@ -1,6 +1,7 @@
 #include "app/mainframe.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -8,6 +9,7 @@
 #include <QStatusBar>
 
 #include "platform/messages.h"
+#include "platform/profile.h"
 #include "platform/registrystore.h"
 #include "platform/runmode.h"
 #include "platform/widgets/windowops.h"
@@ -17,6 +19,7 @@
 #include "project/pagerecord.h"
 #include "project/projectloader.h"
 #include "project/projectstate.h"
+#include "project/projectwriter.h"
 #include "project/stackingorder.h"
 #include "services/serviceids.h"
 #include "views/childframe.h"
@@ -157,7 +160,44 @@ void CMainFrame::setProgressPosition(int position) {
 void CMainFrame::setStatusText(const QString& text) {
   m_statusText->setText(text);
 }
-void CMainFrame::setRibbonSizeBoxes(int, int) {}
+void CMainFrame::setRibbonSizeBoxes(int cx, int cy) {
+  m_ribbonCx = QString::number(cx);
+  m_ribbonCy = QString::number(cy);
+}
+
+void CMainFrame::setSavingLook(bool saving) {
+  m_progress->setVisible(saving);
+  if (platform::isHeadless()) return;
+  if (saving) QApplication::setOverrideCursor(Qt::WaitCursor);
+  else QApplication::restoreOverrideCursor();
+}
+
+void CMainFrame::onFileSave() {
+  const QString& path = project::projectState().projectPath;
+  if (path.isEmpty()) return onFileSaveAs();
+  project::SaveProject(*this, path);
+}
+
+void CMainFrame::onFileSaveAs() {
+  auto& state = project::projectState();
+  // The current path without its extension, split into folder and name.
+  const QString stem = state.projectPath.left(std::max<qsizetype>(0, state.projectPath.size() - 4));
+  const qsizetype slash = stem.lastIndexOf(u'/');
+  const QString folder = slash >= 0 ? stem.left(slash) : QString();
+  const QString name = slash >= 0 ? stem.mid(slash + 1) : stem;
+  const QString proposal = m_path.proposeFileName(folder, name);
+  QString chosen = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранение файла"),
+                                                proposal.isEmpty() ? folder : proposal,
+                                                QStringLiteral("Файл проекта Stendor 3.2 (*.sdx)"));
+  if (chosen.isEmpty()) return;
+  platform::profile::writeString(QString::fromLatin1(platform::profile::kSettingsSection),
+                                 QStringLiteral("LastPath"), chosen);
+  if (!chosen.contains(QStringLiteral(".sdx"))) chosen += QStringLiteral(".sdx");
+  state.projectPath = chosen;
+  project::SaveProject(*this, chosen);
+  updateTitle();
+  update();
+}
 
 QString CMainFrame::windowTitleText() const {
   return QStringLiteral("SCADA-система STENDOR") + u' ' + project::projectState().projectPath;

@@ -44,6 +44,9 @@ class CMainFrame : public QMainWindow, public platform::MessageTarget, public pr
 
   // The new-page command (57600).
   views::CChildFrame* newPage();
+  // The save (32811) and save-as (32854) commands.
+  void onFileSave();
+  void onFileSaveAs();
   // Loads the component library (for now: the ignore list).
   void loadLibrary();
   QString windowTitleText() const;
@@ -58,6 +61,10 @@ class CMainFrame : public QMainWindow, public platform::MessageTarget, public pr
   void setProgressPosition(int position) override;
   void setStatusText(const QString& text) override;
   void setRibbonSizeBoxes(int cx, int cy) override;
+  QString ribbonWidthText() const override { return m_ribbonCx; }
+  QString ribbonHeightText() const override { return m_ribbonCy; }
+  void setSavingLook(bool saving) override;
+  void refreshProjectPaneLists() override {}
   void updateTitle() override;
   void beginFileLink(int record, int contact) override;
   void finishFileLink(int first, int second, int secondContact) override;
@@ -90,6 +97,9 @@ class CMainFrame : public QMainWindow, public platform::MessageTarget, public pr
   std::vector<JournalEntry> m_journalEntries;
   std::unique_ptr<platform::ManualResetEvent> m_componentCall;
   bool m_libraryLoaded = false;
+  // The texts of the ribbon's width and height boxes (the ribbon shows them once it exists).
+  QString m_ribbonCx = QStringLiteral("498");
+  QString m_ribbonCy = QStringLiteral("200");
 };
 
 }  // namespace app

@@ -14,6 +14,8 @@ namespace project {
 class PageView {
  public:
   virtual platform::HWND window() const = 0;
+  // The window of the page frame the view belongs to.
+  virtual platform::HWND frameWindow() const = 0;
   virtual bool isOperatorView() const = 0;
   // Creating a component site: appends a record with the GUID and ProgID and creates its control
   // from the class id as a child window with id 34000 + index. Returns the record index; the
@@ -65,6 +67,13 @@ class ProjectHost {
   virtual void setProgressPosition(int position) = 0;
   virtual void setStatusText(const QString& text) = 0;
   virtual void setRibbonSizeBoxes(int cx, int cy) = 0;
+  // The texts of the ribbon's width and height boxes; empty when the ribbon has none.
+  virtual QString ribbonWidthText() const = 0;
+  virtual QString ribbonHeightText() const = 0;
+  // Saving look: wait cursor and progress bar on (with the status text), and off again.
+  virtual void setSavingLook(bool saving) = 0;
+  // Each page view refreshes the project pane's lists for its current interface.
+  virtual void refreshProjectPaneLists() = 0;
   virtual void updateTitle() = 0;
 
   // Main-frame link operations (the loader and paste use them, in this order, per link).

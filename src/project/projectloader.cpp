@@ -32,6 +32,10 @@ constexpr platform::UINT kMsgFillColour = WM_USER + 252;      // 0x4FC
 constexpr platform::UINT kMsgInitialization = WM_USER + 265;  // 0x509
 constexpr DISPID kSecondIdent = 212, kPostRunFromScada = 250, kQueOnRun = 252;
 
+// Line breaks and tabs inside values (component scripts) are kept as written, not turned into
+// blanks as plain attribute normalisation would.
+constexpr unsigned kParseFlags = pugi::parse_default & ~pugi::parse_wconv_attribute;
+
 bool readBoolAttribute(const pugi::xml_node& n, const char* name, bool fallback) {
   return encoding::readBool(attributeText(n, name), fallback);
 }
@@ -78,7 +82,7 @@ void Loader::run() {
   if (file.open(QIODevice::ReadOnly)) {
     const QByteArray bytes = file.readAll();
     parsed = doc.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()),
-                             pugi::parse_default, pugi::encoding_utf8);
+                             kParseFlags, pugi::encoding_utf8);
   }
   const pugi::xml_node project = doc.document_element();
   if (!parsed || !project) {

@@ -24,6 +24,8 @@ CBasic::CBasic(CChildFrame* frame, bool isOperatorView, QWidget* parent)
 
 CBasic::~CBasic() = default;
 
+platform::HWND CBasic::frameWindow() const { return m_frame ? m_frame->handle() : 0; }
+
 int CBasic::createComponentSite(const platform::Guid& clsid, const QString& progId,
                                 const platform::Guid& guid, bool operatorTwin) {
   CCommon& common = CCommon::instance();

@@ -21,6 +21,7 @@ class CBasic : public platform::Window, public project::PageView, public automat
 
   // project::PageView
   platform::HWND window() const override { return handle(); }
+  platform::HWND frameWindow() const override;
   bool isOperatorView() const override { return m_isOperatorView; }
   int createComponentSite(const platform::Guid& clsid, const QString& progId,
                           const platform::Guid& guid, bool operatorTwin) override;

@@ -18,7 +18,11 @@ Indicator::Indicator(const platform::Guid& clsid, const ControlCreateParams& par
       },
       QStringLiteral("Знаков после запятой"));
   addProperty(
-      2, QStringLiteral("Shown"), VT_BSTR, [this] { return Variant::text(m_shown); }, nullptr,
+      2, QStringLiteral("Shown"), VT_BSTR, [this] { return Variant::text(m_shown); },
+      [this](const Variant& v) {
+        show(v.toText(), false);
+        return S_OK;
+      },
       QStringLiteral("Показанное значение"));
 }
 
