@@ -15,6 +15,7 @@
 #include "project/common.h"
 #include "project/projectloader.h"
 #include "project/projectstate.h"
+#include "project/projectwriter.h"
 #include "project/stackingorder.h"
 #include "projectgenerator.h"
 
@@ -73,6 +74,23 @@ BENCHMARK(BM_LoadProject)
     ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+void BM_SaveProject(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  g_frame->discardProject();
+  project::projectState() = project::ProjectState{};
+  project::OpenProject(*g_frame, projectFile(n));
+  project::waitForStackingOrder();
+  const QString target = g_home->filePath(QStringLiteral("saved-%1.sdx").arg(n));
+  for (auto _ : state)
+    if (!project::SaveProject(*g_frame, target)) state.SkipWithError("save failed");
+  state.counters["components"] = n;
+  state.counters["per_component_us"] = benchmark::Counter(
+      n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert,
+      benchmark::Counter::kIs1000);
+  g_frame->discardProject();
+}
+BENCHMARK(BM_SaveProject)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ParseOnly(benchmark::State& state) {
   const QString path = projectFile(static_cast<int>(state.range(0)));

@@ -9,10 +9,10 @@ namespace app {
 struct CommandLine {
   bool headless = false;
   bool setup = false;
-  QString dumpFile;     // --dump FILE
+  QString dumpFile;               // --dump FILE
   QString convertIn, convertOut;  // --convert IN OUT
-  QString projectFile;  // a project to open at start
-  QString error;        // non-empty when the arguments make no sense
+  QString projectFile;            // a project to open at start
+  QString error;                  // non-empty when the arguments make no sense
 };
 
 CommandLine parseCommandLine(const QStringList& arguments);

@@ -37,13 +37,13 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Stendor2"));
   const app::CommandLine cl = app::parseCommandLine(QApplication::arguments());
   if (!cl.error.isEmpty()) {
-    printUtf8(stderr,
-              QStringLiteral("stendor: ") + cl.error +
-                  QStringLiteral(
-                      "\nusage: stendor [--headless] [--setup] [--dump FILE] [--convert IN OUT] [PROJECT.sdx]\n"));
+    printUtf8(stderr, QStringLiteral("stendor: ") + cl.error +
+                          QStringLiteral("\nusage: stendor [--headless] [--setup] [--dump FILE] "
+                                         "[--convert IN OUT] [PROJECT.sdx]\n"));
     return 2;
   }
-  platform::setHeadless(cl.headless || cl.setup || !cl.dumpFile.isEmpty() || !cl.convertIn.isEmpty());
+  platform::setHeadless(cl.headless || cl.setup || !cl.dumpFile.isEmpty() ||
+                        !cl.convertIn.isEmpty());
 
   if (cl.setup) {
     const app::SetupResult r = app::runSetup();

@@ -168,8 +168,10 @@ void CMainFrame::setRibbonSizeBoxes(int cx, int cy) {
 void CMainFrame::setSavingLook(bool saving) {
   m_progress->setVisible(saving);
   if (platform::isHeadless()) return;
-  if (saving) QApplication::setOverrideCursor(Qt::WaitCursor);
-  else QApplication::restoreOverrideCursor();
+  if (saving)
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  else
+    QApplication::restoreOverrideCursor();
 }
 
 void CMainFrame::onFileSave() {

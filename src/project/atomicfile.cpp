@@ -1,9 +1,9 @@
 #include "project/atomicfile.h"
 
-#include <QFileInfo>
-#include <QSaveFile>
 #include <fcntl.h>
 #include <unistd.h>
+#include <QFileInfo>
+#include <QSaveFile>
 
 namespace project {
 

@@ -81,8 +81,8 @@ void Loader::run() {
   bool parsed = false;
   if (file.open(QIODevice::ReadOnly)) {
     const QByteArray bytes = file.readAll();
-    parsed = doc.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()),
-                             kParseFlags, pugi::encoding_utf8);
+    parsed = doc.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), kParseFlags,
+                             pugi::encoding_utf8);
   }
   const pugi::xml_node project = doc.document_element();
   if (!parsed || !project) {

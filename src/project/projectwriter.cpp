@@ -64,7 +64,8 @@ void writeLink(XmlElement& e, const ComponentRecord& r) {
 
 QString normalisedProjectFileName(const QString& path) {
   QString name = path;
-  if (!name.contains(QStringLiteral(".sdx"))) name.replace(QStringLiteral(".sdi"), QStringLiteral(".sdx"));
+  if (!name.contains(QStringLiteral(".sdx")))
+    name.replace(QStringLiteral(".sdi"), QStringLiteral(".sdx"));
   if (!name.contains(QStringLiteral(".scfg")) && !name.contains(QStringLiteral(".sdx")))
     name += QStringLiteral(".sdx");
   return name;
@@ -104,7 +105,8 @@ bool WriteComponentElement(XmlElement& e, int recordIndex, const QString& guidTe
   e.setAttribute(QStringLiteral("SortIndex"), enc::writeInt(r.sortIndex));
 
   if (groupBox) {
-    e.setAttribute(QStringLiteral("GroupName"), r.caption.isNull() ? QStringLiteral("") : r.caption);
+    e.setAttribute(QStringLiteral("GroupName"),
+                   r.caption.isNull() ? QStringLiteral("") : r.caption);
     e.setAttribute(QStringLiteral("GroupColor"), enc::writeColour(r.groupColor));
     return true;
   }
@@ -123,7 +125,8 @@ XmlElement buildProjectDocument(ProjectHost& host) {
   // 4.
   XmlElement& cp = project.appendChild(QStringLiteral("CompileParams"));
   cp.setAttribute(QStringLiteral("AsDialog"), enc::writeBool(state.compileParams.asDialog));
-  cp.setAttribute(QStringLiteral("AsFullWindowMax"), enc::writeBool(state.compileParams.asFullWindowMax));
+  cp.setAttribute(QStringLiteral("AsFullWindowMax"),
+                  enc::writeBool(state.compileParams.asFullWindowMax));
   if (state.standaloneMode) {
     cp.setAttribute(QStringLiteral("CX"), enc::writeInt(state.compileParams.cx));
     cp.setAttribute(QStringLiteral("CY"), enc::writeInt(state.compileParams.cy));
@@ -132,9 +135,11 @@ XmlElement buildProjectDocument(ProjectHost& host) {
     cp.setAttribute(QStringLiteral("CX"), cx.isEmpty() ? QStringLiteral("498") : cx);
     cp.setAttribute(QStringLiteral("CY"), cy.isEmpty() ? QStringLiteral("500") : cy);
   }
-  cp.setAttribute(QStringLiteral("SaveConfigOnClose"), enc::writeBool(state.compileParams.saveConfigOnClose));
+  cp.setAttribute(QStringLiteral("SaveConfigOnClose"),
+                  enc::writeBool(state.compileParams.saveConfigOnClose));
   cp.setAttribute(QStringLiteral("ProjectGUID"),
-                  enc::writeGuid(state.standaloneMode ? state.compileParams.projectGuid : platform::Guid::create()));
+                  enc::writeGuid(state.standaloneMode ? state.compileParams.projectGuid
+                                                      : platform::Guid::create()));
 
   // 5.
   std::vector<char> written(static_cast<size_t>(common.recordCount()), 0);
@@ -175,15 +180,19 @@ XmlElement buildProjectDocument(ProjectHost& host) {
       if (common.record(i).isLink) links.push_back(i);
 
   // 6.
-  for (int i : links) writeLink(project.appendChild(QStringLiteral("ConnectionLink")), common.record(i));
+  for (int i : links)
+    writeLink(project.appendChild(QStringLiteral("ConnectionLink")), common.record(i));
 
   // 7.
   const int linkCount = static_cast<int>(links.size());
   project.setAttribute(QStringLiteral("ProjectXMLVersion"), QStringLiteral("1.1"));
-  project.setAttribute(QStringLiteral("ComponentCount"),
-                       enc::writeUint(static_cast<std::uint32_t>(common.recordCount() - linkCount)));
-  project.setAttribute(QStringLiteral("ConnLinkCount"), enc::writeUint(static_cast<std::uint32_t>(linkCount)));
-  project.setAttribute(QStringLiteral("CheckConfiguration"), enc::writeBool(state.checkConfiguration));
+  project.setAttribute(
+      QStringLiteral("ComponentCount"),
+      enc::writeUint(static_cast<std::uint32_t>(common.recordCount() - linkCount)));
+  project.setAttribute(QStringLiteral("ConnLinkCount"),
+                       enc::writeUint(static_cast<std::uint32_t>(linkCount)));
+  project.setAttribute(QStringLiteral("CheckConfiguration"),
+                       enc::writeBool(state.checkConfiguration));
   return project;
 }
 

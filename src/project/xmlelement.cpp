@@ -25,10 +25,17 @@ namespace {
 void appendEscaped(QString& out, const QString& value) {
   for (QChar c : value) {
     switch (c.unicode()) {
-      case '&': out += QStringLiteral("&amp;"); break;
-      case '<': out += QStringLiteral("&lt;"); break;
-      case '"': out += QStringLiteral("&quot;"); break;
-      default: out += c;
+      case '&':
+        out += QStringLiteral("&amp;");
+        break;
+      case '<':
+        out += QStringLiteral("&lt;");
+        break;
+      case '"':
+        out += QStringLiteral("&quot;");
+        break;
+      default:
+        out += c;
     }
   }
 }

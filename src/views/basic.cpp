@@ -24,7 +24,9 @@ CBasic::CBasic(CChildFrame* frame, bool isOperatorView, QWidget* parent)
 
 CBasic::~CBasic() = default;
 
-platform::HWND CBasic::frameWindow() const { return m_frame ? m_frame->handle() : 0; }
+platform::HWND CBasic::frameWindow() const {
+  return m_frame ? m_frame->handle() : 0;
+}
 
 int CBasic::createComponentSite(const platform::Guid& clsid, const QString& progId,
                                 const platform::Guid& guid, bool operatorTwin) {

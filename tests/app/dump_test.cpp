@@ -117,3 +117,29 @@ TEST_F(DumpTest, BadArgumentsEndWithUsage) {
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_TRUE(r.err.contains("usage"));
 }
+
+TEST_F(DumpTest, TheDemoProjectLoadsWithEveryComponentLiveAndDescribed) {
+  ProgramRun run;
+  const QString demo = QStringLiteral(STENDOR_SOURCE_DIR "/examples/demo.sdx");
+  run = stendor({QStringLiteral("--headless"), QStringLiteral("--dump"), demo});
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  const QJsonObject d = QJsonDocument::fromJson(run.out).object();
+  EXPECT_TRUE(d["journal"].toArray().isEmpty());
+  EXPECT_TRUE(d["messages"].toArray().isEmpty());
+  int designs = 0, links = 0;
+  for (const QJsonValue& v : d["records"].toArray()) {
+    const QJsonObject r = v.toObject();
+    const QString kind = r["kind"].toString();
+    if (kind == u"design" || kind == u"operator")
+      EXPECT_TRUE(r["live"].toBool()) << r["caption"].toString().toStdString();
+    if (kind == u"design") {
+      ++designs;
+      EXPECT_GE(r["twin"].toInt(), 0);
+      ASSERT_EQ(r["contacts"].toArray().size(), 1);
+      EXPECT_TRUE(r["contacts"].toArray()[0].toObject()["connected"].toBool());
+    }
+    links += kind == u"link";
+  }
+  EXPECT_EQ(designs, 6);
+  EXPECT_EQ(links, 3);
+}
