@@ -23,6 +23,7 @@
 #include "project/stackingorder.h"
 #include "services/serviceids.h"
 #include "views/childframe.h"
+#include "views/linkprotocol.h"
 
 namespace app {
 
@@ -214,8 +215,7 @@ void CMainFrame::beginFileLink(int record, int contact) {
 }
 
 void CMainFrame::finishFileLink(int first, int second, int secondContact) {
-  // The announcement to both components is made by the link protocol.
-  project::FinishFileLink(first, second, secondContact, nullptr);
+  project::FinishFileLink(first, second, secondContact, views::AnnounceLink);
 }
 
 void CMainFrame::startStackingOrder() {

@@ -1,0 +1,237 @@
+#include "views/linkrules.h"
+
+#include "platform/messages.h"
+#include "project/common.h"
+#include "project/contacttypes.h"
+#include "project/linkdragstate.h"
+#include "project/projectstate.h"
+#include "views/linkprotocol.h"
+
+namespace views {
+
+using project::CCommon;
+using project::ComponentRecord;
+
+namespace {
+
+constexpr platform::UINT kMsgInitialization = platform::WM_USER + 265;  // 0x509
+
+bool validContact(int n) {
+  return n >= 1 && n <= project::kMaxContacts;
+}
+
+// The generator each contact of the collecting generator accepts.
+const char* requiredGenerator(int contact) {
+  switch (contact) {
+    case 2:
+    case 9:
+      return "QOV.GeneratorSinus.1";
+    case 3:
+      return "QOV.GeneratorRadioImp.1";
+    case 4:
+      return "QOV.GeneratorNoise.1";
+    case 5:
+      return "QOV.GeneratorLinCHM.1";
+    case 6:
+      return "QOV.GeneratorLogCHM.1";
+    case 7:
+      return "QOV.GeneratorImp.1";
+    case 8:
+      return "QOV.GeneratorFile.1";
+    case 10:
+      return "QOV.GeneratorAM.1";
+    case 11:
+      return "QOV.GeneratorCHM.1";
+    case 12:
+      return "QOV.GeneratorSaw.1";
+    case 13:
+      return "QOV.GeneratorInput.1";
+    case 14:
+      return "QOV.GeneratorBarker.1";
+    default:
+      return nullptr;
+  }
+}
+
+void neutraliseLink(CCommon& common, int index) {
+  ComponentRecord& r = common.record(index);
+  r.isLink = 0;
+  r.control.reset();
+  r.twinControl = nullptr;
+  r.link.firstWindow = 0;
+  r.link.secondWindow = 0;
+  common.setGuid(index, platform::Guid{});
+}
+
+}  // namespace
+
+QString ContactValueText(const project::ContactSlot& slot) {
+  switch (slot.type) {
+    case 1:
+    case 2:
+      return QString::asprintf("%f", static_cast<double>(slot.valueFloat));
+    case 3:
+    case 4:
+      return slot.valueInt == 1 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    case 13:
+    case 14:
+      return slot.valueText;
+    default:
+      return QStringLiteral("---");
+  }
+}
+
+void BeginLink(const LinkEnd& end, project::PageView* view) {
+  CCommon& common = CCommon::instance();
+  if (common.isValidIndex(end.record) && validContact(end.contact))
+    common.record(end.record).contacts.at(end.contact - 1).dragMark = 1;
+  if (end.type == 0) return;
+  const int owner = common.findRecordByWindow(end.component);
+  if (!common.isValidIndex(owner)) return;
+  project::LinkDragState& drag = project::linkDragState();
+  drag.active = true;
+  const int link = common.appendLinkRecord(view);
+  drag.pendingLink = common.currentRecord();
+  drag.firstType = end.type;
+  project::LinkData& l = common.record(link).link;
+  l.firstWindow = end.window;
+  l.firstContNum = end.contact;
+  l.firstRecord = end.record;
+  l.firstSide = end.side;
+  l.firstPoint[0] = end.x;
+  l.firstPoint[1] = end.y;
+  l.beingDrawn = 1;
+}
+
+bool FinishLink(const LinkEnd& end, const std::function<void()>& releaseCursor) {
+  CCommon& common = CCommon::instance();
+  project::LinkDragState& drag = project::linkDragState();
+  const int link = drag.pendingLink;
+  if (!common.isValidIndex(link) || !common.record(link).isLink) return false;
+  project::LinkData& l = common.record(link).link;
+  // 1. - 3.
+  if (l.firstWindow == end.window && l.firstContNum == end.contact) return false;
+  if (end.type == 0 || !(project::AreContactsCompatible(drag.firstType, end.type) ||
+                         project::AreContactsCompatible(end.type, drag.firstType)))
+    return false;
+  const int first = common.findRecordByWindow(l.firstWindow);
+  const int second = common.findRecordByWindow(end.component);
+  if (!common.isValidIndex(first) || !common.isValidIndex(second)) return false;
+  // 4.
+  drag.active = false;
+  l.secondWindow = end.window;
+  l.secondContNum = end.contact;
+  // 5. The same two windows and contacts again: refused, the link stays pending.
+  for (int i = 0; i < common.recordCount(); ++i) {
+    if (i == link) continue;
+    const project::LinkData& o = common.record(i).link;
+    if (common.record(i).isLink && o.firstWindow == l.firstWindow &&
+        o.secondWindow == l.secondWindow && o.firstContNum == l.firstContNum &&
+        o.secondContNum == l.secondContNum) {
+      drag.active = true;
+      l.secondWindow = 0;
+      l.secondContNum = -1;
+      return false;
+    }
+  }
+  // 6.
+  drag.secondType = end.type;
+  AnnounceLink(link);
+  // 7.
+  ComponentRecord& r = common.record(link);
+  const project::LinkLook look = project::linkLookOf(drag.firstType, drag.secondType);
+  r.linkColor = look.colour;
+  if (look.isVertical) r.isVertical = 1;
+  // 8.
+  ComponentRecord& a = common.record(first);
+  ComponentRecord& b = common.record(second);
+  r.link.secondPoint[0] = end.x;
+  r.link.secondPoint[1] = end.y;
+  r.link.firstWindow = a.controlWindow();
+  r.link.secondWindow = end.window;
+  r.link.secondContNum = end.contact;
+  r.link.firstHostGuid = a.guid();
+  r.link.secondHostGuid = b.guid();
+  r.link.secondSide = end.side;
+  r.link.secondRecord = second;
+  r.link.beingDrawn = 0;
+  if (a.hostView != b.hostView) r.link.samePage = 0;
+  // 9.
+  if (validContact(r.link.firstContNum)) a.contacts.at(r.link.firstContNum - 1).connected = 1;
+  if (validContact(end.contact)) b.contacts.at(end.contact - 1).connected = 1;
+  project::projectState().modified = true;
+  common.noteLinkEnds(link);
+  drag.pendingLink = -1;
+  // 10.
+  if (b.progId == u"QOV.Initialization.1")
+    platform::postMessage(b.controlWindow(), kMsgInitialization, 0, 0);
+  // 11. The collecting generator takes each of its inputs from one kind of generator only.
+  if (b.progId == u"QOV.GeneratorAll.1" && end.contact >= 2 && end.contact <= 14) {
+    const char* required = requiredGenerator(end.contact);
+    if (required && a.progId != QLatin1String(required)) common.removeRecord(link);
+  }
+  // 12.
+  if (releaseCursor) releaseCursor();
+  return true;
+}
+
+void CancelLink(const std::function<void()>& releaseCursor) {
+  if (releaseCursor) releaseCursor();
+  CCommon& common = CCommon::instance();
+  project::LinkDragState& drag = project::linkDragState();
+  if (drag.active && common.isValidIndex(drag.pendingLink) &&
+      common.record(drag.pendingLink).isLink) {
+    ComponentRecord& r = common.record(drag.pendingLink);
+    r.isLink = 0;
+    r.control.reset();
+    r.twinControl = nullptr;
+    common.removeRecord(drag.pendingLink);
+    drag.firstType = 0;
+  }
+  drag.pendingLink = -1;
+  drag.active = false;
+  if (!common.selection().empty()) common.clearSelection();
+}
+
+void DeleteSelection(const std::function<void(int record)>& destroyed) {
+  CCommon& common = CCommon::instance();
+  // 1.
+  std::vector<platform::Guid> guids;
+  for (int index : common.selection())
+    if (common.isValidIndex(index)) guids.push_back(common.record(index).guid());
+  common.clearSelection();
+  // 2. The first record with each GUID, again and again, until none is left.
+  for (const platform::Guid& guid : guids) {
+    if (guid.isNull()) continue;
+    for (int index = common.findRecordByGuid(guid); index >= 0;
+         index = common.findRecordByGuid(guid)) {
+      ComponentRecord& r = common.record(index);
+      if (r.isLink) {
+        NotifyLinkRemoved(index);
+        neutraliseLink(common, index);
+        continue;
+      }
+      if (r.isGroupBox()) {
+        r.progId = QString::fromLatin1(project::kDeletedGroupBoxProgId);
+        common.setGuid(index, platform::Guid{});
+        continue;
+      }
+      const platform::HWND window = r.controlWindow();
+      if (r.control) r.control->destroy();
+      r.control.reset();
+      r.twinControl = nullptr;
+      common.setGuid(index, platform::Guid{});
+      if (destroyed) destroyed(index);
+      for (int i = 0; i < common.recordCount(); ++i) {
+        ComponentRecord& link = common.record(i);
+        if (!link.isLink || window == 0 ||
+            (link.link.firstWindow != window && link.link.secondWindow != window))
+          continue;
+        NotifySurvivingEnd(i, window);
+        neutraliseLink(common, i);
+      }
+    }
+  }
+}
+
+}  // namespace views

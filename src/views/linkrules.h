@@ -1,0 +1,45 @@
+#pragma once
+// The life of a link drawn with the mouse: begun at an output contact, finished on a compatible
+// input contact (or refused, or abandoned with Esc), and the deletion of links and components.
+
+#include <QString>
+#include <functional>
+
+#include "platform/wintypes.h"
+#include "project/contactslot.h"
+
+namespace project {
+class PageView;
+}
+
+namespace views {
+
+// The text a watch row shows for a contact's last value.
+QString ContactValueText(const project::ContactSlot& slot);
+
+struct LinkEnd {
+  float x = 0, y = 0;            // the contact's position in design units
+  platform::HWND window = 0;     // stored as the link end's window
+  platform::HWND component = 0;  // the component's control window
+  int record = 0;
+  int type = 0;
+  int side = 0;
+  int contact = 0;
+};
+
+// Starts the pending link at an output contact (nothing for type 0 or an unknown window).
+void BeginLink(const LinkEnd& end, project::PageView* view);
+
+// Completes the pending link at an input contact. Returns true when a link was made (it may still
+// be removed again by the generator rule); false leaves the link pending or does nothing.
+// `releaseCursor` is called when the link is done with the mouse.
+bool FinishLink(const LinkEnd& end, const std::function<void()>& releaseCursor = {});
+
+// Abandons the pending link (Esc).
+void CancelLink(const std::function<void()>& releaseCursor = {});
+
+// Deletes the selection: neutralises its components, links and group boxes in place (indices stay
+// valid) and tells the surviving ends. `destroyed` is told of every component removed (panes).
+void DeleteSelection(const std::function<void(int record)>& destroyed = {});
+
+}  // namespace views

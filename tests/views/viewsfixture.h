@@ -1,0 +1,48 @@
+#pragma once
+// Records with live test controls in the component table, for the link and contact rules.
+
+#include <gtest/gtest.h>
+
+#include "automation/controlsite.h"
+#include "platform/widgets/window.h"
+#include "project/common.h"
+#include "project/linkdragstate.h"
+#include "project/projectstate.h"
+#include "support/testmodules.h"
+#include "views/contacts.h"
+
+namespace testsupport {
+
+class RecordsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(registerTestModules()); }
+  void TearDown() override {
+    common.clear();
+    project::linkDragState() = {};
+    project::projectState() = {};
+  }
+  // A component record as a page view makes it, with the given contacts declared:
+  // {number, side, type}.
+  int addComponent(const char* progId, std::initializer_list<std::array<int, 3>> contacts = {}) {
+    const int index = common.appendRecord(platform::Guid::create(), QString::fromLatin1(progId));
+    project::ComponentRecord& r = common.record(index);
+    r.control = std::make_unique<automation::ControlSite>();
+    automation::ControlCreateParams p;
+    p.parent = view.handle();
+    p.controlId = 34000 + index;
+    r.control->create(*platform::Guid::parse(u"{5E1D7C3A-9B2F-4C61-8D4E-1A2B3C4D5E6F}"), p);
+    common.setUniqueId(index, r.controlWindow());
+    r.rect = {0, 0, 62, 52};
+    for (const auto& [number, side, type] : contacts) {
+      views::ContactDeclaration c;
+      c.number = number, c.side = side, c.type = type;
+      c.x = side == 2 ? 1.f : 0.f, c.y = 0.5f;
+      views::DeclareContact(index, c);
+    }
+    return index;
+  }
+  project::CCommon& common = project::CCommon::instance();
+  platform::Window view;
+};
+
+}  // namespace testsupport
