@@ -1,7 +1,11 @@
 // The Stendor program: the editor on the desktop, and headless inspection for scripts and tests.
 
+#include <unistd.h>
 #include <QApplication>
 #include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "app/commandline.h"
 #include "app/mainframe.h"
@@ -31,15 +35,31 @@ bool wantsHeadless(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Pictures need OSMesa ahead of the system GL, which only a program of their own can promise.
+  for (int i = 1; i < argc; ++i) {
+    if (qstrcmp(argv[i], "--render") != 0) continue;
+    std::vector<char*> forwarded;
+    static char program[] = "stendor-render";
+    forwarded.push_back(program);
+    for (int k = i + 1; k < argc; ++k) forwarded.push_back(argv[k]);
+    forwarded.push_back(nullptr);
+    const std::string self =
+        std::filesystem::canonical("/proc/self/exe").parent_path() / "stendor-render";
+    execv(self.c_str(), forwarded.data());
+    std::perror("stendor: cannot start stendor-render");
+    return 1;
+  }
   // Headless runs never need a display.
   if (wantsHeadless(argc, argv)) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Stendor2"));
   const app::CommandLine cl = app::parseCommandLine(QApplication::arguments());
   if (!cl.error.isEmpty()) {
-    printUtf8(stderr, QStringLiteral("stendor: ") + cl.error +
-                          QStringLiteral("\nusage: stendor [--headless] [--setup] [--dump FILE] "
-                                         "[--convert IN OUT] [PROJECT.sdx]\n"));
+    printUtf8(
+        stderr,
+        QStringLiteral("stendor: ") + cl.error +
+            QStringLiteral("\nusage: stendor [--headless] [--setup] [--dump FILE] "
+                           "[--convert IN OUT] [--render PAGE OUT.png FILE ...] [PROJECT.sdx]\n"));
     return 2;
   }
   platform::setHeadless(cl.headless || cl.setup || !cl.dumpFile.isEmpty() ||

@@ -1,0 +1,601 @@
+#include "views/render/designrenderer.h"
+
+#include <FTGL/ftgl.h>
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <QFile>
+#include <cmath>
+
+#include "project/common.h"
+#include "project/projectstate.h"
+
+namespace render {
+
+using project::CCommon;
+using project::ComponentRecord;
+
+namespace {
+
+constexpr GLuint kDiamondList = 1995;
+constexpr GLuint kDiskList = 1996;
+constexpr std::uint32_t kHighlightLink = 0x3333FF;
+constexpr std::uint32_t kSelectedFlagOutline = 0x181878;
+constexpr GLuint kNoName = 0xFFFFFFFF;
+
+void colour(float r, float g, float b, float a) {
+  glColor4f(r, g, b, a);
+}
+
+void colourRef(std::uint32_t c, float alpha) {
+  glColor4f((c & 0xFF) / 255.f, ((c >> 8) & 0xFF) / 255.f, ((c >> 16) & 0xFF) / 255.f, alpha);
+}
+
+void quad(float x1, float y1, float x2, float y2, float z) {
+  glBegin(GL_QUADS);
+  glVertex3f(x1, y1, z);
+  glVertex3f(x2, y1, z);
+  glVertex3f(x2, y2, z);
+  glVertex3f(x1, y2, z);
+  glEnd();
+}
+
+void polygon(std::initializer_list<PointF> points, float z, GLenum mode = GL_POLYGON) {
+  glBegin(mode);
+  for (const PointF& p : points) glVertex3f(p.x, p.y, z);
+  glEnd();
+}
+
+bool isPrimary(int record) {
+  const auto& sel = CCommon::instance().selection();
+  return !sel.empty() && sel.front() == record;
+}
+
+void selectionColour(int record) {
+  if (isPrimary(record))
+    colour(1, 0.4f, 0, 0.8f);
+  else
+    colour(1, 0.2f, 0.2f, 0.8f);
+}
+
+}  // namespace
+
+QString designFontFile() {
+  for (const char* path : {"/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
+                           "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
+                           "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"})
+    if (QFile::exists(QString::fromLatin1(path))) return QString::fromLatin1(path);
+  return {};
+}
+
+CDesignRenderer::CDesignRenderer(const project::PageView* view) : m_view(view) {
+  // The default component icon: a framed light tile with a small diagram on it.
+  m_defaultIcon.assign(32 * 32 * 4, 0);
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 32; ++x) {
+      std::uint8_t* p = &m_defaultIcon[(y * 32 + x) * 4];
+      const bool frame = x < 2 || x > 29 || y < 2 || y > 29;
+      const bool trace = (y == 16 && x > 6 && x < 26) || (x == 10 && y > 9 && y < 23) ||
+                         (x == 22 && y > 9 && y < 23);
+      const std::uint8_t v = frame ? 70 : trace ? 40 : 215;
+      p[0] = v, p[1] = v, p[2] = static_cast<std::uint8_t>(frame || trace ? v : 235), p[3] = 255;
+    }
+  }
+}
+
+CDesignRenderer::~CDesignRenderer() {
+  delete m_font;
+  if (m_quadric) gluDeleteQuadric(m_quadric);
+  if (m_created) {
+    glDeleteLists(kDiamondList, 1);
+    glDeleteLists(kDiskList, 1);
+  }
+}
+
+int CDesignRenderer::create(int width, int height) {
+  // Without a current context there is nothing to draw into.
+  if (!glGetString(GL_VERSION)) return -1;
+  glShadeModel(GL_SMOOTH);
+  glEnable(GL_POLYGON_SMOOTH);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glEnable(GL_CULL_FACE);
+  glEnable(GL_DEPTH_TEST);
+  glClearColor(1, 0.984f, 0.941f, 1);
+  const QString fontFile = designFontFile();
+  if (!fontFile.isEmpty()) {
+    auto* font = new FTTextureFont(QFile::encodeName(fontFile).constData());
+    if (font->Error() == 0 && font->FaceSize(32, 72))
+      m_font = font;
+    else
+      delete font;
+  }
+  m_quadric = gluNewQuadric();
+  glNewList(kDiamondList, GL_COMPILE);
+  gluDisk(m_quadric, 0, 10, 4, 1);
+  glEndList();
+  glNewList(kDiskList, GL_COMPILE);
+  gluDisk(m_quadric, 0, 10, 16, 1);
+  glEndList();
+  m_transform.zoom = 1;
+  m_created = true;
+  setViewport(width, height);
+  return 0;
+}
+
+void CDesignRenderer::setViewport(int width, int height) {
+  m_transform.width = width;
+  m_transform.height = height;
+  if (m_created) setProjection(false, 0, 0, 0);
+}
+
+void CDesignRenderer::setTransform(float zoom, float panX, float panY) {
+  m_transform.zoom = zoom;
+  m_transform.panX = panX;
+  m_transform.panY = panY;
+}
+
+void CDesignRenderer::setMouse(int x, int y) {
+  m_mouseX = x, m_mouseY = y;
+}
+
+void CDesignRenderer::setBand(float x1, float y1, float x2, float y2) {
+  m_band[0] = x1, m_band[1] = y1, m_band[2] = x2, m_band[3] = y2;
+}
+
+void CDesignRenderer::setPresenter(std::function<bool()> makeCurrent,
+                                   std::function<void()> swapBuffers) {
+  m_makeCurrent = std::move(makeCurrent);
+  m_swapBuffers = std::move(swapBuffers);
+}
+
+void CDesignRenderer::setProjection(bool pick, int x, int y, int size) {
+  const int w = m_transform.width, h = m_transform.height;
+  glViewport(0, 0, w, h);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  if (pick) {
+    GLint viewport[4] = {0, 0, w, h};
+    gluPickMatrix(x, h - y, size, size, viewport);
+  }
+  glOrtho(-w / 2.0, w / 2.0, -h / 2.0, h / 2.0, -1000, 1000);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  gluLookAt(0, 0, 999, 0, 0, 0, 0, 1, 0);
+  glTranslatef(-m_transform.panX, m_transform.panY, 0);
+  glScalef(m_transform.zoom, m_transform.zoom, 1);
+}
+
+void CDesignRenderer::name(int code) {
+  if (m_picking) glLoadName(static_cast<GLuint>(code));
+}
+
+// --- a frame ---
+
+void CDesignRenderer::DrawFrame(bool present) {
+  if (!m_created) return;
+  if (present) {
+    if (m_makeCurrent && !m_makeCurrent()) return;
+    setProjection(false, 0, 0, 0);
+  }
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  drawGrid();
+  drawScene(present);
+  drawRubberBand();
+  glFlush();
+  if (present && m_swapBuffers) m_swapBuffers();
+}
+
+void CDesignRenderer::drawGrid() {
+  const float W = kWorldHalfWidth, H = kWorldHalfHeight;
+  glLineWidth(2);
+  glDisable(GL_LINE_STIPPLE);
+  colour(0.6f, 0.6f, 0.6f, 0.8f);
+  polygon({{-W, H}, {W, H}, {W, -H}, {-W, -H}}, 0, GL_LINE_LOOP);
+  polygon({{-W, 0}, {W, 0}}, 0, GL_LINES);
+  polygon({{0, H}, {0, -H}}, 0, GL_LINES);
+  const int major = majorGridStep(m_transform.zoom);
+  glLineWidth(1);
+  for (int pass = 0; pass < 2; ++pass) {
+    const int d = pass == 0 ? major : major / 10;
+    colour(0.6f, 0.6f, 0.6f, pass == 0 ? 0.6f : 0.4f);
+    glBegin(GL_LINES);
+    for (int y = d; y < H; y += d) {
+      glVertex3f(-W, y, 0), glVertex3f(W, y, 0);
+      glVertex3f(-W, -y, 0), glVertex3f(W, -y, 0);
+    }
+    for (int x = d; x < W; x += d) {
+      glVertex3f(x, H, 0), glVertex3f(x, -H, 0);
+      glVertex3f(-x, H, 0), glVertex3f(-x, -H, 0);
+    }
+    glEnd();
+  }
+}
+
+void CDesignRenderer::drawScene(bool decorations) {
+  m_drawnCount = 0;
+  drawGroupBoxes();
+  drawLinks();
+  drawBlocks(decorations);
+}
+
+void CDesignRenderer::drawRubberBand() {
+  glLineWidth(2);
+  colour(0, 0, 0, 0.5f);
+  polygon({{m_band[0], m_band[1]},
+           {m_band[0], m_band[3]},
+           {m_band[2], m_band[3]},
+           {m_band[2], m_band[1]}},
+          1, GL_LINE_LOOP);
+}
+
+// --- pass 1: group boxes ---
+
+void CDesignRenderer::drawGroupBoxes() {
+  CCommon& common = CCommon::instance();
+  for (int i = 0; i < common.recordCount(); ++i) {
+    ComponentRecord& r = common.record(i);
+    if (r.isLink || r.isOperatorView || r.hostView != m_view || !r.isGroupBox()) continue;
+    const auto& s = r.savedRect;
+    if (!isVisible(m_transform, s.left, s.top, s.width(), s.height())) continue;
+    if (s.width() == 180) r.wide = 1;
+    ++m_drawnCount;
+    glPushMatrix();
+    glTranslatef(s.left, s.top, 0);
+    DrawGroupBox(i, r.selected != 0);
+    glPopMatrix();
+  }
+}
+
+void CDesignRenderer::DrawGroupBox(int record, bool selected) {
+  const ComponentRecord& r = CCommon::instance().record(record);
+  const float w = r.savedRect.width(), h = r.savedRect.height();
+  if (selected) {
+    colour(0.95f, 0.9f, 0.6f, 0.9f);
+    name(pickCode(record, 906));
+    polygon({{-5, -5}, {10, -5}, {10, 0}, {0, 0}, {0, 10}, {-5, 10}}, 1);
+    name(pickCode(record, 909));
+    polygon({{w + 5, -5}, {w + 5, 10}, {w, 10}, {w, 0}, {w - 10, 0}, {w - 10, -5}}, 1);
+    name(pickCode(record, 907));
+    polygon({{-5, h + 5}, {-5, h - 10}, {0, h - 10}, {0, h}, {10, h}, {10, h + 5}}, 1);
+    name(pickCode(record, 908));
+    polygon({{w, h}, {w, h - 10}, {w + 5, h - 10}, {w + 5, h + 5}, {w - 10, h + 5}, {w - 10, h}},
+            1);
+    colour(0.9f, 0.95f, 0.6f, 0.9f);
+    name(pickCode(record, 904));
+    quad(10, -5, w - 10, 0, 1);
+    name(pickCode(record, 905));
+    quad(10, h, w - 10, h + 5, 1);
+    name(pickCode(record, 903));
+    quad(-5, 10, 0, h - 10, 1);
+    name(pickCode(record, 902));
+    quad(w, 10, w + 5, h - 10, 1);
+  }
+  name(pickCode(record, 0));
+  const std::uint32_t g = r.groupColor;
+  auto pale = [](std::uint32_t c) { return 1 - (1 - (c & 0xFF) / 255.f) * 0.3f; };
+  glColor4f(pale(g), pale(g >> 8), pale(g >> 16), 0.9f);
+  quad(0, 0, w, h, 0.8f);
+  colourRef(g, 0.5f);
+  quad(1, 1, w - 1, 24, 0.9f);
+  colour(0, 0, 0, 0.9f);
+  glPushMatrix();
+  glTranslatef(w / 2, 12, 0.99f);
+  DrawLabel(r.caption, 1, 0.4f, 1000);
+  glPopMatrix();
+}
+
+// --- pass 2: links ---
+
+void CDesignRenderer::drawLinks() {
+  if (project::projectState().running) return;
+  CCommon& common = CCommon::instance();
+  glEnable(GL_LINE_SMOOTH);
+  glDisable(GL_DEPTH_TEST);
+  int number = 0;
+  for (int i = 0; i < common.recordCount(); ++i) {
+    const ComponentRecord& l = common.record(i);
+    if (!l.isLink) continue;
+    const int a = l.link.firstRecord, b = l.link.secondRecord;
+    if (!common.isValidIndex(a)) continue;
+    name(pickCode(i, 0));
+    const ComponentRecord& first = common.record(a);
+    const PointF start = linkEndPoint(first, l.link.firstContNum);
+    PointF end;
+    if (l.link.beingDrawn) {
+      end = m_transform.clientToWorld(static_cast<float>(m_mouseX), static_cast<float>(m_mouseY));
+    } else {
+      if (!common.isValidIndex(b)) continue;
+      end = linkEndPoint(common.record(b), l.link.secondContNum);
+    }
+    const bool highlighted =
+        first.selected || (common.isValidIndex(b) && common.record(b).selected);
+    if (highlighted) ++number;
+    if (l.link.samePage || l.link.beingDrawn) {
+      if (l.hostView != m_view) continue;
+      const bool horizontal = l.link.firstSide != 6;
+      if (highlighted || l.selected)
+        DrawLinkCurve(start, end, number, kHighlightLink, horizontal);
+      else
+        DrawLinkCurve(start, end, 0, l.linkColor, horizontal);
+      continue;
+    }
+    // A link between two pages: a flag at each end that lies in this view.
+    const ComponentRecord& second = common.record(b);
+    auto flag = [&](const ComponentRecord& at, int contact, PointF p, bool input,
+                    const QString& text) {
+      if (at.hostView != m_view) return;
+      const project::ContactSlot& s =
+          at.contacts[contact >= 1 && contact <= 100 ? contact - 1 : 100];
+      DrawPageFlag(p, input, text, l.selected ? kSelectedFlagOutline : s.lineColour,
+                   l.selected ? kHighlightLink : s.fillColour);
+    };
+    flag(first, l.link.firstContNum, start, false, second.caption);
+    flag(second, l.link.secondContNum, end, true, first.caption);
+  }
+  glDisable(GL_LINE_SMOOTH);
+  glEnable(GL_DEPTH_TEST);
+}
+
+void CDesignRenderer::DrawLinkCurve(PointF start, PointF end, int number, std::uint32_t c,
+                                    bool horizontal) {
+  const std::vector<PointF> points = linkControlPoints(start, end, horizontal);
+  std::vector<GLfloat> control;
+  for (const PointF& p : points) control.insert(control.end(), {p.x, p.y, 0.95f});
+  glMap1f(GL_MAP1_VERTEX_3, 0, 1, 3, static_cast<GLint>(points.size()), control.data());
+  glEnable(GL_MAP1_VERTEX_3);
+  glLineWidth(3 * m_transform.zoom);
+  colourRef(c, 0.8f);
+  glBegin(GL_LINE_STRIP);
+  for (int i = 0; i <= 37; ++i) glEvalCoord1f(static_cast<GLfloat>(i) / 37);
+  glEnd();
+  glDisable(GL_MAP1_VERTEX_3);
+  if (m_transform.zoom >= 1 && number > 0) {
+    const PointF at = linkLabelAnchor(points);
+    glPushMatrix();
+    glTranslatef(at.x, at.y, 0);
+    colourRef(c, 0.8f);
+    quad(-12, -5.5f, 12, 4.5f, 4.9f);
+    colour(0, 0, 0, 0.8f);
+    glTranslatef(0, 0, 5);
+    DrawLabel(QString::asprintf("%d", number), 1, 0.3f, 1000);
+    glPopMatrix();
+  }
+}
+
+void CDesignRenderer::DrawPageFlag(PointF p, bool inputEnd, const QString& text,
+                                   std::uint32_t outline, std::uint32_t fill) {
+  glPushMatrix();
+  glTranslatef(inputEnd ? p.x - 105.005f : p.x - 1.015f, p.y, 0);
+  colourRef(fill, 0.8f);
+  polygon({{10.01f, -6}, {96.01f, -6}, {99, 0}, {96.01f, 6}, {10.01f, 6}, {7, 0}}, 2);
+  if (m_transform.zoom > 0.75f) {
+    colourRef(outline, 0.95f);
+    glLineWidth(2);
+    polygon({{10.01f, -6}, {96.01f, -6}, {99, 0}, {96.01f, 6}, {10.01f, 6}, {7, 0}}, 2.1f,
+            GL_LINE_LOOP);
+    colour(0.13f, 0.13f, 0.13f, 0.8f);
+    glTranslatef(10.5f, 1, 2.2f);
+    DrawLabel(text, 0, 0.2f, 86);
+  }
+  glPopMatrix();
+}
+
+// --- pass 3: blocks ---
+
+void CDesignRenderer::drawBlocks(bool decorations) {
+  CCommon& common = CCommon::instance();
+  for (int i = 0; i < common.recordCount(); ++i) {
+    ComponentRecord& r = common.record(i);
+    if (r.isLink || r.isOperatorView || !r.control || r.hostView != m_view || r.isGroupBox())
+      continue;
+    const auto& s = r.savedRect;
+    if (!isVisible(m_transform, s.left, s.top, s.width(), s.height())) continue;
+    if (s.width() == 180) r.wide = 1;
+    ++m_drawnCount;
+    glPushMatrix();
+    glTranslatef(s.left, s.top, 0);
+    DrawBlock(i, r.selected && decorations);
+    if (m_transform.zoom >= 0.5f) drawContactMarkers(i);
+    glPopMatrix();
+  }
+}
+
+void CDesignRenderer::DrawBlock(int record, bool selected) {
+  const ComponentRecord& r = CCommon::instance().record(record);
+  const float w = r.savedRect.width(), h = r.savedRect.height();
+  const float zoom = m_transform.zoom;
+  const int present = r.contacts.presentCount();
+  name(pickCode(record, 0));
+  if (selected) {
+    selectionColour(record);
+    quad(-3, -3, w + 3, h + 3, 1);
+    if (zoom >= 0.5f) {
+      for (int k = 0; k < present; ++k) {
+        const project::ContactSlot& c = r.contacts[k];
+        bool known;
+        const PointF p = contactPosition(c.side, c.yFraction, w, h, known);
+        if (!known) continue;
+        glPushMatrix();
+        glTranslatef(p.x, p.y, 1);
+        glCallList(c.type == 19 || c.type == 20 ? kDiamondList : kDiskList);
+        glPopMatrix();
+      }
+    }
+  }
+  colour(0.14f, 0.14f, 0.14f, 0.8f);
+  quad(0, 0, w, h, 1);
+  if (r.isDebug)
+    colour(0.99f, 0.6f, 0.6f, 0.99f);
+  else
+    colour(0.9f, 0.9f, 0.9f, 0.8f);
+  quad(1, 1, w - 1, h - 1, 2);
+  if (zoom >= 0.5f) {
+    if (zoom > 0.75f) {
+      glLineWidth(2);
+      colour(0.5f, 0.5f, 0.5f, 0.8f);
+      glBegin(GL_LINES);
+      glVertex3f(w / 2 - 19, h - 1, 3), glVertex3f(w / 2 - 19, 1, 2);
+      glVertex3f(w / 2 + 19, h - 1, 3), glVertex3f(w / 2 + 19, 1, 2);
+      glEnd();
+    }
+    if (zoom >= 0.75f)
+      colour(0, 0, 0, 0.9f);
+    else
+      colour(0.4f, 0.4f, 0.4f, 0.5f);
+    glPushMatrix();
+    glTranslatef(w / 2, h + 9, 4);
+    DrawLabel(r.caption, 1, 0.4f, 1000);
+    glPopMatrix();
+  }
+  if (r.wide) {
+    for (int k = 0; k < present; ++k) {
+      const project::ContactSlot& c = r.contacts[k];
+      if (c.side != 1 && c.side != 2) continue;
+      const float x1 = c.side == 1 ? 0.06f * w : 0.62f * w,
+                  x2 = c.side == 1 ? 0.38f * w : 0.94f * w;
+      float y1 = h * c.yFraction - 8, y2 = h * c.yFraction + 8;
+      const float grow = zoom <= 1 ? 1 : (zoom >= 1.5f && zoom <= 3) ? 0.5f : 0;
+      y1 -= grow, y2 += grow;
+      if (zoom <= 0.75f)
+        colour(0.4f, 0.4f, 0.4f, 0.5f);
+      else
+        colour(0.14f, 0.14f, 0.14f, 0.8f);
+      quad(x1, y1, x2, y2, 3);
+      if (zoom >= 1) {
+        glLineWidth(1);
+        colour(0.5f, 0.5f, 0.5f, 0.8f);
+        polygon({{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}}, 3, GL_LINE_LOOP);
+        colour(0.98f, 0.98f, 0.98f, 1);
+        glPushMatrix();
+        glTranslatef((x1 + x2) / 2, (y1 + y2) / 2, 4);
+        DrawLabel(zoom >= 3 ? c.description : c.name, 1, zoom >= 3 ? 0.15f : 0.3f, 0.32f * w - 4);
+        glPopMatrix();
+      }
+    }
+  }
+  drawIcon(record, w, h);
+}
+
+void CDesignRenderer::drawIcon(int, float w, float h) {
+  // The library's icons come with the component library; until then every block shows the
+  // program's default component icon.
+  glRasterPos3f(w / 2 - 16, h / 2 - 16, 4);
+  glPixelZoom(m_transform.zoom, m_transform.zoom);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glDrawPixels(32, 32, GL_RGBA, GL_UNSIGNED_BYTE, m_defaultIcon.data());
+  glPixelZoom(1, 1);
+}
+
+void CDesignRenderer::drawContactMarkers(int record) {
+  const ComponentRecord& r = CCommon::instance().record(record);
+  const float w = r.savedRect.width(), h = r.savedRect.height();
+  const float zoom = m_transform.zoom;
+  const int present = r.contacts.presentCount();
+  for (int k = 0; k < present; ++k) {
+    const project::ContactSlot& c = r.contacts[k];
+    const MarkerStyle& style = markerStyle(c.type);
+    bool known;
+    const PointF p = contactPosition(c.side, c.yFraction, w, h, known);
+    if (!known || !style.drawn) continue;
+    name(pickCode(record, k + 1));
+    glPushMatrix();
+    glTranslatef(p.x, p.y, 3);
+    if (style.diamond) {
+      colourRef(style.line, 1);
+      gluDisk(m_quadric, 0, 6, 4, 1);
+    } else {
+      colourRef(style.fill, 0.95f);
+      gluDisk(m_quadric, 0, 6, 16, 1);
+      if (zoom > 0.75f) {
+        glEnable(GL_LINE_SMOOTH);
+        glDisable(GL_DEPTH_TEST);
+        glLineWidth(2);
+        colourRef(style.line, 0.7f);
+        glBegin(GL_LINE_LOOP);
+        for (int s = 0; s < 16; ++s)
+          glVertex3f(6 * std::cos(s * M_PI / 8), 6 * std::sin(s * M_PI / 8), 1);
+        glEnd();
+        glDisable(GL_LINE_SMOOTH);
+        glEnable(GL_DEPTH_TEST);
+      }
+    }
+    if (zoom > 0.75f) {
+      colour(0.13f, 0.13f, 0.13f, 0.8f);
+      glPushMatrix();
+      glTranslatef(-0.5f, 0.5f, 2);
+      DrawLabel(QString::fromLatin1(style.letter), 1, 0.3f, 1000);
+      glPopMatrix();
+    }
+    if (c.side == 1 && c.flagA && zoom > 1) {
+      colour(0.13f, 0.13f, 0.13f, 0.8f);
+      glPushMatrix();
+      glTranslatef(6, 0, 2);
+      DrawLabel(QString(QChar(0x01A9)), 0, 0.2f, 1000);
+      glPopMatrix();
+    }
+    glPopMatrix();
+  }
+}
+
+// --- texts ---
+
+float CDesignRenderer::textWidth(const QString& text) const {
+  if (!m_font) return 0;
+  return m_font->Advance(text.toStdWString().c_str());
+}
+
+void CDesignRenderer::DrawLabel(const QString& text, int alignment, float scale, float maxWidth) {
+  if (!m_font || text.isEmpty()) return;
+  const FTBBox q = m_font->BBox(L"Q");
+  const float lineHeight = (q.Upper().Yf() - q.Lower().Yf()) * 1.15f;
+  const std::vector<QString> lines =
+      breakLabel(text, scale, maxWidth, [this](const QString& t) { return textWidth(t); });
+  const float n = static_cast<float>(lines.size());
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const float dx = alignment == 1 ? -textWidth(lines[i]) / 2 : 0;
+    glPushMatrix();
+    glScalef(scale, scale, 1);
+    glTranslatef(dx, -(static_cast<float>(i + 1) - n / 2) * lineHeight, 0);
+    m_font->Render(lines[i].toStdWString().c_str());
+    glPopMatrix();
+  }
+}
+
+// --- picking ---
+
+int CDesignRenderer::PickAt(int x, int y, int size) {
+  if (!m_created) return kPickNothing;
+  std::vector<GLuint> buffer(static_cast<size_t>(m_drawnCount + 20) * 4 +
+                             static_cast<size_t>(CCommon::instance().recordCount()) * 4);
+  glSelectBuffer(static_cast<GLsizei>(buffer.size()), buffer.data());
+  glRenderMode(GL_SELECT);
+  glInitNames();
+  setProjection(true, x, y, size);
+  m_picking = true;
+  // The grid and the rubber band are drawn with an empty name stack: their hits carry no code.
+  drawGrid();
+  glPushName(kNoName);
+  drawScene(false);
+  glPopName();
+  drawRubberBand();
+  m_picking = false;
+  const GLint hits = glRenderMode(GL_RENDER);
+  setProjection(false, 0, 0, 0);
+  if (hits <= 0) return size > 1 ? PickAt(x, y, 1) : kPickNothing;
+  int best = kPickNothing;
+  GLuint bestDepth = 0xFFFFFFFF;
+  size_t at = 0;
+  for (GLint h = 0; h < hits && at + 3 <= buffer.size(); ++h) {
+    const GLuint names = buffer[at], zmin = buffer[at + 1];
+    const GLuint code =
+        names > 0 && at + 3 + names <= buffer.size() ? buffer[at + 3 + names - 1] : kNoName;
+    if (code != kNoName && zmin < bestDepth) {
+      bestDepth = zmin;
+      best = static_cast<int>(code);
+    }
+    at += 3 + names;
+  }
+  return best;
+}
+
+}  // namespace render

@@ -1,0 +1,90 @@
+#pragma once
+// CDesignRenderer: draws a page's block diagram with OpenGL 1.x into whatever context is current,
+// and tells which drawn object lies under a point (picking). It reads the component table and
+// the selection directly and keeps no copy of them.
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "views/render/rendergeometry.h"
+
+class FTFont;
+class GLUquadric;
+
+namespace project {
+class PageView;
+}
+
+namespace render {
+
+class CDesignRenderer {
+ public:
+  // `view` is the host-view identity records are compared with.
+  explicit CDesignRenderer(const project::PageView* view);
+  ~CDesignRenderer();
+  CDesignRenderer(const CDesignRenderer&) = delete;
+  CDesignRenderer& operator=(const CDesignRenderer&) = delete;
+
+  // With a current context: 0 when the state, font and display lists are set up, −1 without a
+  // usable context. A missing font only means no texts.
+  int create(int width, int height);
+  void setViewport(int width, int height);
+  // What the view hands over before it draws.
+  void setTransform(float zoom, float panX, float panY);
+  void setMouse(int x, int y);
+  void setBand(float x1, float y1, float x2, float y2);
+  // Present: also (re)makes the context current, sets viewport and projection, draws the
+  // selection decorations and swaps the buffers, through these two (optional) operations.
+  void setPresenter(std::function<bool()> makeCurrent, std::function<void()> swapBuffers);
+
+  void DrawFrame(bool present);
+  // Pick code of the nearest object under the client point (y downwards) or −1.
+  int PickAt(int x, int y, int size);
+
+  void DrawLabel(const QString& text, int alignment, float scale, float maxWidth);
+  void DrawLinkCurve(PointF start, PointF end, int number, std::uint32_t colour, bool horizontal);
+  void DrawPageFlag(PointF point, bool inputEnd, const QString& text, std::uint32_t outline,
+                    std::uint32_t fill);
+  void DrawGroupBox(int record, bool selected);
+  void DrawBlock(int record, bool selected);
+
+  int drawnCount() const { return m_drawnCount; }
+  bool hasFont() const { return m_font != nullptr; }
+  const ViewTransform& transform() const { return m_transform; }
+
+ private:
+  void setProjection(bool pick, int x, int y, int size);
+  void drawGrid();
+  void drawScene(bool decorations);
+  void drawGroupBoxes();
+  void drawLinks();
+  void drawBlocks(bool decorations);
+  void drawContactMarkers(int record);
+  void drawRubberBand();
+  void drawIcon(int record, float w, float h);
+  float textWidth(const QString& text) const;
+  void name(int code);
+
+  const project::PageView* m_view;
+  FTFont* m_font = nullptr;
+  GLUquadric* m_quadric = nullptr;
+  ViewTransform m_transform;
+  int m_mouseX = 0, m_mouseY = 0;
+  float m_band[4] = {-1e6f, -1e6f, -1e6f, -1e6f};
+  int m_drawnCount = 0;
+  bool m_created = false;
+  bool m_picking = false;
+  std::function<bool()> m_makeCurrent;
+  std::function<void()> m_swapBuffers;
+  std::vector<std::uint8_t> m_defaultIcon;  // 32 × 32 RGBA, rows from the bottom up
+};
+
+// The TrueType file the renderer uses: Liberation Sans (Arial's metric twin) when the system
+// has it, else DejaVu Sans; empty when neither is found.
+QString designFontFile();
+
+}  // namespace render
