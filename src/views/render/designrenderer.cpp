@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <QFile>
+#include <algorithm>
 #include <cmath>
 
 #include "project/common.h"
@@ -239,6 +240,8 @@ void CDesignRenderer::drawGroupBoxes() {
     if (!isVisible(m_transform, s.left, s.top, s.width(), s.height())) continue;
     if (s.width() == 180) r.wide = 1;
     ++m_drawnCount;
+    // Handles reach 5 units out; the caption stays inside the box.
+    if (m_picking && !touchesPick(s.left - 5, s.top - 5, s.right + 5, s.bottom + 5)) continue;
     glPushMatrix();
     glTranslatef(s.left, s.top, 0);
     DrawGroupBox(i, r.selected != 0);
@@ -313,6 +316,16 @@ void CDesignRenderer::drawLinks() {
     if (l.link.samePage || l.link.beingDrawn) {
       if (l.hostView != m_view) continue;
       const bool horizontal = l.link.firstSide != 6;
+      if (m_picking) {
+        // The curve stays inside the hull of its control points; the number label reaches 12 out.
+        float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+        for (const PointF& p : linkControlPoints(start, end, horizontal)) {
+          minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+          minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+        }
+        const float reach = 12 + 3 * m_transform.zoom;
+        if (!touchesPick(minX - reach, minY - reach, maxX + reach, maxY + reach)) continue;
+      }
       if (highlighted || l.selected)
         DrawLinkCurve(start, end, number, kHighlightLink, horizontal);
       else
@@ -392,6 +405,14 @@ void CDesignRenderer::drawBlocks(bool decorations) {
     if (!isVisible(m_transform, s.left, s.top, s.width(), s.height())) continue;
     if (s.width() == 180) r.wide = 1;
     ++m_drawnCount;
+    if (m_picking) {
+      // The block, its contact markers (6 out) and its caption above it.
+      const float half = std::min(textWidth(r.caption.left(255)) * 0.4f, 1000.f) / 2 + 1;
+      const float cx = s.left + s.width() / 2.0f;
+      if (!touchesPick(std::min<float>(s.left - 8, cx - half), s.top - 8,
+                       std::max<float>(s.right + 8, cx + half), s.bottom + 60))
+        continue;
+    }
     glPushMatrix();
     glTranslatef(s.left, s.top, 0);
     DrawBlock(i, r.selected && decorations);
@@ -563,8 +584,17 @@ void CDesignRenderer::DrawLabel(const QString& text, int alignment, float scale,
 
 // --- picking ---
 
+bool CDesignRenderer::touchesPick(float left, float bottom, float right, float top) const {
+  return right >= m_pick[0] && left <= m_pick[2] && top >= m_pick[1] && bottom <= m_pick[3];
+}
+
 int CDesignRenderer::PickAt(int x, int y, int size) {
   if (!m_created) return kPickNothing;
+  // Only what can touch the pick square is drawn: the result is the same, the pick is cheap.
+  const float half = size / 2.0f + 1;
+  const PointF a = m_transform.clientToWorld(x - half, y + half),
+               b = m_transform.clientToWorld(x + half, y - half);
+  m_pick[0] = a.x, m_pick[1] = a.y, m_pick[2] = b.x, m_pick[3] = b.y;
   std::vector<GLuint> buffer(static_cast<size_t>(m_drawnCount + 20) * 4 +
                              static_cast<size_t>(CCommon::instance().recordCount()) * 4);
   glSelectBuffer(static_cast<GLsizei>(buffer.size()), buffer.data());
@@ -572,8 +602,8 @@ int CDesignRenderer::PickAt(int x, int y, int size) {
   glInitNames();
   setProjection(true, x, y, size);
   m_picking = true;
-  // The grid and the rubber band are drawn with an empty name stack: their hits carry no code.
-  drawGrid();
+  // The grid and the rubber band carry no pick code: the grid's hits could only be ignored, so it
+  // is left out; the band is drawn with an empty name stack.
   glPushName(kNoName);
   drawScene(false);
   glPopName();

@@ -67,6 +67,8 @@ class CDesignRenderer {
   void drawRubberBand();
   void drawIcon(int record, float w, float h);
   float textWidth(const QString& text) const;
+  // While picking: whether a world rectangle can touch the pick square.
+  bool touchesPick(float left, float bottom, float right, float top) const;
   void name(int code);
 
   const project::PageView* m_view;
@@ -78,6 +80,7 @@ class CDesignRenderer {
   int m_drawnCount = 0;
   bool m_created = false;
   bool m_picking = false;
+  float m_pick[4] = {0, 0, 0, 0};  // the pick square in world units: left, bottom, right, top
   std::function<bool()> m_makeCurrent;
   std::function<void()> m_swapBuffers;
   std::vector<std::uint8_t> m_defaultIcon;  // 32 × 32 RGBA, rows from the bottom up

@@ -1,0 +1,142 @@
+#include <GL/osmesa.h>
+
+#include "project/projecthost.h"
+#include "views/render/designrenderer.h"
+#include "views/viewsfixture.h"
+
+using namespace render;
+
+namespace {
+
+// A page view stand-in: the renderer only compares host-view identities.
+struct FakeView : project::PageView {
+  platform::HWND window() const override { return 1; }
+  platform::HWND frameWindow() const override { return 2; }
+  bool isOperatorView() const override { return false; }
+  int createComponentSite(const platform::Guid&, const QString&, const platform::Guid&,
+                          bool) override {
+    return -1;
+  }
+  int createGroupBox(const platform::Guid&) override { return -1; }
+  QPoint scrollPosition() const override { return {}; }
+  void placeControlWindow(platform::HWND, int, int, int, int) override {}
+  std::uint32_t backgroundColour() const override { return 0; }
+  void setBackgroundColour(std::uint32_t) override {}
+  void setGridColour(std::uint32_t) override {}
+  void setGridVisible(bool) override {}
+  void setStartVisibility(bool) override {}
+};
+
+constexpr int W = 400, H = 300;
+
+class RendererTest : public testsupport::RecordsTest {
+ protected:
+  void SetUp() override {
+    RecordsTest::SetUp();
+    context = OSMesaCreateContextExt(OSMESA_RGBA, 24, 8, 0, nullptr);
+    ASSERT_NE(context, nullptr);
+    pixels.resize(W * H * 4);
+    ASSERT_TRUE(OSMesaMakeCurrent(context, pixels.data(), GL_UNSIGNED_BYTE, W, H));
+    renderer = std::make_unique<CDesignRenderer>(&view);
+    ASSERT_EQ(renderer->create(W, H), 0);
+  }
+  void TearDown() override {
+    renderer.reset();
+    OSMesaDestroyContext(context);
+    RecordsTest::TearDown();
+  }
+  // A block of the view at (left, top), 62 × 52, with contacts {number, side, type}.
+  int block(int left, int top, std::initializer_list<std::array<int, 3>> contacts) {
+    const int r = addComponent("QOV.TestBlock.1", contacts);
+    common.record(r).hostView = &view;
+    common.record(r).rect = common.record(r).savedRect = {left, top, left + 62, top + 52};
+    return r;
+  }
+  int groupBox(int left, int top, int width, int height) {
+    const int r = common.appendRecord(platform::Guid::create(), QStringLiteral("GroupBox"));
+    common.record(r).hostView = &view;
+    common.record(r).rect = common.record(r).savedRect = {left, top, left + width, top + height};
+    common.record(r).groupColor = 0x008000;
+    return r;
+  }
+  int link(int a, int out, int b, int in) {
+    const int l = common.appendLinkRecord(&view);
+    auto& d = common.record(l).link;
+    d.firstRecord = a, d.firstContNum = out, d.secondRecord = b, d.secondContNum = in;
+    d.firstSide = common.record(a).contacts[out - 1].side;
+    common.record(l).linkColor = 0x008000;
+    return l;
+  }
+  // Picks at a world point.
+  int pick(float x, float y, int size = 3) {
+    renderer->DrawFrame(false);  // sizes the pick buffer, as a frame before the click does
+    const PointF s = renderer->transform().worldToClient(x, y);
+    return renderer->PickAt(static_cast<int>(s.x), static_cast<int>(s.y), size);
+  }
+  // The colour at a world point after a frame.
+  QColor at(float x, float y) {
+    renderer->DrawFrame(true);
+    glFinish();
+    const PointF s = renderer->transform().worldToClient(x, y);
+    const int px = static_cast<int>(s.x), py = H - 1 - static_cast<int>(s.y);
+    const unsigned char* p = &pixels[(py * W + px) * 4];
+    return QColor(p[0], p[1], p[2]);
+  }
+  FakeView view;
+  OSMesaContext context = nullptr;
+  std::vector<unsigned char> pixels;
+  std::unique_ptr<CDesignRenderer> renderer;
+};
+
+}  // namespace
+
+TEST_F(RendererTest, NearerLayersWinThePick) {
+  const int box = groupBox(-150, -100, 500, 250);
+  const int a = block(-120, 0, {{1, 1, 2}, {2, 2, 1}});
+  const int b = block(150, 0, {{1, 1, 2}, {2, 2, 9}});
+  const int l = link(a, 2, b, 1);
+  EXPECT_EQ(pick(-120 + 62, 26), pickCode(a, 2));  // the contact over its block
+  EXPECT_EQ(pick(-100, 10), pickCode(a, 0));       // the block over the group box
+  EXPECT_EQ(pick(50, 26), pickCode(l, 0));         // the link over the group box
+  EXPECT_EQ(pick(0, -80), pickCode(box, 0));
+  EXPECT_EQ(pick(150 + 62, 26), pickCode(b, 0));  // a type-9 contact is not drawn: its block is hit
+  EXPECT_EQ(pick(-1000, 1000), kPickNothing);     // grid lines only
+  EXPECT_EQ(pick(2000, 2000, 1), kPickNothing);
+  EXPECT_EQ(renderer->drawnCount(), 3);
+}
+
+TEST_F(RendererTest, HandlesOfASelectedGroupBoxWinOverItsBody) {
+  const int box = groupBox(-100, -50, 200, 100);
+  EXPECT_EQ(pick(-100 - 2, -50 - 2), kPickNothing);  // no handles while not selected
+  common.record(box).selected = 1;
+  EXPECT_EQ(pick(-100 - 2, -50 - 2), pickCode(box, 906));
+  EXPECT_EQ(pick(100 + 2, 50 + 2), pickCode(box, 908));
+  EXPECT_EQ(pick(0, -50 - 3), pickCode(box, 904));
+  EXPECT_EQ(pick(100 + 3, 0), pickCode(box, 902));
+  EXPECT_EQ(pick(0, 0), pickCode(box, 0));
+}
+
+TEST_F(RendererTest, BlocksAreDrawnWithTheirFillAndNothingOutsideTheView) {
+  const int r = block(-31, -26, {{1, 1, 2}});
+  // Inside the block, away from the icon, its column lines and the contact: the light grey fill
+  // over the dark outline quad.
+  const QColor fill = at(-25, 18);
+  EXPECT_NEAR(fill.red(), (0.9 * 0.8 + (0.14 * 0.8 + 0.2) * 0.2) * 255, 15);
+  EXPECT_NEAR(fill.red(), fill.blue(), 20);
+  common.record(r).isDebug = 1;
+  const QColor debug = at(-25, 18);
+  EXPECT_GT(debug.red(), debug.blue() + 60);  // the debug fill is reddish
+  common.record(r).rect = common.record(r).savedRect = {5000, 4000, 5062, 4052};
+  renderer->DrawFrame(false);
+  EXPECT_EQ(renderer->drawnCount(), 0);  // culled
+}
+
+TEST_F(RendererTest, LinksAreNotDrawnWhileTheProjectRuns) {
+  const int a = block(-120, 0, {{1, 2, 1}});
+  const int b = block(150, 0, {{1, 1, 2}});
+  const int l = link(a, 1, b, 1);
+  EXPECT_EQ(pick(50, 26), pickCode(l, 0));
+  project::projectState().running = true;
+  EXPECT_EQ(pick(50, 26), kPickNothing);
+  project::projectState().running = false;
+}
