@@ -24,6 +24,7 @@
 #include "services/serviceids.h"
 #include "views/childframe.h"
 #include "views/linkprotocol.h"
+#include "views/mainframewindow.h"
 
 namespace app {
 
@@ -69,6 +70,7 @@ CMainFrame::~CMainFrame() {
 }
 
 bool CMainFrame::create() {
+  views::setMainFrameWindow(handle());
   m_journal.create(services::kJournalClsid, handle(), 0);
   if (m_path.create(services::kPathServiceClsid, handle(), 0)) {
     m_installFolder = m_path.getPath(QStringLiteral("InstallLocation"));

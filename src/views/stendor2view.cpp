@@ -1,56 +1,403 @@
 #include "views/stendor2view.h"
 
+#include <QGuiApplication>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
+#include "platform/messages.h"
+#include "platform/runmode.h"
 #include "project/common.h"
+#include "project/contacttypes.h"
+#include "project/linkdragstate.h"
+#include "project/projectstate.h"
 #include "views/colorref.h"
+#include "views/designglwidget.h"
+#include "views/interactionstate.h"
+#include "views/linkrules.h"
+#include "views/mainframewindow.h"
+#include "views/render/designrenderer.h"
 
 namespace views {
 
-CStendor2View::CStendor2View(CChildFrame* frame, QWidget* parent) : CBasic(frame, false, parent) {}
+using project::CCommon;
+using project::ComponentRecord;
+
+namespace {
+
+constexpr platform::UINT kMsgShowProperties = platform::WM_USER + 251;  // 0x4FB
+constexpr float kParked = -1e6f;
+
+bool editingRefused() { return project::projectState().running; }
+
+int snapped(int v) { return v / CStendor2View::kGridStep * CStendor2View::kGridStep; }
+
+bool canDrawGl() {
+  return !platform::isHeadless() && QGuiApplication::platformName() != QLatin1String("offscreen");
+}
+
+}  // namespace
+
+InteractionState& interactionState() {
+  static InteractionState state;
+  return state;
+}
+
+CStendor2View::CStendor2View(CChildFrame* frame, QWidget* parent) : CBasic(frame, false, parent) {
+  // OpenGL needs a display; headless views draw nothing of their own.
+  if (canDrawGl()) m_gl = new DesignGlWidget(this);
+}
+
+CStendor2View::~CStendor2View() = default;
+
+render::CDesignRenderer* CStendor2View::renderer() const { return m_gl ? m_gl->renderer() : nullptr; }
+
+void CStendor2View::setZoomIndex(int index) {
+  m_zoomIndex = std::clamp(index, 0, 10);
+  redraw();
+}
+
+void CStendor2View::setPan(float x, float y) {
+  m_panX = x, m_panY = y;
+  redraw();
+}
 
 QPointF CStendor2View::toClient(float x, float y) const {
   const float z = zoom();
   return QPointF(x * z + width() / 2.0 - m_panX, height() / 2.0 - (y * z + m_panY));
 }
 
+QPointF CStendor2View::toWorld(QPointF c) const {
+  const float z = zoom();
+  return QPointF((c.x() - width() / 2.0 + m_panX) / z, (-(c.y() - height() / 2.0) - m_panY) / z);
+}
+
+void CStendor2View::redraw() {
+  if (m_gl) m_gl->update();
+  else update();
+}
+
+void CStendor2View::resizeEvent(QResizeEvent* event) {
+  CBasic::resizeEvent(event);
+  if (m_gl) m_gl->setGeometry(rect());
+}
+
+// --- selecting, linking, moving ---
+
+void CStendor2View::leftButtonDown(int pickCode, QPointF client, Qt::KeyboardModifiers modifiers) {
+  if (editingRefused()) return;
+  CCommon& common = CCommon::instance();
+  InteractionState& state = interactionState();
+  m_pressClient = m_lastClient = client;
+  m_pressWorld = toWorld(client);
+  if (pickCode < 0) {
+    common.clearSelection();
+    if (modifiers & Qt::ShiftModifier) {
+      state.rubberBand = true;
+      m_band[0] = m_band[2] = static_cast<float>(m_pressWorld.x());
+      m_band[1] = m_band[3] = static_cast<float>(m_pressWorld.y());
+    } else {
+      state.panning = true;
+    }
+    redraw();
+    return;
+  }
+  const int record = pickCode / 1000, part = pickCode % 1000;
+  if (!common.isValidIndex(record)) return;
+  if (part >= 1 && part <= 100) return clickContact(record, part);
+  if (part >= 902 && part <= 909) {
+    state.resizing = true;
+    state.handle = part - 900;
+    return;
+  }
+  ComponentRecord& r = common.record(record);
+  if (r.isLink && r.link.beingDrawn) return;
+  auto& sel = common.selection();
+  const bool selected = r.selected != 0;
+  if (modifiers & Qt::ControlModifier) {
+    if (selected) {
+      sel.erase(std::remove(sel.begin(), sel.end(), record), sel.end());
+      r.selected = 0;
+    } else {
+      sel.push_back(record);
+      r.selected = 1;
+    }
+  } else if (!selected) {
+    common.clearSelection();
+    sel.push_back(record);
+    r.selected = 1;
+  }
+  startMoving(m_pressWorld);
+  if (!sel.empty()) {
+    const ComponentRecord& primary = common.record(sel.front());
+    if (primary.control || primary.isGroupBox())
+      platform::postMessage(mainFrameWindow(), kMsgShowProperties, static_cast<platform::WPARAM>(sel.front()), 0);
+  }
+  redraw();
+}
+
+void CStendor2View::clickContact(int record, int contact) {
+  CCommon& common = CCommon::instance();
+  ComponentRecord& r = common.record(record);
+  const project::ContactSlot& s = r.contacts[contact - 1];
+  const auto& rect = r.savedRect;
+  LinkEnd end;
+  end.window = end.component = r.controlWindow();
+  end.record = record, end.type = s.type, end.side = s.side, end.contact = contact;
+  project::LinkDragState& drag = project::linkDragState();
+  if ((s.side == 2 || s.side == 6) && !drag.active) {
+    end.x = s.side == 2 ? rect.right : rect.left + s.xFraction * rect.width();
+    end.y = s.side == 2 ? rect.top + s.yFraction * rect.height() : rect.top;
+    BeginLink(end, this);
+  } else if ((s.side == 1 || s.side == 5) && drag.active && drag.pendingLink > 0) {
+    end.x = s.side == 1 ? rect.left : rect.left + s.xFraction * rect.width();
+    end.y = s.side == 1 ? rect.top + s.yFraction * rect.height() : rect.bottom;
+    FinishLink(end);
+  }
+  redraw();
+}
+
+void CStendor2View::startMoving(QPointF world) {
+  interactionState().moving = true;
+  m_pressWorld = world;
+}
+
+void CStendor2View::mouseMoved(QPointF client, Qt::KeyboardModifiers) {
+  if (editingRefused()) return;
+  InteractionState& state = interactionState();
+  const QPointF world = toWorld(client);
+  if (state.rubberBand) {
+    m_band[2] = static_cast<float>(world.x());
+    m_band[3] = static_cast<float>(world.y());
+  } else if (state.panning) {
+    m_panX -= static_cast<float>(client.x() - m_lastClient.x());
+    m_panY -= static_cast<float>(client.y() - m_lastClient.y());
+  } else if (state.resizing) {
+    resizeGroupBox(world);
+  } else if (state.moving) {
+    moveSelection(world);
+  }
+  m_lastClient = client;
+  if (m_gl) m_gl->setMouse(client);
+  if (state.rubberBand || state.panning || state.resizing || state.moving || project::linkDragState().active)
+    redraw();
+}
+
+void CStendor2View::moveSelection(QPointF world) {
+  CCommon& common = CCommon::instance();
+  int dx = static_cast<int>(world.x() - m_pressWorld.x());
+  int dy = static_cast<int>(world.y() - m_pressWorld.y());
+  const bool snap = interactionState().snapToGrid;
+  if (snap) dx = snapped(dx), dy = snapped(dy);
+  for (int index : common.selection()) {
+    if (!common.isValidIndex(index)) continue;
+    ComponentRecord& r = common.record(index);
+    if (snap) {
+      const int w = r.rect.width(), h = r.rect.height();
+      r.rect.left = snapped(r.rect.left), r.rect.top = snapped(r.rect.top);
+      r.rect.right = r.rect.left + w, r.rect.bottom = r.rect.top + h;
+    }
+    r.moveRect4 = {dx, dy, 0, 0};  // the move delta
+    r.savedRect = {r.rect.left + dx, r.rect.top + dy, r.rect.right + dx, r.rect.bottom + dy};
+    if (snap) {
+      const int w = r.savedRect.width(), h = r.savedRect.height();
+      r.savedRect.left = snapped(r.savedRect.left), r.savedRect.top = snapped(r.savedRect.top);
+      r.savedRect.right = r.savedRect.left + w, r.savedRect.bottom = r.savedRect.top + h;
+    }
+  }
+}
+
+void CStendor2View::finishMoving() {
+  CCommon& common = CCommon::instance();
+  bool moved = false;
+  for (int index : common.selection()) {
+    if (!common.isValidIndex(index)) continue;
+    ComponentRecord& r = common.record(index);
+    if (r.savedRect == r.rect) continue;
+    r.rect = r.savedRect;
+    r.moveRect3 = r.rect;
+    r.moveRect4 = {};
+    moved = true;
+  }
+  if (moved) project::projectState().modified = true;
+}
+
+void CStendor2View::resizeGroupBox(QPointF world) {
+  CCommon& common = CCommon::instance();
+  const auto& sel = common.selection();
+  if (sel.empty() || !common.isValidIndex(sel.front())) return;
+  ComponentRecord& r = common.record(sel.front());
+  if (!r.isGroupBox()) return;
+  const int x = static_cast<int>(world.x()), y = static_cast<int>(world.y());
+  const int h = interactionState().handle;
+  auto& rect = r.rect;
+  const bool left = h == 3 || h == 6 || h == 7, right = h == 2 || h == 8 || h == 9;
+  const bool lower = h == 4 || h == 6 || h == 9, upper = h == 5 || h == 7 || h == 8;
+  if (left) rect.left = std::min(x, rect.right - 100);
+  if (right) rect.right = std::max(x, rect.left + 100);
+  if (lower) rect.top = std::min(y, rect.bottom - 25);
+  if (upper) rect.bottom = std::max(y, rect.top + 25);
+  r.savedRect = rect;
+  project::projectState().modified = true;
+}
+
+void CStendor2View::leftButtonUp(QPointF client) {
+  InteractionState& state = interactionState();
+  if (state.rubberBand) {
+    CCommon& common = CCommon::instance();
+    const float x1 = std::min(m_band[0], m_band[2]), x2 = std::max(m_band[0], m_band[2]);
+    const float y1 = std::min(m_band[1], m_band[3]), y2 = std::max(m_band[1], m_band[3]);
+    for (int i = 0; i < common.recordCount(); ++i) {
+      ComponentRecord& r = common.record(i);
+      if (r.isLink || r.hostView != this || r.selected || (!r.control && !r.isGroupBox())) continue;
+      const auto& q = r.rect;
+      if (q.left > x1 && q.right < x2 && q.top > y1 && q.bottom < y2) {
+        common.selection().push_back(i);
+        r.selected = 1;
+      }
+    }
+    std::fill(std::begin(m_band), std::end(m_band), kParked);
+  }
+  if (state.moving) finishMoving();
+  (void)client;
+  state.rubberBand = state.panning = state.moving = state.resizing = false;
+  redraw();
+}
+
+void CStendor2View::doubleClicked(int pickCode) {
+  if (editingRefused() || pickCode < 0) return;
+  CCommon& common = CCommon::instance();
+  const int record = pickCode / 1000;
+  if (!common.isValidIndex(record) || common.record(record).isGroupBox() || common.record(record).isLink) return;
+  for (int index : common.selection()) {
+    if (!common.isValidIndex(index)) continue;
+    ComponentRecord& r = common.record(index);
+    r.wide = !r.wide;
+    r.savedRect.right = r.savedRect.left + (r.wide ? 180 : 62);
+    r.rect = r.savedRect;
+  }
+  redraw();
+}
+
+// --- keyboard, wheel, zoom ---
+
+bool CStendor2View::keyPressed(int key, Qt::KeyboardModifiers modifiers) {
+  if (editingRefused()) return false;
+  CCommon& common = CCommon::instance();
+  const int step = (modifiers & Qt::ControlModifier) ? 1 : 5;
+  int dx = 0, dy = 0;
+  switch (key) {
+    case Qt::Key_Left: dx = -step; break;
+    case Qt::Key_Right: dx = step; break;
+    case Qt::Key_Up: dy = step; break;
+    case Qt::Key_Down: dy = -step; break;
+    case Qt::Key_Delete:
+      DeleteSelection();
+      redraw();
+      return true;
+    case Qt::Key_Escape:
+      CancelLink();
+      common.clearSelection();
+      redraw();
+      return true;
+    case Qt::Key_Plus: setZoomIndex(m_zoomIndex + 1); return true;
+    case Qt::Key_Minus: setZoomIndex(m_zoomIndex - 1); return true;
+    default: return false;
+  }
+  for (int index : common.selection()) {
+    if (!common.isValidIndex(index)) continue;
+    ComponentRecord& r = common.record(index);
+    if (modifiers & Qt::ShiftModifier) {
+      // Shift resizes: only the right and the bottom values change.
+      r.rect.right += dx;
+      r.rect.bottom += dy;
+    } else {
+      r.rect = {r.rect.left + dx, r.rect.top + dy, r.rect.right + dx, r.rect.bottom + dy};
+    }
+    r.savedRect = r.rect;
+  }
+  if (!common.selection().empty()) project::projectState().modified = true;
+  redraw();
+  return true;
+}
+
+void CStendor2View::zoomAbout(int index, QPointF client) {
+  const QPointF before = toWorld(client);
+  m_zoomIndex = std::clamp(index, 0, 10);
+  // Keep the world point under the cursor where it was.
+  const QPointF after = toClient(static_cast<float>(before.x()), static_cast<float>(before.y()));
+  m_panX += static_cast<float>(after.x() - client.x());
+  m_panY += static_cast<float>(after.y() - client.y());
+  redraw();
+}
+
+void CStendor2View::wheelTurned(int delta, QPointF client, Qt::KeyboardModifiers modifiers, bool middleButton) {
+  if (modifiers & Qt::ShiftModifier) {
+    m_panX -= delta / 4.0f;
+  } else if (modifiers & Qt::ControlModifier) {
+    m_panY -= delta / 4.0f;
+  } else if (middleButton) {
+    return zoomAbout(delta > 0 ? 10 : 0, client);
+  } else {
+    return zoomAbout(m_zoomIndex + (delta > 0 ? 1 : -1), client);
+  }
+  redraw();
+}
+
+void CStendor2View::zoomToFit() {
+  CCommon& common = CCommon::instance();
+  bool any = false;
+  int left = 0, bottom = 0, right = 0, top = 0;
+  for (int i = 0; i < common.recordCount(); ++i) {
+    const ComponentRecord& r = common.record(i);
+    if (r.isLink || r.hostView != this || (!r.control && !r.isGroupBox())) continue;
+    const auto& q = r.rect;
+    if (!any) left = q.left, right = q.right, bottom = q.top, top = q.bottom, any = true;
+    left = std::min(left, q.left), right = std::max(right, q.right);
+    bottom = std::min(bottom, q.top), top = std::max(top, q.bottom);
+  }
+  if (!any) return;
+  const double fit = std::min(width() / std::max(1.0, double(right - left)), height() / std::max(1.0, double(top - bottom)));
+  int index = 0;
+  for (int i = 10; i >= 0; --i)
+    if (kZoomTable[i] < fit) {
+      index = i;
+      break;
+    }
+  m_zoomIndex = index;
+  // Centre the box: its centre shows at the client centre.
+  const float cx = (left + right) / 2.0f, cy = (bottom + top) / 2.0f;
+  m_panX = cx * zoom();
+  m_panY = -cy * zoom();
+  redraw();
+}
+
+// --- painting without OpenGL ---
+
 void CStendor2View::paintEvent(QPaintEvent*) {
+  if (m_gl) return;
   QPainter p(this);
   p.fillRect(rect(), fromColorRef(backgroundColour()));
   if (gridVisible()) {
     QColor grid = fromColorRef(gridColour());
     grid.setAlpha(150);
     p.setPen(grid);
-    const float step = 25 * zoom();
+    const double step = kGridStep * zoom();
     const QPointF origin = toClient(0, 0);
-    for (double x = std::fmod(origin.x(), step); x < width(); x += step)
-      p.drawLine(QPointF(x, 0), QPointF(x, height()));
-    for (double y = std::fmod(origin.y(), step); y < height(); y += step)
-      p.drawLine(QPointF(0, y), QPointF(width(), y));
+    for (double x = std::fmod(origin.x(), step); x < width(); x += step) p.drawLine(QPointF(x, 0), QPointF(x, height()));
+    for (double y = std::fmod(origin.y(), step); y < height(); y += step) p.drawLine(QPointF(0, y), QPointF(width(), y));
   }
-  const project::CCommon& common = project::CCommon::instance();
+  const CCommon& common = CCommon::instance();
   for (int i = 0; i < common.recordCount(); ++i) {
-    const project::ComponentRecord& r = common.record(i);
+    const ComponentRecord& r = common.record(i);
     if (r.hostView != this || r.isLink) continue;
-    const bool groupBox = r.isGroupBox();
-    if (!groupBox && !r.hasLiveControl()) continue;
-    // The record's top is the block's lower edge: y points up in the design view.
-    const QRectF box(toClient(r.rect.left, r.rect.bottom), toClient(r.rect.right, r.rect.top));
-    if (groupBox) {
-      QColor fill = fromColorRef(r.groupColor);
-      fill.setAlpha(60);
-      p.fillRect(box, fill);
-      p.setPen(fromColorRef(r.groupColor).darker());
-      p.drawRect(box);
-      p.drawText(box.adjusted(4, 2, -4, -2), Qt::AlignLeft | Qt::AlignTop, r.caption);
-    } else {
-      p.fillRect(box, QColor(255, 255, 255));
-      p.setPen(Qt::black);
-      p.drawRect(box);
-      p.drawText(box.translated(0, -16).adjusted(-40, 0, 40, 0), Qt::AlignHCenter | Qt::AlignTop,
-                 r.caption);
-    }
+    if (!r.isGroupBox() && !r.control) continue;
+    const auto& q = r.savedRect;
+    const QRectF box(toClient(q.left, q.bottom), toClient(q.right, q.top));
+    p.setPen(r.selected ? QColor(255, 51, 51) : fromColorRef(r.isGroupBox() ? r.groupColor : 0x242424));
+    p.fillRect(box, r.isGroupBox() ? QColor(255, 255, 255, 60) : QColor(230, 230, 230));
+    p.drawRect(box);
+    p.drawText(box.adjusted(-40, -18, 40, 0), Qt::AlignHCenter | Qt::AlignTop, r.caption);
   }
 }
 

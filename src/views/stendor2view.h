@@ -1,31 +1,74 @@
 #pragma once
-// CStendor2View: the design view of a page (the block diagram). Drawing comes with the renderer.
+// CStendor2View: the design view of a page (the block diagram). Input arrives as client points
+// and pick codes, so the same editing logic serves the OpenGL window and the tests.
+
+#include <QPointF>
+#include <memory>
 
 #include "views/basic.h"
 
+namespace render {
+class CDesignRenderer;
+}
+
 namespace views {
+
+class DesignGlWidget;
 
 class CStendor2View : public CBasic {
  public:
   CStendor2View(CChildFrame* frame, QWidget* parent);
+  ~CStendor2View() override;
 
   static constexpr float kZoomTable[11] = {0.0625f, 0.125f, 0.25f, 0.5f, 0.75f, 1.0f,
                                            1.5f,    2.0f,   3.0f,  4.0f, 5.0f};
+  static constexpr int kGridStep = 25;
   int zoomIndex() const { return m_zoomIndex; }
+  float zoom() const { return kZoomTable[m_zoomIndex]; }
   float panX() const { return m_panX; }
   float panY() const { return m_panY; }
+  void setZoomIndex(int index);
+  void setPan(float x, float y);
 
-  // Client point of a world point (y up in the world, down on the screen).
+  // Client point ↔ world point (y up in the world, down on the screen).
   QPointF toClient(float x, float y) const;
+  QPointF toWorld(QPointF client) const;
+  // The rubber band in world units (parked far away when none is open).
+  const float* band() const { return m_band; }
+
+  // --- editing input (ignored while the project runs) ---
+  // pickCode: record × 1000 + part, or −1 (see the renderer).
+  void leftButtonDown(int pickCode, QPointF client, Qt::KeyboardModifiers modifiers);
+  void mouseMoved(QPointF client, Qt::KeyboardModifiers modifiers);
+  void leftButtonUp(QPointF client);
+  void doubleClicked(int pickCode);
+  bool keyPressed(int key, Qt::KeyboardModifiers modifiers);
+  void wheelTurned(int delta, QPointF client, Qt::KeyboardModifiers modifiers, bool middleButton = false);
+  // Command 32847: the zoom that shows every component of the view, centred.
+  void zoomToFit();
+
+  // The view's renderer, when it has an OpenGL window (desktop runs).
+  render::CDesignRenderer* renderer() const;
+  // Redraws through the renderer, or through the plain drawing without one.
+  void redraw();
 
  protected:
-  // A plain drawing of the page's group boxes and blocks until the OpenGL renderer takes over.
   void paintEvent(QPaintEvent* event) override;
-  float zoom() const { return kZoomTable[m_zoomIndex]; }
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void clickContact(int record, int contact);
+  void startMoving(QPointF world);
+  void moveSelection(QPointF world);
+  void finishMoving();
+  void resizeGroupBox(QPointF world);
+  void zoomAbout(int index, QPointF client);
+
   int m_zoomIndex = 5;
   float m_panX = 0, m_panY = 0;
+  float m_band[4] = {-1e6f, -1e6f, -1e6f, -1e6f};
+  QPointF m_pressWorld, m_pressClient, m_lastClient;
+  DesignGlWidget* m_gl = nullptr;
 };
 
 }  // namespace views

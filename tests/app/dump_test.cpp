@@ -130,8 +130,9 @@ TEST_F(DumpTest, TheDemoProjectLoadsWithEveryComponentLiveAndDescribed) {
   for (const QJsonValue& v : d["records"].toArray()) {
     const QJsonObject r = v.toObject();
     const QString kind = r["kind"].toString();
-    if (kind == u"design" || kind == u"operator")
+    if (kind == u"design" || kind == u"operator") {
       EXPECT_TRUE(r["live"].toBool()) << r["caption"].toString().toStdString();
+    }
     if (kind == u"design") {
       ++designs;
       EXPECT_GE(r["twin"].toInt(), 0);

@@ -1,0 +1,42 @@
+#pragma once
+// The OpenGL window of a design view: draws through the renderer and turns mouse and keyboard
+// input into the view's editing operations (picking first).
+
+#include <QOpenGLWidget>
+#include <memory>
+
+namespace render {
+class CDesignRenderer;
+}
+
+namespace views {
+
+class CStendor2View;
+
+class DesignGlWidget : public QOpenGLWidget {
+ public:
+  explicit DesignGlWidget(CStendor2View* view);
+  ~DesignGlWidget() override;
+  render::CDesignRenderer* renderer() const { return m_ok ? m_renderer.get() : nullptr; }
+  void setMouse(QPointF client);
+
+ protected:
+  void initializeGL() override;
+  void resizeGL(int w, int h) override;
+  void paintGL() override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  int pick(QPointF client, int size);
+
+  CStendor2View* m_view;
+  std::unique_ptr<render::CDesignRenderer> m_renderer;
+  bool m_ok = false;
+};
+
+}  // namespace views

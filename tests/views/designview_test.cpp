@@ -1,0 +1,185 @@
+#include "project/linkdragstate.h"
+#include "views/childframe.h"
+#include "views/interactionstate.h"
+#include "views/stendor2view.h"
+#include "viewsfixture.h"
+
+using namespace views;
+
+namespace {
+
+class DesignViewTest : public testsupport::RecordsTest {
+ protected:
+  void SetUp() override {
+    RecordsTest::SetUp();
+    frame = std::make_unique<CChildFrame>();
+    design = frame->design();
+    design->resize(800, 600);
+    interactionState() = {};
+  }
+  void TearDown() override {
+    common.clear();
+    frame.reset();
+    RecordsTest::TearDown();
+  }
+  // A block hosted by the design view at a world position.
+  int block(int left, int top, std::initializer_list<std::array<int, 3>> contacts = {}) {
+    const int r = addComponent("QOV.TestBlock.1", contacts);
+    common.record(r).hostView = design;
+    common.record(r).rect = common.record(r).savedRect = {left, top, left + 62, top + 52};
+    return r;
+  }
+  int groupBox(int left, int top, int width, int height) {
+    const int r = common.appendRecord(platform::Guid::create(), QStringLiteral("GroupBox"));
+    common.record(r).hostView = design;
+    common.record(r).rect = common.record(r).savedRect = {left, top, left + width, top + height};
+    return r;
+  }
+  QPointF at(float x, float y) const { return design->toClient(x, y); }
+  void click(int code, QPointF p, Qt::KeyboardModifiers m = Qt::NoModifier) {
+    design->leftButtonDown(code, p, m);
+    design->leftButtonUp(p);
+  }
+  std::vector<int> selection() const { return common.selection(); }
+
+  std::unique_ptr<CChildFrame> frame;
+  CStendor2View* design = nullptr;
+};
+
+}  // namespace
+
+TEST_F(DesignViewTest, CtrlTogglesMembershipAndAPlainClickSelectsOnlyTheBlock) {
+  const int a = block(0, 0), b = block(200, 0);
+  click(a * 1000, at(10, 10));
+  EXPECT_EQ(selection(), (std::vector<int>{a}));
+  click(b * 1000, at(210, 10), Qt::ControlModifier);
+  EXPECT_EQ(selection(), (std::vector<int>{a, b}));
+  click(a * 1000, at(10, 10), Qt::ControlModifier);
+  EXPECT_EQ(selection(), (std::vector<int>{b}));
+  EXPECT_FALSE(common.record(a).selected);
+  click(-1, at(500, 500));
+  EXPECT_TRUE(selection().empty());
+}
+
+TEST_F(DesignViewTest, MovingSnapsToTheGridWhenAsked) {
+  const int a = block(13, 7);
+  interactionState().snapToGrid = true;
+  design->leftButtonDown(a * 1000, at(20, 20), Qt::NoModifier);
+  design->mouseMoved(at(20 + 61, 20 + 38), Qt::NoModifier);
+  design->leftButtonUp(at(20 + 61, 20 + 38));
+  const auto& r = common.record(a).rect;
+  EXPECT_EQ(r.left % 25, 0);
+  EXPECT_EQ(r.top % 25, 0);
+  EXPECT_EQ(r.left, 50);  // 13 → 0, then 61 → 50
+  EXPECT_EQ(r.top, 25);
+  EXPECT_EQ(r.width(), 62);
+  EXPECT_EQ(common.record(a).savedRect, r);
+  EXPECT_TRUE(project::projectState().modified);
+}
+
+TEST_F(DesignViewTest, GroupBoxesKeepTheirMinimumSize) {
+  const int g = groupBox(0, 0, 300, 200);
+  click(g * 1000, at(150, 100));
+  design->leftButtonDown(g * 1000 + 902, at(300, 100), Qt::NoModifier);  // right edge
+  design->mouseMoved(at(-500, 100), Qt::NoModifier);
+  design->leftButtonUp(at(-500, 100));
+  EXPECT_EQ(common.record(g).rect.width(), 100);
+  design->leftButtonDown(g * 1000 + 905, at(50, 200), Qt::NoModifier);  // upper edge
+  design->mouseMoved(at(50, -400), Qt::NoModifier);
+  design->leftButtonUp(at(50, -400));
+  EXPECT_EQ(common.record(g).rect.height(), 25);
+  design->leftButtonDown(g * 1000 + 906, at(0, 0), Qt::NoModifier);  // lower-left corner
+  design->mouseMoved(at(-40, -30), Qt::NoModifier);
+  design->leftButtonUp(at(-40, -30));
+  EXPECT_EQ(common.record(g).rect.left, -40);
+  EXPECT_EQ(common.record(g).rect.top, -30);
+}
+
+TEST_F(DesignViewTest, ZoomStaysWithinItsTable) {
+  design->setZoomIndex(12);
+  EXPECT_EQ(design->zoom(), 5.0f);
+  design->wheelTurned(120, QPointF(400, 300), Qt::NoModifier);
+  EXPECT_EQ(design->zoomIndex(), 10);
+  design->setZoomIndex(-3);
+  EXPECT_EQ(design->zoom(), 0.0625f);
+  design->keyPressed(Qt::Key_Minus, Qt::KeypadModifier);
+  EXPECT_EQ(design->zoomIndex(), 0);
+  // The world point under the cursor stays put while zooming.
+  design->setZoomIndex(5);
+  const QPointF cursor(123, 456);
+  const QPointF before = design->toWorld(cursor);
+  design->wheelTurned(120, cursor, Qt::NoModifier);
+  EXPECT_EQ(design->zoomIndex(), 6);
+  EXPECT_NEAR(design->toWorld(cursor).x(), before.x(), 1e-3);
+  EXPECT_NEAR(design->toWorld(cursor).y(), before.y(), 1e-3);
+  design->wheelTurned(-120, cursor, Qt::NoModifier, true);
+  EXPECT_EQ(design->zoomIndex(), 0);
+}
+
+TEST_F(DesignViewTest, ContactsStartAndFinishLinks) {
+  const int a = block(0, 0, {{1, 2, 1}}), b = block(300, 0, {{1, 1, 2}});
+  design->leftButtonDown(a * 1000 + 1, at(62, 26), Qt::NoModifier);
+  ASSERT_TRUE(project::linkDragState().active);
+  const int pending = project::linkDragState().pendingLink;
+  design->leftButtonDown(b * 1000 + 1, at(300, 26), Qt::NoModifier);
+  EXPECT_FALSE(project::linkDragState().active);
+  EXPECT_TRUE(common.record(pending).isLink);
+  EXPECT_EQ(common.record(pending).link.secondRecord, b);
+  EXPECT_FLOAT_EQ(common.record(pending).link.firstPoint[0], 62);
+  EXPECT_FLOAT_EQ(common.record(pending).link.secondPoint[0], 300);
+}
+
+TEST_F(DesignViewTest, TheRubberBandSelectsWhatLiesStrictlyInside) {
+  const int inside = block(0, 0), partly = block(100, 0), outside = block(400, 0);
+  design->leftButtonDown(-1, at(-10, -10), Qt::ShiftModifier);
+  design->mouseMoved(at(130, 70), Qt::ShiftModifier);
+  design->leftButtonUp(at(130, 70));
+  EXPECT_EQ(selection(), (std::vector<int>{inside}));
+  EXPECT_EQ(design->band()[0], -1e6f);  // parked
+  (void)partly;
+  (void)outside;
+}
+
+TEST_F(DesignViewTest, KeysMoveDeleteAndAbandon) {
+  const int a = block(0, 0);
+  click(a * 1000, at(10, 10));
+  design->keyPressed(Qt::Key_Right, Qt::NoModifier);
+  design->keyPressed(Qt::Key_Up, Qt::ControlModifier);
+  EXPECT_EQ(common.record(a).rect.left, 5);
+  EXPECT_EQ(common.record(a).rect.top, 1);
+  design->keyPressed(Qt::Key_Right, Qt::ShiftModifier);
+  EXPECT_EQ(common.record(a).rect.width(), 67);
+  design->keyPressed(Qt::Key_Delete, Qt::NoModifier);
+  EXPECT_FALSE(common.record(a).control);
+  EXPECT_TRUE(selection().empty());
+}
+
+TEST_F(DesignViewTest, NothingIsEditedWhileTheProjectRuns) {
+  const int a = block(0, 0);
+  project::projectState().running = true;
+  click(a * 1000, at(10, 10));
+  EXPECT_TRUE(selection().empty());
+  EXPECT_FALSE(design->keyPressed(Qt::Key_Delete, Qt::NoModifier));
+  EXPECT_TRUE(common.record(a).control);
+  project::projectState().running = false;
+}
+
+TEST_F(DesignViewTest, ZoomToFitShowsEveryComponentCentred) {
+  block(-1000, -200), block(1000, 300);
+  design->zoomToFit();
+  // The box is 2062 × 552 units in an 800 × 600 view: the largest zoom below 0.388 is 0.25.
+  EXPECT_EQ(design->zoom(), 0.25f);
+  const QPointF centre = design->toClient((-1000 + 1062) / 2.0f, (-200 + 352) / 2.0f);
+  EXPECT_NEAR(centre.x(), 400, 1);
+  EXPECT_NEAR(centre.y(), 300, 1);
+}
+
+TEST_F(DesignViewTest, DoubleClickTogglesTheWideFlagOfTheSelection) {
+  const int a = block(0, 0);
+  click(a * 1000, at(10, 10));
+  design->doubleClicked(a * 1000);
+  EXPECT_TRUE(common.record(a).wide);
+  EXPECT_EQ(common.record(a).rect.width(), 180);
+  design->doubleClicked(a * 1000);
+  EXPECT_EQ(common.record(a).rect.width(), 62);
+}
