@@ -6,21 +6,12 @@
 
 #include "automation/controlsite.h"
 #include "project/common.h"
-#include "project/projecthost.h"
+#include "support/nullpageview.h"
 #include "views/render/designrenderer.h"
 
 namespace {
 
-struct BenchView : project::PageView {
-  platform::HWND window() const override { return 1; }
-  platform::HWND frameWindow() const override { return 2; }
-  bool isOperatorView() const override { return false; }
-  int createComponentSite(const platform::Guid&, const QString&, const platform::Guid&,
-                          bool) override {
-    return -1;
-  }
-  int createGroupBox(const platform::Guid&) override { return -1; }
-  QPoint scrollPosition() const override { return {}; }
+}
   void placeControlWindow(platform::HWND, int, int, int, int) override {}
   std::uint32_t backgroundColour() const override { return 0; }
   void setBackgroundColour(std::uint32_t) override {}
@@ -30,7 +21,7 @@ struct BenchView : project::PageView {
 };
 
 constexpr int W = 1200, H = 800;
-BenchView g_view;
+testsupport::NullPageView g_view;
 render::CDesignRenderer* g_renderer = nullptr;
 
 void buildPage() {

@@ -1,4 +1,5 @@
 #include "component_base/qovbasicole.h"
+#include "platform/usermessages.h"
 
 #include <QResizeEvent>
 #include <cstring>
@@ -17,15 +18,6 @@ using platform::WM_USER;
 
 namespace {
 
-constexpr platform::UINT kMsgPartnerClosing = WM_USER + 205;  // 0x4CD
-constexpr platform::UINT kMsgContacts = WM_USER + 211;        // 0x4D3
-constexpr platform::UINT kMsgRunState = WM_USER + 215;        // 0x4D7
-constexpr platform::UINT kMsgWatch = WM_USER + 217;           // 0x4D9
-constexpr platform::UINT kMsgLinkRemoved = WM_USER + 227;     // 0x4E3
-constexpr platform::UINT kMsgCaptionChanged = WM_USER + 228;  // 0x4E4
-constexpr platform::UINT kMsgFillColour = WM_USER + 252;      // 0x4FC
-constexpr platform::UINT kMsgWidthToggle = WM_USER + 259;     // 0x503
-constexpr platform::UINT kMsgConfiguration = WM_USER + 268;   // 0x50C
 constexpr platform::UINT kChannelTimer = 100;
 constexpr std::int32_t kWatchCountCap = 500000;
 
@@ -440,22 +432,22 @@ HRESULT CQovBasicOle::invokeStandard(DISPID dispid, InvokeKind kind, std::span<V
 platform::LRESULT CQovBasicOle::windowProc(platform::UINT message, platform::WPARAM wParam,
                                            platform::LPARAM lParam) {
   switch (message) {
-    case kMsgContacts:
+    case platform::kMsgContacts:
       OnContactsMessage();
       return 0;
-    case kMsgRunState:
+    case platform::kMsgRunState:
       OnRunStateMessage(wParam);
       return 0;
-    case kMsgWatch:
+    case platform::kMsgWatch:
       OnWatchMessage(lParam);
       return 0;
-    case kMsgLinkRemoved:
+    case platform::kMsgLinkRemoved:
       OnLinkRemovedMessage(static_cast<HWND>(wParam), static_cast<std::int32_t>(lParam));
       return 0;
-    case kMsgFillColour:
+    case platform::kMsgFillColour:
       OnFillColourMessage(static_cast<std::uint32_t>(wParam));
       return 0;
-    case kMsgWidthToggle:
+    case platform::kMsgWidthToggle:
       OnWidthToggleMessage();
       return 0;
     case platform::WM_TIMER:
@@ -671,14 +663,14 @@ void CQovBasicOle::ShowReal(double value) {
 void CQovBasicOle::SetCaption(const QString& caption) {
   m_caption = caption;
   platform::postMessage(m_parentWindowHandle ? m_parentWindowHandle : parentWindow(),
-                        kMsgCaptionChanged, handle(), 0);
+                        platform::kMsgCaptionChanged, handle(), 0);
   setModified();
 }
 
 void CQovBasicOle::SetConfiguration(const QString& configuration) {
   m_configuration = configuration;
   platform::postMessage(m_parentWindowHandle ? m_parentWindowHandle : parentWindow(),
-                        kMsgConfiguration, handle(), 0);
+                        platform::kMsgConfiguration, handle(), 0);
   setModified();
 }
 
@@ -733,7 +725,7 @@ void CQovBasicOle::HideWithNotification(int flag) {
     return;
   }
   ControlBase::setVisible(false);
-  platform::postMessage(m_parentWindowHandle, kMsgCaptionChanged, handle(), 0);
+  platform::postMessage(m_parentWindowHandle, platform::kMsgCaptionChanged, handle(), 0);
 }
 
 // --- events ---
@@ -977,7 +969,7 @@ void CQovBasicOle::onClose() {
     if (entry.window == static_cast<std::int32_t>(m_ownWindow)) entry.window = 0;
   for (const PartnerLink& link : m_partnerLinks)
     for (std::size_t i = 0; i < m_contacts.size(); ++i)
-      platform::postMessage(link.partnerWindow, kMsgPartnerClosing, m_ownWindow, 0);
+      platform::postMessage(link.partnerWindow, platform::kMsgPartnerClosing, m_ownWindow, 0);
   if (m_channelConsumer)
     fireEvent(119, std::vector<Variant>{Variant::i4(0),
                                         Variant::i4(static_cast<std::int32_t>(m_ownWindow))});

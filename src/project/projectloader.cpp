@@ -1,4 +1,5 @@
 #include "project/projectloader.h"
+#include "platform/usermessages.h"
 
 #include <QFile>
 #include <algorithm>
@@ -25,11 +26,6 @@ using platform::WM_USER;
 
 namespace {
 
-constexpr platform::UINT kMsgContacts = WM_USER + 211;        // 0x4D3
-constexpr platform::UINT kMsgRunState = WM_USER + 215;        // 0x4D7
-constexpr platform::UINT kMsgWatch = WM_USER + 217;           // 0x4D9
-constexpr platform::UINT kMsgFillColour = WM_USER + 252;      // 0x4FC
-constexpr platform::UINT kMsgInitialization = WM_USER + 265;  // 0x509
 constexpr DISPID kSecondIdent = 212, kPostRunFromScada = 250, kQueOnRun = 252;
 
 // Line breaks and tabs inside values (component scripts) are kept as written, not turned into
@@ -280,15 +276,16 @@ void Loader::createComponent(const pugi::xml_node& element, PageView* view) {
   ApplyComponentProperties(element, last);
   ComponentRecord& rec = m_common.record(last);
   const platform::HWND window = rec.controlWindow();
-  if (isOperator) platform::postMessage(window, kMsgFillColour, view->backgroundColour(), 0);
+  if (isOperator)
+    platform::postMessage(window, platform::kMsgFillColour, view->backgroundColour(), 0);
   m_host.reregisterServerClient(window);
-  platform::sendMessage(window, kMsgContacts, 0, 1);
+  platform::sendMessage(window, platform::kMsgContacts, 0, 1);
   if (!isOperator && isDebug) {
     rec.isDebug = 1;
-    platform::postMessage(window, kMsgWatch, 1, 1);
+    platform::postMessage(window, platform::kMsgWatch, 1, 1);
     if (twin >= 0) {
       m_common.record(twin).isDebug = 1;
-      platform::postMessage(m_common.record(twin).controlWindow(), kMsgWatch, 1, 1);
+      platform::postMessage(m_common.record(twin).controlWindow(), platform::kMsgWatch, 1, 1);
     }
     m_host.addToDebugWindow(last, twin);
   }
@@ -357,9 +354,9 @@ void Loader::startInitializationComponents() {
     const ComponentRecord& r = m_common.record(i);
     if (!r.hasLiveControl() || r.progId != u"QOV.Initialization.1") continue;
     const platform::HWND w = r.controlWindow();
-    platform::sendMessage(w, kMsgInitialization, 0, 0);
-    platform::sendMessage(w, kMsgRunState, 1, 1);
-    platform::sendMessage(w, kMsgRunState, 0, 0);
+    platform::sendMessage(w, platform::kMsgInitialization, 0, 0);
+    platform::sendMessage(w, platform::kMsgRunState, 1, 1);
+    platform::sendMessage(w, platform::kMsgRunState, 0, 0);
   }
 }
 

@@ -1,4 +1,5 @@
 #include "views/basic.h"
+#include "platform/usermessages.h"
 
 #include "automation/dispatchcall.h"
 #include "platform/messagetarget.h"
@@ -12,12 +13,6 @@ namespace views {
 
 using namespace automation;
 using project::CCommon;
-
-namespace {
-constexpr platform::UINT kMsgShowComponent = platform::WM_USER + 214;   // 0x4D6
-constexpr platform::UINT kMsgCaptionChanged = platform::WM_USER + 228;  // 0x4E4
-constexpr platform::UINT kMsgRetitle = platform::WM_USER + 249;         // 0x4F9
-}  // namespace
 
 CBasic::CBasic(CChildFrame* frame, bool isOperatorView, QWidget* parent)
     : platform::Window(parent), m_frame(frame), m_isOperatorView(isOperatorView) {}
@@ -126,7 +121,7 @@ void CBasic::onControlEvent(int controlId, DISPID dispid, std::span<Variant> arg
 platform::LRESULT CBasic::windowProc(platform::UINT message, platform::WPARAM wParam,
                                      platform::LPARAM lParam) {
   CCommon& common = CCommon::instance();
-  if (message == kMsgCaptionChanged) {
+  if (message == platform::kMsgCaptionChanged) {
     const int index = common.findRecordByWindow(static_cast<platform::HWND>(wParam));
     if (lParam < 10 && common.isValidIndex(index))
       common.record(index).caption =
@@ -134,12 +129,12 @@ platform::LRESULT CBasic::windowProc(platform::UINT message, platform::WPARAM wP
     if (!project::projectState().loading) update();
     return 0;
   }
-  if (message == kMsgRetitle && !m_isOperatorView) {
+  if (message == platform::kMsgRetitlePage && !m_isOperatorView) {
     m_frame->retitleFromPageTable();
     update();
     return 0;
   }
-  if (message == kMsgShowComponent) {
+  if (message == platform::kMsgShowComponent) {
     update();
     return 0;
   }

@@ -29,7 +29,9 @@ DesignGlWidget::~DesignGlWidget() {
   doneCurrent();
 }
 
-void DesignGlWidget::initializeGL() { m_ok = m_renderer->create(width(), height()) == 0; }
+void DesignGlWidget::initializeGL() {
+  m_ok = m_renderer->create(width(), height()) == 0;
+}
 
 void DesignGlWidget::resizeGL(int w, int h) {
   // Qt sizes the GL surface in device pixels.
@@ -41,7 +43,8 @@ void DesignGlWidget::paintGL() {
   if (!m_ok) return;
   const qreal ratio = devicePixelRatioF();
   m_renderer->setViewport(static_cast<int>(width() * ratio), static_cast<int>(height() * ratio));
-  m_renderer->setTransform(m_view->zoom() * static_cast<float>(ratio), m_view->panX() * static_cast<float>(ratio),
+  m_renderer->setTransform(m_view->zoom() * static_cast<float>(ratio),
+                           m_view->panX() * static_cast<float>(ratio),
                            m_view->panY() * static_cast<float>(ratio));
   const float* b = m_view->band();
   m_renderer->setBand(b[0], b[1], b[2], b[3]);
@@ -50,14 +53,17 @@ void DesignGlWidget::paintGL() {
 
 void DesignGlWidget::setMouse(QPointF client) {
   const qreal ratio = devicePixelRatioF();
-  if (m_renderer) m_renderer->setMouse(static_cast<int>(client.x() * ratio), static_cast<int>(client.y() * ratio));
+  if (m_renderer)
+    m_renderer->setMouse(static_cast<int>(client.x() * ratio),
+                         static_cast<int>(client.y() * ratio));
 }
 
 int DesignGlWidget::pick(QPointF client, int size) {
   if (!m_ok) return -1;
   makeCurrent();
   const qreal ratio = devicePixelRatioF();
-  const int code = m_renderer->PickAt(static_cast<int>(client.x() * ratio), static_cast<int>(client.y() * ratio), size);
+  const int code = m_renderer->PickAt(static_cast<int>(client.x() * ratio),
+                                      static_cast<int>(client.y() * ratio), size);
   doneCurrent();
   return code;
 }
@@ -67,13 +73,17 @@ void DesignGlWidget::mousePressEvent(QMouseEvent* event) {
   m_view->leftButtonDown(pick(event->position(), 3), event->position(), event->modifiers());
 }
 
-void DesignGlWidget::mouseMoveEvent(QMouseEvent* event) { m_view->mouseMoved(event->position(), event->modifiers()); }
+void DesignGlWidget::mouseMoveEvent(QMouseEvent* event) {
+  m_view->mouseMoved(event->position(), event->modifiers());
+}
 
 void DesignGlWidget::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) m_view->leftButtonUp(event->position());
 }
 
-void DesignGlWidget::mouseDoubleClickEvent(QMouseEvent* event) { m_view->doubleClicked(pick(event->position(), 9)); }
+void DesignGlWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+  m_view->doubleClicked(pick(event->position(), 9));
+}
 
 void DesignGlWidget::wheelEvent(QWheelEvent* event) {
   m_view->wheelTurned(event->angleDelta().y(), event->position(), event->modifiers(),

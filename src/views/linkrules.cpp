@@ -1,4 +1,5 @@
 #include "views/linkrules.h"
+#include "platform/usermessages.h"
 
 #include "platform/messages.h"
 #include "project/common.h"
@@ -13,8 +14,6 @@ using project::CCommon;
 using project::ComponentRecord;
 
 namespace {
-
-constexpr platform::UINT kMsgInitialization = platform::WM_USER + 265;  // 0x509
 
 bool validContact(int n) {
   return n >= 1 && n <= project::kMaxContacts;
@@ -164,7 +163,7 @@ bool FinishLink(const LinkEnd& end, const std::function<void()>& releaseCursor) 
   drag.pendingLink = -1;
   // 10.
   if (b.progId == u"QOV.Initialization.1")
-    platform::postMessage(b.controlWindow(), kMsgInitialization, 0, 0);
+    platform::postMessage(b.controlWindow(), platform::kMsgInitialization, 0, 0);
   // 11. The collecting generator takes each of its inputs from one kind of generator only.
   if (b.progId == u"QOV.GeneratorAll.1" && end.contact >= 2 && end.contact <= 14) {
     const char* required = requiredGenerator(end.contact);

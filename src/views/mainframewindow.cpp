@@ -5,7 +5,11 @@ namespace {
 platform::HWND g_mainFrame = 0;
 }
 
-void setMainFrameWindow(platform::HWND window) { g_mainFrame = window; }
-platform::HWND mainFrameWindow() { return g_mainFrame; }
+void setMainFrameWindow(platform::HWND window) {
+  g_mainFrame = window;
+}
+platform::HWND mainFrameWindow() {
+  return g_mainFrame;
+}
 
 }  // namespace views

@@ -1,4 +1,5 @@
 #include "views/stendor2view.h"
+#include "platform/usermessages.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -25,12 +26,15 @@ using project::ComponentRecord;
 
 namespace {
 
-constexpr platform::UINT kMsgShowProperties = platform::WM_USER + 251;  // 0x4FB
 constexpr float kParked = -1e6f;
 
-bool editingRefused() { return project::projectState().running; }
+bool editingRefused() {
+  return project::projectState().running;
+}
 
-int snapped(int v) { return v / CStendor2View::kGridStep * CStendor2View::kGridStep; }
+int snapped(int v) {
+  return v / CStendor2View::kGridStep * CStendor2View::kGridStep;
+}
 
 bool canDrawGl() {
   return !platform::isHeadless() && QGuiApplication::platformName() != QLatin1String("offscreen");
@@ -50,7 +54,9 @@ CStendor2View::CStendor2View(CChildFrame* frame, QWidget* parent) : CBasic(frame
 
 CStendor2View::~CStendor2View() = default;
 
-render::CDesignRenderer* CStendor2View::renderer() const { return m_gl ? m_gl->renderer() : nullptr; }
+render::CDesignRenderer* CStendor2View::renderer() const {
+  return m_gl ? m_gl->renderer() : nullptr;
+}
 
 void CStendor2View::setZoomIndex(int index) {
   m_zoomIndex = std::clamp(index, 0, 10);
@@ -73,8 +79,10 @@ QPointF CStendor2View::toWorld(QPointF c) const {
 }
 
 void CStendor2View::redraw() {
-  if (m_gl) m_gl->update();
-  else update();
+  if (m_gl)
+    m_gl->update();
+  else
+    update();
 }
 
 void CStendor2View::resizeEvent(QResizeEvent* event) {
@@ -131,7 +139,8 @@ void CStendor2View::leftButtonDown(int pickCode, QPointF client, Qt::KeyboardMod
   if (!sel.empty()) {
     const ComponentRecord& primary = common.record(sel.front());
     if (primary.control || primary.isGroupBox())
-      platform::postMessage(mainFrameWindow(), kMsgShowProperties, static_cast<platform::WPARAM>(sel.front()), 0);
+      platform::postMessage(mainFrameWindow(), platform::kMsgShowProperties,
+                            static_cast<platform::WPARAM>(sel.front()), 0);
   }
   redraw();
 }
@@ -179,7 +188,8 @@ void CStendor2View::mouseMoved(QPointF client, Qt::KeyboardModifiers) {
   }
   m_lastClient = client;
   if (m_gl) m_gl->setMouse(client);
-  if (state.rubberBand || state.panning || state.resizing || state.moving || project::linkDragState().active)
+  if (state.rubberBand || state.panning || state.resizing || state.moving ||
+      project::linkDragState().active)
     redraw();
 }
 
@@ -268,7 +278,9 @@ void CStendor2View::doubleClicked(int pickCode) {
   if (editingRefused() || pickCode < 0) return;
   CCommon& common = CCommon::instance();
   const int record = pickCode / 1000;
-  if (!common.isValidIndex(record) || common.record(record).isGroupBox() || common.record(record).isLink) return;
+  if (!common.isValidIndex(record) || common.record(record).isGroupBox() ||
+      common.record(record).isLink)
+    return;
   for (int index : common.selection()) {
     if (!common.isValidIndex(index)) continue;
     ComponentRecord& r = common.record(index);
@@ -287,10 +299,18 @@ bool CStendor2View::keyPressed(int key, Qt::KeyboardModifiers modifiers) {
   const int step = (modifiers & Qt::ControlModifier) ? 1 : 5;
   int dx = 0, dy = 0;
   switch (key) {
-    case Qt::Key_Left: dx = -step; break;
-    case Qt::Key_Right: dx = step; break;
-    case Qt::Key_Up: dy = step; break;
-    case Qt::Key_Down: dy = -step; break;
+    case Qt::Key_Left:
+      dx = -step;
+      break;
+    case Qt::Key_Right:
+      dx = step;
+      break;
+    case Qt::Key_Up:
+      dy = step;
+      break;
+    case Qt::Key_Down:
+      dy = -step;
+      break;
     case Qt::Key_Delete:
       DeleteSelection();
       redraw();
@@ -300,9 +320,14 @@ bool CStendor2View::keyPressed(int key, Qt::KeyboardModifiers modifiers) {
       common.clearSelection();
       redraw();
       return true;
-    case Qt::Key_Plus: setZoomIndex(m_zoomIndex + 1); return true;
-    case Qt::Key_Minus: setZoomIndex(m_zoomIndex - 1); return true;
-    default: return false;
+    case Qt::Key_Plus:
+      setZoomIndex(m_zoomIndex + 1);
+      return true;
+    case Qt::Key_Minus:
+      setZoomIndex(m_zoomIndex - 1);
+      return true;
+    default:
+      return false;
   }
   for (int index : common.selection()) {
     if (!common.isValidIndex(index)) continue;
@@ -331,7 +356,8 @@ void CStendor2View::zoomAbout(int index, QPointF client) {
   redraw();
 }
 
-void CStendor2View::wheelTurned(int delta, QPointF client, Qt::KeyboardModifiers modifiers, bool middleButton) {
+void CStendor2View::wheelTurned(int delta, QPointF client, Qt::KeyboardModifiers modifiers,
+                                bool middleButton) {
   if (modifiers & Qt::ShiftModifier) {
     m_panX -= delta / 4.0f;
   } else if (modifiers & Qt::ControlModifier) {
@@ -357,7 +383,8 @@ void CStendor2View::zoomToFit() {
     bottom = std::min(bottom, q.top), top = std::max(top, q.bottom);
   }
   if (!any) return;
-  const double fit = std::min(width() / std::max(1.0, double(right - left)), height() / std::max(1.0, double(top - bottom)));
+  const double fit = std::min(width() / std::max(1.0, double(right - left)),
+                              height() / std::max(1.0, double(top - bottom)));
   int index = 0;
   for (int i = 10; i >= 0; --i)
     if (kZoomTable[i] < fit) {
@@ -384,8 +411,10 @@ void CStendor2View::paintEvent(QPaintEvent*) {
     p.setPen(grid);
     const double step = kGridStep * zoom();
     const QPointF origin = toClient(0, 0);
-    for (double x = std::fmod(origin.x(), step); x < width(); x += step) p.drawLine(QPointF(x, 0), QPointF(x, height()));
-    for (double y = std::fmod(origin.y(), step); y < height(); y += step) p.drawLine(QPointF(0, y), QPointF(width(), y));
+    for (double x = std::fmod(origin.x(), step); x < width(); x += step)
+      p.drawLine(QPointF(x, 0), QPointF(x, height()));
+    for (double y = std::fmod(origin.y(), step); y < height(); y += step)
+      p.drawLine(QPointF(0, y), QPointF(width(), y));
   }
   const CCommon& common = CCommon::instance();
   for (int i = 0; i < common.recordCount(); ++i) {
@@ -394,7 +423,8 @@ void CStendor2View::paintEvent(QPaintEvent*) {
     if (!r.isGroupBox() && !r.control) continue;
     const auto& q = r.savedRect;
     const QRectF box(toClient(q.left, q.bottom), toClient(q.right, q.top));
-    p.setPen(r.selected ? QColor(255, 51, 51) : fromColorRef(r.isGroupBox() ? r.groupColor : 0x242424));
+    p.setPen(r.selected ? QColor(255, 51, 51)
+                        : fromColorRef(r.isGroupBox() ? r.groupColor : 0x242424));
     p.fillRect(box, r.isGroupBox() ? QColor(255, 255, 255, 60) : QColor(230, 230, 230));
     p.drawRect(box);
     p.drawText(box.adjusted(-40, -18, 40, 0), Qt::AlignHCenter | Qt::AlignTop, r.caption);

@@ -1,6 +1,6 @@
 #include <GL/osmesa.h>
 
-#include "project/projecthost.h"
+#include "support/nullpageview.h"
 #include "views/render/designrenderer.h"
 #include "views/viewsfixture.h"
 
@@ -8,17 +8,7 @@ using namespace render;
 
 namespace {
 
-// A page view stand-in: the renderer only compares host-view identities.
-struct FakeView : project::PageView {
-  platform::HWND window() const override { return 1; }
-  platform::HWND frameWindow() const override { return 2; }
-  bool isOperatorView() const override { return false; }
-  int createComponentSite(const platform::Guid&, const QString&, const platform::Guid&,
-                          bool) override {
-    return -1;
-  }
-  int createGroupBox(const platform::Guid&) override { return -1; }
-  QPoint scrollPosition() const override { return {}; }
+}
   void placeControlWindow(platform::HWND, int, int, int, int) override {}
   std::uint32_t backgroundColour() const override { return 0; }
   void setBackgroundColour(std::uint32_t) override {}
@@ -82,7 +72,7 @@ class RendererTest : public testsupport::RecordsTest {
     const unsigned char* p = &pixels[(py * W + px) * 4];
     return QColor(p[0], p[1], p[2]);
   }
-  FakeView view;
+  testsupport::NullPageView view;
   OSMesaContext context = nullptr;
   std::vector<unsigned char> pixels;
   std::unique_ptr<CDesignRenderer> renderer;

@@ -1,0 +1,24 @@
+#pragma once
+// The user messages between the host's parts and the components, numbered from WM_USER as both
+// sides know them.
+
+#include "platform/wintypes.h"
+
+namespace platform {
+
+inline constexpr UINT kMsgPartnerClosing = WM_USER + 205;  // 0x4CD component → partners, at close
+inline constexpr UINT kMsgContacts = WM_USER + 211;        // 0x4D3 describe the contacts / relayout
+inline constexpr UINT kMsgShowComponent = WM_USER + 214;   // 0x4D6 a view shows a record
+inline constexpr UINT kMsgRunState = WM_USER + 215;        // 0x4D7 run (1) or stop (0)
+inline constexpr UINT kMsgWatch = WM_USER + 217;           // 0x4D9 watch mode on or off
+inline constexpr UINT kMsgLinkRemoved = WM_USER + 227;     // 0x4E3 a link of the component is gone
+inline constexpr UINT kMsgCaptionChanged = WM_USER + 228;  // 0x4E4 component → its view
+inline constexpr UINT kMsgRetitlePage = WM_USER + 249;  // 0x4F9 the design view retitles its page
+inline constexpr UINT kMsgShowProperties = WM_USER + 251;  // 0x4FB view → main frame
+inline constexpr UINT kMsgFillColour = WM_USER + 252;      // 0x4FC background colour to a component
+inline constexpr UINT kMsgWidthToggle = WM_USER + 259;     // 0x503
+inline constexpr UINT kMsgInitialization = WM_USER + 265;  // 0x509
+inline constexpr UINT kMsgConfiguration = WM_USER + 268;   // 0x50C component → its view
+inline constexpr UINT kMsgRebuildProjectPane = WM_USER + 270;  // 0x50E view → main frame
+
+}  // namespace platform

@@ -1,0 +1,26 @@
+#pragma once
+// A page view that hosts nothing: what renderer tests and benchmarks hand the renderer as the
+// host-view identity of their records.
+
+#include "project/projecthost.h"
+
+namespace testsupport {
+
+struct NullPageView : project::PageView {
+  platform::HWND window() const override { return 1; }
+  platform::HWND frameWindow() const override { return 2; }
+  bool isOperatorView() const override { return false; }
+  int createComponentSite(const platform::Guid&, const QString&, const platform::Guid&, bool) override {
+    return -1;
+  }
+  int createGroupBox(const platform::Guid&) override { return -1; }
+  QPoint scrollPosition() const override { return {}; }
+  void placeControlWindow(platform::HWND, int, int, int, int) override {}
+  std::uint32_t backgroundColour() const override { return 0; }
+  void setBackgroundColour(std::uint32_t) override {}
+  void setGridColour(std::uint32_t) override {}
+  void setGridVisible(bool) override {}
+  void setStartVisibility(bool) override {}
+};
+
+}  // namespace testsupport
