@@ -11,15 +11,6 @@
 
 namespace {
 
-}
-  void placeControlWindow(platform::HWND, int, int, int, int) override {}
-  std::uint32_t backgroundColour() const override { return 0; }
-  void setBackgroundColour(std::uint32_t) override {}
-  void setGridColour(std::uint32_t) override {}
-  void setGridVisible(bool) override {}
-  void setStartVisibility(bool) override {}
-};
-
 constexpr int W = 1200, H = 800;
 testsupport::NullPageView g_view;
 render::CDesignRenderer* g_renderer = nullptr;

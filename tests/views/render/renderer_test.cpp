@@ -8,15 +8,6 @@ using namespace render;
 
 namespace {
 
-}
-  void placeControlWindow(platform::HWND, int, int, int, int) override {}
-  std::uint32_t backgroundColour() const override { return 0; }
-  void setBackgroundColour(std::uint32_t) override {}
-  void setGridColour(std::uint32_t) override {}
-  void setGridVisible(bool) override {}
-  void setStartVisibility(bool) override {}
-};
-
 constexpr int W = 400, H = 300;
 
 class RendererTest : public testsupport::RecordsTest {
