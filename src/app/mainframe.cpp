@@ -111,8 +111,6 @@ void CMainFrame::loadLibrary() {
 
 views::CChildFrame* CMainFrame::newPage() {
   auto* frame = new views::CChildFrame;
-  const int count = static_cast<int>(project::pageTable().size());
-  project::pageTable().back().name = QString::asprintf("Страница %2d", count);
   QMdiSubWindow* sub = m_mdi->addSubWindow(frame);
   sub->setAttribute(Qt::WA_DeleteOnClose);
   sub->setWindowTitle(project::pageTable().back().name);

@@ -2,12 +2,17 @@
 #include "platform/usermessages.h"
 
 #include "automation/dispatchcall.h"
+#include "platform/messages.h"
 #include "platform/messagetarget.h"
 #include "platform/widgets/windowops.h"
 #include "project/common.h"
 #include "project/projectstate.h"
 #include "views/childframe.h"
 #include "views/contacts.h"
+#include "views/interactionstate.h"
+#include "views/mainframewindow.h"
+#include "views/stendor2view.h"
+#include "views/stendor2viewoperate.h"
 
 namespace views {
 
@@ -54,6 +59,83 @@ int CBasic::createComponentSite(const platform::Guid& clsid, const QString& prog
                          r.rect.width(), r.rect.height(), false);
   }
   return index;
+}
+
+int CBasic::placeTwin(const project::LibraryEntry& entry, QPointF point,
+                      const platform::Guid& guid) {
+  CCommon& common = CCommon::instance();
+  const bool operatorTwin = m_isOperatorView;
+  const int index = createComponentSite(
+      entry.clsid, entry.progId, guid.isNull() ? platform::Guid::create() : guid, operatorTwin);
+  project::ComponentRecord& r = common.record(index);
+  // Placed components are known to the view whatever their twin.
+  if (r.hasLiveControl() && std::find(m_controlWindows.begin(), m_controlWindows.end(),
+                                      r.controlWindow()) == m_controlWindows.end())
+    m_controlWindows.push_back(r.controlWindow());
+  IDispatch* disp = r.dispatch();
+  // 1. - 3.
+  r.caption = getTextProperty(disp, 210, r.caption);
+  r.labelVisible = operatorTwin ? 0 : 1;
+  project::projectState().modified = true;
+  // 4.
+  if (operatorTwin)
+    platform::sendMessage(r.controlWindow(), platform::kMsgFillColour, m_backgroundColour, 0);
+  const int x = static_cast<int>(point.x()), y = static_cast<int>(point.y());
+  // 5.
+  if (r.hasLiveControl()) {
+    if (operatorTwin) {
+      const int w = getIntProperty(disp, 206), h = getIntProperty(disp, 207);
+      platform::moveWindow(r.controlWindow(), x, y, w, h, true);
+      r.rect = {x + m_scroll.x(), y + m_scroll.y(), x + m_scroll.x() + w, y + m_scroll.y() + h};
+      putProperty(disp, 208, Variant::i4(x));
+      putProperty(disp, 209, Variant::i4(y));
+    }
+    common.setUniqueId(index, r.controlWindow());
+    putProperty(disp, 211, Variant::i4(static_cast<std::int32_t>(r.controlWindow())));
+  }
+  // 6.
+  r.savedRect = {x, y, x + 62, y + 50};
+  if (!operatorTwin) r.rect = r.savedRect;
+  // 7.
+  platform::sendMessage(r.controlWindow(), platform::kMsgContacts, 0, 1);
+  return index;
+}
+
+int CBasic::placeComponent(const project::LibraryEntry& entry, QPoint client) {
+  CCommon& common = CCommon::instance();
+  interactionState().libraryDrop = false;
+  CBasic* design = m_frame->design();
+  CBasic* operate = m_frame->operate();
+  int placed = -1;
+  auto introduce = [&](int a, int b) {
+    putProperty(common.record(a).dispatch(), 212,
+                Variant::i4(static_cast<std::int32_t>(common.record(b).controlWindow())));
+    putProperty(common.record(b).dispatch(), 212,
+                Variant::i4(static_cast<std::int32_t>(common.record(a).controlWindow())));
+    common.record(b).twinControl = common.record(a).control.get();
+  };
+  if (!m_isOperatorView) {
+    if (!entry.inDesign) return -1;
+    int op = -1;
+    if (entry.inOperate)
+      op = operate->placeTwin(entry, QPointF(0, 25) + QPointF(operate->scrollPosition()), {});
+    const QPointF world = static_cast<CStendor2View*>(this)->toWorld(QPointF(client));
+    placed = placeTwin(entry, world, op >= 0 ? common.record(op).guid() : platform::Guid{});
+    if (op >= 0) introduce(op, placed);
+  } else {
+    if (!entry.inOperate) return -1;
+    placed = placeTwin(entry, QPointF(client + m_scroll), {});
+    if (placed >= 0) raise();
+    if (entry.inDesign && placed >= 0) {
+      const int d = design->placeTwin(entry, QPointF(0, -25), common.record(placed).guid());
+      platform::showWindow(common.record(d).controlWindow(), false);
+      introduce(placed, d);
+      raise();
+    }
+  }
+  platform::postMessage(mainFrameWindow(), platform::kMsgRebuildProjectPane, 0, 0);
+  design->update();
+  return placed;
 }
 
 int CBasic::createGroupBox(const platform::Guid& guid) {

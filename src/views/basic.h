@@ -6,6 +6,7 @@
 
 #include "automation/control.h"
 #include "platform/widgets/window.h"
+#include "project/libraryentry.h"
 #include "project/projecthost.h"
 
 namespace views {
@@ -26,6 +27,10 @@ class CBasic : public platform::Window, public project::PageView, public automat
   int createComponentSite(const platform::Guid& clsid, const QString& progId,
                           const platform::Guid& guid, bool operatorTwin) override;
   int createGroupBox(const platform::Guid& guid) override;
+
+  // Placement of a library component at a client point of this view (a library drop or the page
+  // menu). Returns the record placed in this view, or -1 when the entry is not for this interface.
+  int placeComponent(const project::LibraryEntry& entry, QPoint client);
   QPoint scrollPosition() const override { return m_scroll; }
   void placeControlWindow(platform::HWND window, int x, int y, int width, int height) override;
   std::uint32_t backgroundColour() const override { return m_backgroundColour; }
@@ -56,6 +61,10 @@ class CBasic : public platform::Window, public project::PageView, public automat
   std::uint32_t m_gridColour = 13882323;
   bool m_gridVisible = true;
   bool m_startVisibility = false;
+  // Creates and sets up one placed twin at a point (world units in the design view, client pixels
+  // in the operator view); `guid` null gives a fresh one.
+  int placeTwin(const project::LibraryEntry& entry, QPointF point, const platform::Guid& guid);
+
   std::vector<platform::HWND> m_controlWindows;
   int m_lastDeclaringRecord = -1;  // event 149 looks the window up only when it changes
 };

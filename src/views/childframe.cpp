@@ -1,6 +1,7 @@
 #include "views/childframe.h"
 
 #include "project/pagerecord.h"
+#include "project/projectstate.h"
 #include "views/stendor2view.h"
 #include "views/stendor2viewoperate.h"
 
@@ -16,7 +17,12 @@ CChildFrame::CChildFrame(QWidget* parent)
   project::PageRecord page;
   page.frame = this;
   page.frameWindow = handle();
-  project::pageTable().push_back(page);
+  auto& pages = project::pageTable();
+  // A new page is named after its number, unless the project being loaded names it.
+  if (!project::projectState().loading)
+    page.name = QString::asprintf("Страница %2d", static_cast<int>(pages.size()) + 1);
+  pages.push_back(page);
+  setWindowTitle(page.name);
 }
 
 CChildFrame::~CChildFrame() {

@@ -43,7 +43,8 @@ class CStendor2View : public CBasic {
   void leftButtonUp(QPointF client);
   void doubleClicked(int pickCode);
   bool keyPressed(int key, Qt::KeyboardModifiers modifiers);
-  void wheelTurned(int delta, QPointF client, Qt::KeyboardModifiers modifiers, bool middleButton = false);
+  void wheelTurned(int delta, QPointF client, Qt::KeyboardModifiers modifiers,
+                   bool middleButton = false);
   // Command 32847: the zoom that shows every component of the view, centred.
   void zoomToFit();
 

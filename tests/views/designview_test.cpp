@@ -2,6 +2,7 @@
 #include "views/childframe.h"
 #include "views/interactionstate.h"
 #include "views/stendor2view.h"
+#include "views/stendor2viewoperate.h"
 #include "viewsfixture.h"
 
 using namespace views;
@@ -182,4 +183,53 @@ TEST_F(DesignViewTest, DoubleClickTogglesTheWideFlagOfTheSelection) {
   EXPECT_EQ(common.record(a).rect.width(), 180);
   design->doubleClicked(a * 1000);
   EXPECT_EQ(common.record(a).rect.width(), 62);
+}
+
+namespace {
+
+project::LibraryEntry entry(bool inOperate, bool inDesign) {
+  project::LibraryEntry e;
+  e.inOperate = inOperate, e.inDesign = inDesign;
+  e.progId = QStringLiteral("QOV.Selector.1");
+  e.clsid = *platform::Guid::parse(u"{5A1C0001-7D3E-4B8A-9C21-0F5E3A6B7C01}");
+  return e;
+}
+
+}  // namespace
+
+TEST_F(DesignViewTest, PlacingOnTheOperatorViewMakesBothTwinsWithOneGuid) {
+  CBasic* operate = frame->operate();
+  const int before = common.recordCount();
+  const int op = operate->placeComponent(entry(true, true), QPoint(200, 300));
+  ASSERT_EQ(op, before);
+  ASSERT_EQ(common.recordCount(), before + 2);
+  const int d = before + 1;
+  EXPECT_TRUE(common.record(op).isOperatorView);
+  EXPECT_FALSE(common.record(d).isOperatorView);
+  EXPECT_EQ(common.record(op).guid(), common.record(d).guid());
+  EXPECT_EQ(common.record(op).rect.left, 200);
+  EXPECT_EQ(common.record(op).rect.top, 300);
+  EXPECT_EQ(common.record(op).rect.width(), 100);  // the selector's face size
+  // Placed 62 × 50, then sized by its contact declaration (at least 52 high).
+  EXPECT_EQ(common.record(d).rect, (project::IntRect{0, -25, 62, 27}));
+  EXPECT_EQ(common.findTwin(d), op);
+  EXPECT_EQ(common.record(d).hostView, design);
+  // The design twin declared its contact on 0x4D3.
+  EXPECT_EQ(common.record(d).contacts.presentCount(), 1);
+  EXPECT_TRUE(project::projectState().modified);
+}
+
+TEST_F(DesignViewTest, PlacementIsRefusedWhereTheEntryDoesNotBelong) {
+  const int before = common.recordCount();
+  EXPECT_EQ(design->placeComponent(entry(true, false), QPoint(100, 100)), -1);
+  EXPECT_EQ(frame->operate()->placeComponent(entry(false, true), QPoint(100, 100)), -1);
+  EXPECT_EQ(common.recordCount(), before);
+  // On the design view an entry for both interfaces gets both twins, the operator one at (0, 25).
+  const int d = design->placeComponent(entry(true, true), QPoint(400, 300));
+  ASSERT_GE(d, 0);
+  EXPECT_EQ(common.recordCount(), before + 2);
+  EXPECT_TRUE(common.record(before).isOperatorView);
+  EXPECT_EQ(common.record(before).rect.top, 25);
+  EXPECT_EQ(common.record(d).rect.left, 0);  // the client centre is the world origin
+  EXPECT_EQ(common.record(d).rect.top, 0);
 }
