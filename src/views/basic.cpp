@@ -41,8 +41,10 @@ int CBasic::createComponentSite(const platform::Guid& clsid, const QString& prog
   params.controlId = platform::kFirstComponentControlId + index;
   params.visible = true;
   r.control->create(clsid, params);
-  // Components do not react to the mouse while the page is edited.
+  // Components do not react to the mouse while the page is edited: the view does the hit testing.
   platform::enableWindow(r.controlWindow(), false);
+  if (QWidget* w = platform::widgetFromHandle(r.controlWindow()))
+    w->setAttribute(Qt::WA_TransparentForMouseEvents);
   // 3.
   r.hostView = this;
   const auto& state = project::projectState();

@@ -62,6 +62,7 @@ void CChildFrame::retitleFromPageTable() {
 }
 
 void CChildFrame::showInterface(bool operatorInterface) {
+  m_operate->setShownAsOperatorInterface(operatorInterface);
   m_stack->setCurrentWidget(operatorInterface ? static_cast<QWidget*>(m_operate) : m_design);
 }
 

@@ -399,6 +399,30 @@ void CStendor2View::zoomToFit() {
   redraw();
 }
 
+// --- showing a component ---
+
+void CStendor2View::showComponent(int record) {
+  CCommon& common = CCommon::instance();
+  if (!common.isValidIndex(record)) return;
+  common.clearSelection();
+  common.selection().push_back(record);
+  common.record(record).selected = 1;
+  m_zoomIndex = 5;
+  const auto& r = common.record(record).rect;
+  m_panX = static_cast<float>(r.left);
+  m_panY = static_cast<float>(-r.top);
+  redraw();
+}
+
+platform::LRESULT CStendor2View::windowProc(platform::UINT message, platform::WPARAM wParam,
+                                            platform::LPARAM lParam) {
+  if (message == platform::kMsgShowComponent) {
+    showComponent(static_cast<int>(wParam));
+    return 0;
+  }
+  return CBasic::windowProc(message, wParam, lParam);
+}
+
 // --- painting without OpenGL ---
 
 void CStendor2View::paintEvent(QPaintEvent*) {

@@ -48,6 +48,11 @@ class CStendor2View : public CBasic {
   // Command 32847: the zoom that shows every component of the view, centred.
   void zoomToFit();
 
+  // Shows a record: selects it and centres the view on it at zoom 1 (message 0x4D6).
+  void showComponent(int record);
+  platform::LRESULT windowProc(platform::UINT message, platform::WPARAM wParam,
+                               platform::LPARAM lParam) override;
+
   // The view's renderer, when it has an OpenGL window (desktop runs).
   render::CDesignRenderer* renderer() const;
   // Redraws through the renderer, or through the plain drawing without one.

@@ -1,8 +1,300 @@
 #include "views/stendor2viewoperate.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QWheelEvent>
+#include <algorithm>
+
+#include "platform/messages.h"
+#include "platform/usermessages.h"
+#include "platform/widgets/windowops.h"
+#include "project/common.h"
+#include "project/pagerecord.h"
+#include "project/projectstate.h"
+#include "views/childframe.h"
+#include "views/colorref.h"
+#include "views/linkrules.h"
+#include "views/mainframewindow.h"
+
 namespace views {
 
+using project::CCommon;
+using project::ComponentRecord;
+
+namespace {
+
+constexpr platform::UINT kFlashTimer = 1;
+constexpr int kFlashes = 6;
+
+bool editingRefused() {
+  return project::projectState().running;
+}
+
+}  // namespace
+
 CStendor2ViewOperate::CStendor2ViewOperate(CChildFrame* frame, QWidget* parent)
-    : CBasic(frame, true, parent) {}
+    : CBasic(frame, true, parent) {
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+QRect CStendor2ViewOperate::clientRect(int record) const {
+  const auto& r = CCommon::instance().record(record).rect;
+  return QRect(r.left - m_scroll.x(), r.top - m_scroll.y(), r.width(), r.height());
+}
+
+void CStendor2ViewOperate::placeWindow(int record) {
+  const QRect c = clientRect(record);
+  platform::moveWindow(CCommon::instance().record(record).controlWindow(), c.x(), c.y(), c.width(),
+                       c.height(), true);
+}
+
+void CStendor2ViewOperate::scrollTo(QPoint position) {
+  const int x = std::clamp(position.x(), 0, std::max(0, kPageSize - width()));
+  const int y = std::clamp(position.y(), 0, std::max(0, kPageSize - height()));
+  m_scroll = QPoint(x / kScrollStep * kScrollStep, y / kScrollStep * kScrollStep);
+  CCommon& common = CCommon::instance();
+  for (int i = 0; i < common.recordCount(); ++i)
+    if (common.record(i).hostView == this && common.record(i).hasLiveControl()) placeWindow(i);
+  update();
+}
+
+// --- selecting and moving ---
+
+void CStendor2ViewOperate::leftButtonDown(QPoint client, Qt::KeyboardModifiers) {
+  if (editingRefused()) return;
+  m_press = m_last = client;
+  const auto& sel = CCommon::instance().selection();
+  // A press inside a selected component moves the selection; anywhere else opens a band.
+  m_moving = std::any_of(sel.begin(), sel.end(), [&](int i) {
+    return CCommon::instance().isValidIndex(i) &&
+           clientRect(i).adjusted(2, 2, -2, -2).contains(client);
+  });
+  m_band = !m_moving;
+}
+
+void CStendor2ViewOperate::mouseMoved(QPoint client) {
+  if (editingRefused() || (!m_moving && !m_band)) return;
+  if (m_moving) {
+    CCommon& common = CCommon::instance();
+    const QPoint d = client - m_last;
+    for (int i : common.selection()) {
+      if (!common.isValidIndex(i)) continue;
+      auto& r = common.record(i).rect;
+      r = {r.left + d.x(), r.top + d.y(), r.right + d.x(), r.bottom + d.y()};
+      common.record(i).savedRect = r;
+    }
+  }
+  m_last = client;
+  update();
+}
+
+void CStendor2ViewOperate::leftButtonUp(QPoint client, Qt::KeyboardModifiers modifiers) {
+  if (editingRefused()) return;
+  CCommon& common = CCommon::instance();
+  if (m_moving) {
+    for (int i : common.selection())
+      if (common.isValidIndex(i)) placeWindow(i);
+    if (client != m_press) project::projectState().modified = true;
+  } else if (m_band) {
+    selectInBand(m_press, client, modifiers);
+  }
+  m_moving = m_band = false;
+  if (!common.selection().empty())
+    platform::postMessage(mainFrameWindow(), platform::kMsgShowProperties,
+                          static_cast<platform::WPARAM>(common.selection().front()), 0);
+  update();
+}
+
+void CStendor2ViewOperate::selectInBand(QPoint a, QPoint b, Qt::KeyboardModifiers modifiers) {
+  CCommon& common = CCommon::instance();
+  const bool ctrl = modifiers & Qt::ControlModifier;
+  if (!ctrl) common.clearSelection();
+  const QRect band = QRect(a, b).normalized();
+  std::vector<int> hits;
+  for (int i = 0; i < common.recordCount(); ++i) {
+    const ComponentRecord& r = common.record(i);
+    if (r.hostView != this || !r.hasLiveControl() || r.selected) continue;
+    if (ctrl && !common.selection().empty() &&
+        (r.progId == u"QOV.BlockCtrl.1" || r.progId == u"QOV.GroupBoxCtrl.1"))
+      continue;
+    const QRect c = clientRect(i);
+    const bool inside = c.left() > band.left() && c.right() < band.right() &&
+                        c.top() > band.top() && c.bottom() < band.bottom();
+    if (c.contains(a) || c.contains(b) || inside) hits.push_back(i);
+  }
+  // A plain click on overlapping components takes the one on top.
+  if (!ctrl && band.width() <= 1 && band.height() <= 1 && hits.size() >= 2) {
+    const int top = *std::max_element(hits.begin(), hits.end(), [&](int x, int y) {
+      return common.record(x).sortIndex < common.record(y).sortIndex;
+    });
+    hits = {top};
+  }
+  for (int i : hits) {
+    common.selection().push_back(i);
+    common.record(i).selected = 1;
+  }
+}
+
+bool CStendor2ViewOperate::keyPressed(int key, Qt::KeyboardModifiers modifiers) {
+  if (editingRefused()) return false;
+  CCommon& common = CCommon::instance();
+  const int step = (modifiers & Qt::ControlModifier) ? 1 : 5;
+  int dx = 0, dy = 0;
+  switch (key) {
+    case Qt::Key_Left:
+      dx = -step;
+      break;
+    case Qt::Key_Right:
+      dx = step;
+      break;
+    case Qt::Key_Up:
+      dy = -step;
+      break;
+    case Qt::Key_Down:
+      dy = step;
+      break;
+    case Qt::Key_Delete:
+      DeleteSelection();
+      update();
+      return true;
+    default:
+      return false;
+  }
+  for (int i : common.selection()) {
+    if (!common.isValidIndex(i)) continue;
+    auto& r = common.record(i).rect;
+    if (modifiers & Qt::ShiftModifier)
+      r.right += dx, r.bottom += dy;
+    else
+      r = {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+    common.record(i).savedRect = r;
+    placeWindow(i);
+    platform::sendMessage(common.record(i).controlWindow(), platform::kMsgContacts, 0, 1);
+  }
+  if (!common.selection().empty()) project::projectState().modified = true;
+  update();
+  return true;
+}
+
+// --- showing a component ---
+
+void CStendor2ViewOperate::showComponent(int record) {
+  CCommon& common = CCommon::instance();
+  if (!common.isValidIndex(record)) return;
+  common.clearSelection();
+  common.selection().push_back(record);
+  common.record(record).selected = 1;
+  m_flashRecord = record;
+  m_flashCount = 0;
+  platform::setTimer(handle(), kFlashTimer, 400);
+  update();
+}
+
+platform::LRESULT CStendor2ViewOperate::windowProc(platform::UINT message, platform::WPARAM wParam,
+                                                   platform::LPARAM lParam) {
+  CCommon& common = CCommon::instance();
+  if (message == platform::kMsgShowComponent) {
+    showComponent(static_cast<int>(wParam));
+    return 0;
+  }
+  if (message == platform::WM_TIMER && wParam == kFlashTimer) {
+    if (!common.isValidIndex(m_flashRecord) || ++m_flashCount > kFlashes) {
+      platform::killTimer(handle(), kFlashTimer);
+      if (common.isValidIndex(m_flashRecord))
+        platform::postMessage(common.record(m_flashRecord).controlWindow(), platform::kMsgContacts,
+                              1, 1);
+      m_flashRecord = -1;
+      return 0;
+    }
+    // Alternately red and green over the component's client area.
+    if (QWidget* w = platform::widgetFromHandle(common.record(m_flashRecord).controlWindow())) {
+      QPalette p = w->palette();
+      p.setColor(QPalette::Window,
+                 m_flashCount % 2 ? fromColorRef(0x0000FF) : fromColorRef(0x00FF00));
+      w->setAutoFillBackground(true);
+      w->setPalette(p);
+      w->update();
+    }
+    return 0;
+  }
+  return CBasic::windowProc(message, wParam, lParam);
+}
+
+// --- painting ---
+
+void CStendor2ViewOperate::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), fromColorRef(backgroundColour()));
+  const bool running = project::projectState().running;
+  const int page = project::pageIndexOfFrame(frame());
+  const bool pageGrid = page >= 0 && project::pageTable()[static_cast<size_t>(page)].coordinateGrid;
+  if (m_shownAsOperator && !running && gridVisible() && pageGrid) {
+    QColor grid = fromColorRef(gridColour());
+    grid.setAlpha(150);
+    p.setPen(grid);
+    for (int x = 10 - m_scroll.x() % 10; x < width(); x += 10) p.drawLine(x, 0, x, height());
+    for (int y = 10 - m_scroll.y() % 10; y < height(); y += 10) p.drawLine(0, y, width(), y);
+    p.drawRect(QRect(-m_scroll, QSize(kPageSize, kPageSize)).adjusted(0, 0, -1, -1));
+  }
+  if (running) return;
+  CCommon& common = CCommon::instance();
+  const auto& sel = common.selection();
+  p.setRenderHint(QPainter::Antialiasing);
+  for (size_t k = 0; k < sel.size(); ++k) {
+    if (!common.isValidIndex(sel[k]) || common.record(sel[k]).hostView != this) continue;
+    const QRect r = clientRect(sel[k]).adjusted(-5, -5, 5, 5);
+    p.setPen(QPen(k == 0 ? QColor::fromRgba(0x96BFDBFF) : QColor::fromRgba(0x96ACACAC), 6));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(r, 3, 3);
+    if (sel.size() == 1) {
+      // Grips at the corners, and at the edge centres of sides longer than 25 pixels.
+      p.setPen(Qt::NoPen);
+      p.setBrush(QColor(60, 60, 60));
+      std::vector<QPoint> grips = {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()};
+      if (r.width() > 25)
+        grips.push_back(QPoint(r.center().x(), r.top())),
+            grips.push_back(QPoint(r.center().x(), r.bottom()));
+      if (r.height() > 25)
+        grips.push_back(QPoint(r.left(), r.center().y())),
+            grips.push_back(QPoint(r.right(), r.center().y()));
+      for (const QPoint& g : grips) p.drawRect(QRect(g - QPoint(2, 2), QSize(5, 5)));
+    }
+  }
+  if (m_band) {
+    p.setPen(QPen(Qt::black, 1, Qt::DotLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRect(m_press, m_last).normalized());
+  }
+}
+
+// --- Qt input ---
+
+void CStendor2ViewOperate::mousePressEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton) leftButtonDown(e->position().toPoint(), e->modifiers());
+}
+
+void CStendor2ViewOperate::mouseMoveEvent(QMouseEvent* e) {
+  mouseMoved(e->position().toPoint());
+}
+
+void CStendor2ViewOperate::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton) leftButtonUp(e->position().toPoint(), e->modifiers());
+}
+
+void CStendor2ViewOperate::keyPressEvent(QKeyEvent* e) {
+  if (!keyPressed(e->key(), e->modifiers())) CBasic::keyPressEvent(e);
+}
+
+void CStendor2ViewOperate::wheelEvent(QWheelEvent* e) {
+  // While the page shows its operator interface the wheel belongs to the components.
+  if (m_shownAsOperator) return;
+  const int delta = -e->angleDelta().y() / 2;
+  if (e->modifiers() & Qt::ShiftModifier)
+    scrollTo(m_scroll + QPoint(delta, 0));
+  else
+    scrollTo(m_scroll + QPoint(0, delta));
+}
 
 }  // namespace views

@@ -1,6 +1,10 @@
 #pragma once
 // CStendor2ViewOperate: the operator view of a page, where components show their own windows on
-// a scrollable page of 6500 x 6500 pixels.
+// a scrollable page of 6500 × 6500 pixels. While the project is edited, the view does the hit
+// testing itself: components do not react to the mouse.
+
+#include <QPoint>
+#include <QRect>
 
 #include "views/basic.h"
 
@@ -12,6 +16,44 @@ class CStendor2ViewOperate : public CBasic {
 
   static constexpr int kPageSize = 6500;
   static constexpr int kScrollStep = 5;
+
+  // Scrolls the page (clamped to it) and moves every control window along.
+  void scrollTo(QPoint position);
+  // Whether the page shows its operator interface (the grid is drawn only then).
+  void setShownAsOperatorInterface(bool shown) { m_shownAsOperator = shown; }
+
+  // --- editing input in client pixels (ignored while the project runs) ---
+  void leftButtonDown(QPoint client, Qt::KeyboardModifiers modifiers);
+  void mouseMoved(QPoint client);
+  void leftButtonUp(QPoint client, Qt::KeyboardModifiers modifiers);
+  bool keyPressed(int key, Qt::KeyboardModifiers modifiers);
+
+  // Shows a record: selects it and flashes its window (message 0x4D6).
+  void showComponent(int record);
+
+  platform::LRESULT windowProc(platform::UINT message, platform::WPARAM wParam,
+                               platform::LPARAM lParam) override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+
+ private:
+  // The client rectangle of a record's control window.
+  QRect clientRect(int record) const;
+  void placeWindow(int record);
+  void selectInBand(QPoint a, QPoint b, Qt::KeyboardModifiers modifiers);
+
+  bool m_shownAsOperator = false;
+  bool m_moving = false;
+  bool m_band = false;
+  QPoint m_press, m_last;
+  int m_flashRecord = -1;
+  int m_flashCount = 0;
 };
 
 }  // namespace views

@@ -1,3 +1,4 @@
+#include "platform/messages.h"
 #include "project/linkdragstate.h"
 #include "views/childframe.h"
 #include "views/interactionstate.h"
@@ -232,4 +233,17 @@ TEST_F(DesignViewTest, PlacementIsRefusedWhereTheEntryDoesNotBelong) {
   EXPECT_EQ(common.record(before).rect.top, 25);
   EXPECT_EQ(common.record(d).rect.left, 0);  // the client centre is the world origin
   EXPECT_EQ(common.record(d).rect.top, 0);
+}
+
+TEST_F(DesignViewTest, ShowingAComponentSelectsItAndCentresTheView) {
+  const int a = block(400, 300), b = block(-50, 0);
+  design->setZoomIndex(2);
+  click(b * 1000, at(-40, 10));
+  platform::sendMessage(design->handle(), platform::WM_USER + 214, static_cast<platform::WPARAM>(a),
+                        0);
+  EXPECT_EQ(common.selection(), (std::vector<int>{a}));
+  EXPECT_EQ(design->zoom(), 1.0f);
+  const QPointF shown = design->toClient(400, 300);
+  EXPECT_NEAR(shown.x(), 400, 1e-3);  // the component's corner at the client centre
+  EXPECT_NEAR(shown.y(), 300, 1e-3);
 }

@@ -1,0 +1,85 @@
+#include "platform/widgets/windowops.h"
+#include "views/childframe.h"
+#include "views/stendor2viewoperate.h"
+#include "viewsfixture.h"
+
+using namespace views;
+
+namespace {
+
+class OperateViewTest : public testsupport::RecordsTest {
+ protected:
+  void SetUp() override {
+    RecordsTest::SetUp();
+    frame = std::make_unique<CChildFrame>();
+    view = frame->operate();
+    view->resize(800, 600);
+  }
+  void TearDown() override {
+    common.clear();
+    frame.reset();
+    RecordsTest::TearDown();
+  }
+  int component(int left, int top, int sortIndex = 0) {
+    const int r = addComponent("QOV.TestBlock.1");
+    auto& rec = common.record(r);
+    rec.hostView = view;
+    rec.isOperatorView = 1;
+    rec.sortIndex = sortIndex;
+    rec.rect = rec.savedRect = {left, top, left + 80, top + 40};
+    return r;
+  }
+  void click(QPoint p, Qt::KeyboardModifiers m = Qt::NoModifier) {
+    view->leftButtonDown(p, m);
+    view->leftButtonUp(p, m);
+  }
+  std::unique_ptr<CChildFrame> frame;
+  CStendor2ViewOperate* view = nullptr;
+};
+
+}  // namespace
+
+TEST_F(OperateViewTest, AClickOnOverlappingComponentsTakesTheOneOnTop) {
+  const int low = component(100, 100, 1), high = component(120, 110, 7),
+            apart = component(400, 100, 9);
+  click(QPoint(130, 120));
+  EXPECT_EQ(common.selection(), (std::vector<int>{high}));
+  click(QPoint(410, 110), Qt::ControlModifier);
+  EXPECT_EQ(common.selection(), (std::vector<int>{high, apart}));
+  click(QPoint(700, 500));
+  EXPECT_TRUE(common.selection().empty());
+  (void)low;
+}
+
+TEST_F(OperateViewTest, ABandSelectsWhatItHoldsOrTouchesWithACorner) {
+  const int inside = component(100, 100), corner = component(300, 300),
+            outside = component(600, 50);
+  view->leftButtonDown(QPoint(90, 90), Qt::NoModifier);
+  view->mouseMoved(QPoint(310, 310));
+  view->leftButtonUp(QPoint(310, 310), Qt::NoModifier);
+  EXPECT_EQ(common.selection(), (std::vector<int>{inside, corner}));
+  (void)outside;
+}
+
+TEST_F(OperateViewTest, DraggingASelectedComponentMovesItsWindow) {
+  const int a = component(100, 100);
+  click(QPoint(120, 120));
+  view->leftButtonDown(QPoint(120, 120), Qt::NoModifier);
+  view->mouseMoved(QPoint(170, 150));
+  view->leftButtonUp(QPoint(170, 150), Qt::NoModifier);
+  EXPECT_EQ(common.record(a).rect, (project::IntRect{150, 130, 230, 170}));
+  EXPECT_EQ(platform::windowRect(common.record(a).controlWindow()), QRect(150, 130, 80, 40));
+  view->keyPressed(Qt::Key_Down, Qt::NoModifier);
+  view->keyPressed(Qt::Key_Right, Qt::ShiftModifier | Qt::ControlModifier);
+  EXPECT_EQ(common.record(a).rect, (project::IntRect{150, 135, 231, 175}));
+  EXPECT_TRUE(project::projectState().modified);
+}
+
+TEST_F(OperateViewTest, ScrollingStaysOnThePageInFivePixelSteps) {
+  const int a = component(1000, 1000);
+  view->scrollTo(QPoint(503, 12));
+  EXPECT_EQ(view->scrollPosition(), QPoint(500, 10));
+  EXPECT_EQ(platform::windowRect(common.record(a).controlWindow()).topLeft(), QPoint(500, 990));
+  view->scrollTo(QPoint(99999, -5));
+  EXPECT_EQ(view->scrollPosition(), QPoint(6500 - 800, 0));
+}
