@@ -62,9 +62,31 @@ void CStendor2ViewOperate::scrollTo(QPoint position) {
 
 // --- selecting and moving ---
 
+int CStendor2ViewOperate::handleAt(QPoint p) const {
+  const auto& sel = CCommon::instance().selection();
+  if (sel.size() != 1 || !CCommon::instance().isValidIndex(sel.front())) return 0;
+  const QRect r = clientRect(sel.front());
+  // Corners 6 × 6 beside the corners; edges 6 deep beside the edges, 10 short at each end.
+  const QRect corners[4] = {
+      QRect(r.left() - 6, r.top() - 6, 6, 6), QRect(r.right() + 1, r.top() - 6, 6, 6),
+      QRect(r.right() + 1, r.bottom() + 1, 6, 6), QRect(r.left() - 6, r.bottom() + 1, 6, 6)};
+  for (int i = 0; i < 4; ++i)
+    if (corners[i].contains(p)) return 6 + i;
+  if (QRect(r.right() + 1, r.top() + 10, 6, r.height() - 20).contains(p)) return 2;
+  if (QRect(r.left() - 6, r.top() + 10, 6, r.height() - 20).contains(p)) return 3;
+  if (QRect(r.left() + 10, r.top() - 6, r.width() - 20, 6).contains(p)) return 4;
+  if (QRect(r.left() + 10, r.bottom() + 1, r.width() - 20, 6).contains(p)) return 5;
+  return r.adjusted(2, 2, -2, -2).contains(p) ? 1 : 0;
+}
+
 void CStendor2ViewOperate::leftButtonDown(QPoint client, Qt::KeyboardModifiers) {
   if (editingRefused()) return;
   m_press = m_last = client;
+  m_handle = handleAt(client);
+  if (m_handle >= 2) {
+    m_moving = true;
+    return;
+  }
   const auto& sel = CCommon::instance().selection();
   // A press inside a selected component moves the selection; anywhere else opens a band.
   m_moving = std::any_of(sel.begin(), sel.end(), [&](int i) {
@@ -75,14 +97,31 @@ void CStendor2ViewOperate::leftButtonDown(QPoint client, Qt::KeyboardModifiers) 
 }
 
 void CStendor2ViewOperate::mouseMoved(QPoint client) {
-  if (editingRefused() || (!m_moving && !m_band)) return;
+  if (editingRefused()) return;
+  if (!m_moving && !m_band) {
+    // The cursor tells what a press would grab.
+    static const Qt::CursorShape shapes[10] = {
+        Qt::ArrowCursor,     Qt::SizeAllCursor,  Qt::SizeHorCursor,   Qt::SizeHorCursor,
+        Qt::SizeVerCursor,   Qt::SizeVerCursor,  Qt::SizeFDiagCursor, Qt::SizeBDiagCursor,
+        Qt::SizeFDiagCursor, Qt::SizeBDiagCursor};
+    setCursor(shapes[handleAt(client)]);
+    return;
+  }
   if (m_moving) {
     CCommon& common = CCommon::instance();
     const QPoint d = client - m_last;
     for (int i : common.selection()) {
       if (!common.isValidIndex(i)) continue;
       auto& r = common.record(i).rect;
-      r = {r.left + d.x(), r.top + d.y(), r.right + d.x(), r.bottom + d.y()};
+      const int h = m_handle;
+      if (h <= 1) {
+        r = {r.left + d.x(), r.top + d.y(), r.right + d.x(), r.bottom + d.y()};
+      } else {
+        if (h == 2 || h == 7 || h == 8) r.right = std::max(r.left + 1, r.right + d.x());
+        if (h == 3 || h == 6 || h == 9) r.left = std::min(r.right - 1, r.left + d.x());
+        if (h == 4 || h == 6 || h == 7) r.top = std::min(r.bottom - 1, r.top + d.y());
+        if (h == 5 || h == 8 || h == 9) r.bottom = std::max(r.top + 1, r.bottom + d.y());
+      }
       common.record(i).savedRect = r;
     }
   }
@@ -101,6 +140,7 @@ void CStendor2ViewOperate::leftButtonUp(QPoint client, Qt::KeyboardModifiers mod
     selectInBand(m_press, client, modifiers);
   }
   m_moving = m_band = false;
+  m_handle = 0;
   if (!common.selection().empty())
     platform::postMessage(mainFrameWindow(), platform::kMsgShowProperties,
                           static_cast<platform::WPARAM>(common.selection().front()), 0);

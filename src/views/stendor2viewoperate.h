@@ -47,9 +47,13 @@ class CStendor2ViewOperate : public CBasic {
   QRect clientRect(int record) const;
   void placeWindow(int record);
   void selectInBand(QPoint a, QPoint b, Qt::KeyboardModifiers modifiers);
+  // The handle of the single selected component under a point: 0 none, 1 move, 2 right, 3 left,
+  // 4 top, 5 bottom edge, 6 … 9 corners (top-left, top-right, bottom-right, bottom-left).
+  int handleAt(QPoint client) const;
 
   bool m_shownAsOperator = false;
   bool m_moving = false;
+  int m_handle = 0;
   bool m_band = false;
   QPoint m_press, m_last;
   int m_flashRecord = -1;

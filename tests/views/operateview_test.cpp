@@ -83,3 +83,18 @@ TEST_F(OperateViewTest, ScrollingStaysOnThePageInFivePixelSteps) {
   view->scrollTo(QPoint(99999, -5));
   EXPECT_EQ(view->scrollPosition(), QPoint(6500 - 800, 0));
 }
+
+TEST_F(OperateViewTest, HandlesBesideTheSingleSelectionResizeIt) {
+  const int a = component(100, 100);  // 80 × 40
+  click(QPoint(120, 120));
+  view->leftButtonDown(QPoint(183, 120), Qt::NoModifier);  // right edge handle
+  view->mouseMoved(QPoint(203, 120));
+  view->leftButtonUp(QPoint(203, 120), Qt::NoModifier);
+  EXPECT_EQ(common.record(a).rect, (project::IntRect{100, 100, 200, 140}));
+  view->leftButtonDown(QPoint(97, 97), Qt::NoModifier);  // top-left corner
+  view->mouseMoved(QPoint(87, 77));
+  view->leftButtonUp(QPoint(87, 77), Qt::NoModifier);
+  EXPECT_EQ(common.record(a).rect, (project::IntRect{90, 80, 200, 140}));
+  EXPECT_EQ(platform::windowRect(common.record(a).controlWindow()), QRect(90, 80, 110, 60));
+  EXPECT_EQ(common.selection(), (std::vector<int>{a}));
+}
