@@ -11,6 +11,7 @@ inline constexpr UINT kMsgContacts = WM_USER + 211;        // 0x4D3 describe the
 inline constexpr UINT kMsgShowComponent = WM_USER + 214;   // 0x4D6 a view shows a record
 inline constexpr UINT kMsgRunState = WM_USER + 215;        // 0x4D7 run (1) or stop (0)
 inline constexpr UINT kMsgWatch = WM_USER + 217;           // 0x4D9 watch mode on or off
+inline constexpr UINT kMsgOpenEditor = WM_USER + 226;      // 0x4E2 open the component's editor
 inline constexpr UINT kMsgLinkRemoved = WM_USER + 227;     // 0x4E3 a link of the component is gone
 inline constexpr UINT kMsgCaptionChanged = WM_USER + 228;  // 0x4E4 component → its view
 inline constexpr UINT kMsgRetitlePage = WM_USER + 249;  // 0x4F9 the design view retitles its page

@@ -140,6 +140,49 @@ int CBasic::placeComponent(const project::LibraryEntry& entry, QPoint client) {
   return placed;
 }
 
+void CBasic::saveSelection() {
+  m_savedSelection = CCommon::instance().selection();
+}
+
+void CBasic::restoreSelection() {
+  CCommon& common = CCommon::instance();
+  common.clearSelection();
+  for (int i : m_savedSelection) {
+    if (!common.isValidIndex(i)) continue;
+    common.selection().push_back(i);
+    common.record(i).selected = 1;
+  }
+}
+
+void CBasic::refreshRecord(int record) {
+  CCommon& common = CCommon::instance();
+  if (!common.isValidIndex(record)) return;
+  project::ComponentRecord& r = common.record(record);
+  if (r.hostView != this || !r.hasLiveControl()) return;
+  r.caption = getTextProperty(r.dispatch(), 210, r.caption);
+  r.labelVisible = r.isOperatorView ? 0 : 1;
+  platform::sendMessage(r.controlWindow(), platform::kMsgContacts, 0, 1);
+}
+
+int CBasic::dropLibraryComponent(const project::LibraryEntry& entry, QPoint client) {
+  CCommon& common = CCommon::instance();
+  if (m_isOperatorView) {
+    // To the nearest multiple of 10; a remainder of 6 or more rounds up.
+    auto round10 = [](int v) { return v / 10 * 10 + (v % 10 >= 6 ? 10 : 0); };
+    return placeComponent(entry, QPoint(round10(client.x()), round10(client.y())));
+  }
+  common.clearSelection();
+  const int placed = placeComponent(entry, client);
+  if (placed < 0) return -1;
+  const int last = common.recordCount() - 1;
+  common.selection().push_back(last);
+  common.record(last).selected = 1;
+  project::projectState().modified = true;
+  // The new block follows the mouse until the button is released.
+  static_cast<CStendor2View*>(this)->leftButtonDown(last * 1000, QPointF(client), Qt::NoModifier);
+  return placed;
+}
+
 int CBasic::createGroupBox(const platform::Guid& guid) {
   CCommon& common = CCommon::instance();
   const int index = common.appendRecord(guid, QString::fromLatin1(project::kGroupBoxProgId));

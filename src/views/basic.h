@@ -28,6 +28,18 @@ class CBasic : public platform::Window, public project::PageView, public automat
                           const platform::Guid& guid, bool operatorTwin) override;
   int createGroupBox(const platform::Guid& guid) override;
 
+  // The view's saved selection, kept while the page shows its other interface.
+  void saveSelection();
+  void restoreSelection();
+  const std::vector<int>& savedSelection() const { return m_savedSelection; }
+
+  // Refreshing a record from its component: caption, label flag, and 0x4D3 so it describes itself.
+  void refreshRecord(int record);
+
+  // The end of a library drag over this view: the operator view places on release at the point
+  // rounded to 10 pixels; the design view on the first mouse movement, then follows the mouse.
+  int dropLibraryComponent(const project::LibraryEntry& entry, QPoint client);
+
   // Placement of a library component at a client point of this view (a library drop or the page
   // menu). Returns the record placed in this view, or -1 when the entry is not for this interface.
   int placeComponent(const project::LibraryEntry& entry, QPoint client);
@@ -66,6 +78,7 @@ class CBasic : public platform::Window, public project::PageView, public automat
   int placeTwin(const project::LibraryEntry& entry, QPointF point, const platform::Guid& guid);
 
   std::vector<platform::HWND> m_controlWindows;
+  std::vector<int> m_savedSelection;
   int m_lastDeclaringRecord = -1;  // event 149 looks the window up only when it changes
 };
 

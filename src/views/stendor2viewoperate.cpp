@@ -133,8 +133,11 @@ void CStendor2ViewOperate::leftButtonUp(QPoint client, Qt::KeyboardModifiers mod
   if (editingRefused()) return;
   CCommon& common = CCommon::instance();
   if (m_moving) {
-    for (int i : common.selection())
-      if (common.isValidIndex(i)) placeWindow(i);
+    for (int i : common.selection()) {
+      if (!common.isValidIndex(i)) continue;
+      placeWindow(i);
+      refreshRecord(i);
+    }
     if (client != m_press) project::projectState().modified = true;
   } else if (m_band) {
     selectInBand(m_press, client, modifiers);
@@ -211,11 +214,32 @@ bool CStendor2ViewOperate::keyPressed(int key, Qt::KeyboardModifiers modifiers) 
       r = {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
     common.record(i).savedRect = r;
     placeWindow(i);
-    platform::sendMessage(common.record(i).controlWindow(), platform::kMsgContacts, 0, 1);
+    refreshRecord(i);
   }
   if (!common.selection().empty()) project::projectState().modified = true;
   update();
   return true;
+}
+
+void CStendor2ViewOperate::doubleClicked(QPoint client) {
+  if (editingRefused()) return;
+  CCommon& common = CCommon::instance();
+  int hit = -1;
+  for (int i = 0; i < common.recordCount(); ++i) {
+    const ComponentRecord& r = common.record(i);
+    if (r.hostView == this && r.hasLiveControl() && clientRect(i).contains(client) &&
+        (hit < 0 || r.sortIndex > common.record(hit).sortIndex))
+      hit = i;
+  }
+  if (hit < 0) return;
+  // The special editors of the script, assistant and external-connection components come with
+  // the interface switching; every component hears 0x4E2.
+  platform::postMessage(common.record(hit).controlWindow(), platform::kMsgOpenEditor, 1, 0);
+  project::projectState().modified = true;
+  common.clearSelection();
+  common.selection().push_back(hit);
+  common.record(hit).selected = 1;
+  update();
 }
 
 // --- showing a component ---
@@ -302,6 +326,30 @@ void CStendor2ViewOperate::paintEvent(QPaintEvent*) {
       for (const QPoint& g : grips) p.drawRect(QRect(g - QPoint(2, 2), QSize(5, 5)));
     }
   }
+  // Beside the primary selection: a box with the description of each highlighted contact (the
+  // contacts are declared by the design twin), left or right as the contact sits.
+  if (!sel.empty() && common.isValidIndex(sel.front()) &&
+      common.record(sel.front()).hostView == this) {
+    const int twin = common.findTwin(sel.front());
+    const QRect r = clientRect(sel.front());
+    int left = 0, right = 0;
+    if (twin >= 0) {
+      const ComponentRecord& d = common.record(twin);
+      for (int k = 0; k < d.contacts.presentCount(); ++k) {
+        const project::ContactSlot& c = d.contacts[k];
+        if (!c.dragMark || (c.side != 1 && c.side != 2)) continue;
+        const int row = c.side == 1 ? left++ : right++;
+        const QRect box = c.side == 1 ? QRect(r.left() - 110, r.top() + row * 80, 100, 75)
+                                      : QRect(r.right() + 10, r.top() + row * 80, 100, 75);
+        p.setPen(QColor(120, 120, 120));
+        p.setBrush(QColor(255, 255, 225));
+        p.drawRect(box);
+        p.setPen(Qt::black);
+        p.drawText(box.adjusted(4, 4, -4, -4), Qt::TextWordWrap,
+                   c.description.isEmpty() ? c.name : c.description);
+      }
+    }
+  }
   if (m_band) {
     p.setPen(QPen(Qt::black, 1, Qt::DotLine));
     p.setBrush(Qt::NoBrush);
@@ -321,6 +369,10 @@ void CStendor2ViewOperate::mouseMoveEvent(QMouseEvent* e) {
 
 void CStendor2ViewOperate::mouseReleaseEvent(QMouseEvent* e) {
   if (e->button() == Qt::LeftButton) leftButtonUp(e->position().toPoint(), e->modifiers());
+}
+
+void CStendor2ViewOperate::mouseDoubleClickEvent(QMouseEvent* e) {
+  doubleClicked(e->position().toPoint());
 }
 
 void CStendor2ViewOperate::keyPressEvent(QKeyEvent* e) {

@@ -27,6 +27,8 @@ class CStendor2ViewOperate : public CBasic {
   void mouseMoved(QPoint client);
   void leftButtonUp(QPoint client, Qt::KeyboardModifiers modifiers);
   bool keyPressed(int key, Qt::KeyboardModifiers modifiers);
+  // Opens the editor of the component under the point (message 0x4E2 to it).
+  void doubleClicked(QPoint client);
 
   // Shows a record: selects it and flashes its window (message 0x4D6).
   void showComponent(int record);
@@ -39,6 +41,7 @@ class CStendor2ViewOperate : public CBasic {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
 

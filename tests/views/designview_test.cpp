@@ -247,3 +247,18 @@ TEST_F(DesignViewTest, ShowingAComponentSelectsItAndCentresTheView) {
   EXPECT_NEAR(shown.x(), 400, 1e-3);  // the component's corner at the client centre
   EXPECT_NEAR(shown.y(), 300, 1e-3);
 }
+
+TEST_F(DesignViewTest, ALibraryDropRoundsOnTheOperatorViewAndFollowsTheMouseOnTheDesignView) {
+  const int op = frame->operate()->dropLibraryComponent(entry(true, false), QPoint(206, 304));
+  ASSERT_GE(op, 0);
+  EXPECT_EQ(common.record(op).rect.left, 210);  // remainder 6 rounds up
+  EXPECT_EQ(common.record(op).rect.top, 300);   // remainder 4 rounds down
+  const int d = design->dropLibraryComponent(entry(false, true), QPoint(400, 300));
+  ASSERT_GE(d, 0);
+  EXPECT_EQ(selection(), (std::vector<int>{d}));
+  design->mouseMoved(at(100, 50), Qt::NoModifier);
+  design->leftButtonUp(at(100, 50));
+  EXPECT_EQ(common.record(d).rect.left, 100);
+  EXPECT_EQ(common.record(d).rect.top, 50);
+  EXPECT_EQ(design->dropLibraryComponent(entry(true, false), QPoint(10, 10)), -1);
+}
