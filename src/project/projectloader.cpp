@@ -16,6 +16,7 @@
 #include "project/pagerecord.h"
 #include "project/projecthost.h"
 #include "project/projectstate.h"
+#include "project/startpasses.h"
 #include "project/valueencoding.h"
 #include "project/xmlattributes.h"
 
@@ -26,7 +27,7 @@ using platform::WM_USER;
 
 namespace {
 
-constexpr DISPID kSecondIdent = 212, kPostRunFromScada = 250, kQueOnRun = 252;
+constexpr DISPID kSecondIdent = 212;
 
 // Line breaks and tabs inside values (component scripts) are kept as written, not turned into
 // blanks as plain attribute normalisation would.
@@ -47,7 +48,6 @@ class Loader {
   void createComponent(const pugi::xml_node& element, PageView* view);
   void resolveLink(const pugi::xml_node& element);
   void readCompileParams(const pugi::xml_node& project);
-  void notifyRunOrder();
   void startInitializationComponents();
   void finishLook();
 
@@ -127,7 +127,7 @@ void Loader::run() {
   }
   // 9. - 10.
   m_host.createComponentCallEvent();
-  notifyRunOrder();
+  RunStartPasses(m_host);
   // 11.
   finishLook();
   // 12.
@@ -333,20 +333,6 @@ void Loader::resolveLink(const pugi::xml_node& element) {
   if (!colour.isEmpty()) link.linkColor = static_cast<std::uint32_t>(encoding::readInt(colour));
   const QString vertical = attributeText(element, "isVertical");
   if (!vertical.isEmpty()) link.isVertical = encoding::readBool(vertical, false) ? 1 : 0;
-}
-
-void Loader::notifyRunOrder() {
-  for (int pass : {3, 2, 1}) {
-    for (int i = 0; i < m_common.recordCount(); ++i) {
-      const ComponentRecord& r = m_common.record(i);
-      if (r.isOperatorView || r.isLink || !r.hasLiveControl()) continue;
-      if (getIntProperty(r.dispatch(), kQueOnRun, -1) != pass) continue;
-      m_host.waitComponentCall();
-      m_host.resetComponentCall();
-      invokeMethod(m_common.record(i).dispatch(), kPostRunFromScada, {Variant::i4(0)});
-      m_host.setComponentCall();
-    }
-  }
 }
 
 void Loader::startInitializationComponents() {

@@ -8,6 +8,7 @@
 #include "project/common.h"
 #include "project/projectstate.h"
 #include "views/childframe.h"
+#include "views/componentevents.h"
 #include "views/contacts.h"
 #include "views/interactionstate.h"
 #include "views/mainframewindow.h"
@@ -213,36 +214,7 @@ void CBasic::onControlEvent(int controlId, DISPID dispid, std::span<Variant> arg
   if (controlId < platform::kFirstComponentControlId ||
       controlId > platform::kLastComponentControlId)
     return;
-  CCommon& common = CCommon::instance();
-  switch (dispid) {
-    case 103:  // the control asks which interface it lives in
-      if (m_isOperatorView && !args.empty() && args[0].isByRef()) args[0].target() = Variant::i4(1);
-      break;
-    case 149: {  // a contact declaration (design view)
-      if (m_isOperatorView || args.size() < 11) break;
-      const auto window = static_cast<platform::HWND>(args[0].toInt());
-      if (window == 0 || !platform::isWindow(window)) break;
-      if (!common.isValidIndex(m_lastDeclaringRecord) ||
-          common.record(m_lastDeclaringRecord).uniqueId() != window)
-        m_lastDeclaringRecord = common.findRecordByWindow(window);
-      if (!common.isValidIndex(m_lastDeclaringRecord)) break;
-      ContactDeclaration c;
-      c.number = args[1].toInt();
-      c.name = args[2].toText();
-      c.description = args[3].toText();
-      c.x = static_cast<float>(args[4].toDouble());
-      c.y = static_cast<float>(args[5].toDouble());
-      c.side = args[6].toInt();
-      c.type = args[7].toInt();
-      c.extra = args[8].toInt();
-      c.flagA = args[9].toBool();
-      c.flagB = args[10].toBool();
-      DeclareContact(m_lastDeclaringRecord, c);
-      break;
-    }
-    default:
-      break;
-  }
+  handleComponentEvent(*this, controlId - platform::kFirstComponentControlId, dispid, args);
 }
 
 platform::LRESULT CBasic::windowProc(platform::UINT message, platform::WPARAM wParam,

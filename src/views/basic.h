@@ -79,7 +79,6 @@ class CBasic : public platform::Window, public project::PageView, public automat
 
   std::vector<platform::HWND> m_controlWindows;
   std::vector<int> m_savedSelection;
-  int m_lastDeclaringRecord = -1;  // event 149 looks the window up only when it changes
 };
 
 }  // namespace views

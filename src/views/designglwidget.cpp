@@ -69,6 +69,7 @@ int DesignGlWidget::pick(QPointF client, int size) {
 }
 
 void DesignGlWidget::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton) m_view->setLastRightPress(event->position().toPoint());
   if (event->button() != Qt::LeftButton) return;
   m_view->leftButtonDown(pick(event->position(), 3), event->position(), event->modifiers());
 }

@@ -53,6 +53,10 @@ class CStendor2View : public CBasic {
   platform::LRESULT windowProc(platform::UINT message, platform::WPARAM wParam,
                                platform::LPARAM lParam) override;
 
+  // The client point of the last right-button press (event 178).
+  QPoint lastRightPress() const { return m_lastRightPress; }
+  void setLastRightPress(QPoint p) { m_lastRightPress = p; }
+
   // The view's renderer, when it has an OpenGL window (desktop runs).
   render::CDesignRenderer* renderer() const;
   // Redraws through the renderer, or through the plain drawing without one.
@@ -75,6 +79,7 @@ class CStendor2View : public CBasic {
   float m_band[4] = {-1e6f, -1e6f, -1e6f, -1e6f};
   QPointF m_pressWorld, m_pressClient, m_lastClient;
   DesignGlWidget* m_gl = nullptr;
+  QPoint m_lastRightPress;
 };
 
 }  // namespace views

@@ -1,0 +1,11 @@
+#pragma once
+// The watch pane's refresh of one record after a contact value arrived (the pane fills it in).
+
+#include <functional>
+
+namespace views {
+
+void setWatchRefresh(std::function<void(int record)> refresh);
+void watchRefresh(int record);
+
+}  // namespace views
