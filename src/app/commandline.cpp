@@ -11,11 +11,29 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     } else if (a == u"--setup") {
       cl.setup = true;
     } else if (a == u"--dump") {
+      // After --run, --dump takes no file: the running project is dumped after the stop.
+      if (!cl.runFile.isEmpty()) {
+        cl.dumpFile = cl.runFile;
+        continue;
+      }
       if (i + 1 >= arguments.size()) {
         cl.error = QStringLiteral("--dump needs a project file");
         return cl;
       }
       cl.dumpFile = arguments[++i];
+    } else if (a == u"--run") {
+      if (i + 1 >= arguments.size()) {
+        cl.error = QStringLiteral("--run needs a project file");
+        return cl;
+      }
+      cl.runFile = arguments[++i];
+    } else if (a == u"--for") {
+      bool ok = false;
+      cl.runForMs = i + 1 < arguments.size() ? arguments[++i].toInt(&ok) : 0;
+      if (!ok || cl.runForMs < 0) {
+        cl.error = QStringLiteral("--for needs a number of milliseconds");
+        return cl;
+      }
     } else if (a == u"--convert") {
       if (i + 2 >= arguments.size()) {
         cl.error = QStringLiteral("--convert needs an input and an output file");

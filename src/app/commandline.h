@@ -11,6 +11,8 @@ struct CommandLine {
   bool setup = false;
   QString dumpFile;               // --dump FILE
   QString convertIn, convertOut;  // --convert IN OUT
+  QString runFile;                // --run FILE --for MS
+  int runForMs = 0;
   QString projectFile;            // a project to open at start
   QString error;                  // non-empty when the arguments make no sense
 };

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -27,7 +28,7 @@ void printUtf8(FILE* out, const QString& text) {
 
 bool wantsHeadless(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
-    for (const char* option : {"--headless", "--setup", "--dump", "--convert"})
+    for (const char* option : {"--headless", "--setup", "--dump", "--convert", "--run"})
       if (qstrcmp(argv[i], option) == 0) return true;
   return false;
 }
@@ -59,7 +60,7 @@ int main(int argc, char** argv) {
         stderr,
         QStringLiteral("stendor: ") + cl.error +
             QStringLiteral("\nusage: stendor [--headless] [--setup] [--dump FILE] "
-                           "[--convert IN OUT] [--render PAGE OUT.png FILE ...] [PROJECT.sdx]\n"));
+                           "[--convert IN OUT] [--run FILE --for MS [--dump]] [--render PAGE OUT.png FILE ...] [PROJECT.sdx]\n"));
     return 2;
   }
   platform::setHeadless(cl.headless || cl.setup || !cl.dumpFile.isEmpty() ||
@@ -89,6 +90,21 @@ int main(int argc, char** argv) {
     project::waitForStackingOrder();
     QApplication::processEvents();
     return project::SaveProject(frame, cl.convertOut) ? 0 : 1;
+  }
+
+  if (!cl.runFile.isEmpty()) {
+    project::projectState().projectPath = cl.runFile;
+    project::OpenProject(frame, cl.runFile);
+    project::waitForStackingOrder();
+    QApplication::processEvents();
+    frame.runCommand();
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < cl.runForMs) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    frame.runCommand();
+    QApplication::processEvents();
+    if (!cl.dumpFile.isEmpty()) printUtf8(stdout, app::dumpProject(frame.journalEntries(), {true}) + u'\n');
+    return 0;
   }
 
   if (!cl.dumpFile.isEmpty()) {

@@ -62,6 +62,8 @@ CMainFrame::CMainFrame()
 
 CMainFrame::~CMainFrame() {
   project::waitForStackingOrder();
+  if (project::projectState().running) runCommand();
+  if (views::hostServices() == this) views::setHostServices(nullptr);
   discardProject();
   for (auto& u : m_units) u.destroy();
   m_dataServer.destroy();
@@ -84,7 +86,8 @@ bool CMainFrame::create() {
     journal(2, project::kJournalErrorCode,
             QStringLiteral("Невозможно создать ActiveX компонент QovPath.ocx"));
   }
-  if (!m_dataServer.create(services::kDataServerClsid, handle(), 33999)) {
+  views::setHostServices(this);
+  if (!m_dataServer.create(services::kDataServerClsid, handle(), 33999, this)) {
     journal(1, project::kJournalErrorCode,
             QStringLiteral(
                 "Невозможно создать ActiveX компонент SRV.ocx, программа Stendor.exe закрыта."));
@@ -253,6 +256,10 @@ void CMainFrame::createComponentCallEvent() {
 
 platform::LRESULT CMainFrame::windowProc(platform::UINT message, platform::WPARAM wParam,
                                          platform::LPARAM lParam) {
+  if (message == platform::WM_TIMER && wParam == 33) {
+    views::RefreshAllChannelConsumers();
+    return 0;
+  }
   return platform::MessageTarget::windowProc(message, wParam, lParam);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/manualresetevent.h"
 #include "platform/messagetarget.h"
 #include "project/projecthost.h"
+#include "views/hostservices.h"
 
 class QMdiArea;
 class QProgressBar;
@@ -22,7 +23,11 @@ class CChildFrame;
 
 namespace app {
 
-class CMainFrame : public QMainWindow, public platform::MessageTarget, public project::ProjectHost {
+class CMainFrame : public QMainWindow,
+                   public platform::MessageTarget,
+                   public project::ProjectHost,
+                   public views::HostServices,
+                   public automation::IEventSink {
  public:
   CMainFrame();
   ~CMainFrame() override;
@@ -44,6 +49,18 @@ class CMainFrame : public QMainWindow, public platform::MessageTarget, public pr
 
   // The new-page command (57600).
   views::CChildFrame* newPage();
+  // The run command (32776): starts the project, or stops it when it runs.
+  void runCommand();
+  bool isRunning() const;
+  // Set for the standalone start: a standalone run cannot be stopped.
+  void setStartedStandalone(bool standalone) { m_startedStandalone = standalone; }
+
+  // views::HostServices
+  automation::IDispatch* dataServer() override;
+  automation::IDispatch* unit(int childId) override;
+  // automation::IEventSink: the service controls' events (data server events 1 … 4).
+  void onControlEvent(int controlId, automation::DISPID dispid, std::span<automation::Variant> args) override;
+
   // The save (32811) and save-as (32854) commands.
   void onFileSave();
   void onFileSaveAs();
@@ -69,8 +86,8 @@ class CMainFrame : public QMainWindow, public platform::MessageTarget, public pr
   void beginFileLink(int record, int contact) override;
   void finishFileLink(int first, int second, int secondContact) override;
   void postPropertiesApply() override {}
-  void reregisterServerClient(platform::HWND) override {}
-  void reregisterAllServerClients() override {}
+  void reregisterServerClient(platform::HWND window) override;
+  void reregisterAllServerClients() override;
   void addToDebugWindow(int, int) override {}
   void showDebugPane() override {}
   void startStackingOrder() override;
@@ -86,6 +103,15 @@ class CMainFrame : public QMainWindow, public platform::MessageTarget, public pr
                                platform::LPARAM lParam) override;
 
  private:
+  void startComponents();
+  void stopComponents();
+  void connectUnits();
+  void disconnectUnits();
+  void setRunModeFrame(bool running);
+
+  // Started components: the run list (by queue) and the script components, started last.
+  std::vector<int> m_runList, m_scriptList;
+  bool m_startedStandalone = false;
   QMdiArea* m_mdi;
   QProgressBar* m_progress;
   QLabel* m_statusText;

@@ -7,6 +7,7 @@
 #include "project/projectstate.h"
 #include "views/basic.h"
 #include "views/childframe.h"
+#include "views/linkrules.h"
 
 namespace app {
 
@@ -39,6 +40,7 @@ void writeContacts(JsonWriter& w, const ComponentRecord& r, const DumpOptions& o
       w.key("number").value(s.number).key("type").value(s.type).key("side").value(s.side);
       w.key("name").value(s.name).key("connected").value(s.connected != 0);
       if (options.withValues) {
+        w.key("value").value(views::ContactValueText(s));
         w.key("float").value(static_cast<double>(s.valueFloat));
         w.key("int").value(s.valueInt).key("text").value(s.valueText);
       }

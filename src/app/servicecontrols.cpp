@@ -6,13 +6,14 @@ namespace app {
 
 using namespace automation;
 
-bool ServiceControl::create(const char* clsid, platform::HWND parent, int childId) {
+bool ServiceControl::create(const char* clsid, platform::HWND parent, int childId, IEventSink* sink) {
   const auto id = platform::Guid::parse(QString::fromLatin1(clsid));
   if (!id) return false;
   ControlCreateParams params;
   params.parent = parent;
   params.controlId = childId;
   params.visible = false;
+  params.sink = sink;
   return succeeded(m_site.create(*id, params)) && m_site.isLive();
 }
 
