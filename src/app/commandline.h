@@ -13,8 +13,8 @@ struct CommandLine {
   QString convertIn, convertOut;  // --convert IN OUT
   QString runFile;                // --run FILE --for MS
   int runForMs = 0;
-  QString projectFile;            // a project to open at start
-  QString error;                  // non-empty when the arguments make no sense
+  QString projectFile;  // a project to open at start
+  QString error;        // non-empty when the arguments make no sense
 };
 
 CommandLine parseCommandLine(const QStringList& arguments);

@@ -56,11 +56,10 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Stendor2"));
   const app::CommandLine cl = app::parseCommandLine(QApplication::arguments());
   if (!cl.error.isEmpty()) {
-    printUtf8(
-        stderr,
-        QStringLiteral("stendor: ") + cl.error +
-            QStringLiteral("\nusage: stendor [--headless] [--setup] [--dump FILE] "
-                           "[--convert IN OUT] [--run FILE --for MS [--dump]] [--render PAGE OUT.png FILE ...] [PROJECT.sdx]\n"));
+    printUtf8(stderr, QStringLiteral("stendor: ") + cl.error +
+                          QStringLiteral("\nusage: stendor [--headless] [--setup] [--dump FILE] "
+                                         "[--convert IN OUT] [--run FILE --for MS [--dump]] "
+                                         "[--render PAGE OUT.png FILE ...] [PROJECT.sdx]\n"));
     return 2;
   }
   platform::setHeadless(cl.headless || cl.setup || !cl.dumpFile.isEmpty() ||
@@ -103,7 +102,8 @@ int main(int argc, char** argv) {
     while (clock.elapsed() < cl.runForMs) QApplication::processEvents(QEventLoop::AllEvents, 10);
     frame.runCommand();
     QApplication::processEvents();
-    if (!cl.dumpFile.isEmpty()) printUtf8(stdout, app::dumpProject(frame.journalEntries(), {true}) + u'\n');
+    if (!cl.dumpFile.isEmpty())
+      printUtf8(stdout, app::dumpProject(frame.journalEntries(), {true}) + u'\n');
     return 0;
   }
 

@@ -59,7 +59,8 @@ class CMainFrame : public QMainWindow,
   automation::IDispatch* dataServer() override;
   automation::IDispatch* unit(int childId) override;
   // automation::IEventSink: the service controls' events (data server events 1 … 4).
-  void onControlEvent(int controlId, automation::DISPID dispid, std::span<automation::Variant> args) override;
+  void onControlEvent(int controlId, automation::DISPID dispid,
+                      std::span<automation::Variant> args) override;
 
   // The save (32811) and save-as (32854) commands.
   void onFileSave();

@@ -44,7 +44,9 @@ void forEachPage(const std::function<void(views::CChildFrame&, project::PageReco
 
 }  // namespace
 
-bool CMainFrame::isRunning() const { return project::projectState().running; }
+bool CMainFrame::isRunning() const {
+  return project::projectState().running;
+}
 
 void CMainFrame::runCommand() {
   project::ProjectState& state = project::projectState();
@@ -79,7 +81,8 @@ void CMainFrame::startComponents() {
   for (int a = 0; a < common.recordCount(); ++a) {
     const ComponentRecord& assistant = common.record(a);
     if (!assistant.hasLiveControl() || assistant.progId != u"QOV.Assistant.1") continue;
-    invokeMethod(assistant.dispatch(), 1, {Variant::i4(0), Variant::text({}), Variant::dispatch(nullptr)});
+    invokeMethod(assistant.dispatch(), 1,
+                 {Variant::i4(0), Variant::text({}), Variant::dispatch(nullptr)});
     for (int i = 0; i < common.recordCount(); ++i) {
       const ComponentRecord& r = common.record(i);
       if (!r.control || r.isLink || r.isGroupBox() || r.progId == u"QOV.BlockCtrl.1") continue;
@@ -88,13 +91,15 @@ void CMainFrame::startComponents() {
       getProperty(r.dispatch(), 233, VT_DISPATCH, me);
       if (caption.isEmpty() || caption == u"-.-" || !me.toDispatch()) continue;
       if (!r.isOperatorView && common.findTwin(i) >= 0) continue;
-      invokeMethod(assistant.dispatch(), 1,
-                   {Variant::i4(static_cast<std::int32_t>(r.controlWindow())), Variant::text(caption), me});
+      invokeMethod(
+          assistant.dispatch(), 1,
+          {Variant::i4(static_cast<std::int32_t>(r.controlWindow())), Variant::text(caption), me});
     }
   }
   // Start 3: every page shows its operator interface.
-  const bool scrollLines = platform::profile::getInt(QString::fromLatin1(platform::profile::kSettingsSection),
-                                                     QStringLiteral("bScrollLines"), 0) != 0;
+  const bool scrollLines =
+      platform::profile::getInt(QString::fromLatin1(platform::profile::kSettingsSection),
+                                QStringLiteral("bScrollLines"), 0) != 0;
   forEachPage([scrollLines](views::CChildFrame& frame, project::PageRecord&) {
     frame.showInterface(true);
     if (!scrollLines) frame.operate()->scrollTo(QPoint(0, 0));
@@ -111,8 +116,10 @@ void CMainFrame::startComponents() {
     ComponentRecord& r = common.record(i);
     if (!r.hasLiveControl() || r.isLink || r.progId == u"QOV.Initialization.1") continue;
     r.runQueue = getIntProperty(r.dispatch(), 232, r.runQueue);
-    if (r.progId == u"QOV.Script.1") m_scriptList.push_back(i);
-    else run.push_back({i, r.runQueue, r.controlWindow()});
+    if (r.progId == u"QOV.Script.1")
+      m_scriptList.push_back(i);
+    else
+      run.push_back({i, r.runQueue, r.controlWindow()});
   }
   project::shellSortByKey(run);
   m_runList.clear();
@@ -161,7 +168,8 @@ void CMainFrame::connectUnits() {
   };
   if (!lists.list2.empty()) {
     call(views::kDcVoltmeterUnit, 1, {Variant::text(QStringLiteral("VoltMeterDC"))});
-    call(views::kDcVoltmeterUnit, 7, {Variant::i4(-1), Variant::i4(static_cast<int>(lists.list2.size()))});
+    call(views::kDcVoltmeterUnit, 7,
+         {Variant::i4(-1), Variant::i4(static_cast<int>(lists.list2.size()))});
     call(views::kDcVoltmeterUnit, 11, {});
     for (size_t k = 0; k < lists.list2.size(); ++k) {
       const auto& e = lists.list2[k];
@@ -173,21 +181,25 @@ void CMainFrame::connectUnits() {
   if (!lists.list3.empty()) {
     call(views::kAcVoltmeterUnit, 1, {Variant::text(QStringLiteral("VoltMeter"))});
     call(views::kAcVoltmeterUnit, 11, {});
-    call(views::kAcVoltmeterUnit, 7, {Variant::i4(-1), Variant::i4(static_cast<int>(lists.list3.size()))});
+    call(views::kAcVoltmeterUnit, 7,
+         {Variant::i4(-1), Variant::i4(static_cast<int>(lists.list3.size()))});
     for (size_t k = 0; k < lists.list3.size(); ++k) {
       const auto& e = lists.list3[k];
       call(views::kAcVoltmeterUnit, 7, {Variant::i4(-2), Variant::i4(static_cast<int>(k))});
       const int params[4] = {e.i[0], e.i[2], e.i[3], e.i[4]};
-      for (int p = 0; p < 4; ++p) call(views::kAcVoltmeterUnit, 7, {Variant::i4(p), Variant::i4(params[p])});
+      for (int p = 0; p < 4; ++p)
+        call(views::kAcVoltmeterUnit, 7, {Variant::i4(p), Variant::i4(params[p])});
     }
   }
   if (!lists.list1.empty()) {
     call(views::kVibrometerUnit, 7, {Variant::text(QStringLiteral("Vibrometer"))});
-    call(views::kVibrometerUnit, 8, {Variant::i4(-1), Variant::r8(static_cast<double>(lists.list1.size()))});
+    call(views::kVibrometerUnit, 8,
+         {Variant::i4(-1), Variant::r8(static_cast<double>(lists.list1.size()))});
     for (size_t k = 0; k < lists.list1.size(); ++k) {
       const auto& e = lists.list1[k];
       call(views::kVibrometerUnit, 8, {Variant::i4(-2), Variant::r8(static_cast<double>(k))});
-      for (int p = 0; p < 3; ++p) call(views::kVibrometerUnit, 8, {Variant::i4(p), Variant::r8(e.i[p])});
+      for (int p = 0; p < 3; ++p)
+        call(views::kVibrometerUnit, 8, {Variant::i4(p), Variant::r8(e.i[p])});
     }
   }
   if (!lists.sync.empty()) {
@@ -219,7 +231,9 @@ void CMainFrame::setRunModeFrame(bool running) {
 
 // --- services for the views ---
 
-IDispatch* CMainFrame::dataServer() { return m_dataServer.hasWindow() ? m_dataServer.dispatch() : nullptr; }
+IDispatch* CMainFrame::dataServer() {
+  return m_dataServer.hasWindow() ? m_dataServer.dispatch() : nullptr;
+}
 
 IDispatch* CMainFrame::unit(int childId) {
   for (auto& u : m_units)
@@ -235,9 +249,12 @@ void CMainFrame::onControlEvent(int controlId, DISPID dispid, std::span<Variant>
 
 void CMainFrame::reregisterServerClient(platform::HWND window) {
   const auto& consumers = views::channelConsumers();
-  if (std::find(consumers.begin(), consumers.end(), window) != consumers.end()) views::RefreshChannels(window);
+  if (std::find(consumers.begin(), consumers.end(), window) != consumers.end())
+    views::RefreshChannels(window);
 }
 
-void CMainFrame::reregisterAllServerClients() { views::RefreshAllChannelConsumers(); }
+void CMainFrame::reregisterAllServerClients() {
+  views::RefreshAllChannelConsumers();
+}
 
 }  // namespace app

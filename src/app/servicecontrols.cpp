@@ -6,7 +6,8 @@ namespace app {
 
 using namespace automation;
 
-bool ServiceControl::create(const char* clsid, platform::HWND parent, int childId, IEventSink* sink) {
+bool ServiceControl::create(const char* clsid, platform::HWND parent, int childId,
+                            IEventSink* sink) {
   const auto id = platform::Guid::parse(QString::fromLatin1(clsid));
   if (!id) return false;
   ControlCreateParams params;

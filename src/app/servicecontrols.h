@@ -11,7 +11,8 @@ namespace app {
 class ServiceControl {
  public:
   // Creates the control from the class id under `parent` with the child id; false on failure.
-  bool create(const char* clsid, platform::HWND parent, int childId, automation::IEventSink* sink = nullptr);
+  bool create(const char* clsid, platform::HWND parent, int childId,
+              automation::IEventSink* sink = nullptr);
   bool hasWindow() const { return m_site.isLive(); }
   automation::IDispatch* dispatch() const { return m_site.dispatch(); }
   platform::HWND window() const { return m_site.window(); }
