@@ -260,6 +260,11 @@ platform::LRESULT CMainFrame::windowProc(platform::UINT message, platform::WPARA
     views::RefreshAllChannelConsumers();
     return 0;
   }
+  // The z-order changed: the stacking-order pass renumbers SortIndex.
+  if (message == platform::WM_USER + 267) {
+    startStackingOrder();
+    return 0;
+  }
   return platform::MessageTarget::windowProc(message, wParam, lParam);
 }
 

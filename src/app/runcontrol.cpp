@@ -3,6 +3,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStatusBar>
+#include <functional>
 
 #include "app/mainframe.h"
 #include "automation/dispatchcall.h"
@@ -61,11 +62,12 @@ void CMainFrame::runCommand() {
   // 3.
   if (m_startedStandalone && state.running) return;
   state.running = !state.running;
-  // 5. - 6.
+  // 5. - 6. The properties pane is reset and shows record 0 once it exists.
   state.busy = true;
   if (state.running) {
     startComponents();
     connectUnits();
+    // 7.5: the OPC client starts its start thread here (120 s delay in standalone runs).
   } else {
     stopComponents();
     disconnectUnits();
@@ -73,6 +75,15 @@ void CMainFrame::runCommand() {
   // 9.
   setRunModeFrame(state.running);
   state.busy = false;
+  // 10. A standalone run shows its start pages: each switches its interface twice and takes focus.
+  if (state.standaloneMode && state.running) {
+    forEachPage([](views::CChildFrame& frame, project::PageRecord& page) {
+      if (!page.startVisibility) return;
+      frame.showInterface(false);
+      frame.showInterface(true);
+      frame.setFocus();
+    });
+  }
 }
 
 void CMainFrame::startComponents() {
