@@ -106,7 +106,7 @@ int CBasic::placeTwin(const project::LibraryEntry& entry, QPointF point,
 
 int CBasic::placeComponent(const project::LibraryEntry& entry, QPoint client) {
   CCommon& common = CCommon::instance();
-  interactionState().libraryDrop = false;
+  interactionState().droppingFromLibrary = false;
   CBasic* design = m_frame->design();
   CBasic* operate = m_frame->operate();
   int placed = -1;
@@ -139,6 +139,45 @@ int CBasic::placeComponent(const project::LibraryEntry& entry, QPoint client) {
   platform::postMessage(mainFrameWindow(), platform::kMsgRebuildProjectPane, 0, 0);
   design->update();
   return placed;
+}
+
+bool CBasic::arrowStep(int key, Qt::KeyboardModifiers modifiers, bool yUp, int& dx, int& dy) {
+  const int step = (modifiers & Qt::ControlModifier) ? 1 : 5;
+  const int up = yUp ? step : -step;
+  dx = dy = 0;
+  switch (key) {
+    case Qt::Key_Left:
+      dx = -step;
+      return true;
+    case Qt::Key_Right:
+      dx = step;
+      return true;
+    case Qt::Key_Up:
+      dy = up;
+      return true;
+    case Qt::Key_Down:
+      dy = -up;
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::vector<int> CBasic::nudgeSelection(int dx, int dy, bool resize) {
+  CCommon& common = CCommon::instance();
+  std::vector<int> touched;
+  for (int i : common.selection()) {
+    if (!common.isValidIndex(i)) continue;
+    auto& r = common.record(i).rect;
+    if (resize)
+      r.right += dx, r.bottom += dy;
+    else
+      r = {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+    common.record(i).savedRect = r;
+    touched.push_back(i);
+  }
+  if (!touched.empty()) project::projectState().modified = true;
+  return touched;
 }
 
 void CBasic::saveSelection() {

@@ -64,6 +64,13 @@ class CBasic : public platform::Window, public project::PageView, public automat
                                platform::LPARAM lParam) override;
 
  protected:
+  // Arrow keys: the step (5, or 1 with Ctrl) along x and along y counted as the view counts it
+  // (`yUp` for the design view); false for every other key.
+  static bool arrowStep(int key, Qt::KeyboardModifiers modifiers, bool yUp, int& dx, int& dy);
+  // Moves every selected record by (dx, dy), or with `resize` moves only its right and bottom
+  // values; returns the records touched.
+  std::vector<int> nudgeSelection(int dx, int dy, bool resize);
+
   QPoint m_scroll{0, 0};
 
  private:

@@ -11,7 +11,7 @@ struct InteractionState {
   bool rubberBand = false;
   bool panning = false;
   bool snapToGrid = false;
-  bool libraryDrop = false;
+  bool droppingFromLibrary = false;
 };
 
 InteractionState& interactionState();

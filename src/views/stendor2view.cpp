@@ -295,53 +295,19 @@ void CStendor2View::doubleClicked(int pickCode) {
 
 bool CStendor2View::keyPressed(int key, Qt::KeyboardModifiers modifiers) {
   if (editingRefused()) return false;
-  CCommon& common = CCommon::instance();
-  const int step = (modifiers & Qt::ControlModifier) ? 1 : 5;
-  int dx = 0, dy = 0;
-  switch (key) {
-    case Qt::Key_Left:
-      dx = -step;
-      break;
-    case Qt::Key_Right:
-      dx = step;
-      break;
-    case Qt::Key_Up:
-      dy = step;
-      break;
-    case Qt::Key_Down:
-      dy = -step;
-      break;
-    case Qt::Key_Delete:
-      DeleteSelection();
-      redraw();
-      return true;
-    case Qt::Key_Escape:
-      CancelLink();
-      common.clearSelection();
-      redraw();
-      return true;
-    case Qt::Key_Plus:
-      setZoomIndex(m_zoomIndex + 1);
-      return true;
-    case Qt::Key_Minus:
-      setZoomIndex(m_zoomIndex - 1);
-      return true;
-    default:
-      return false;
+  int dx, dy;
+  if (arrowStep(key, modifiers, true, dx, dy)) {
+    nudgeSelection(dx, dy, modifiers & Qt::ShiftModifier);
+  } else if (key == Qt::Key_Delete) {
+    DeleteSelection();
+  } else if (key == Qt::Key_Escape) {
+    CancelLink();
+    CCommon::instance().clearSelection();
+  } else if (key == Qt::Key_Plus || key == Qt::Key_Minus) {
+    setZoomIndex(m_zoomIndex + (key == Qt::Key_Plus ? 1 : -1));
+  } else {
+    return false;
   }
-  for (int index : common.selection()) {
-    if (!common.isValidIndex(index)) continue;
-    ComponentRecord& r = common.record(index);
-    if (modifiers & Qt::ShiftModifier) {
-      // Shift resizes: only the right and the bottom values change.
-      r.rect.right += dx;
-      r.rect.bottom += dy;
-    } else {
-      r.rect = {r.rect.left + dx, r.rect.top + dy, r.rect.right + dx, r.rect.bottom + dy};
-    }
-    r.savedRect = r.rect;
-  }
-  if (!common.selection().empty()) project::projectState().modified = true;
   redraw();
   return true;
 }

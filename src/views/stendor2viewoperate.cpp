@@ -182,41 +182,17 @@ void CStendor2ViewOperate::selectInBand(QPoint a, QPoint b, Qt::KeyboardModifier
 
 bool CStendor2ViewOperate::keyPressed(int key, Qt::KeyboardModifiers modifiers) {
   if (editingRefused()) return false;
-  CCommon& common = CCommon::instance();
-  const int step = (modifiers & Qt::ControlModifier) ? 1 : 5;
-  int dx = 0, dy = 0;
-  switch (key) {
-    case Qt::Key_Left:
-      dx = -step;
-      break;
-    case Qt::Key_Right:
-      dx = step;
-      break;
-    case Qt::Key_Up:
-      dy = -step;
-      break;
-    case Qt::Key_Down:
-      dy = step;
-      break;
-    case Qt::Key_Delete:
-      DeleteSelection();
-      update();
-      return true;
-    default:
-      return false;
+  int dx, dy;
+  if (arrowStep(key, modifiers, false, dx, dy)) {
+    for (int i : nudgeSelection(dx, dy, modifiers & Qt::ShiftModifier)) {
+      placeWindow(i);
+      refreshRecord(i);
+    }
+  } else if (key == Qt::Key_Delete) {
+    DeleteSelection();
+  } else {
+    return false;
   }
-  for (int i : common.selection()) {
-    if (!common.isValidIndex(i)) continue;
-    auto& r = common.record(i).rect;
-    if (modifiers & Qt::ShiftModifier)
-      r.right += dx, r.bottom += dy;
-    else
-      r = {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
-    common.record(i).savedRect = r;
-    placeWindow(i);
-    refreshRecord(i);
-  }
-  if (!common.selection().empty()) project::projectState().modified = true;
   update();
   return true;
 }
