@@ -1,5 +1,6 @@
 // The Stendor program: the editor on the desktop, and headless inspection for scripts and tests.
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -50,8 +51,15 @@ int main(int argc, char** argv) {
     std::perror("stendor: cannot start stendor-render");
     return 1;
   }
-  // Headless runs never need a display.
-  if (wantsHeadless(argc, argv)) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Headless runs never need a display, nor a session's runtime folder (Qt asks for one).
+  if (wantsHeadless(argc, argv)) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+      const std::string runtime = "/tmp/stendor-runtime-" + std::to_string(getuid());
+      mkdir(runtime.c_str(), 0700);
+      qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime));
+    }
+  }
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Stendor2"));
   const app::CommandLine cl = app::parseCommandLine(QApplication::arguments());
