@@ -177,7 +177,7 @@ HRESULT CQovBasicOle::invoke(DISPID dispid, InvokeKind kind, std::span<Variant> 
       const std::int32_t r =
           RefreshData(args[0].toInt(), args[1].toInt(), text ? *text : args[2].toText(),
                       args[3].toInt(), args[4].toInt());
-      if (result) *result = Variant::i4(r);
+      if (result) result->setI4(r);
       return S_OK;
     } catch (...) {
       return DISP_E_EXCEPTION;
@@ -832,7 +832,6 @@ void CQovBasicOle::SendContactValue(std::int32_t ownContact, const QString& text
   DeliveryDepth depth;
   Variant args[5] = {Variant::ui4(static_cast<std::uint32_t>(m_ownWindow)), Variant(),
                      Variant::text(text), Variant::i4(value), Variant::i4(type)};
-  Variant result;
   // Indexing, not iterating: a partner may call back and announce links while we deliver.
   for (std::size_t i = 0; i < m_partnerLinks.size(); ++i) {
     const PartnerLink& link = m_partnerLinks[i];
@@ -844,7 +843,7 @@ void CQovBasicOle::SendContactValue(std::int32_t ownContact, const QString& text
     // The receiver may have changed the values it was handed; each partner gets the original.
     args[3].setI4(value);
     args[4].setI4(type);
-    partner->invoke(227, InvokeKind::Method, args, &result);
+    partner->invoke(227, InvokeKind::Method, args, nullptr);  // the result is not used
   }
 }
 
