@@ -34,6 +34,19 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         cl.error = QStringLiteral("--for needs a number of milliseconds");
         return cl;
       }
+    } else if (a == u"--screenshot") {
+      if (i + 1 >= arguments.size()) {
+        cl.error = QStringLiteral("--screenshot needs a file");
+        return cl;
+      }
+      cl.screenshotFile = arguments[++i];
+    } else if (a == u"--quit-after") {
+      bool ok = false;
+      cl.quitAfterMs = i + 1 < arguments.size() ? arguments[++i].toInt(&ok) : 0;
+      if (!ok || cl.quitAfterMs < 0) {
+        cl.error = QStringLiteral("--quit-after needs a number of milliseconds");
+        return cl;
+      }
     } else if (a == u"--convert") {
       if (i + 2 >= arguments.size()) {
         cl.error = QStringLiteral("--convert needs an input and an output file");

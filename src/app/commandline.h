@@ -13,6 +13,8 @@ struct CommandLine {
   QString convertIn, convertOut;  // --convert IN OUT
   QString runFile;                // --run FILE --for MS
   int runForMs = 0;
+  QString screenshotFile;  // --screenshot OUT.png [--quit-after MS]
+  int quitAfterMs = 1500;
   QString projectFile;  // a project to open at start
   QString error;        // non-empty when the arguments make no sense
 };

@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -66,7 +67,7 @@ int main(int argc, char** argv) {
   if (!cl.error.isEmpty()) {
     printUtf8(stderr, QStringLiteral("stendor: ") + cl.error +
                           QStringLiteral("\nusage: stendor [--headless] [--setup] [--dump FILE] "
-                                         "[--convert IN OUT] [--run FILE --for MS [--dump]] "
+                                         "[--convert IN OUT] [--run FILE --for MS [--dump]] [--screenshot OUT.png [--quit-after MS]] "
                                          "[--render PAGE OUT.png FILE ...] [PROJECT.sdx]\n"));
     return 2;
   }
@@ -124,14 +125,18 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  if (!cl.projectFile.isEmpty()) {
-    project::projectState().projectPath = cl.projectFile;
-    project::OpenProject(frame, cl.projectFile);
-  } else {
-    frame.newPage();
-  }
+  // A file given on the command line opens through the document, as the shell would open it.
+  if (!cl.projectFile.isEmpty()) frame.openDocument(cl.projectFile);
+  else frame.newPage();
   frame.updateTitle();
   if (platform::isHeadless()) return 0;
   frame.show();
+  if (!cl.screenshotFile.isEmpty()) {
+    // Once the window is shown and the project open: a picture of the main window, then quit.
+    QTimer::singleShot(cl.quitAfterMs, &frame, [&frame, file = cl.screenshotFile] {
+      const bool saved = frame.grab().save(file, "PNG");
+      QApplication::exit(saved ? 0 : 1);
+    });
+  }
   return QApplication::exec();
 }

@@ -51,6 +51,7 @@ CMainFrame::CMainFrame()
       m_statusText(new QLabel(QStringLiteral("Строка состояния"), this)),
       m_componentCall(std::make_unique<platform::ManualResetEvent>(true)) {
   setCentralWidget(m_mdi);
+  createDocks();
   m_mdi->setViewMode(QMdiArea::TabbedView);
   m_mdi->setTabsClosable(true);
   m_progress->setAccessibleName(QStringLiteral("Прогресс бар"));
@@ -61,6 +62,7 @@ CMainFrame::CMainFrame()
 }
 
 CMainFrame::~CMainFrame() {
+  stopServerWatch();
   project::waitForStackingOrder();
   if (project::projectState().running) runCommand();
   if (views::hostServices() == this) views::setHostServices(nullptr);
@@ -95,15 +97,21 @@ bool CMainFrame::create() {
   }
   m_dataServer.callInt(2);
   for (int i = 0; i < 6; ++i) {
-    if (!m_units[i].create(kUnitSlots[i].clsid, handle(), kUnitSlots[i].childId)) {
+    if (!m_units[i].create(kUnitSlots[i].clsid, handle(), kUnitSlots[i].childId, this)) {
       journal(1, project::kJournalErrorCode,
               QStringLiteral(
                   "Невозможно создать ActiveX компонент Unit.ocx, программа Stendor.exe закрыта."));
       return false;
     }
   }
+  startServerWatch();
   loadLibrary();
+  startFrameTimers();
   updateTitle();
+  platform::profile::writeInt(QString::fromLatin1(platform::profile::kSettingsSection), QStringLiteral("bScrollLines"), 0);
+  platform::profile::writeInt(QString::fromLatin1(platform::profile::kSettingsSection), QStringLiteral("bGridLinkage"), 0);
+  m_recentFiles.read();
+  m_dataServer.callInt(55);
   return true;
 }
 
@@ -256,8 +264,17 @@ void CMainFrame::createComponentCallEvent() {
 
 platform::LRESULT CMainFrame::windowProc(platform::UINT message, platform::WPARAM wParam,
                                          platform::LPARAM lParam) {
-  if (message == platform::WM_TIMER && wParam == 33) {
-    views::RefreshAllChannelConsumers();
+  if (message == platform::WM_TIMER) {
+    onFrameTimer(static_cast<platform::UINT>(wParam));
+    return 0;
+  }
+  if (message == platform::WM_USER + 218) {  // 0x4DA: open the document's project
+    openProjectMessage(wParam);
+    return 0;
+  }
+  if (message == platform::WM_CLOSE) {
+    m_closeRequested = true;
+    close();
     return 0;
   }
   // The z-order changed: the stacking-order pass renumbers SortIndex.

@@ -3,10 +3,13 @@
 // area and serves the project code as its host.
 
 #include <QMainWindow>
+#include <atomic>
+#include <thread>
 #include <memory>
 #include <vector>
 
 #include "app/journalentry.h"
+#include "app/recentfiles.h"
 #include "app/servicecontrols.h"
 #include "platform/manualresetevent.h"
 #include "platform/messagetarget.h"
@@ -49,6 +52,18 @@ class CMainFrame : public QMainWindow,
 
   // The new-page command (57600).
   views::CChildFrame* newPage();
+  // "Количество компонентов = …" — the status-bar text after every timer tick.
+  QString countsText() const;
+  QString statusText() const;
+  // The document's open operation: the path becomes the project path and 0x4DA (0) is posted.
+  void openDocument(const QString& path);
+  // Help (commands 32829, 57664): the page of the selected component's topic, opened with the
+  // default browser; headless runs only remember it.
+  void showHelp();
+  const QString& lastHelpPage() const { return m_lastHelpPage; }
+  bool closeRequested() const { return m_closeRequested; }
+  RecentFiles& recentFiles() { return m_recentFiles; }
+
   // The run command (32776): starts the project, or stops it when it runs.
   void runCommand();
   bool isRunning() const;
@@ -104,6 +119,13 @@ class CMainFrame : public QMainWindow,
                                platform::LPARAM lParam) override;
 
  private:
+  void startFrameTimers();
+  void onFrameTimer(platform::UINT id);
+  void startServerWatch();
+  void stopServerWatch();
+  void onUnitEvent(int unitId, automation::DISPID dispid);
+  void openProjectMessage(platform::WPARAM wParam);
+  void createDocks();
   void startComponents();
   void stopComponents();
   void connectUnits();
@@ -113,6 +135,11 @@ class CMainFrame : public QMainWindow,
   // Started components: the run list (by queue) and the script components, started last.
   std::vector<int> m_runList, m_scriptList;
   bool m_startedStandalone = false;
+  bool m_closeRequested = false;
+  QString m_lastHelpPage;
+  RecentFiles m_recentFiles;
+  std::thread m_serverWatch;
+  std::atomic<bool> m_shutdown{false};
   QMdiArea* m_mdi;
   QProgressBar* m_progress;
   QLabel* m_statusText;

@@ -256,6 +256,8 @@ void CMainFrame::onControlEvent(int controlId, DISPID dispid, std::span<Variant>
   // Data-server events restart the one-shot channel refresh: a burst gives one refresh.
   if (controlId == 33999 && dispid >= 1 && dispid <= 4)
     platform::setTimer(handle(), kTimerChannels, 100, platform::TimerMode::SingleShot);
+  else if (controlId >= 33992 && controlId <= 33995)
+    onUnitEvent(controlId, dispid);
 }
 
 void CMainFrame::reregisterServerClient(platform::HWND window) {

@@ -1,6 +1,7 @@
 #include "services/dataservercontrol.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <algorithm>
 
@@ -24,7 +25,12 @@ DataServerControl::DataServerControl(const platform::Guid& clsid, const ControlC
   addMethod(2, QStringLiteral("Init"), {}, VT_I4, constant(0));
   addMethod(3, QStringLiteral("Close"), {}, VT_I4, constant(0));
   addMethod(55, QStringLiteral("GetInstance"), {}, VT_I4, constant(1));
-  addMethod(27, QStringLiteral("GetState"), {VT_I4}, VT_I4, constant(0));
+  // −1 asks the program to close: the stand-in does so while config/srv-close-request exists.
+  // Polled from the host's server-watch thread; it only looks at the file.
+  addMethod(27, QStringLiteral("GetState"), {VT_I4}, VT_I4, [](std::span<Variant>, Variant& r) {
+    r = Variant::i4(QFile::exists(platform::configFolder() + QStringLiteral("srv-close-request")) ? -1 : 0);
+    return S_OK;
+  });
   addMethod(7, QStringLiteral("GetChannelCount"), {}, VT_I4,
             [this](std::span<Variant>, Variant& r) {
               r = Variant::i4(static_cast<int>(m_channels.size()));

@@ -178,7 +178,11 @@ void CDesignRenderer::DrawFrame(bool present) {
     if (m_makeCurrent && !m_makeCurrent()) return;
     setProjection(false, 0, 0, 0);
   }
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // The frame stays opaque: blending tints the colours but leaves the cleared alpha alone, so a
+  // grabbed or saved frame looks as it does on the screen.
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
   drawGrid();
   drawScene(present);
   drawRubberBand();

@@ -1,0 +1,19 @@
+#include "app/helptopic.h"
+
+#include "project/common.h"
+
+namespace app {
+
+QString helpTopic() {
+  const project::CCommon& common = project::CCommon::instance();
+  const auto& sel = project::CCommon::instance().selection();
+  if (sel.empty() || !common.isValidIndex(sel.front())) return QStringLiteral("1_About");
+  QString topic = common.record(sel.front()).progId;
+  return topic.replace(u'.', u'_');
+}
+
+QString helpPage(const QString& workingFolder, const QString& topic) {
+  return workingFolder + QStringLiteral("Help/") + topic + QStringLiteral(".htm");
+}
+
+}  // namespace app
