@@ -34,7 +34,8 @@ using namespace automation;
 namespace {
 
 constexpr platform::UINT kTimerTitle = 9, kTimerAutosave = 18, kTimerStandaloneStart = 23,
-                         kTimerPageCheck = 27, kTimerShowWindow = 29, kTimerDde = 31, kTimerChannels = 33;
+                         kTimerPageCheck = 27, kTimerShowWindow = 29, kTimerDde = 31,
+                         kTimerChannels = 33;
 constexpr platform::UINT kMsgOpenProject = platform::WM_USER + 218;  // 0x4DA
 
 }  // namespace
@@ -42,9 +43,10 @@ constexpr platform::UINT kMsgOpenProject = platform::WM_USER + 218;  // 0x4DA
 QString CMainFrame::countsText() const {
   const project::CCommon& common = project::CCommon::instance();
   const QWidget* client = centralWidget();
-  return QString::asprintf("Количество компонентов = %d; соединительных линий = %d. cx = %d; cy = %d",
-                           common.componentCount(), common.linkCount(), client ? client->width() : 0,
-                           client ? client->height() : 0);
+  return QString::asprintf(
+      "Количество компонентов = %d; соединительных линий = %d. cx = %d; cy = %d",
+      common.componentCount(), common.linkCount(), client ? client->width() : 0,
+      client ? client->height() : 0);
 }
 
 void CMainFrame::startFrameTimers() {
@@ -56,19 +58,24 @@ void CMainFrame::startFrameTimers() {
 
 void CMainFrame::onFrameTimer(platform::UINT id) {
   switch (id) {
-    case kTimerTitle: updateTitle(); break;
+    case kTimerTitle:
+      updateTitle();
+      break;
     case kTimerShowWindow:
       platform::killTimer(handle(), kTimerShowWindow);
       if (!platform::isHeadless()) show();
       break;
-    case kTimerChannels: views::RefreshAllChannelConsumers(); break;
+    case kTimerChannels:
+      views::RefreshAllChannelConsumers();
+      break;
     case kTimerPageCheck:
     case kTimerStandaloneStart:
     case kTimerAutosave:
     case kTimerDde:
       // Page checks, the standalone start and autosave come with their own work.
       break;
-    default: break;
+    default:
+      break;
   }
   setStatusText(countsText());
 }
@@ -109,7 +116,9 @@ void CMainFrame::onUnitEvent(int unitId, DISPID dispid) {
     return;
   }
   if (dispid != 2) return;
-  auto call = [u](int member, std::initializer_list<Variant> args) { invokeMethod(u, member, args); };
+  auto call = [u](int member, std::initializer_list<Variant> args) {
+    invokeMethod(u, member, args);
+  };
   switch (unitId) {
     case views::kDcVoltmeterUnit:
       journal(1, project::kJournalErrorCode, QStringLiteral("Потеряна связь с юнитом VoltmeterDC"));
@@ -147,7 +156,8 @@ void CMainFrame::onUnitEvent(int unitId, DISPID dispid) {
       }
       return;
     case views::kSyncUnit:
-      journal(1, project::kJournalErrorCode, QStringLiteral("Потеряна связь с юнитом Synchronization"));
+      journal(1, project::kJournalErrorCode,
+              QStringLiteral("Потеряна связь с юнитом Synchronization"));
       if (lists.sync.empty()) return;
       call(2, {}), call(1, {Variant::text(QStringLiteral("Synchronization"))});
       for (const auto& e : lists.sync) {
@@ -156,7 +166,8 @@ void CMainFrame::onUnitEvent(int unitId, DISPID dispid) {
         call(7, {Variant::i4(2), Variant::i4(e.integer)});
       }
       return;
-    default: return;
+    default:
+      return;
   }
 }
 
@@ -174,8 +185,9 @@ void CMainFrame::openProjectMessage(platform::WPARAM wParam) {
   if (wParam != 0) return;
   // 4. - 6.
   updateTitle();
-  const bool scrollLines = platform::profile::getInt(QString::fromLatin1(platform::profile::kSettingsSection),
-                                                     QStringLiteral("bScrollLines"), 0) != 0;
+  const bool scrollLines =
+      platform::profile::getInt(QString::fromLatin1(platform::profile::kSettingsSection),
+                                QStringLiteral("bScrollLines"), 0) != 0;
   for (project::PageRecord& page : project::pageTable()) {
     auto* frame = dynamic_cast<views::CChildFrame*>(page.frame);
     if (!frame || !page.startVisibility) continue;

@@ -67,7 +67,8 @@ int main(int argc, char** argv) {
   if (!cl.error.isEmpty()) {
     printUtf8(stderr, QStringLiteral("stendor: ") + cl.error +
                           QStringLiteral("\nusage: stendor [--headless] [--setup] [--dump FILE] "
-                                         "[--convert IN OUT] [--run FILE --for MS [--dump]] [--screenshot OUT.png [--quit-after MS]] "
+                                         "[--convert IN OUT] [--run FILE --for MS [--dump]] "
+                                         "[--screenshot OUT.png [--quit-after MS]] "
                                          "[--render PAGE OUT.png FILE ...] [PROJECT.sdx]\n"));
     return 2;
   }
@@ -126,8 +127,10 @@ int main(int argc, char** argv) {
   }
 
   // A file given on the command line opens through the document, as the shell would open it.
-  if (!cl.projectFile.isEmpty()) frame.openDocument(cl.projectFile);
-  else frame.newPage();
+  if (!cl.projectFile.isEmpty())
+    frame.openDocument(cl.projectFile);
+  else
+    frame.newPage();
   frame.updateTitle();
   if (platform::isHeadless()) return 0;
   frame.show();

@@ -108,8 +108,10 @@ bool CMainFrame::create() {
   loadLibrary();
   startFrameTimers();
   updateTitle();
-  platform::profile::writeInt(QString::fromLatin1(platform::profile::kSettingsSection), QStringLiteral("bScrollLines"), 0);
-  platform::profile::writeInt(QString::fromLatin1(platform::profile::kSettingsSection), QStringLiteral("bGridLinkage"), 0);
+  platform::profile::writeInt(QString::fromLatin1(platform::profile::kSettingsSection),
+                              QStringLiteral("bScrollLines"), 0);
+  platform::profile::writeInt(QString::fromLatin1(platform::profile::kSettingsSection),
+                              QStringLiteral("bGridLinkage"), 0);
   m_recentFiles.read();
   m_dataServer.callInt(55);
   return true;
@@ -171,6 +173,10 @@ void CMainFrame::setProgressPosition(int position) {
 }
 void CMainFrame::setStatusText(const QString& text) {
   m_statusText->setText(text);
+}
+
+QString CMainFrame::statusText() const {
+  return m_statusText->text();
 }
 void CMainFrame::setRibbonSizeBoxes(int cx, int cy) {
   m_ribbonCx = QString::number(cx);

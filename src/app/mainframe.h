@@ -4,8 +4,8 @@
 
 #include <QMainWindow>
 #include <atomic>
-#include <thread>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "app/journalentry.h"

@@ -6,7 +6,9 @@ namespace app {
 
 namespace {
 const QString kSection = QStringLiteral("Last Projects");
-QString entry(int n) { return QStringLiteral("File%1").arg(n); }
+QString entry(int n) {
+  return QStringLiteral("File%1").arg(n);
+}
 }  // namespace
 
 void RecentFiles::read() {
@@ -26,7 +28,8 @@ void RecentFiles::add(const QString& path) {
 
 void RecentFiles::write() const {
   for (int n = 1; n <= kEntries; ++n)
-    platform::profile::writeString(kSection, entry(n), n <= m_files.size() ? m_files[n - 1] : QString());
+    platform::profile::writeString(kSection, entry(n),
+                                   n <= m_files.size() ? m_files[n - 1] : QString());
 }
 
 QString RecentFiles::displayName(const QString& path) {

@@ -28,7 +28,8 @@ DataServerControl::DataServerControl(const platform::Guid& clsid, const ControlC
   // −1 asks the program to close: the stand-in does so while config/srv-close-request exists.
   // Polled from the host's server-watch thread; it only looks at the file.
   addMethod(27, QStringLiteral("GetState"), {VT_I4}, VT_I4, [](std::span<Variant>, Variant& r) {
-    r = Variant::i4(QFile::exists(platform::configFolder() + QStringLiteral("srv-close-request")) ? -1 : 0);
+    r = Variant::i4(
+        QFile::exists(platform::configFolder() + QStringLiteral("srv-close-request")) ? -1 : 0);
     return S_OK;
   });
   addMethod(7, QStringLiteral("GetChannelCount"), {}, VT_I4,
