@@ -203,17 +203,19 @@ void CMainFrame::showHelp() {
 
 void CMainFrame::createDocks() {
   const struct {
+    int command;
     const char* title;
     Qt::DockWidgetArea area;
-  } docks[] = {{"Перечень компонентов ВП", Qt::LeftDockWidgetArea},
-               {"Компоненты в проекте", Qt::LeftDockWidgetArea},
-               {"Окно отладки", Qt::BottomDockWidgetArea},
-               {"Настраиваемые свойства", Qt::RightDockWidgetArea}};
+  } docks[] = {{32778, "Перечень компонентов ВП", Qt::LeftDockWidgetArea},
+               {32871, "Компоненты в проекте", Qt::LeftDockWidgetArea},
+               {32789, "Окно отладки", Qt::BottomDockWidgetArea},
+               {32781, "Настраиваемые свойства", Qt::RightDockWidgetArea}};
   for (const auto& d : docks) {
     auto* dock = new QDockWidget(QString::fromUtf8(d.title), this);
     dock->setObjectName(QString::fromUtf8(d.title));
     dock->setWidget(new QLabel(dock));
     addDockWidget(d.area, dock);
+    m_panes[d.command] = dock;
   }
 }
 

@@ -1,5 +1,7 @@
 #include "app/mainframe.h"
 
+#include "app/ribbon.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
@@ -105,6 +107,7 @@ bool CMainFrame::create() {
     }
   }
   startServerWatch();
+  createCommands();
   loadLibrary();
   startFrameTimers();
   updateTitle();
@@ -179,8 +182,13 @@ QString CMainFrame::statusText() const {
   return m_statusText->text();
 }
 void CMainFrame::setRibbonSizeBoxes(int cx, int cy) {
-  m_ribbonCx = QString::number(cx);
-  m_ribbonCy = QString::number(cy);
+  setRibbonSizeTexts(QString::number(cx), QString::number(cy));
+}
+
+void CMainFrame::setRibbonSizeTexts(const QString& cx, const QString& cy) {
+  m_ribbonCx = cx;
+  m_ribbonCy = cy;
+  if (m_ribbon) m_ribbon->setSizeTexts(cx, cy);
 }
 
 void CMainFrame::setSavingLook(bool saving) {

@@ -4,11 +4,13 @@
 
 #include <QMainWindow>
 #include <atomic>
+#include <map>
 #include <memory>
 #include <thread>
 #include <vector>
 
 #include "app/journalentry.h"
+#include "app/commands.h"
 #include "app/recentfiles.h"
 #include "app/servicecontrols.h"
 #include "platform/manualresetevent.h"
@@ -19,6 +21,7 @@
 class QMdiArea;
 class QProgressBar;
 class QLabel;
+class QDockWidget;
 
 namespace views {
 class CChildFrame;
@@ -77,6 +80,21 @@ class CMainFrame : public QMainWindow,
   void onControlEvent(int controlId, automation::DISPID dispid,
                       std::span<automation::Variant> args) override;
 
+  // Commands and the frame state they use.
+  CommandTable& commands() { return *m_commands; }
+  views::CChildFrame* activePage() const;
+  void selectAllOfActivePage();
+  void switchActiveInterface();
+  bool compileMode() const { return m_compileMode; }
+  void setCompileMode(bool on) { m_compileMode = on; }
+  bool isPaneVisible(int command) const;
+  void togglePane(int command);
+  void repaintPages();
+  void activateNextPage();
+  void setVisualStyle(int id);
+  // The open command (57601): the file dialog, "LastPath", then OpenProject.
+  void onFileOpen();
+
   // The save (32811) and save-as (32854) commands.
   void onFileSave();
   void onFileSaveAs();
@@ -94,6 +112,8 @@ class CMainFrame : public QMainWindow,
   void setProgressPosition(int position) override;
   void setStatusText(const QString& text) override;
   void setRibbonSizeBoxes(int cx, int cy) override;
+  // What the user typed into the boxes.
+  void setRibbonSizeTexts(const QString& cx, const QString& cy);
   QString ribbonWidthText() const override { return m_ribbonCx; }
   QString ribbonHeightText() const override { return m_ribbonCy; }
   void setSavingLook(bool saving) override;
@@ -126,6 +146,7 @@ class CMainFrame : public QMainWindow,
   void onUnitEvent(int unitId, automation::DISPID dispid);
   void openProjectMessage(platform::WPARAM wParam);
   void createDocks();
+  void createCommands();
   void startComponents();
   void stopComponents();
   void connectUnits();
@@ -136,6 +157,10 @@ class CMainFrame : public QMainWindow,
   std::vector<int> m_runList, m_scriptList;
   bool m_startedStandalone = false;
   bool m_closeRequested = false;
+  bool m_compileMode = false;
+  std::unique_ptr<CommandTable> m_commands;
+  std::map<int, QDockWidget*> m_panes;
+  class Ribbon* m_ribbon = nullptr;
   QString m_lastHelpPage;
   RecentFiles m_recentFiles;
   std::thread m_serverWatch;

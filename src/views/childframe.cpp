@@ -67,3 +67,9 @@ void CChildFrame::showInterface(bool operatorInterface) {
 }
 
 }  // namespace views
+
+namespace views {
+
+bool CChildFrame::isOperatorShown() const { return m_stack->currentWidget() == static_cast<QWidget*>(m_operate); }
+
+}  // namespace views

@@ -32,6 +32,7 @@ class CChildFrame : public platform::Window, public project::PageFrame {
 
   // Shows the design (false) or the operator (true) interface of the page.
   void showInterface(bool operatorInterface);
+  bool isOperatorShown() const;
 
  private:
   QStackedLayout* m_stack;

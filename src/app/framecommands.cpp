@@ -1,0 +1,122 @@
+// The main frame's side of its commands: the active page, panes, styles, the open dialog.
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPalette>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTimer>
+
+#include "app/mainframe.h"
+#include "app/ribbon.h"
+#include "platform/messages.h"
+#include "platform/profile.h"
+#include "platform/runmode.h"
+#include "project/common.h"
+#include "project/pagerecord.h"
+#include "project/projectloader.h"
+#include "project/projectstate.h"
+#include "views/childframe.h"
+#include "views/stendor2view.h"
+#include "views/stendor2viewoperate.h"
+
+namespace app {
+
+namespace {
+const QString kSettings = QString::fromLatin1(platform::profile::kSettingsSection);
+constexpr platform::UINT kTimerAutosave = 18;
+}  // namespace
+
+void CMainFrame::createCommands() {
+  m_commands = std::make_unique<CommandTable>(*this);
+  if (!project::projectState().standaloneMode) {
+    m_ribbon = new Ribbon(*this);
+    setMenuWidget(m_ribbon);
+  }
+  // Accelerators work wherever the focus is in the main window.
+  for (int id : {32829, 32772, 57634, 57635, 57637, 57600, 57601, 32811, 32776})
+    addAction(m_commands->action(id, this));
+  // The ribbon's update rules, evaluated as the platform would on idle.
+  auto* refresh = new QTimer(this);
+  QObject::connect(refresh, &QTimer::timeout, this, [this] { m_commands->refresh(); });
+  refresh->start(250);
+}
+
+views::CChildFrame* CMainFrame::activePage() const {
+  QMdiSubWindow* sub = m_mdi->activeSubWindow();
+  if (!sub && !m_mdi->subWindowList().isEmpty()) sub = m_mdi->subWindowList().front();
+  return sub ? dynamic_cast<views::CChildFrame*>(sub->widget()) : nullptr;
+}
+
+void CMainFrame::selectAllOfActivePage() {
+  views::CChildFrame* page = activePage();
+  if (!page) return;
+  project::CCommon& common = project::CCommon::instance();
+  common.clearSelection();
+  const project::PageView* shown = page->isOperatorShown() ? static_cast<project::PageView*>(page->operate())
+                                                           : static_cast<project::PageView*>(page->design());
+  for (int i = 0; i < common.recordCount(); ++i) {
+    project::ComponentRecord& r = common.record(i);
+    if (r.isLink || r.hostView != shown || (!r.control && !r.isGroupBox())) continue;
+    common.selection().push_back(i);
+    r.selected = 1;
+  }
+  page->update();
+}
+
+void CMainFrame::switchActiveInterface() {
+  if (views::CChildFrame* page = activePage()) page->showInterface(!page->isOperatorShown());
+}
+
+bool CMainFrame::isPaneVisible(int command) const {
+  auto it = m_panes.find(command);
+  return it != m_panes.end() && it->second->isVisible();
+}
+
+void CMainFrame::togglePane(int command) {
+  auto it = m_panes.find(command);
+  if (it == m_panes.end()) return;
+  it->second->setVisible(!it->second->isVisible());
+}
+
+void CMainFrame::repaintPages() {
+  for (QMdiSubWindow* sub : m_mdi->subWindowList()) sub->widget()->update();
+}
+
+void CMainFrame::activateNextPage() { m_mdi->activateNextSubWindow(); }
+
+void CMainFrame::setVisualStyle(int id) {
+  platform::profile::writeInt(kSettings, QStringLiteral("ApplicationLook"), id);
+  if (platform::isHeadless()) return;
+  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  // The Office-like looks become tints of one style.
+  QPalette p = QApplication::style()->standardPalette();
+  const QColor tints[] = {QColor(240, 240, 240), QColor(236, 233, 216), QColor(236, 233, 216),
+                          QColor(222, 231, 246), QColor(238, 238, 242), QColor(213, 228, 242),
+                          QColor(83, 83, 83),    QColor(229, 233, 238), QColor(215, 236, 240)};
+  p.setColor(QPalette::Window, tints[std::clamp(id - 210, 0, 8)]);
+  p.setColor(QPalette::Button, tints[std::clamp(id - 210, 0, 8)]);
+  if (id == 216) p.setColor(QPalette::WindowText, Qt::white), p.setColor(QPalette::ButtonText, Qt::white);
+  QApplication::setPalette(p);
+}
+
+void CMainFrame::onFileOpen() {
+  QString folder = platform::profile::getString(kSettings, QStringLiteral("LastPath"));
+  if (folder.isEmpty()) folder = m_projectBaseFolder + QStringLiteral("Projects/");
+  const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Открытие файла"), folder,
+                                                    QStringLiteral("Stendor 3.2(*.sdx)"));
+  if (file.isEmpty()) return;
+  platform::profile::writeString(kSettings, QStringLiteral("LastPath"), file);
+  if (project::CCommon::instance().recordCount() == 1) discardProject();
+  platform::killTimer(handle(), kTimerAutosave);
+  project::projectState().projectPath = file;
+  project::OpenProject(*this, file);
+  updateTitle();
+  update();
+  platform::setTimer(handle(), kTimerAutosave, 300000);
+}
+
+}  // namespace app

@@ -1,0 +1,161 @@
+#include "app/ribbon.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/mainframe.h"
+
+namespace app {
+
+namespace {
+constexpr int kSeparator = -1;
+constexpr int kWidthBox = 32852, kHeightBox = 32853;
+}  // namespace
+
+Ribbon::Ribbon(CMainFrame& frame) : QWidget(&frame), m_frame(frame) {
+  CommandTable& commands = frame.commands();
+  auto* top = new QVBoxLayout(this);
+  top->setContentsMargins(2, 2, 2, 2);
+  top->setSpacing(2);
+
+  // The tab row: application button, quick-access commands, styles and help.
+  auto* row = new QHBoxLayout;
+  auto* fileButton = new QToolButton(this);
+  fileButton->setText(QStringLiteral("Файл"));
+  fileButton->setPopupMode(QToolButton::InstantPopup);
+  auto* fileMenu = new QMenu(fileButton);
+  for (int id : {57600, 57601, 324, 32811, 32854, 32814}) fileMenu->addAction(commands.action(id, this));
+  fileMenu->addSeparator();
+  fileMenu->addAction(commands.action(32856, this));
+  m_recent = fileMenu->addMenu(QStringLiteral("Недавно открытые документы"));
+  fileMenu->addAction(commands.action(57665, this));
+  fileButton->setMenu(fileMenu);
+  row->addWidget(fileButton);
+  for (int id : {57600, 57601, 32811}) {
+    auto* b = new QToolButton(this);
+    b->setDefaultAction(commands.action(id, this));
+    row->addWidget(b);
+  }
+  row->addStretch();
+  auto* styles = new QToolButton(this);
+  styles->setText(QStringLiteral("Стили Stendor 3.2"));
+  styles->setPopupMode(QToolButton::InstantPopup);
+  auto* styleMenu = new QMenu(styles);
+  for (int id = 210; id <= 218; ++id) styleMenu->addAction(commands.action(id, this));
+  styles->setMenu(styleMenu);
+  row->addWidget(styles);
+  auto* help = new QToolButton(this);
+  help->setDefaultAction(commands.action(57664, this));
+  row->addWidget(help);
+  top->addLayout(row);
+
+  // The categories.
+  auto* tabs = new QTabWidget(this);
+  auto category = [&](const QString& title, std::vector<QWidget*> panels) {
+    // Panels keep their natural width; a narrow window scrolls the category sideways.
+    auto* scroll = new QScrollArea(tabs);
+    auto* page = new QWidget(scroll);
+    auto* l = new QHBoxLayout(page);
+    l->setContentsMargins(2, 2, 2, 2);
+    for (QWidget* p : panels) l->addWidget(p);
+    l->addStretch();
+    scroll->setWidget(page);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFixedHeight(page->sizeHint().height() + 18);
+    tabs->addTab(scroll, title);
+  };
+  category(QStringLiteral("&Главная панель"),
+           {panel(QStringLiteral("Копирование\\вставка"), {57637, 57634, 57642}),
+            panel(QStringLiteral("Работа с проектом Stendor"),
+                  {32772, kSeparator, 32776, 32837, 32855, kSeparator, 32851, kWidthBox, kHeightBox, 32890}),
+            panel(QStringLiteral("Выравнивание компонентов"),
+                  {32857, 32860, 32861, 32858, 32859, 32862, 32863, 32864, 32865, 32866}),
+            panel(QStringLiteral("Масштабирование"), {32847})});
+  category(QStringLiteral("Рабочая среда"),
+           {panel(QStringLiteral("Отображение"), {59393, 32778, 32781, 32871, 32789, 32782}, true),
+            panel(QStringLiteral("Режим работы"), {32785, 32786, 32870}, true),
+            panel(QStringLiteral("Протоколы обмена"), {32872})});
+  category(QStringLiteral("Конфигурирование"), {panel(QStringLiteral("Конфигурация"), {32849, 32850})});
+  top->addWidget(tabs);
+  refreshRecentFiles();
+}
+
+QWidget* Ribbon::panel(const QString& title, const std::vector<int>& ids, bool checkBoxes) {
+  CommandTable& commands = m_frame.commands();
+  auto* box = new QGroupBox(title, this);
+  // Panels with many entries stack them in two rows, as ribbon panels do.
+  auto* grid = new QGridLayout(box);
+  grid->setContentsMargins(4, 2, 4, 2);
+  grid->setHorizontalSpacing(4);
+  grid->setVerticalSpacing(2);
+  const bool twoRows = ids.size() > 4;
+  int cell = 0;
+  auto place = [&](QWidget* w) {
+    grid->addWidget(w, twoRows ? cell % 2 : 0, twoRows ? cell / 2 : cell);
+    ++cell;
+  };
+  for (int id : ids) {
+    if (id == kSeparator) continue;
+    if (id == kWidthBox || id == kHeightBox) {
+      auto* label = new QLabel(id == kWidthBox ? QStringLiteral("CX") : QStringLiteral("CY "), box);
+      auto* edit = new QLineEdit(id == kWidthBox ? m_frame.ribbonWidthText() : m_frame.ribbonHeightText(), box);
+      edit->setFixedWidth(50);
+      QAction* a = commands.action(id, this);
+      edit->setEnabled(a->isEnabled());
+      QObject::connect(a, &QAction::changed, edit, [edit, a] { edit->setEnabled(a->isEnabled()); });
+      QObject::connect(edit, &QLineEdit::editingFinished, this, [this] {
+        m_frame.setRibbonSizeTexts(m_cx->text(), m_cy->text());
+      });
+      (id == kWidthBox ? m_cx : m_cy) = edit;
+      place(label);
+      place(edit);
+      continue;
+    }
+    QAction* a = commands.action(id, this);
+    if (checkBoxes && a->isCheckable()) {
+      auto* c = new QCheckBox(a->text(), box);
+      auto sync = [c, a] {
+        const QSignalBlocker block(c);
+        c->setChecked(a->isChecked());
+        c->setEnabled(a->isEnabled());
+      };
+      sync();
+      QObject::connect(a, &QAction::changed, c, sync);
+      QObject::connect(c, &QCheckBox::clicked, a, [a] { a->trigger(); });
+      place(c);
+    } else {
+      auto* b = new QToolButton(box);
+      b->setDefaultAction(a);
+      b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+      b->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+      place(b);
+    }
+  }
+  return box;
+}
+
+void Ribbon::setSizeTexts(const QString& cx, const QString& cy) {
+  if (m_cx) m_cx->setText(cx);
+  if (m_cy) m_cy->setText(cy);
+}
+
+void Ribbon::refreshRecentFiles() {
+  m_recent->clear();
+  for (const QString& file : m_frame.recentFiles().files()) {
+    QAction* a = m_recent->addAction(RecentFiles::displayName(file));
+    QObject::connect(a, &QAction::triggered, this, [this, file] { m_frame.openDocument(file); });
+  }
+}
+
+}  // namespace app

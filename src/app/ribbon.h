@@ -1,0 +1,32 @@
+#pragma once
+// The ribbon of the editor, built from the command table: the application button with the recent
+// files, quick-access commands, the categories with their panels, the CX/CY boxes and check boxes.
+
+#include <QWidget>
+
+class QLineEdit;
+class QMenu;
+
+namespace app {
+
+class CMainFrame;
+
+class Ribbon : public QWidget {
+ public:
+  explicit Ribbon(CMainFrame& frame);
+  // The texts of the width and height boxes.
+  void setSizeTexts(const QString& cx, const QString& cy);
+  QLineEdit* widthBox() const { return m_cx; }
+  QLineEdit* heightBox() const { return m_cy; }
+  // Fills the recent-files part of the application menu again.
+  void refreshRecentFiles();
+
+ private:
+  QWidget* panel(const QString& title, const std::vector<int>& commands, bool checkBoxes = false);
+  CMainFrame& m_frame;
+  QLineEdit* m_cx = nullptr;
+  QLineEdit* m_cy = nullptr;
+  QMenu* m_recent = nullptr;
+};
+
+}  // namespace app
