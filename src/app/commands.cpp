@@ -21,9 +21,15 @@ namespace app {
 
 namespace {
 
-project::ProjectState& state() { return project::projectState(); }
-bool running() { return state().running; }
-bool hasPages() { return !project::pageTable().empty(); }
+project::ProjectState& state() {
+  return project::projectState();
+}
+bool running() {
+  return state().running;
+}
+bool hasPages() {
+  return !project::pageTable().empty();
+}
 // A project is open when its path names a project or merge file.
 bool projectOpen() {
   const QString& p = state().projectPath;
@@ -38,98 +44,211 @@ CommandTable::CommandTable(CMainFrame& f) : m_frame(f) {
   auto pagesIdle = [] { return hasPages() && !running(); };
   auto cp = [] { return &state().compileParams; };
 
-  add({57600, QStringLiteral("&Новая страница"), QStringLiteral("Ctrl+N"), notRunning, {}, [this] { m_frame.newPage(); }});
-  add({57601, QStringLiteral("&Открыть..."), QStringLiteral("Ctrl+O"), [] { return !projectOpen() && !running(); }, {},
+  add({57600, QStringLiteral("&Новая страница"), QStringLiteral("Ctrl+N"), notRunning, {}, [this] {
+         m_frame.newPage();
+       }});
+  add({57601,
+       QStringLiteral("&Открыть..."),
+       QStringLiteral("Ctrl+O"),
+       [] { return !projectOpen() && !running(); },
+       {},
        [this] { m_frame.onFileOpen(); }});
-  add({324, QStringLiteral("Объединить проекты..."), {}, [] { return projectOpen() && !running(); }, {}, {}});
-  add({32811, QStringLiteral("&Сохранить"), QStringLiteral("Ctrl+S"), pagesIdle, {}, [this] { m_frame.onFileSave(); }});
-  add({32854, QStringLiteral("Сохранить &Как..."), {}, pagesIdle, {}, [this] { m_frame.onFileSaveAs(); }});
-  add({32814, QStringLiteral("Закрыть все окна"), {}, notRunning, {}, [this] { m_frame.discardProject(); }});
+  add({324,
+       QStringLiteral("Объединить проекты..."),
+       {},
+       [] { return projectOpen() && !running(); },
+       {},
+       {}});
+  add({32811, QStringLiteral("&Сохранить"), QStringLiteral("Ctrl+S"), pagesIdle, {}, [this] {
+         m_frame.onFileSave();
+       }});
+  add({32854, QStringLiteral("Сохранить &Как..."), {}, pagesIdle, {}, [this] {
+         m_frame.onFileSaveAs();
+       }});
+  add({32814, QStringLiteral("Закрыть все окна"), {}, notRunning, {}, [this] {
+         m_frame.discardProject();
+       }});
   add({32856, QStringLiteral("&Выход"), {}, {}, {}, [this] { m_frame.close(); }});
   add({57665, QStringLiteral("В&ыйти из программы"), {}, {}, {}, [this] { m_frame.close(); }});
-  add({57634, QStringLiteral("Копировать"), QStringLiteral("Ctrl+C"),
-       [] { return !project::CCommon::instance().selection().empty(); }, {}, {}});
-  add({57637, QStringLiteral("&Вставить"), QStringLiteral("Ctrl+V"),
-       [this] { return hasPages() && QFile::exists(m_frame.workingFolder() + QStringLiteral("copy.xml")); }, {}, {}});
-  add({57642, QStringLiteral("Выделить все"), {}, [this] { return m_frame.activePage() && !running(); }, {},
+  add({57634,
+       QStringLiteral("Копировать"),
+       QStringLiteral("Ctrl+C"),
+       [] { return !project::CCommon::instance().selection().empty(); },
+       {},
+       {}});
+  add({57637,
+       QStringLiteral("&Вставить"),
+       QStringLiteral("Ctrl+V"),
+       [this] {
+         return hasPages() && QFile::exists(m_frame.workingFolder() + QStringLiteral("copy.xml"));
+       },
+       {},
+       {}});
+  add({57642,
+       QStringLiteral("Выделить все"),
+       {},
+       [this] { return m_frame.activePage() && !running(); },
+       {},
        [this] { m_frame.selectAllOfActivePage(); }});
   add({57635, QStringLiteral("Вырезать"), QStringLiteral("Ctrl+X"), [] { return false; }, {}, {}});
-  add({32772, QStringLiteral("Интерфейс оператора"), QStringLiteral("F6"), [this] { return m_frame.activePage() != nullptr; },
-       {}, [this] { m_frame.switchActiveInterface(); }});
-  add({32776, QStringLiteral("Запустить проект"), QStringLiteral("F5"), [] { return hasPages(); }, [] { return running(); },
-       [this] { m_frame.runCommand(); }});
-  add({32837, QStringLiteral("Cкомпилировать в *.EXE"), {}, pagesIdle, [this] { return m_frame.compileMode(); },
+  add({32772,
+       QStringLiteral("Интерфейс оператора"),
+       QStringLiteral("F6"),
+       [this] { return m_frame.activePage() != nullptr; },
+       {},
+       [this] { m_frame.switchActiveInterface(); }});
+  add({32776, QStringLiteral("Запустить проект"), QStringLiteral("F5"), [] { return hasPages(); },
+       [] { return running(); }, [this] { m_frame.runCommand(); }});
+  add({32837,
+       QStringLiteral("Cкомпилировать в *.EXE"),
+       {},
+       pagesIdle,
+       [this] { return m_frame.compileMode(); },
        [this] { m_frame.setCompileMode(!m_frame.compileMode()); }});
-  add({32855, QStringLiteral("Автосохранение параметов"), {}, {}, [cp] { return cp()->saveConfigOnClose; },
+  add({32855,
+       QStringLiteral("Автосохранение параметов"),
+       {},
+       {},
+       [cp] { return cp()->saveConfigOnClose; },
        [cp] { cp()->saveConfigOnClose = !cp()->saveConfigOnClose; }});
-  add({32851, QStringLiteral("Как диалоговое окно"), {}, {}, [cp] { return cp()->asDialog && !cp()->asFullWindowMax; },
+  add({32851,
+       QStringLiteral("Как диалоговое окно"),
+       {},
+       {},
+       [cp] { return cp()->asDialog && !cp()->asFullWindowMax; },
        [cp] {
          cp()->asDialog = !cp()->asDialog;
          if (cp()->asDialog) cp()->asFullWindowMax = false;
        }});
   add({32852, QStringLiteral("CX"), {}, [cp] { return cp()->asDialog; }, {}, {}});
   add({32853, QStringLiteral("CY "), {}, [cp] { return cp()->asDialog; }, {}, {}});
-  add({32890, QStringLiteral("Как FullWindow"), {}, {}, [cp] { return cp()->asFullWindowMax && !cp()->asDialog; },
+  add({32890,
+       QStringLiteral("Как FullWindow"),
+       {},
+       {},
+       [cp] { return cp()->asFullWindowMax && !cp()->asDialog; },
        [cp] {
          cp()->asFullWindowMax = !cp()->asFullWindowMax;
          if (cp()->asFullWindowMax) cp()->asDialog = false;
        }});
   // Alignment belongs to the page commands; the buttons follow the active page.
-  const std::pair<int, const char*> alignments[] = {
-      {32857, "По левому краю"},        {32860, "По центру вертикально"}, {32861, "По правому краю"},
-      {32858, "По верхней кромке"},     {32859, "По центру горизонтально"}, {32862, "По нижней кромке"},
-      {32863, "По ширине"},             {32864, "По высоте"},               {32865, "Равнение по горизонтали"},
-      {32866, "Равнение по вертикали"}};
+  const std::pair<int, const char*> alignments[] = {{32857, "По левому краю"},
+                                                    {32860, "По центру вертикально"},
+                                                    {32861, "По правому краю"},
+                                                    {32858, "По верхней кромке"},
+                                                    {32859, "По центру горизонтально"},
+                                                    {32862, "По нижней кромке"},
+                                                    {32863, "По ширине"},
+                                                    {32864, "По высоте"},
+                                                    {32865, "Равнение по горизонтали"},
+                                                    {32866, "Равнение по вертикали"}};
   for (const auto& [id, text] : alignments)
-    add({id, QString::fromUtf8(text), {}, [this] { return m_frame.activePage() && !running(); }, {}, {}});
-  add({32847, QStringLiteral("Автомасштаб"), {}, [this] { return m_frame.activePage() != nullptr; }, {},
+    add({id,
+         QString::fromUtf8(text),
+         {},
+         [this] { return m_frame.activePage() && !running(); },
+         {},
+         {}});
+  add({32847,
+       QStringLiteral("Автомасштаб"),
+       {},
+       [this] { return m_frame.activePage() != nullptr; },
+       {},
        [this] {
          if (auto* page = m_frame.activePage()) page->design()->zoomToFit();
        }});
-  add({59393, QStringLiteral("Строка состояния"), {}, {}, [this] { return m_frame.statusBar()->isVisible(); },
+  add({59393,
+       QStringLiteral("Строка состояния"),
+       {},
+       {},
+       [this] { return m_frame.statusBar()->isVisible(); },
        [this] { m_frame.statusBar()->setVisible(!m_frame.statusBar()->isVisible()); }});
-  const std::pair<int, const char*> panes[] = {{32778, "Перечень компонентов ВП"}, {32781, "Настраиваемые свойства"},
-                                               {32871, "Список добавленных компонентов"}, {32789, "Окно отладки"}};
+  const std::pair<int, const char*> panes[] = {{32778, "Перечень компонентов ВП"},
+                                               {32781, "Настраиваемые свойства"},
+                                               {32871, "Список добавленных компонентов"},
+                                               {32789, "Окно отладки"}};
   for (const auto& [id, title] : panes) {
     const int paneId = id;
-    add({id, QString::fromUtf8(title), {}, notRunning, [this, paneId] { return m_frame.isPaneVisible(paneId); },
+    add({id,
+         QString::fromUtf8(title),
+         {},
+         notRunning,
+         [this, paneId] { return m_frame.isPaneVisible(paneId); },
          [this, paneId] { m_frame.togglePane(paneId); }});
   }
-  add({32782, QStringLiteral("Видимость полос прокрутки при запущенном проекте"), {}, notRunning,
+  add({32782,
+       QStringLiteral("Видимость полос прокрутки при запущенном проекте"),
+       {},
+       notRunning,
        [] { return platform::profile::getInt(kSettings, QStringLiteral("bScrollLines"), 0) != 0; },
        [] {
-         const int on = platform::profile::getInt(kSettings, QStringLiteral("bScrollLines"), 0) ? 0 : 1;
+         const int on =
+             platform::profile::getInt(kSettings, QStringLiteral("bScrollLines"), 0) ? 0 : 1;
          platform::profile::writeInt(kSettings, QStringLiteral("bScrollLines"), on);
        }});
-  add({32870, QStringLiteral("Включить привязку  к сетке"), {}, notRunning,
+  add({32870,
+       QStringLiteral("Включить привязку  к сетке"),
+       {},
+       notRunning,
        [] { return platform::profile::getInt(kSettings, QStringLiteral("bGridLinkage"), 0) != 0; },
        [] {
-         const int on = platform::profile::getInt(kSettings, QStringLiteral("bGridLinkage"), 0) ? 0 : 1;
+         const int on =
+             platform::profile::getInt(kSettings, QStringLiteral("bGridLinkage"), 0) ? 0 : 1;
          platform::profile::writeInt(kSettings, QStringLiteral("bGridLinkage"), on);
          views::interactionState().snapToGrid = on != 0;
        }});
-  add({32783, QStringLiteral("Полноэкранный режим"), {}, {}, [this] { return m_frame.isFullScreen(); }, {}});
+  add({32783,
+       QStringLiteral("Полноэкранный режим"),
+       {},
+       {},
+       [this] { return m_frame.isFullScreen(); },
+       {}});
   add({32785, QStringLiteral("Полноэкранный режим программы"), {}, [] { return false; }, {}, {}});
-  add({32786, QStringLiteral("Полноэкранный режим (постранично)"), {}, [] { return false; }, {}, {}});
+  add({32786,
+       QStringLiteral("Полноэкранный режим (постранично)"),
+       {},
+       [] { return false; },
+       {},
+       {}});
   add({32872, QStringLiteral("Теги OPC"), {}, notRunning, {}, {}});
   add({32849, QStringLiteral("Сохранить текущую конфигурацию"), {}, notRunning, {}, {}});
-  add({32850, QStringLiteral("Проверка конфигурации"), {}, notRunning, [] { return state().checkConfiguration; },
+  add({32850,
+       QStringLiteral("Проверка конфигурации"),
+       {},
+       notRunning,
+       [] { return state().checkConfiguration; },
        [] { state().checkConfiguration = !state().checkConfiguration; }});
   add({32838, QString(), {}, pagesIdle, {}, [this] { m_frame.repaintPages(); }});
   add({32869, QString(), QStringLiteral("Tab"), {}, {}, [this] { m_frame.activateNextPage(); }});
-  static const char* styles[] = {"Windows 7",     "Office XP",          "Windows XP",
-                                 "Office 2003",   "Visual Studio 2005", "Office 2007 (синий)",
-                                 "Office 2007 (черный)", "Office 2007 (серебристый)", "Office 2007 (аква)"};
+  static const char* styles[] = {"Windows 7",
+                                 "Office XP",
+                                 "Windows XP",
+                                 "Office 2003",
+                                 "Visual Studio 2005",
+                                 "Office 2007 (синий)",
+                                 "Office 2007 (черный)",
+                                 "Office 2007 (серебристый)",
+                                 "Office 2007 (аква)"};
   for (int id = 210; id <= 218; ++id) {
-    add({id, QString::fromUtf8(styles[id - 210]), {}, {},
-         [id] { return platform::profile::getInt(kSettings, QStringLiteral("ApplicationLook"), 215) == id; },
+    add({id,
+         QString::fromUtf8(styles[id - 210]),
+         {},
+         {},
+         [id] {
+           return platform::profile::getInt(kSettings, QStringLiteral("ApplicationLook"), 215) ==
+                  id;
+         },
          [this, id] { m_frame.setVisualStyle(id); }});
   }
-  add({32829, QStringLiteral("Справка"), QStringLiteral("F1"), {}, {}, [this] { m_frame.showHelp(); }});
+  add({32829, QStringLiteral("Справка"), QStringLiteral("F1"), {}, {}, [this] {
+         m_frame.showHelp();
+       }});
   add({57664, QStringLiteral("Справка"), {}, {}, {}, [this] { m_frame.showHelp(); }});
 }
 
-void CommandTable::add(Command c) { m_commands[c.id] = std::move(c); }
+void CommandTable::add(Command c) {
+  m_commands[c.id] = std::move(c);
+}
 
 const Command* CommandTable::find(int id) const {
   auto it = m_commands.find(id);

@@ -56,8 +56,9 @@ void CMainFrame::selectAllOfActivePage() {
   if (!page) return;
   project::CCommon& common = project::CCommon::instance();
   common.clearSelection();
-  const project::PageView* shown = page->isOperatorShown() ? static_cast<project::PageView*>(page->operate())
-                                                           : static_cast<project::PageView*>(page->design());
+  const project::PageView* shown = page->isOperatorShown()
+                                       ? static_cast<project::PageView*>(page->operate())
+                                       : static_cast<project::PageView*>(page->design());
   for (int i = 0; i < common.recordCount(); ++i) {
     project::ComponentRecord& r = common.record(i);
     if (r.isLink || r.hostView != shown || (!r.control && !r.isGroupBox())) continue;
@@ -86,7 +87,9 @@ void CMainFrame::repaintPages() {
   for (QMdiSubWindow* sub : m_mdi->subWindowList()) sub->widget()->update();
 }
 
-void CMainFrame::activateNextPage() { m_mdi->activateNextSubWindow(); }
+void CMainFrame::activateNextPage() {
+  m_mdi->activateNextSubWindow();
+}
 
 void CMainFrame::setVisualStyle(int id) {
   platform::profile::writeInt(kSettings, QStringLiteral("ApplicationLook"), id);
@@ -99,7 +102,8 @@ void CMainFrame::setVisualStyle(int id) {
                           QColor(83, 83, 83),    QColor(229, 233, 238), QColor(215, 236, 240)};
   p.setColor(QPalette::Window, tints[std::clamp(id - 210, 0, 8)]);
   p.setColor(QPalette::Button, tints[std::clamp(id - 210, 0, 8)]);
-  if (id == 216) p.setColor(QPalette::WindowText, Qt::white), p.setColor(QPalette::ButtonText, Qt::white);
+  if (id == 216)
+    p.setColor(QPalette::WindowText, Qt::white), p.setColor(QPalette::ButtonText, Qt::white);
   QApplication::setPalette(p);
 }
 

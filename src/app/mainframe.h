@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/journalentry.h"
 #include "app/commands.h"
+#include "app/journalentry.h"
 #include "app/recentfiles.h"
 #include "app/servicecontrols.h"
 #include "platform/manualresetevent.h"

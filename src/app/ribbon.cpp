@@ -33,7 +33,8 @@ Ribbon::Ribbon(CMainFrame& frame) : QWidget(&frame), m_frame(frame) {
   fileButton->setText(QStringLiteral("Файл"));
   fileButton->setPopupMode(QToolButton::InstantPopup);
   auto* fileMenu = new QMenu(fileButton);
-  for (int id : {57600, 57601, 324, 32811, 32854, 32814}) fileMenu->addAction(commands.action(id, this));
+  for (int id : {57600, 57601, 324, 32811, 32854, 32814})
+    fileMenu->addAction(commands.action(id, this));
   fileMenu->addSeparator();
   fileMenu->addAction(commands.action(32856, this));
   m_recent = fileMenu->addMenu(QStringLiteral("Недавно открытые документы"));
@@ -78,7 +79,8 @@ Ribbon::Ribbon(CMainFrame& frame) : QWidget(&frame), m_frame(frame) {
   category(QStringLiteral("&Главная панель"),
            {panel(QStringLiteral("Копирование\\вставка"), {57637, 57634, 57642}),
             panel(QStringLiteral("Работа с проектом Stendor"),
-                  {32772, kSeparator, 32776, 32837, 32855, kSeparator, 32851, kWidthBox, kHeightBox, 32890}),
+                  {32772, kSeparator, 32776, 32837, 32855, kSeparator, 32851, kWidthBox, kHeightBox,
+                   32890}),
             panel(QStringLiteral("Выравнивание компонентов"),
                   {32857, 32860, 32861, 32858, 32859, 32862, 32863, 32864, 32865, 32866}),
             panel(QStringLiteral("Масштабирование"), {32847})});
@@ -86,7 +88,8 @@ Ribbon::Ribbon(CMainFrame& frame) : QWidget(&frame), m_frame(frame) {
            {panel(QStringLiteral("Отображение"), {59393, 32778, 32781, 32871, 32789, 32782}, true),
             panel(QStringLiteral("Режим работы"), {32785, 32786, 32870}, true),
             panel(QStringLiteral("Протоколы обмена"), {32872})});
-  category(QStringLiteral("Конфигурирование"), {panel(QStringLiteral("Конфигурация"), {32849, 32850})});
+  category(QStringLiteral("Конфигурирование"),
+           {panel(QStringLiteral("Конфигурация"), {32849, 32850})});
   top->addWidget(tabs);
   refreshRecentFiles();
 }
@@ -109,14 +112,14 @@ QWidget* Ribbon::panel(const QString& title, const std::vector<int>& ids, bool c
     if (id == kSeparator) continue;
     if (id == kWidthBox || id == kHeightBox) {
       auto* label = new QLabel(id == kWidthBox ? QStringLiteral("CX") : QStringLiteral("CY "), box);
-      auto* edit = new QLineEdit(id == kWidthBox ? m_frame.ribbonWidthText() : m_frame.ribbonHeightText(), box);
+      auto* edit = new QLineEdit(
+          id == kWidthBox ? m_frame.ribbonWidthText() : m_frame.ribbonHeightText(), box);
       edit->setFixedWidth(50);
       QAction* a = commands.action(id, this);
       edit->setEnabled(a->isEnabled());
       QObject::connect(a, &QAction::changed, edit, [edit, a] { edit->setEnabled(a->isEnabled()); });
-      QObject::connect(edit, &QLineEdit::editingFinished, this, [this] {
-        m_frame.setRibbonSizeTexts(m_cx->text(), m_cy->text());
-      });
+      QObject::connect(edit, &QLineEdit::editingFinished, this,
+                       [this] { m_frame.setRibbonSizeTexts(m_cx->text(), m_cy->text()); });
       (id == kWidthBox ? m_cx : m_cy) = edit;
       place(label);
       place(edit);

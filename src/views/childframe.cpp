@@ -70,6 +70,8 @@ void CChildFrame::showInterface(bool operatorInterface) {
 
 namespace views {
 
-bool CChildFrame::isOperatorShown() const { return m_stack->currentWidget() == static_cast<QWidget*>(m_operate); }
+bool CChildFrame::isOperatorShown() const {
+  return m_stack->currentWidget() == static_cast<QWidget*>(m_operate);
+}
 
 }  // namespace views
