@@ -124,3 +124,15 @@ void CMainFrame::onFileOpen() {
 }
 
 }  // namespace app
+
+namespace app {
+
+void CMainFrame::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  const auto& state = project::projectState();
+  const auto& cp = state.compileParams;
+  if (state.standaloneMode && cp.asDialog && !cp.asFullWindowMax && size() != QSize(cp.cx, cp.cy))
+    resize(cp.cx, cp.cy);
+}
+
+}  // namespace app

@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTimer>
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +15,8 @@
 #include "app/mainframe.h"
 #include "app/projectdump.h"
 #include "app/setup.h"
+#include "app/singleinstance.h"
+#include "platform/messagebox.h"
 #include "platform/runmode.h"
 #include "platform/widgets/qtmessagebox.h"
 #include "project/projectloader.h"
@@ -86,6 +89,17 @@ int main(int argc, char** argv) {
 
   // As an installer would: a fresh STENDOR_HOME works without a separate setup step.
   app::runSetup();
+
+  // A standalone program runs once per executable name (the main program is exempt). Standalone
+  // mode itself is decided by the standalone start.
+  app::SingleInstance instance;
+  if (project::projectState().standaloneMode) {
+    const QString name = QFileInfo(QApplication::applicationFilePath()).fileName();
+    if (app::SingleInstance::isLimited(name) && !instance.acquire(name)) {
+      platform::messageBox(QStringLiteral("Нельзя запустить ещё одну копию проекта."));
+      return 0;
+    }
+  }
 
   platform::QtMessageBoxPresenter presenter;
   if (!platform::isHeadless()) platform::setMessageBoxPresenter(&presenter);

@@ -1,6 +1,7 @@
 #include "app/mainframe.h"
 
 #include "app/ribbon.h"
+#include "app/splashwindow.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -10,6 +11,7 @@
 #include <QProgressBar>
 #include <QStatusBar>
 
+#include "platform/messagebox.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "platform/registrystore.h"
@@ -91,6 +93,8 @@ bool CMainFrame::create() {
             QStringLiteral("Невозможно создать ActiveX компонент QovPath.ocx"));
   }
   views::setHostServices(this);
+  // 4. The splash window, for five seconds (not in headless runs).
+  if (!platform::isHeadless()) (new SplashWindow)->show();
   if (!m_dataServer.create(services::kDataServerClsid, handle(), 33999, this)) {
     journal(1, project::kJournalErrorCode,
             QStringLiteral(
@@ -285,6 +289,28 @@ platform::LRESULT CMainFrame::windowProc(platform::UINT message, platform::WPARA
   if (message == platform::WM_USER + 218) {  // 0x4DA: open the document's project
     openProjectMessage(wParam);
     return 0;
+  }
+  switch (message) {
+    case platform::WM_USER + 251:  // 0x4FB: show a record's properties (the properties pane)
+    case platform::WM_USER + 254:  // 0x4FE: copy the selection
+    case platform::WM_USER + 255:  // 0x4FF: paste at a point
+    case platform::WM_USER + 270:  // 0x50E: refill the project pane
+    case platform::WM_USER + 260:  // 0x504: an OPC item value
+    case platform::WM_USER + 264:  // 0x508: refresh the OPC inputs
+      // Handled by the panes, the clipboard and the OPC client once they exist.
+      return 0;
+    case platform::WM_USER + 257:  // 0x501: closed by automation
+      platform::messageBox(QStringLiteral("close by automation"));
+      m_closeRequested = true;
+      close();
+      return 0;
+    case platform::WM_USER + 100:  // 0x464: a component hands over a value
+      m_storedValue = static_cast<std::int64_t>(wParam);
+      return 1;
+    case platform::WM_USER + 402:  // 0x592
+      return 0;
+    default:
+      break;
   }
   if (message == platform::WM_CLOSE) {
     m_closeRequested = true;

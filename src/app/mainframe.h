@@ -135,6 +135,13 @@ class CMainFrame : public QMainWindow,
   void setComponentCall() override;
   void createComponentCallEvent() override;
 
+  std::int64_t storedValue() const { return m_storedValue; }
+
+ protected:
+  // A standalone dialog-like run keeps its window at CX × CY.
+  void resizeEvent(QResizeEvent* event) override;
+
+ public:
   platform::LRESULT windowProc(platform::UINT message, platform::WPARAM wParam,
                                platform::LPARAM lParam) override;
 
@@ -158,6 +165,7 @@ class CMainFrame : public QMainWindow,
   bool m_startedStandalone = false;
   bool m_closeRequested = false;
   bool m_compileMode = false;
+  std::int64_t m_storedValue = 0;  // the value of message 0x464
   std::unique_ptr<CommandTable> m_commands;
   std::map<int, QDockWidget*> m_panes;
   class Ribbon* m_ribbon = nullptr;
