@@ -6,6 +6,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPalette>
+#include <QProcess>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTimer>
@@ -37,7 +38,7 @@ void CMainFrame::createCommands() {
     setMenuWidget(m_ribbon);
   }
   // Accelerators work wherever the focus is in the main window.
-  for (int id : {32829, 32772, 57634, 57635, 57637, 57600, 57601, 32811, 32776})
+  for (int id : {32829, 32772, 57634, 57635, 57637, 57600, 57601, 32811, 32776, 32869})
     addAction(m_commands->action(id, this));
   // The ribbon's update rules, evaluated as the platform would on idle.
   auto* refresh = new QTimer(this);
@@ -107,6 +108,15 @@ void CMainFrame::setVisualStyle(int id) {
   QApplication::setPalette(p);
 }
 
+void CMainFrame::closeAllWindows() {
+  const QString path = project::projectState().projectPath;
+  if (!path.isEmpty()) m_recentFiles.add(path);
+  discardProject();
+  if (!platform::isHeadless())
+    QProcess::startDetached(QCoreApplication::applicationFilePath(), {}, m_installFolder);
+  close();
+}
+
 void CMainFrame::onFileOpen() {
   QString folder = platform::profile::getString(kSettings, QStringLiteral("LastPath"));
   if (folder.isEmpty()) folder = m_projectBaseFolder + QStringLiteral("Projects/");
@@ -126,6 +136,18 @@ void CMainFrame::onFileOpen() {
 }  // namespace app
 
 namespace app {
+
+void CMainFrame::applyStandaloneFrameRules() {
+  const auto& state = project::projectState();
+  if (!state.standaloneMode) return;
+  const auto& cp = state.compileParams;
+  if (cp.asDialog && !cp.asFullWindowMax) {
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    setGeometry(0, 0, cp.cx, cp.cy);
+  } else if (!cp.asDialog && cp.asFullWindowMax) {
+    setWindowState(Qt::WindowFullScreen);
+  }
+}
 
 void CMainFrame::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);

@@ -112,6 +112,7 @@ bool CMainFrame::create() {
   }
   startServerWatch();
   createCommands();
+  applyStandaloneFrameRules();
   loadLibrary();
   startFrameTimers();
   updateTitle();

@@ -92,6 +92,9 @@ class CMainFrame : public QMainWindow,
   void repaintPages();
   void activateNextPage();
   void setVisualStyle(int id);
+  // Command 32814: discard the project (into the recent files), start a fresh copy of the
+  // program, close this one.
+  void closeAllWindows();
   // The open command (57601): the file dialog, "LastPath", then OpenProject.
   void onFileOpen();
 
@@ -154,6 +157,8 @@ class CMainFrame : public QMainWindow,
   void openProjectMessage(platform::WPARAM wParam);
   void createDocks();
   void createCommands();
+  // A standalone run: a dialog-like window without a maximise box at CX × CY, or the whole screen.
+  void applyStandaloneFrameRules();
   void startComponents();
   void stopComponents();
   void connectUnits();
