@@ -1,0 +1,173 @@
+// The data bus between linked components: announcements, deliveries and value requests.
+
+#include "component_base/qovbasicole.h"
+
+#include "automation/dispatchcall.h"
+#include "platform/messagetarget.h"
+#include "platform/widgets/windowops.h"
+
+namespace component_base {
+
+using namespace automation;
+using platform::HWND;
+
+namespace {
+
+constexpr std::int32_t kWatchCountCap = 500000;
+
+// The depth of nested deliveries in this process (everything runs on the user-interface thread).
+int g_deliveryDepth = 0;
+
+struct DeliveryDepth {
+  DeliveryDepth() { ++g_deliveryDepth; }
+  ~DeliveryDepth() { --g_deliveryDepth; }
+};
+
+}  // namespace
+
+std::int32_t CQovBasicOle::connectionInfo(std::int32_t, std::int32_t ownContact,
+                                          std::int32_t partnerWindow, std::int32_t partnerContact) {
+  IDispatch* dispatch = nullptr;
+  QString caption;
+  FireEvent109(partnerWindow, dispatch, caption);
+  const HWND partner = static_cast<HWND>(partnerWindow);
+  if (dispatch) {
+    // Script names of partners come with script support (the script identifier of the caption).
+    AddScriptObject(QString(), dispatch);
+    m_scriptObjects.back().window = partner;
+  }
+  m_partnerLinks.push_back({partner, dispatch, ownContact, partnerContact});
+  const HWND ownFrame = platform::getParent(m_parentWindowHandle);
+  const HWND partnerFrame = platform::getParent(platform::getParent(partner));
+  for (ContactDescriptor& c : m_contacts) {
+    if (c.number != ownContact) continue;
+    c.connected = 1;
+    if (partnerFrame != ownFrame) c.crossesFrames = 1;
+  }
+  return 0;
+}
+
+void CQovBasicOle::AddScriptObject(const QString& name, IDispatch* dispatch) {
+  m_scriptObjects.push_back({name, dispatch, 0});
+}
+
+void CQovBasicOle::mirrorToWatch(std::int32_t contact, const QString& text, std::int32_t value,
+                                 std::int32_t type) {
+  const auto parent = Variant::i4(static_cast<std::int32_t>(m_parentWindowHandle));
+  switch (type) {
+    case BUS_INT:
+      fireEvent(162, std::vector<Variant>{parent, Variant::i4(contact), Variant::i4(value)});
+      break;
+    case BUS_REAL:
+    case BUS_REAL7:
+    case BUS_REAL8:
+      fireEvent(161, std::vector<Variant>{parent, Variant::i4(contact),
+                                          Variant::r4(floatFromBits(value))});
+      break;
+    case BUS_TEXT:
+    case BUS_TEXT2:
+      if (!text.isEmpty())
+        fireEvent(163, std::vector<Variant>{parent, Variant::i4(contact), Variant::text(text)});
+      break;
+    default:
+      break;
+  }
+}
+
+void CQovBasicOle::SendContactValue(std::int32_t ownContact, const QString& text,
+                                    std::int32_t value, std::int32_t type) {
+  if (m_watch) mirrorToWatch(ownContact, text, value, type);
+  if (m_partnerLinks.empty() || g_deliveryDepth >= kMaxDeliveryDepth) return;
+  DeliveryDepth depth;
+  Variant args[5] = {Variant::ui4(static_cast<std::uint32_t>(m_ownWindow)), Variant(),
+                     Variant::text(text), Variant::i4(value), Variant::i4(type)};
+  // Indexing, not iterating: a partner may call back and announce links while we deliver.
+  for (std::size_t i = 0; i < m_partnerLinks.size(); ++i) {
+    const PartnerLink& link = m_partnerLinks[i];
+    if (link.ownContact != ownContact || !link.partnerDispatch ||
+        !platform::isWindow(link.partnerWindow))
+      continue;
+    IDispatch* partner = link.partnerDispatch;
+    args[1].setUI4(static_cast<std::uint32_t>(link.partnerContact));
+    // The receiver may have changed the values it was handed; each partner gets the original.
+    args[3].setI4(value);
+    args[4].setI4(type);
+    partner->invoke(227, InvokeKind::Method, args, nullptr);  // the result is not used
+  }
+}
+
+std::int32_t CQovBasicOle::RefreshData(std::int32_t, std::int32_t contact, const QString& text,
+                                       std::int32_t value, std::int32_t type) {
+  if (m_watch) mirrorToWatch(contact, text, value, type);
+  return 0;
+}
+
+std::int32_t CQovBasicOle::RefreshData2(std::int32_t, std::int32_t contact, const QString&,
+                                        std::int32_t arrayRef, std::int32_t count,
+                                        std::int32_t code) {
+  if (m_watch && code == kArrayFloats) {
+    fireEvent(
+        164, std::vector<Variant>{
+                 Variant::i4(static_cast<std::int32_t>(m_parentWindowHandle)), Variant::i4(contact),
+                 Variant::i4(std::min(count + 1, kWatchCountCap)), Variant::i4(arrayRef)});
+  }
+  return 0;
+}
+
+void CQovBasicOle::RequestPartnerValue(std::int32_t ownContact, std::size_t linkPosition) {
+  if (linkPosition >= m_partnerLinks.size()) return;
+  const PartnerLink link = m_partnerLinks[linkPosition];
+  if (!link.partnerDispatch) return;
+  invokeMethod(link.partnerDispatch, 251,
+               {Variant::i4(static_cast<std::int32_t>(m_ownWindow)), Variant::i4(ownContact),
+                Variant::i4(link.partnerContact)});
+}
+
+std::int32_t CQovBasicOle::GetUncertainData(std::int32_t, std::int32_t,
+                                            std::int32_t requestedContact) {
+  for (std::size_t i = 0; i < m_contacts.size(); ++i) {
+    const ContactDescriptor c = m_contacts[i];
+    if (c.number != requestedContact || !c.hasValue) continue;
+    switch (c.valueKind) {
+      case 1:
+        SendContactValue(c.number, c.companionText, bitsFromFloat(c.lastReal), BUS_REAL);
+        break;
+      case 0:
+        SendContactValue(c.number, c.companionText, c.lastInteger, BUS_INT);
+        break;
+      case 4:
+        SendContactValue(c.number, c.lastText, 0, BUS_TEXT);
+        break;
+      default:
+        break;
+    }
+  }
+  return 0;
+}
+
+void CQovBasicOle::RequestContactValues(std::size_t contactPosition) {
+  if (!m_running || contactPosition >= m_contacts.size()) return;
+  const std::int32_t number = m_contacts[contactPosition].number;
+  for (std::size_t i = 0; i < m_partnerLinks.size(); ++i) {
+    const PartnerLink& link = m_partnerLinks[i];
+    if (link.ownContact == number && link.partnerWindow && link.partnerDispatch)
+      RequestPartnerValue(number, i);
+  }
+}
+
+void CQovBasicOle::PostRunFromScada(std::int32_t) {
+  for (std::size_t k = 0; k < m_contacts.size(); ++k) {
+    const ContactDescriptor c = m_contacts[k];
+    if (c.side != 1 || !c.connected || c.hasValue || c.type == 19 || c.type == 20) continue;
+    for (std::size_t i = 0; i < m_partnerLinks.size(); ++i) {
+      const PartnerLink& link = m_partnerLinks[i];
+      if (link.ownContact != c.number || !link.partnerWindow || !link.partnerDispatch) continue;
+      const HRESULT h = invokeMethod(link.partnerDispatch, 251,
+                                     {Variant::i4(static_cast<std::int32_t>(m_ownWindow)),
+                                      Variant::i4(c.number), Variant::i4(link.partnerContact)});
+      if (failed(h)) break;  // a failing request ends the requests for this contact
+    }
+  }
+}
+
+}  // namespace component_base
