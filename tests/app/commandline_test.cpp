@@ -15,3 +15,21 @@ TEST(CommandLine, OptionsAndTheProjectFile) {
   EXPECT_FALSE(parseCommandLine({"stendor", "--dump"}).error.isEmpty());
   EXPECT_FALSE(parseCommandLine({"stendor", "--bogus"}).error.isEmpty());
 }
+
+TEST(CommandLine, RunConvertAndScreenshotOptions) {
+  const auto run = parseCommandLine({"stendor", "--headless", "--run", "d.sdx", "--for", "2000", "--dump"});
+  EXPECT_EQ(run.runFile, QStringLiteral("d.sdx"));
+  EXPECT_EQ(run.runForMs, 2000);
+  EXPECT_EQ(run.dumpFile, QStringLiteral("d.sdx"));
+  EXPECT_TRUE(run.error.isEmpty());
+  const auto convert = parseCommandLine({"stendor", "--convert", "a.sdx", "b.sdx"});
+  EXPECT_EQ(convert.convertIn, QStringLiteral("a.sdx"));
+  EXPECT_EQ(convert.convertOut, QStringLiteral("b.sdx"));
+  EXPECT_FALSE(parseCommandLine({"stendor", "--convert", "a.sdx"}).error.isEmpty());
+  EXPECT_FALSE(parseCommandLine({"stendor", "--for", "-5"}).error.isEmpty());
+  EXPECT_FALSE(parseCommandLine({"stendor", "--for", "x"}).error.isEmpty());
+  const auto shot = parseCommandLine({"stendor", "--screenshot", "o.png", "--quit-after", "900", "d.sdx"});
+  EXPECT_EQ(shot.screenshotFile, QStringLiteral("o.png"));
+  EXPECT_EQ(shot.quitAfterMs, 900);
+  EXPECT_EQ(shot.projectFile, QStringLiteral("d.sdx"));
+}
