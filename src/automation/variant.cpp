@@ -71,11 +71,20 @@ bool parseNumber(const QString& text, long double& out) {
 
 }  // namespace
 
-Variant Variant::i2(std::int16_t v) {
+Variant Variant::signedOf(VARTYPE vt, std::int64_t v) {
   Variant r;
-  r.m_vt = VT_I2;
+  r.m_vt = vt;
   r.m_i8 = v;
   return r;
+}
+Variant Variant::unsignedOf(VARTYPE vt, std::uint64_t v) {
+  Variant r;
+  r.m_vt = vt;
+  r.m_u8 = v;
+  return r;
+}
+Variant Variant::i2(std::int16_t v) {
+  return signedOf(VT_I2, v);
 }
 Variant Variant::r4(float v) {
   Variant r;
@@ -102,40 +111,22 @@ Variant Variant::dispatch(IDispatch* v) {
   return r;
 }
 Variant Variant::ui1(std::uint8_t v) {
-  Variant r;
-  r.m_vt = VT_UI1;
-  r.m_u8 = v;
-  return r;
+  return unsignedOf(VT_UI1, v);
 }
 Variant Variant::ui2(std::uint16_t v) {
-  Variant r;
-  r.m_vt = VT_UI2;
-  r.m_u8 = v;
-  return r;
+  return unsignedOf(VT_UI2, v);
 }
 Variant Variant::i8(std::int64_t v) {
-  Variant r;
-  r.m_vt = VT_I8;
-  r.m_i8 = v;
-  return r;
+  return signedOf(VT_I8, v);
 }
 Variant Variant::ui8(std::uint64_t v) {
-  Variant r;
-  r.m_vt = VT_UI8;
-  r.m_u8 = v;
-  return r;
+  return unsignedOf(VT_UI8, v);
 }
 Variant Variant::integer(std::int32_t v) {
-  Variant r;
-  r.m_vt = VT_INT;
-  r.m_i8 = v;
-  return r;
+  return signedOf(VT_INT, v);
 }
 Variant Variant::uinteger(std::uint32_t v) {
-  Variant r;
-  r.m_vt = VT_UINT;
-  r.m_u8 = v;
-  return r;
+  return unsignedOf(VT_UINT, v);
 }
 
 Variant Variant::byRef(Variant& target) {

@@ -133,6 +133,8 @@ class Variant {
   bool operator==(const Variant& other) const;
 
  private:
+  static Variant signedOf(VARTYPE vt, std::int64_t v);
+  static Variant unsignedOf(VARTYPE vt, std::uint64_t v);
   std::int32_t convertToInt() const;
   QString convertToText() const;
 
