@@ -37,6 +37,17 @@ bool projectOpen() {
 }
 const QString kSettings = QString::fromLatin1(platform::profile::kSettingsSection);
 
+bool settingFlag(const QString& key) {
+  return platform::profile::getInt(kSettings, key, 0) != 0;
+}
+
+// Flips an on/off setting and returns its new state.
+bool toggleSettingFlag(const QString& key) {
+  const bool on = !settingFlag(key);
+  platform::profile::writeInt(kSettings, key, on ? 1 : 0);
+  return on;
+}
+
 }  // namespace
 
 CommandTable::CommandTable(CMainFrame& f) : m_frame(f) {
@@ -180,22 +191,15 @@ CommandTable::CommandTable(CMainFrame& f) : m_frame(f) {
        QStringLiteral("Видимость полос прокрутки при запущенном проекте"),
        {},
        notRunning,
-       [] { return platform::profile::getInt(kSettings, QStringLiteral("bScrollLines"), 0) != 0; },
-       [] {
-         const int on =
-             platform::profile::getInt(kSettings, QStringLiteral("bScrollLines"), 0) ? 0 : 1;
-         platform::profile::writeInt(kSettings, QStringLiteral("bScrollLines"), on);
-       }});
+       [] { return settingFlag(QStringLiteral("bScrollLines")); },
+       [] { toggleSettingFlag(QStringLiteral("bScrollLines")); }});
   add({32870,
        QStringLiteral("Включить привязку  к сетке"),
        {},
        notRunning,
-       [] { return platform::profile::getInt(kSettings, QStringLiteral("bGridLinkage"), 0) != 0; },
+       [] { return settingFlag(QStringLiteral("bGridLinkage")); },
        [] {
-         const int on =
-             platform::profile::getInt(kSettings, QStringLiteral("bGridLinkage"), 0) ? 0 : 1;
-         platform::profile::writeInt(kSettings, QStringLiteral("bGridLinkage"), on);
-         views::interactionState().snapToGrid = on != 0;
+         views::interactionState().snapToGrid = toggleSettingFlag(QStringLiteral("bGridLinkage"));
        }});
   add({32783,
        QStringLiteral("Полноэкранный режим"),

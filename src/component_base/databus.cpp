@@ -23,6 +23,13 @@ struct DeliveryDepth {
   ~DeliveryDepth() { --g_deliveryDepth; }
 };
 
+// Asks the partner of a link for the value at its end (GetUncertainData).
+HRESULT askPartner(HWND ownWindow, std::int32_t ownContact, const PartnerLink& link) {
+  return invokeMethod(link.partnerDispatch, 251,
+                      {Variant::i4(static_cast<std::int32_t>(ownWindow)), Variant::i4(ownContact),
+                       Variant::i4(link.partnerContact)});
+}
+
 }  // namespace
 
 std::int32_t CQovBasicOle::connectionInfo(std::int32_t, std::int32_t ownContact,
@@ -117,10 +124,7 @@ std::int32_t CQovBasicOle::RefreshData2(std::int32_t, std::int32_t contact, cons
 void CQovBasicOle::RequestPartnerValue(std::int32_t ownContact, std::size_t linkPosition) {
   if (linkPosition >= m_partnerLinks.size()) return;
   const PartnerLink link = m_partnerLinks[linkPosition];
-  if (!link.partnerDispatch) return;
-  invokeMethod(link.partnerDispatch, 251,
-               {Variant::i4(static_cast<std::int32_t>(m_ownWindow)), Variant::i4(ownContact),
-                Variant::i4(link.partnerContact)});
+  if (link.partnerDispatch) askPartner(m_ownWindow, ownContact, link);
 }
 
 std::int32_t CQovBasicOle::GetUncertainData(std::int32_t, std::int32_t,
@@ -162,10 +166,8 @@ void CQovBasicOle::PostRunFromScada(std::int32_t) {
     for (std::size_t i = 0; i < m_partnerLinks.size(); ++i) {
       const PartnerLink& link = m_partnerLinks[i];
       if (link.ownContact != c.number || !link.partnerWindow || !link.partnerDispatch) continue;
-      const HRESULT h = invokeMethod(link.partnerDispatch, 251,
-                                     {Variant::i4(static_cast<std::int32_t>(m_ownWindow)),
-                                      Variant::i4(c.number), Variant::i4(link.partnerContact)});
-      if (failed(h)) break;  // a failing request ends the requests for this contact
+      // A failing request ends the requests for this contact.
+      if (failed(askPartner(m_ownWindow, c.number, link))) break;
     }
   }
 }

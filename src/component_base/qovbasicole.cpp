@@ -676,36 +676,39 @@ void CQovBasicOle::SetIsVisibleAtRunTime(bool visible) {
   setModified();
 }
 
-void CQovBasicOle::SetWidth(std::uint32_t width) {
-  if (static_cast<std::uint32_t>(m_width) == width) return;
-  m_width = static_cast<std::int32_t>(width);
-  if (m_operatorView) QWidget::resize(m_width, m_height);
+bool CQovBasicOle::storeGeometry(std::int32_t& field, std::uint32_t value) {
+  if (static_cast<std::uint32_t>(field) == value) return false;
+  field = static_cast<std::int32_t>(value);
+  return true;
+}
+
+void CQovBasicOle::geometryChanged() {
   FireEvent108();
   setModified();
+}
+
+void CQovBasicOle::SetWidth(std::uint32_t width) {
+  if (!storeGeometry(m_width, width)) return;
+  if (m_operatorView) QWidget::resize(m_width, m_height);
+  geometryChanged();
 }
 
 void CQovBasicOle::SetHeight(std::uint32_t height) {
-  if (static_cast<std::uint32_t>(m_height) == height) return;
-  m_height = static_cast<std::int32_t>(height);
+  if (!storeGeometry(m_height, height)) return;
   if (m_operatorView) QWidget::resize(m_width, m_height);
-  FireEvent108();
-  setModified();
+  geometryChanged();
 }
 
 void CQovBasicOle::SetLeft(std::uint32_t left) {
-  if (static_cast<std::uint32_t>(m_left) == left) return;
-  m_left = static_cast<std::int32_t>(left);
+  if (!storeGeometry(m_left, left)) return;
   QWidget::move(m_left, m_top);
-  FireEvent108();
-  setModified();
+  geometryChanged();
 }
 
 void CQovBasicOle::SetTop(std::uint32_t top) {
-  if (static_cast<std::uint32_t>(m_top) == top) return;
-  m_top = static_cast<std::int32_t>(top);
+  if (!storeGeometry(m_top, top)) return;
   QWidget::move(m_left, m_top);
-  FireEvent108();
-  setModified();
+  geometryChanged();
 }
 
 void CQovBasicOle::HideWithNotification(int flag) {

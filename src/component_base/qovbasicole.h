@@ -8,10 +8,9 @@
 // the dispatch table of their base.
 
 #include <QRect>
-#include <vector>
-
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "automation/controlsite.h"
 #include "automation/widgets/controlbase.h"
@@ -233,6 +232,9 @@ class CQovBasicOle : public automation::ControlBase {
   void mirrorToWatch(std::int32_t contact, const QString& text, std::int32_t value,
                      std::int32_t type);
   void layoutInnerControl();
+  // Geometry setters: store a changed value, then tell the container and mark the change.
+  static bool storeGeometry(std::int32_t& field, std::uint32_t value);
+  void geometryChanged();
 
   ComponentModuleState& m_module;
   bool m_modified = false;
