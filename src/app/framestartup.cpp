@@ -177,13 +177,11 @@ void CMainFrame::openDocument(const QString& path) {
 }
 
 void CMainFrame::openProjectMessage(platform::WPARAM wParam) {
-  // 1. - 3.
   if (wParam == 0) discardProject();
   if (!m_libraryLoaded) loadLibrary();
   const QString path = project::projectState().projectPath;
   project::OpenProject(*this, path);
   if (wParam != 0) return;
-  // 4. - 6.
   updateTitle();
   const bool scrollLines =
       platform::profile::getInt(QString::fromLatin1(platform::profile::kSettingsSection),

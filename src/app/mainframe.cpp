@@ -93,7 +93,7 @@ bool CMainFrame::create() {
             QStringLiteral("Невозможно создать ActiveX компонент QovPath.ocx"));
   }
   views::setHostServices(this);
-  // 4. The splash window, for five seconds (not in headless runs).
+  // The splash window, for five seconds (not in headless runs).
   if (!platform::isHeadless()) (new SplashWindow)->show();
   if (!m_dataServer.create(services::kDataServerClsid, handle(), 33999, this)) {
     journal(1, project::kJournalErrorCode,

@@ -51,31 +51,27 @@ bool CMainFrame::isRunning() const {
 
 void CMainFrame::runCommand() {
   project::ProjectState& state = project::projectState();
-  // 1.
   if (state.loading) return;
-  // 2.
   forEachPage([](views::CChildFrame& frame, project::PageRecord& page) {
     platform::sendMessage(frame.designView()->window(), platform::kMsgRetitlePage, 0, 0);
     frame.raise();
     frame.operate()->setBackgroundColour(page.backColor);
   });
-  // 3.
   if (m_startedStandalone && state.running) return;
   state.running = !state.running;
-  // 5. - 6. The properties pane is reset and shows record 0 once it exists.
+  // The properties pane is reset and shows record 0 once it exists.
   state.busy = true;
   if (state.running) {
     startComponents();
     connectUnits();
-    // 7.5: the OPC client starts its start thread here (120 s delay in standalone runs).
+    // The OPC client starts its start thread here (120 s delay in standalone runs).
   } else {
     stopComponents();
     disconnectUnits();
   }
-  // 9.
   setRunModeFrame(state.running);
   state.busy = false;
-  // 10. A standalone run shows its start pages: each switches its interface twice and takes focus.
+  // A standalone run shows its start pages: each switches its interface twice and takes focus.
   if (state.standaloneMode && state.running) {
     forEachPage([](views::CChildFrame& frame, project::PageRecord& page) {
       if (!page.startVisibility) return;
@@ -88,7 +84,7 @@ void CMainFrame::runCommand() {
 
 void CMainFrame::startComponents() {
   CCommon& common = CCommon::instance();
-  // Start 1: the script assistants learn every component by its caption.
+  // The script assistants learn every component by its caption.
   for (int a = 0; a < common.recordCount(); ++a) {
     const ComponentRecord& assistant = common.record(a);
     if (!assistant.hasLiveControl() || assistant.progId != u"QOV.Assistant.1") continue;
@@ -107,7 +103,7 @@ void CMainFrame::startComponents() {
           {Variant::i4(static_cast<std::int32_t>(r.controlWindow())), Variant::text(caption), me});
     }
   }
-  // Start 3: every page shows its operator interface.
+  // Every page shows its operator interface.
   const bool scrollLines =
       platform::profile::getInt(QString::fromLatin1(platform::profile::kSettingsSection),
                                 QStringLiteral("bScrollLines"), 0) != 0;
@@ -115,7 +111,6 @@ void CMainFrame::startComponents() {
     frame.showInterface(true);
     if (!scrollLines) frame.operate()->scrollTo(QPoint(0, 0));
   });
-  // Start 4.
   for (int i = 0; i < common.recordCount(); ++i)
     if (common.record(i).hasLiveControl() && common.record(i).progId == u"QOV.Initialization.1")
       platform::postMessage(common.record(i).controlWindow(), platform::kMsgRunState, 1, 1);
@@ -135,21 +130,17 @@ void CMainFrame::startComponents() {
   project::shellSortByKey(run);
   m_runList.clear();
   for (const auto& e : run) m_runList.push_back(e.record);
-  // 3.
   for (int i : m_runList) {
     if (!common.record(i).hasLiveControl()) continue;
     setLive(common.record(i), true);
     platform::sendMessage(common.record(i).controlWindow(), platform::kMsgRunState, 1, 1);
   }
-  // 4.
   project::RunStartPasses(*this);
-  // 5.
   for (int i : m_scriptList) {
     if (!common.record(i).hasLiveControl()) continue;
     setLive(common.record(i), true);
     platform::sendMessage(common.record(i).controlWindow(), platform::kMsgRunState, 1, 1);
   }
-  // Start 6.
   forEachPage([](views::CChildFrame& frame, project::PageRecord&) { frame.operate()->show(); });
 }
 

@@ -124,25 +124,21 @@ int CQovBasicOle::onCreate() {
 }
 
 int CQovBasicOle::CreateComponent(const QString&) {
-  // 1. The window exists already (the control base made it).
-  // 2. Which interface do we live in? The host's operator view answers 1.
+  // The window exists already (the control base made it).
+  // Which interface do we live in? The host's operator view answers 1.
   Variant flag = Variant::i4(m_operatorView);
   fireEvent(103, std::vector<Variant>{Variant::byRef(flag)});
   m_operatorView = flag.toInt();
-  // 3.
   if (!m_operatorView)
     m_module.windows.push_back(
         {static_cast<std::int32_t>(handle()), static_cast<std::int32_t>(m_module.windows.size())});
   // Design twins never show a window of their own: the design view draws their blocks.
   if (!m_operatorView) QWidget::setVisible(false);
-  // 4.
   m_parentWindowHandle = parentWindow();
   m_ownWindow = handle();
-  // 5.
   if (m_channelConsumer)
     fireEvent(119, std::vector<Variant>{Variant::i4(1),
                                         Variant::i4(static_cast<std::int32_t>(m_ownWindow))});
-  // 6.
   m_ownDispatch = this;
   return 0;
 }

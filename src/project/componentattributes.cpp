@@ -76,7 +76,7 @@ void ApplyStandardAttributes(const pugi::xml_node& element, int recordIndex, Pag
   const bool live = !groupBox && r.hasLiveControl();
   IDispatch* disp = live ? r.dispatch() : nullptr;
 
-  // 1. Caption: dots become underscores; the component may change it again.
+  // Caption: dots become underscores; the component may change it again.
   QString caption = attributeText(element, "Caption");
   caption.replace(u'.', u'_');
   if (live) {
@@ -85,18 +85,18 @@ void ApplyStandardAttributes(const pugi::xml_node& element, int recordIndex, Pag
   } else {
     r.caption = caption;
   }
-  // 2. The label flag follows the interface, whatever the file says.
+  // The label flag follows the interface, whatever the file says.
   r.labelVisible = r.isOperatorView ? 0 : 1;
-  // 3. Older files (no version) show every component at run time.
+  // Older files (no version) show every component at run time.
   if (!groupBox && disp) {
     bool visible = encoding::readBool(attributeText(element, "IsVisibleAtRunTime"), true);
     if (projectXmlVersion.isEmpty()) visible = true;
     putProperty(disp, kIsVisibleAtRunTime, VT_BOOL, Variant::boolean(visible));
   }
-  // 4. Help string, when present at all.
+  // Help string, when present at all.
   if (live && hasAttribute(element, "m_sHelpString"))
     putProperty(disp, kHelpString, VT_BSTR, Variant::text(attributeText(element, "m_sHelpString")));
-  // 5. Geometry.
+  // Geometry.
   std::int32_t width = encoding::readInt(attributeText(element, "Width"));
   std::int32_t height = encoding::readInt(attributeText(element, "height"));
   if (width == 0) width = 62;
@@ -104,18 +104,15 @@ void ApplyStandardAttributes(const pugi::xml_node& element, int recordIndex, Pag
   const std::int32_t left = encoding::readInt(attributeText(element, "Left"));
   std::int32_t top = encoding::readInt(attributeText(element, "Top"));
   if (!r.isOperatorView) top = -top;
-  // 6.
   r.sortIndex = encoding::readInt(attributeText(element, "SortIndex"));
   r.hostView = view;
-  // 7. Operator twins sit at their page position less the scroll position.
+  // Operator twins sit at their page position less the scroll position.
   if (live && r.isOperatorView && view) {
     const QPoint scroll = view->scrollPosition();
     view->placeControlWindow(r.controlWindow(), left - scroll.x(), top - scroll.y(), width, height);
   }
-  // 8.
   r.rect = IntRect{left, top, left + width, top + height};
   r.savedRect = r.rect;
-  // 9.
   if (live && r.isOperatorView) {
     // The geometry properties are unsigned; the bits pass as they are.
     auto asUnsigned = [](std::int32_t v) { return Variant::ui4(static_cast<std::uint32_t>(v)); };
@@ -124,7 +121,7 @@ void ApplyStandardAttributes(const pugi::xml_node& element, int recordIndex, Pag
     putProperty(disp, kWidth, asUnsigned(width));
     putProperty(disp, kHeight, asUnsigned(height));
   }
-  // 10. Components address each other by the handle of their own window.
+  // Components address each other by the handle of their own window.
   if (!groupBox) {
     const platform::HWND handle = r.controlWindow();
     common.setUniqueId(recordIndex, handle);

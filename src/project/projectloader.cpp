@@ -66,12 +66,11 @@ void Loader::finishLook() {
 }
 
 void Loader::run() {
-  // 1.
   m_host.beginLoadingLook();
   m_state.busy = m_state.loading = true;
   m_host.setStatusText(QStringLiteral("Загрузка компонентов"));
 
-  // 2. The whole file is read first: a file that is not well-formed loads nothing at all.
+  // The whole file is read first: a file that is not well-formed loads nothing at all.
   pugi::xml_document doc;
   QFile file(m_path);
   bool parsed = false;
@@ -88,20 +87,15 @@ void Loader::run() {
     finishLook();
     return;
   }
-  // 3.
   m_state.loadedFilePath = m_path;
-  // 4.
   const int componentCount = encoding::readInt(attributeText(project, "ComponentCount"));
   const int linkCount = encoding::readInt(attributeText(project, "ConnLinkCount"));
   m_common.reserve(std::max(0, componentCount) + std::max(0, linkCount));
   m_host.setProgressRange(std::max(0, componentCount));
-  // 5.
   readCompileParams(project);
-  // 6.
   m_state.checkConfiguration =
       readBoolAttribute(project, "CheckConfiguration", m_state.checkConfiguration);
   m_state.projectXmlVersion = attributeText(project, "ProjectXMLVersion");
-  // 8.
   bool firstLink = true;
   for (pugi::xml_node child : project.children()) {
     const char* name = child.name();
@@ -125,24 +119,18 @@ void Loader::run() {
       m_host.setProgressPosition(++m_progress);
     }
   }
-  // 9. - 10.
   m_host.createComponentCallEvent();
   RunStartPasses(m_host);
-  // 11.
   finishLook();
-  // 12.
   startInitializationComponents();
   m_host.reregisterAllServerClients();
-  // 13.
   m_host.startStackingOrder();
-  // 14.
   for (int i = 0; i < m_common.recordCount(); ++i) {
     if (m_common.record(i).isDebug) {
       m_host.showDebugPane();
       break;
     }
   }
-  // 15. - 16.
   m_state.loading = m_state.busy = false;
   m_host.showPageFrames();
   m_host.restartPageCheckTimer();
@@ -222,7 +210,6 @@ void Loader::createComponents(const pugi::xml_node& page, int pageIndex) {
 }
 
 void Loader::createComponent(const pugi::xml_node& element, PageView* view) {
-  // 1.
   const auto guid = encoding::readGuid(attributeText(element, "GUID"));
   const QString progId = attributeText(element, "ProgID");
   const auto clsid = encoding::readGuid(attributeText(element, "CLSID"));
@@ -230,9 +217,7 @@ void Loader::createComponent(const pugi::xml_node& element, PageView* view) {
   const bool isDebug = encoding::readBool(attributeText(element, "IsDebug"), false);
   // A component without a usable GUID could never be told apart from its twin: not created.
   if (!guid) return;
-  // 2.
   if (progId == QLatin1String(kLinkProgId) || !view || !platform::isWindow(view->window())) return;
-  // 3.
   if (isIgnored(progId)) {
     m_host.journal(
         1, kJournalErrorCode,
@@ -240,7 +225,6 @@ void Loader::createComponent(const pugi::xml_node& element, PageView* view) {
             QStringLiteral(" не загружен, как компонент занесенный в список игнорируемых"));
     return;
   }
-  // 4.
   if (progId == QLatin1String(kGroupBoxProgId) && !m_state.standaloneMode) {
     const int index = view->createGroupBox(*guid);
     ApplyStandardAttributes(element, index, view, m_state.projectXmlVersion);
@@ -249,7 +233,6 @@ void Loader::createComponent(const pugi::xml_node& element, PageView* view) {
   }
   const int index =
       view->createComponentSite(clsid.value_or(platform::Guid{}), progId, *guid, isOperator);
-  // 5.
   const int last = m_common.recordCount() - 1;
   if (last < 0 || index != last || m_common.record(last).guid() != *guid) return;
   ComponentRecord& r = m_common.record(last);

@@ -122,7 +122,6 @@ XmlElement buildProjectDocument(ProjectHost& host) {
   CCommon& common = CCommon::instance();
   XmlElement project(QStringLiteral("Project"));
 
-  // 4.
   XmlElement& cp = project.appendChild(QStringLiteral("CompileParams"));
   cp.setAttribute(QStringLiteral("AsDialog"), enc::writeBool(state.compileParams.asDialog));
   cp.setAttribute(QStringLiteral("AsFullWindowMax"),
@@ -141,7 +140,6 @@ XmlElement buildProjectDocument(ProjectHost& host) {
                   enc::writeGuid(state.standaloneMode ? state.compileParams.projectGuid
                                                       : platform::Guid::create()));
 
-  // 5.
   std::vector<char> written(static_cast<size_t>(common.recordCount()), 0);
   std::vector<int> links;
   bool linksNoted = false;
@@ -179,11 +177,9 @@ XmlElement buildProjectDocument(ProjectHost& host) {
     for (int i = 0; i < common.recordCount(); ++i)
       if (common.record(i).isLink) links.push_back(i);
 
-  // 6.
   for (int i : links)
     writeLink(project.appendChild(QStringLiteral("ConnectionLink")), common.record(i));
 
-  // 7.
   const int linkCount = static_cast<int>(links.size());
   project.setAttribute(QStringLiteral("ProjectXMLVersion"), QStringLiteral("1.1"));
   project.setAttribute(
@@ -198,17 +194,13 @@ XmlElement buildProjectDocument(ProjectHost& host) {
 
 bool SaveProject(ProjectHost& host, const QString& path) {
   ProjectState& state = projectState();
-  // 1. - 2.
   state.busy = true;
   host.setSavingLook(true);
   host.setStatusText(QStringLiteral("Загрузка компонентов"));
   host.refreshProjectPaneLists();
-  // 3. - 7.
   const QByteArray bytes = serializeDocument(buildProjectDocument(host));
-  // 8. - 9.
   const bool ok = writeFileAtomically(normalisedProjectFileName(path), bytes);
   if (!ok) host.journal(1, kJournalErrorCode, QStringLiteral("Невозможно сохранить файл проекта!"));
-  // 10.
   state.busy = false;
   host.setSavingLook(false);
   host.setStatusText(QStringLiteral("Строка состояния"));

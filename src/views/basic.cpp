@@ -32,7 +32,6 @@ platform::HWND CBasic::frameWindow() const {
 int CBasic::createComponentSite(const platform::Guid& clsid, const QString& progId,
                                 const platform::Guid& guid, bool operatorTwin) {
   CCommon& common = CCommon::instance();
-  // 1. - 2.
   const int index = common.appendRecord(guid, progId);
   project::ComponentRecord& r = common.record(index);
   r.control = std::make_unique<ControlSite>();
@@ -46,14 +45,13 @@ int CBasic::createComponentSite(const platform::Guid& clsid, const QString& prog
   platform::enableWindow(r.controlWindow(), false);
   if (QWidget* w = platform::widgetFromHandle(r.controlWindow()))
     w->setAttribute(Qt::WA_TransparentForMouseEvents);
-  // 3.
   r.hostView = this;
   const auto& state = project::projectState();
   if (r.hasLiveControl() && (!state.loading || operatorTwin))
     m_controlWindows.push_back(r.controlWindow());
   r.isOperatorView = operatorTwin ? 1 : 0;
   r.labelVisible = operatorTwin ? 0 : 1;
-  // 6. Operator twins sit at their rectangle less the scroll position.
+  // Operator twins sit at their rectangle less the scroll position.
   if (m_isOperatorView && r.hasLiveControl()) {
     IDispatch* disp = r.dispatch();
     putProperty(disp, 208, Variant::i4(r.rect.left - m_scroll.x()));
@@ -76,15 +74,12 @@ int CBasic::placeTwin(const project::LibraryEntry& entry, QPointF point,
                                       r.controlWindow()) == m_controlWindows.end())
     m_controlWindows.push_back(r.controlWindow());
   IDispatch* disp = r.dispatch();
-  // 1. - 3.
   r.caption = getTextProperty(disp, 210, r.caption);
   r.labelVisible = operatorTwin ? 0 : 1;
   project::projectState().modified = true;
-  // 4.
   if (operatorTwin)
     platform::sendMessage(r.controlWindow(), platform::kMsgFillColour, m_backgroundColour, 0);
   const int x = static_cast<int>(point.x()), y = static_cast<int>(point.y());
-  // 5.
   if (r.hasLiveControl()) {
     if (operatorTwin) {
       const int w = getIntProperty(disp, 206), h = getIntProperty(disp, 207);
@@ -96,10 +91,8 @@ int CBasic::placeTwin(const project::LibraryEntry& entry, QPointF point,
     common.setUniqueId(index, r.controlWindow());
     putProperty(disp, 211, Variant::i4(static_cast<std::int32_t>(r.controlWindow())));
   }
-  // 6.
   r.savedRect = {x, y, x + 62, y + 50};
   if (!operatorTwin) r.rect = r.savedRect;
-  // 7.
   platform::sendMessage(r.controlWindow(), platform::kMsgContacts, 0, 1);
   return index;
 }

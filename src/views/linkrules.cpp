@@ -108,7 +108,6 @@ bool FinishLink(const LinkEnd& end, const std::function<void()>& releaseCursor) 
   const int link = drag.pendingLink;
   if (!common.isValidIndex(link) || !common.record(link).isLink) return false;
   project::LinkData& l = common.record(link).link;
-  // 1. - 3.
   if (l.firstWindow == end.window && l.firstContNum == end.contact) return false;
   if (end.type == 0 || !(project::AreContactsCompatible(drag.firstType, end.type) ||
                          project::AreContactsCompatible(end.type, drag.firstType)))
@@ -116,11 +115,10 @@ bool FinishLink(const LinkEnd& end, const std::function<void()>& releaseCursor) 
   const int first = common.findRecordByWindow(l.firstWindow);
   const int second = common.findRecordByWindow(end.component);
   if (!common.isValidIndex(first) || !common.isValidIndex(second)) return false;
-  // 4.
   drag.active = false;
   l.secondWindow = end.window;
   l.secondContNum = end.contact;
-  // 5. The same two windows and contacts again: refused, the link stays pending.
+  // The same two windows and contacts again: refused, the link stays pending.
   for (int i = 0; i < common.recordCount(); ++i) {
     if (i == link) continue;
     const project::LinkData& o = common.record(i).link;
@@ -133,15 +131,12 @@ bool FinishLink(const LinkEnd& end, const std::function<void()>& releaseCursor) 
       return false;
     }
   }
-  // 6.
   drag.secondType = end.type;
   AnnounceLink(link);
-  // 7.
   ComponentRecord& r = common.record(link);
   const project::LinkLook look = project::linkLookOf(drag.firstType, drag.secondType);
   r.linkColor = look.colour;
   if (look.isVertical) r.isVertical = 1;
-  // 8.
   ComponentRecord& a = common.record(first);
   ComponentRecord& b = common.record(second);
   r.link.secondPoint[0] = end.x;
@@ -155,21 +150,18 @@ bool FinishLink(const LinkEnd& end, const std::function<void()>& releaseCursor) 
   r.link.secondRecord = second;
   r.link.beingDrawn = 0;
   if (a.hostView != b.hostView) r.link.samePage = 0;
-  // 9.
   if (validContact(r.link.firstContNum)) a.contacts.at(r.link.firstContNum - 1).connected = 1;
   if (validContact(end.contact)) b.contacts.at(end.contact - 1).connected = 1;
   project::projectState().modified = true;
   common.noteLinkEnds(link);
   drag.pendingLink = -1;
-  // 10.
   if (b.progId == u"QOV.Initialization.1")
     platform::postMessage(b.controlWindow(), platform::kMsgInitialization, 0, 0);
-  // 11. The collecting generator takes each of its inputs from one kind of generator only.
+  // The collecting generator takes each of its inputs from one kind of generator only.
   if (b.progId == u"QOV.GeneratorAll.1" && end.contact >= 2 && end.contact <= 14) {
     const char* required = requiredGenerator(end.contact);
     if (required && a.progId != QLatin1String(required)) common.removeRecord(link);
   }
-  // 12.
   if (releaseCursor) releaseCursor();
   return true;
 }
@@ -194,12 +186,11 @@ void CancelLink(const std::function<void()>& releaseCursor) {
 
 void DeleteSelection(const std::function<void(int record)>& destroyed) {
   CCommon& common = CCommon::instance();
-  // 1.
   std::vector<platform::Guid> guids;
   for (int index : common.selection())
     if (common.isValidIndex(index)) guids.push_back(common.record(index).guid());
   common.clearSelection();
-  // 2. The first record with each GUID, again and again, until none is left.
+  // The first record with each GUID, again and again, until none is left.
   for (const platform::Guid& guid : guids) {
     if (guid.isNull()) continue;
     for (int index = common.findRecordByGuid(guid); index >= 0;
