@@ -3,7 +3,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "bushost.h"
+#include "component_base/bushost.h"
 #include "component_base/qovbasicole.h"
 #include "platform/widgets/windowops.h"
 #include "support/testmodules.h"

@@ -1,0 +1,34 @@
+# Build helpers shared by every folder.
+
+option(STENDOR_WERROR "Treat compiler warnings as errors (CI turns it on)" OFF)
+
+# The warnings every target of ours builds with.
+function(stendor_target_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(STENDOR_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# A library of one folder: stendor_add_library(name SHARED|STATIC sources…).
+function(stendor_add_library name kind)
+  add_library(${name} ${kind} ${ARGN})
+  stendor_target_warnings(${name})
+endfunction()
+
+# A program of ours: stendor_add_executable(name sources…).
+function(stendor_add_executable name)
+  add_executable(${name} ${ARGN})
+  stendor_target_warnings(${name})
+endfunction()
+
+# A component module: a shared library placed in the module folder, loaded by class id.
+function(stendor_add_module name)
+  add_library(${name} MODULE ${ARGN})
+  stendor_target_warnings(${name})
+  set_target_properties(${name} PROPERTIES
+    LIBRARY_OUTPUT_DIRECTORY ${STENDOR_MODULE_DIR}
+    PREFIX ""
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+endfunction()
