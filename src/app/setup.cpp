@@ -50,10 +50,16 @@ SetupResult runSetup(const QString& moduleFolder, const QString& dataFolder) {
                                 QStringLiteral("SOFTWARE\\QOV\\MORVAT"),
                                 QStringLiteral("DirScadaAppData"), platform::stendorHome());
 
-  const QDir data(dataFolder.isEmpty() ? bundledDataFolder() : dataFolder);
-  for (const QString& name : {QStringLiteral("_LibInfo.xml"), QStringLiteral("_IgnoreInfo.inf")}) {
+  // The library files and the help pages; what the user already has is left as it is.
+  const QDir scada(QDir(dataFolder.isEmpty() ? bundledDataFolder() : dataFolder)
+                       .filePath(QStringLiteral("scada")));
+  QStringList files{QStringLiteral("_LibInfo.xml"), QStringLiteral("_IgnoreInfo.inf")};
+  for (const QString& page : QDir(scada.filePath(QStringLiteral("Help")))
+                                 .entryList({QStringLiteral("*.htm")}, QDir::Files, QDir::Name))
+    files << QStringLiteral("Help/") + page;
+  for (const QString& name : files) {
     const QString target = platform::workingFolder() + name;
-    const QString source = data.absoluteFilePath(QStringLiteral("scada/") + name);
+    const QString source = scada.filePath(name);
     if (!QFile::exists(target) && QFile::exists(source)) QFile::copy(source, target);
   }
   return result;

@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QRegularExpression>
+
+#include "app/helptopic.h"
+#include "app/setup.h"
+#include "platform/stendorhome.h"
+
+namespace {
+
+QString readAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+}  // namespace
+
+// Help opens something real: the overview and a page for every component the bundled library
+// lists, copied into the working folder by the setup.
+TEST(SetupTest, EveryBundledComponentHasAHelpPageAfterSetup) {
+  const QString data = QStringLiteral(STENDOR_SOURCE_DIR "/data");
+  app::runSetup(QString(), data);
+  const QString working = platform::workingFolder();
+
+  const QString library = readAll(working + QStringLiteral("_LibInfo.xml"));
+  ASSERT_FALSE(library.isEmpty());
+  QStringList topics{QStringLiteral("1_About")};
+  const QRegularExpression progIds(QStringLiteral("ProgID=\"([^\"]+)\""));
+  for (auto it = progIds.globalMatch(library); it.hasNext();)
+    topics << it.next().captured(1).replace(u'.', u'_');
+  ASSERT_GT(topics.size(), 1);
+
+  for (const QString& topic : topics) {
+    SCOPED_TRACE(topic.toStdString());
+    const QString page = readAll(app::helpPage(working, topic));
+    EXPECT_TRUE(page.contains(QStringLiteral("<h1>"))) << "no help page";
+  }
+}
+
+// A page the user changed is not overwritten by a later setup.
+TEST(SetupTest, SetupKeepsAHelpPageTheUserChanged) {
+  const QString data = QStringLiteral(STENDOR_SOURCE_DIR "/data");
+  app::runSetup(QString(), data);
+  const QString page = app::helpPage(platform::workingFolder(), QStringLiteral("1_About"));
+  {
+    QFile f(page);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("own text");
+  }
+  app::runSetup(QString(), data);
+  EXPECT_EQ(readAll(page), QStringLiteral("own text"));
+}
