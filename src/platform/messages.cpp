@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QThread>
 #include <QTimer>
+#include <future>
 #include <map>
 #include <mutex>
 
@@ -79,11 +80,12 @@ bool postMessage(HWND target, UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT sendMessage(HWND target, UINT message, WPARAM wParam, LPARAM lParam) {
   if (onUiThread()) return deliver(target, message, wParam, lParam);
-  LRESULT result = 0;
-  QMetaObject::invokeMethod(
-      dispatcher(), [&] { result = deliver(target, message, wParam, lParam); },
-      Qt::BlockingQueuedConnection);
-  return result;
+  // The worker waits on a promise the UI thread keeps: the hand-over is visible to the race
+  // checkers, which cannot see inside Qt's blocking connection.
+  std::promise<LRESULT> answer;
+  std::future<LRESULT> result = answer.get_future();
+  postTask([&] { answer.set_value(deliver(target, message, wParam, lParam)); });
+  return result.get();
 }
 
 void postTask(std::function<void()> fn) {
