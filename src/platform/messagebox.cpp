@@ -3,7 +3,7 @@
 namespace platform {
 namespace {
 
-std::vector<MessageBoxRecord> g_records;
+std::deque<MessageBoxRecord> g_records;
 std::deque<int> g_script;
 MessageBoxPresenter* g_presenter = nullptr;
 
@@ -30,6 +30,7 @@ int messageBox(const QString& text, const QString& caption, unsigned flags) {
   } else {
     box.answer = defaultAnswer(flags);
   }
+  if (g_records.size() == kRecordedMessageBoxes) g_records.pop_front();
   g_records.push_back(box);
   return box.answer;
 }
@@ -40,7 +41,7 @@ void setMessageBoxPresenter(MessageBoxPresenter* presenter) {
 void scriptMessageBoxAnswers(std::deque<int> answers) {
   g_script = std::move(answers);
 }
-const std::vector<MessageBoxRecord>& recordedMessageBoxes() {
+const std::deque<MessageBoxRecord>& recordedMessageBoxes() {
   return g_records;
 }
 void clearRecordedMessageBoxes() {

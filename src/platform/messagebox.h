@@ -1,10 +1,11 @@
 #pragma once
-// Message boxes. Every box is recorded; a presenter answers it: the desktop one shows a real box,
-// the default one (headless runs, tests) answers from a script of answers or with the default.
+// Message boxes. Every box is recorded (the last kRecordedMessageBoxes of them); a presenter
+// answers it: the desktop one shows a real box, the default one (headless runs, tests) answers from
+// a script of answers or with the default.
 
 #include <QString>
+#include <cstddef>
 #include <deque>
-#include <vector>
 
 namespace platform {
 
@@ -51,7 +52,11 @@ void scriptMessageBoxAnswers(std::deque<int> answers);
 // The first button of the box's set: OK, Yes.
 int defaultAnswer(unsigned flags);
 
-const std::vector<MessageBoxRecord>& recordedMessageBoxes();
+// How many of the latest boxes are kept: a long run must not keep every box it ever showed.
+inline constexpr std::size_t kRecordedMessageBoxes = 1000;
+
+// The boxes shown so far, oldest first: all of them, or the latest kRecordedMessageBoxes.
+const std::deque<MessageBoxRecord>& recordedMessageBoxes();
 void clearRecordedMessageBoxes();
 
 }  // namespace platform

@@ -1,5 +1,9 @@
 #pragma once
 // The user profile ("QOV\Stendor"): application settings kept between runs.
+//
+// Reads come from memory; the file is read again after a write and whenever it changes on disk,
+// which this process learns from a file watcher through the application's event loop (so another
+// process's change is seen once that notice has been delivered). Safe from any thread.
 
 #include <QString>
 

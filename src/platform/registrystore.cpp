@@ -3,12 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 #include <map>
 #include <mutex>
 #include <variant>
 
+#include "platform/atomicfile.h"
 #include "platform/stendorhome.h"
 
 namespace platform::registry {
@@ -165,10 +165,7 @@ bool writeHive(HiveFile& h) {
                     .arg(std::get<std::uint32_t>(value.data), 8, 16, QChar(u'0'));
     }
   }
-  QSaveFile out(h.file);
-  if (!out.open(QIODevice::WriteOnly)) return false;
-  out.write(text.toUtf8());
-  if (!out.commit()) return false;
+  if (!writeFileAtomically(h.file, text.toUtf8())) return false;
   statFile(h.file, h.stamp, h.size);
   return true;
 }

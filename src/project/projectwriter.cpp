@@ -4,8 +4,8 @@
 
 #include "automation/classregistry.h"
 #include "automation/dispatchcall.h"
+#include "platform/atomicfile.h"
 #include "platform/messagebox.h"
-#include "project/atomicfile.h"
 #include "project/common.h"
 #include "project/pagerecord.h"
 #include "project/projecthost.h"
@@ -199,8 +199,14 @@ bool SaveProject(ProjectHost& host, const QString& path) {
   host.setStatusText(QStringLiteral("Загрузка компонентов"));
   host.refreshProjectPaneLists();
   const QByteArray bytes = serializeDocument(buildProjectDocument(host));
-  const bool ok = writeFileAtomically(normalisedProjectFileName(path), bytes);
-  if (!ok) host.journal(1, kJournalErrorCode, QStringLiteral("Невозможно сохранить файл проекта!"));
+  const QString file = normalisedProjectFileName(path);
+  platform::FileWriteFailure failure;
+  const bool ok = platform::writeFileAtomically(file, bytes, &failure);
+  // The box keeps its short text; the journal says which file and why.
+  if (!ok)
+    host.journal(
+        1, kJournalErrorCode,
+        QStringLiteral("Невозможно сохранить файл проекта! %1: %2").arg(file, failure.reason));
   state.busy = false;
   host.setSavingLook(false);
   host.setStatusText(QStringLiteral("Строка состояния"));

@@ -26,10 +26,9 @@ DataServerControl::DataServerControl(const platform::Guid& clsid, const ControlC
   addMethod(3, QStringLiteral("Close"), {}, VT_I4, constant(0));
   addMethod(55, QStringLiteral("GetInstance"), {}, VT_I4, constant(1));
   // −1 asks the program to close: the stand-in does so while config/srv-close-request exists.
-  // Polled from the host's server-watch thread; it only looks at the file.
-  addMethod(27, QStringLiteral("GetState"), {VT_I4}, VT_I4, [](std::span<Variant>, Variant& r) {
-    r = Variant::i4(
-        QFile::exists(platform::configFolder() + QStringLiteral("srv-close-request")) ? -1 : 0);
+  // Polled from the host's server-watch thread, so it only reads the flag the folder watcher keeps.
+  addMethod(27, QStringLiteral("GetState"), {VT_I4}, VT_I4, [this](std::span<Variant>, Variant& r) {
+    r = Variant::i4(closeRequested() ? -1 : 0);
     return S_OK;
   });
   addMethod(7, QStringLiteral("GetChannelCount"), {}, VT_I4,
@@ -60,15 +59,26 @@ DataServerControl::DataServerControl(const platform::Guid& clsid, const ControlC
   addChannelMember(25, QStringLiteral("GetDeviceB"), VT_I4,
                    [](const DataServerChannel& c) { return Variant::i4(c.deviceB); });
 
-  reload();
+  // Watch first, then read: a request made in between is not missed.
   QDir().mkpath(platform::configFolder());
-  m_watcher.addPath(platform::configFolder());
+  m_watchingConfig = m_watcher.addPath(platform::configFolder());
+  reload();
   auto changed = [this] {
     reload();
     fireEvent(1, std::vector<Variant>{});
   };
   QObject::connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, changed);
   QObject::connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, changed);
+}
+
+bool DataServerControl::closeRequestFileExists() {
+  return QFile::exists(platform::configFolder() + QStringLiteral("srv-close-request"));
+}
+
+bool DataServerControl::closeRequested() const {
+  // Without a watcher (the system's watch limit reached) the file is looked at on every call.
+  return m_watchingConfig ? m_closeRequested.load(std::memory_order_relaxed)
+                          : closeRequestFileExists();
 }
 
 void DataServerControl::addChannelMember(int dispid, const QString& name, VARTYPE type,
@@ -87,6 +97,7 @@ void DataServerControl::addChannelMember(int dispid, const QString& name, VARTYP
 }
 
 void DataServerControl::reload() {
+  m_closeRequested.store(closeRequestFileExists(), std::memory_order_relaxed);
   m_channels = readChannels(channelFile());
   if (QFile::exists(channelFile()) && !m_watcher.files().contains(channelFile()))
     m_watcher.addPath(channelFile());

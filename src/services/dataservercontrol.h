@@ -1,8 +1,13 @@
 #pragma once
 // The data server: channels from config/channels.ini (may be absent), an instance number, the
 // close-request poll, and events 1 when the channel file changes.
+//
+// Threads: member 27 (the close-request poll) may be called from any thread while the control
+// exists; it reads one atomic flag that a watcher of the config folder keeps on the user-interface
+// thread. Every other member is for the user-interface thread only.
 
 #include <QFileSystemWatcher>
+#include <atomic>
 #include <vector>
 
 #include "automation/widgets/controlbase.h"
@@ -29,12 +34,16 @@ class DataServerControl : public automation::ControlBase {
 
  private:
   void reload();
+  static bool closeRequestFileExists();
+  bool closeRequested() const;
   const DataServerChannel* channel(int index) const;
   void addChannelMember(int dispid, const QString& name, automation::VARTYPE type,
                         std::function<automation::Variant(const DataServerChannel&)> read);
 
   std::vector<DataServerChannel> m_channels;
   QFileSystemWatcher m_watcher;
+  bool m_watchingConfig = false;
+  std::atomic<bool> m_closeRequested{false};  // config/srv-close-request exists
 };
 
 }  // namespace services

@@ -1,5 +1,12 @@
 #pragma once
-// The journal: method 1 (level, code, text) appends one line to config/journal.log.
+// The journal: method 1 (level, code, text) appends one line to config/journal.log (and echoes it
+// to stderr in headless runs). The file stays open and every line reaches it as it is written, so a
+// crash loses nothing. A run of identical entries is written kWrittenRepeats times; the rest are
+// only counted, and one line gives their number when a different entry comes or at close.
+// Called on the user-interface thread only.
+
+#include <QFile>
+#include <optional>
 
 #include "automation/widgets/controlbase.h"
 
@@ -7,10 +14,28 @@ namespace services {
 
 class JournalControl : public automation::ControlBase {
  public:
+  static constexpr int kWrittenRepeats = 100;
+
   JournalControl(const platform::Guid& clsid, const automation::ControlCreateParams& params);
+  ~JournalControl() override;
 
  private:
-  void write(int level, unsigned code, const QString& text);
+  struct Entry {
+    int level = 0;
+    unsigned code = 0;
+    QString text;
+    bool operator==(const Entry&) const = default;
+  };
+
+  void onClose() override;
+  void write(const Entry& entry);
+  void writeLine(const Entry& entry);
+  void reportUnwrittenRepeats();
+  bool openLog();
+
+  QFile m_log;
+  std::optional<Entry> m_last;
+  int m_lastCount = 0;  // how often m_last came in a row
 };
 
 }  // namespace services

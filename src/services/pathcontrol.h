@@ -1,5 +1,6 @@
 #pragma once
 // The path service: method 6 answers the folder for a key, method 5 proposes a save-as name.
+// Called on the user-interface thread only.
 
 #include "automation/widgets/controlbase.h"
 

@@ -1,5 +1,7 @@
 #pragma once
-// Class ids of the measurement system's service controls, as the host knows them.
+// Class ids of the measurement system's service controls, as the host knows them. Their members
+// are called on the user-interface thread only, except the data server's close poll (member 27),
+// which the server-watch thread calls (see dataservercontrol.h).
 
 namespace services {
 

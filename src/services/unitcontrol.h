@@ -1,6 +1,7 @@
 #pragma once
 // A measuring-unit client with no hardware behind it: it accepts every call the host makes and
-// keeps a log of them (member 900 answers it, one call per line).
+// keeps a log of them (member 900 answers it, one call per line). Called on the user-interface
+// thread only.
 
 #include <QStringList>
 

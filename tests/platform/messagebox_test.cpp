@@ -19,3 +19,16 @@ TEST(MessageBox, RecordsEveryBoxAndAnswersFromTheScriptThenTheDefault) {
   EXPECT_EQ(boxes[1].caption, QString::fromLatin1(kDefaultCaption));
   EXPECT_EQ(boxes[2].text, QStringLiteral("Готово"));
 }
+
+TEST(MessageBox, KeepsOnlyTheLatestBoxesOfALongRun) {
+  clearRecordedMessageBoxes();
+  const std::size_t shown = kRecordedMessageBoxes + 250;
+  for (std::size_t i = 0; i < shown; ++i) messageBox(QString::number(i));
+  const auto& boxes = recordedMessageBoxes();
+  ASSERT_EQ(boxes.size(), kRecordedMessageBoxes);
+  // The oldest went first; the newest are there in order.
+  EXPECT_EQ(boxes.front().text, QString::number(shown - kRecordedMessageBoxes));
+  EXPECT_EQ(boxes.back().text, QString::number(shown - 1));
+  clearRecordedMessageBoxes();
+  EXPECT_TRUE(recordedMessageBoxes().empty());
+}

@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+#include <cerrno>
+#include <cstring>
 
 #include "app/projectdump.h"
 #include "project/projectwriter.h"
@@ -185,7 +187,8 @@ TEST_F(WriterTest, AFailedSaveLeavesTheOldFileAndSaysSo) {
   EXPECT_EQ(readAll(target), before);
   ASSERT_FALSE(frame->journalEntries().empty());
   EXPECT_EQ(frame->journalEntries().back().text,
-            QStringLiteral("Невозможно сохранить файл проекта!"));
+            QStringLiteral("Невозможно сохранить файл проекта! %1: %2")
+                .arg(target, QString::fromLocal8Bit(std::strerror(EACCES))));
   EXPECT_FALSE(projectState().busy);
 }
 
@@ -215,8 +218,10 @@ TEST_F(WriterTest, AMissingFolderIsReportedAndWritesNothing) {
   EXPECT_FALSE(SaveProject(*frame, target));
   EXPECT_FALSE(QFile::exists(target));
   ASSERT_FALSE(frame->journalEntries().empty());
+  // The journal names the file and the system's reason.
   EXPECT_EQ(frame->journalEntries().back().text,
-            QStringLiteral("Невозможно сохранить файл проекта!"));
+            QStringLiteral("Невозможно сохранить файл проекта! %1: %2")
+                .arg(target, QString::fromLocal8Bit(std::strerror(ENOENT))));
   EXPECT_EQ(frame->journalEntries().back().code, testsupport::kErrorCode);
 }
 

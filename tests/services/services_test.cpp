@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "automation/controlsite.h"
 #include "automation/dispatchcall.h"
@@ -116,4 +119,89 @@ TEST_F(ServicesTest, UnitClientsAcceptEveryCallAndLogIt) {
   EXPECT_EQ(invokeMethod(unit, 11, {}, &r), S_OK);
   EXPECT_EQ(r.toInt(), 24);
   EXPECT_EQ(getTextProperty(unit, 900), QStringLiteral("1(VoltMeterDC)\n7(-1,2)\n11()"));
+}
+
+namespace {
+
+QStringList journalLines() {
+  QFile log(platform::configFolder() + QStringLiteral("journal.log"));
+  if (!log.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// The text of a journal line, after its time, level and code.
+QString entryText(const QString& line) {
+  return line.section(u'\t', 3);
+}
+
+}  // namespace
+
+TEST_F(ServicesTest, JournalWritesARunOfIdenticalEntriesAHundredTimesAndCountsTheRest) {
+  IDispatch* journal = create("{D1394A2C-0FEB-46AC-8058-B7B2BCD1AC5E}", 0);
+  QFile::remove(platform::configFolder() + QStringLiteral("journal.log"));
+  auto write = [journal](const QString& text, int times) {
+    for (int i = 0; i < times; ++i)
+      invokeMethod(journal, 1, {Variant::i4(2), Variant::i4(0x200D8), Variant::text(text)});
+  };
+  const QString summary = QStringLiteral("Повторов предыдущей записи, не записанных в журнал: %1");
+  // A run cut short by a different entry, one just past the limit ended by closing, and one at
+  // the limit that needs no summary.
+  write(QStringLiteral("A"), 150);
+  write(QStringLiteral("B"), 100);
+  write(QStringLiteral("C"), 101);
+  const QStringList whileOpen = journalLines();
+  sites.back()->destroy();
+  const QStringList lines = journalLines();
+
+  ASSERT_EQ(lines.size(), 100 + 1 + 100 + 100 + 1);
+  // Every line is in the file as soon as it is written; only the closing summary comes later.
+  EXPECT_EQ(whileOpen, lines.mid(0, lines.size() - 1));
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(entryText(lines[i]), QStringLiteral("A"));
+  EXPECT_EQ(entryText(lines[100]), summary.arg(50));
+  EXPECT_TRUE(lines[100].contains(QStringLiteral("\t2\t0x000200d8\t")));  // the run's level, code
+  for (int i = 101; i < 201; ++i) EXPECT_EQ(entryText(lines[i]), QStringLiteral("B"));
+  for (int i = 201; i < 301; ++i) EXPECT_EQ(entryText(lines[i]), QStringLiteral("C"));
+  EXPECT_EQ(entryText(lines[301]), summary.arg(1));
+}
+
+TEST_F(ServicesTest, JournalStartsANewLogWhenTheOpenOneWasDeleted) {
+  IDispatch* journal = create("{D1394A2C-0FEB-46AC-8058-B7B2BCD1AC5E}", 0);
+  invokeMethod(journal, 1, {Variant::i4(1), Variant::i4(1), Variant::text(QStringLiteral("old"))});
+  ASSERT_TRUE(QFile::remove(platform::configFolder() + QStringLiteral("journal.log")));
+  invokeMethod(journal, 1, {Variant::i4(1), Variant::i4(1), Variant::text(QStringLiteral("new"))});
+  const QStringList lines = journalLines();
+  ASSERT_EQ(lines.size(), 1);
+  EXPECT_EQ(entryText(lines[0]), QStringLiteral("new"));
+}
+
+TEST_F(ServicesTest, DataServerAsksToCloseWhileTheRequestFileExistsAndAnswersAnyThread) {
+  const QString request = platform::configFolder() + QStringLiteral("srv-close-request");
+  QFile::remove(request);
+  IDispatch* srv = create("{F563E0CD-C570-411B-BE7E-8C45A1702895}", 33999);
+  // The poll runs in a thread of its own, as the host's server watch does.
+  std::atomic<int> state{1};
+  std::atomic<bool> stop{false};
+  std::thread watch([&] {
+    while (!stop) {
+      Variant r;
+      if (invokeMethod(srv, 27, {Variant::i4(0)}, &r) == S_OK) state = r.toInt();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  auto waitFor = [&state](int expected) {
+    QElapsedTimer t;
+    t.start();
+    while (state != expected && t.elapsed() < 3000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return state.load();
+  };
+  EXPECT_EQ(waitFor(0), 0);
+  QFile f(request);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.close();
+  EXPECT_EQ(waitFor(-1), -1);
+  ASSERT_TRUE(QFile::remove(request));
+  EXPECT_EQ(waitFor(0), 0);
+  stop = true;
+  watch.join();
 }

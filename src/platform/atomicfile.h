@@ -1,0 +1,29 @@
+#pragma once
+// Writing a file so that a crash or a failure never leaves it half-written: the bytes go to a
+// temporary file in the target's folder, are flushed to disk, and then replace the target in one
+// rename; the folder that holds the renamed file is synced too. On failure the old file stays as
+// it was and no temporary file is left behind.
+//
+// A path that is a symbolic link is followed to the file it names: the link stays a link and the
+// file it points to gets the new bytes (a dangling link's target is created).
+
+#include <QByteArray>
+#include <QString>
+
+namespace platform {
+
+// Why a write failed: the system's error number and its text ("Permission denied").
+struct FileWriteFailure {
+  int error = 0;
+  QString reason;
+};
+
+// True when the file now holds exactly these bytes. A failure fills *failure when it is given.
+bool writeFileAtomically(const QString& path, const QByteArray& bytes,
+                         FileWriteFailure* failure = nullptr);
+
+// The file a write to path replaces: path with the symbolic links at its end followed, relative
+// links from the folder that holds them. Empty after more than 40 links (a loop).
+QString resolvedWriteTarget(const QString& path);
+
+}  // namespace platform
