@@ -26,11 +26,6 @@ void addToIndex(Map& map, const Key& key, int index) {
 
 }  // namespace
 
-CCommon& CCommon::instance() {
-  static CCommon common;
-  return common;
-}
-
 int CCommon::appendRecord(const platform::Guid& guid, const QString& progId) {
   std::lock_guard lock(m_lock);
   m_records.emplace_back();

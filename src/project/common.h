@@ -16,6 +16,7 @@ inline constexpr int kNoRecord = 0xFFFF;
 
 class CCommon {
  public:
+  // The current session's table (see Session).
   static CCommon& instance();
 
   int recordCount() const { return static_cast<int>(m_records.size()); }

@@ -6,11 +6,6 @@
 
 namespace project {
 
-LinkDragState& linkDragState() {
-  static LinkDragState state;
-  return state;
-}
-
 namespace {
 
 bool validContact(int number) {

@@ -6,11 +6,11 @@
 #include "platform/messagetarget.h"
 #include "platform/widgets/windowops.h"
 #include "project/common.h"
+#include "project/libraryentry.h"
 #include "project/projectstate.h"
 #include "views/childframe.h"
 #include "views/componentevents.h"
 #include "views/contacts.h"
-#include "views/interactionstate.h"
 #include "views/mainframewindow.h"
 #include "views/stendor2view.h"
 #include "views/stendor2viewoperate.h"
@@ -99,7 +99,7 @@ int CBasic::placeTwin(const project::LibraryEntry& entry, QPointF point,
 
 int CBasic::placeComponent(const project::LibraryEntry& entry, QPoint client) {
   CCommon& common = CCommon::instance();
-  interactionState().droppingFromLibrary = false;
+  project::libraryDragState().dropping = false;
   CBasic* design = m_frame->design();
   CBasic* operate = m_frame->operate();
   int placed = -1;

@@ -5,6 +5,7 @@
 #include "project/common.h"
 #include "project/filelinks.h"
 #include "project/linkdragstate.h"
+#include "project/session.h"
 #include "support/testmodules.h"
 
 using namespace project;
@@ -34,7 +35,8 @@ class CommonTest : public ::testing::Test {
     }
     return index;
   }
-  CCommon& common = CCommon::instance();
+  ScopedSession session;  // a table of this test's own
+  CCommon& common = session.session().common();
   platform::Window parent;
 };
 
@@ -120,4 +122,29 @@ TEST_F(CommonTest, FileLinksConnectContactsAndRefuseDuplicates) {
   BeginFileLink(kNoRecord, 1);
   EXPECT_EQ(common.recordCount(), before);
   EXPECT_EQ(FinishFileLink(a, kNoRecord, 1, nullptr), -1);
+}
+
+TEST_F(CommonTest, EachSessionOwnsItsTablesAndTheSharedFunctionsFollowTheCurrentOne) {
+  addComponent(platform::Guid::create());
+  pageTable().emplace_back();
+  projectState().modified = true;
+  linkDragState().pendingLink = 7;
+  libraryDragState().dropping = true;
+  {
+    ScopedSession second;
+    EXPECT_EQ(&CCommon::instance(), &second.session().common());
+    EXPECT_EQ(CCommon::instance().recordCount(), 0);
+    EXPECT_TRUE(pageTable().empty());
+    EXPECT_FALSE(projectState().modified);
+    EXPECT_EQ(linkDragState().pendingLink, -1);
+    EXPECT_FALSE(libraryDragState().dropping);
+    CCommon::instance().appendRecord(platform::Guid::create(), QStringLiteral("QOV.X.1"));
+  }
+  // The outer session is current again, untouched by what the inner one held.
+  EXPECT_EQ(&CCommon::instance(), &common);
+  EXPECT_EQ(common.recordCount(), 1);
+  EXPECT_EQ(pageTable().size(), 1u);
+  EXPECT_TRUE(projectState().modified);
+  EXPECT_EQ(linkDragState().pendingLink, 7);
+  EXPECT_TRUE(libraryDragState().dropping);
 }

@@ -16,6 +16,7 @@
 #include "project/pagerecord.h"
 #include "project/projectloader.h"
 #include "project/projectstate.h"
+#include "project/session.h"
 #include "project/stackingorder.h"
 #include "support/testmodules.h"
 
@@ -87,8 +88,10 @@ class ProjectTest : public ::testing::Test {
   }
   ComponentRecord& rec(int i) { return common.record(i); }
 
+  // First member: every test has a model of its own, gone after the frame.
+  ScopedSession session;
   std::unique_ptr<TestFrame> frame;
-  CCommon& common = CCommon::instance();
+  CCommon& common = session.session().common();
   automation::ControlSite m_probe;
 };
 

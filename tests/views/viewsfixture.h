@@ -8,6 +8,7 @@
 #include "project/common.h"
 #include "project/linkdragstate.h"
 #include "project/projectstate.h"
+#include "project/session.h"
 #include "support/testmodules.h"
 #include "views/contacts.h"
 
@@ -41,7 +42,9 @@ class RecordsTest : public ::testing::Test {
     }
     return index;
   }
-  project::CCommon& common = project::CCommon::instance();
+  // First member: every test has a table of its own, gone after the test.
+  project::ScopedSession session;
+  project::CCommon& common = session.session().common();
   platform::Window view;
 };
 
