@@ -1,17 +1,8 @@
-// The main frame's start-up pieces: timers, the status-bar counts, the server-watch thread, the
-// unit events, opening through the document, help and the docks.
+// The host's running pieces: timers, the status-bar counts, the server-watch thread, the unit
+// events and opening through the document.
 
-#include <QApplication>
-#include <QDesktopServices>
-#include <QDockWidget>
-#include <QLabel>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QStatusBar>
-#include <QUrl>
-
-#include "app/helptopic.h"
-#include "app/mainframe.h"
+#include "app/frametimers.h"
+#include "app/host.h"
 #include "automation/dispatchcall.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
@@ -31,56 +22,46 @@ namespace app {
 
 using namespace automation;
 
-namespace {
-
-constexpr platform::UINT kTimerTitle = 9, kTimerAutosave = 18, kTimerStandaloneStart = 23,
-                         kTimerPageCheck = 27, kTimerShowWindow = 29, kTimerDde = 31,
-                         kTimerChannels = 33;
-constexpr platform::UINT kMsgOpenProject = platform::WM_USER + 218;  // 0x4DA
-
-}  // namespace
-
-QString CMainFrame::countsText() const {
+QString Host::countsText() const {
   const project::CCommon& common = project::CCommon::instance();
-  const QWidget* client = centralWidget();
+  const QSize client = clientSize();
   return QString::asprintf(
       "Количество компонентов = %d; соединительных линий = %d. cx = %d; cy = %d",
-      common.componentCount(), common.linkCount(), client ? client->width() : 0,
-      client ? client->height() : 0);
+      common.componentCount(), common.linkCount(), client.width(), client.height());
 }
 
-void CMainFrame::startFrameTimers() {
-  if (m_dataServer.hasWindow()) platform::setTimer(handle(), kTimerTitle, 20);
-  platform::setTimer(handle(), kTimerStandaloneStart, 50, platform::TimerMode::SingleShot);
-  platform::setTimer(handle(), kTimerShowWindow, 500);
-  platform::setTimer(handle(), kTimerAutosave, 300000);
+void Host::startFrameTimers() {
+  if (m_dataServer.hasWindow()) platform::setTimer(handle(), timer::kTitle, 20);
+  platform::setTimer(handle(), timer::kStandaloneStart, 50, platform::TimerMode::SingleShot);
+  platform::setTimer(handle(), timer::kShowWindow, 500);
+  platform::setTimer(handle(), timer::kAutosave, timer::kAutosaveMs);
 }
 
-void CMainFrame::onFrameTimer(platform::UINT id) {
+void Host::onFrameTimer(platform::UINT id) {
   switch (id) {
-    case kTimerTitle:
-      updateTitle();
+    case timer::kTitle:
+      feedback().updateTitle();
       break;
-    case kTimerShowWindow:
-      platform::killTimer(handle(), kTimerShowWindow);
-      if (!platform::isHeadless()) show();
+    case timer::kShowWindow:
+      platform::killTimer(handle(), timer::kShowWindow);
+      showWindow();
       break;
-    case kTimerChannels:
+    case timer::kChannels:
       views::RefreshAllChannelConsumers();
       break;
-    case kTimerPageCheck:
-    case kTimerStandaloneStart:
-    case kTimerAutosave:
-    case kTimerDde:
+    case timer::kPageCheck:
+    case timer::kStandaloneStart:
+    case timer::kAutosave:
+    case timer::kDde:
       // Page checks, the standalone start and autosave come with their own work.
       break;
     default:
       break;
   }
-  setStatusText(countsText());
+  feedback().setStatusText(countsText());
 }
 
-void CMainFrame::startServerWatch() {
+void Host::startServerWatch() {
   IDispatch* server = m_dataServer.dispatch();
   const platform::HWND serverWindow = m_dataServer.window();
   const platform::HWND self = handle();
@@ -99,12 +80,12 @@ void CMainFrame::startServerWatch() {
   });
 }
 
-void CMainFrame::stopServerWatch() {
+void Host::stopServerWatch() {
   m_shutdown = true;
   if (m_serverWatch.joinable()) m_serverWatch.join();
 }
 
-void CMainFrame::onUnitEvent(int unitId, DISPID dispid) {
+void Host::onUnitEvent(int unitId, DISPID dispid) {
   views::UnitLists& lists = views::unitLists();
   IDispatch* u = unit(unitId);
   if (!u) return;
@@ -171,18 +152,18 @@ void CMainFrame::onUnitEvent(int unitId, DISPID dispid) {
   }
 }
 
-void CMainFrame::openDocument(const QString& path) {
+void Host::openDocument(const QString& path) {
   project::projectState().projectPath = path;
-  platform::postMessage(handle(), kMsgOpenProject, 0, 0);
+  platform::postMessage(handle(), platform::kMsgOpenProject, 0, 0);
 }
 
-void CMainFrame::openProjectMessage(platform::WPARAM wParam) {
+void Host::openProjectMessage(platform::WPARAM wParam) {
   if (wParam == 0) discardProject();
   if (!m_libraryLoaded) loadLibrary();
   const QString path = project::projectState().projectPath;
   project::OpenProject(*this, path);
   if (wParam != 0) return;
-  updateTitle();
+  feedback().updateTitle();
   const bool scrollLines =
       platform::profile::getInt(QString::fromLatin1(platform::profile::kSettingsSection),
                                 QStringLiteral("bScrollLines"), 0) != 0;
@@ -191,29 +172,6 @@ void CMainFrame::openProjectMessage(platform::WPARAM wParam) {
     if (!frame || !page.startVisibility) continue;
     frame->raise();
     if (!scrollLines) frame->operate()->scrollTo(QPoint(0, 0));
-  }
-}
-
-void CMainFrame::showHelp() {
-  m_lastHelpPage = helpPage(m_workingFolder, helpTopic());
-  if (!platform::isHeadless()) QDesktopServices::openUrl(QUrl::fromLocalFile(m_lastHelpPage));
-}
-
-void CMainFrame::createDocks() {
-  const struct {
-    int command;
-    const char* title;
-    Qt::DockWidgetArea area;
-  } docks[] = {{32778, "Перечень компонентов ВП", Qt::LeftDockWidgetArea},
-               {32871, "Компоненты в проекте", Qt::LeftDockWidgetArea},
-               {32789, "Окно отладки", Qt::BottomDockWidgetArea},
-               {32781, "Настраиваемые свойства", Qt::RightDockWidgetArea}};
-  for (const auto& d : docks) {
-    auto* dock = new QDockWidget(QString::fromUtf8(d.title), this);
-    dock->setObjectName(QString::fromUtf8(d.title));
-    dock->setWidget(new QLabel(dock));
-    addDockWidget(d.area, dock);
-    m_panes[d.command] = dock;
   }
 }
 

@@ -1,11 +1,9 @@
-// Running and stopping the project: the run command of the main frame.
+// Running and stopping the project: the run command of the host.
 
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QStatusBar>
 #include <functional>
 
-#include "app/mainframe.h"
+#include "app/frametimers.h"
+#include "app/host.h"
 #include "automation/dispatchcall.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
@@ -29,8 +27,6 @@ using project::ComponentRecord;
 
 namespace {
 
-constexpr platform::UINT kTimerChannels = 33;
-
 // Components take the mouse only while the project runs.
 void setLive(const ComponentRecord& r, bool running) {
   platform::enableWindow(r.controlWindow(), running);
@@ -45,11 +41,11 @@ void forEachPage(const std::function<void(views::CChildFrame&, project::PageReco
 
 }  // namespace
 
-bool CMainFrame::isRunning() const {
+bool Host::isRunning() const {
   return project::projectState().running;
 }
 
-void CMainFrame::runCommand() {
+void Host::runCommand() {
   project::ProjectState& state = project::projectState();
   if (state.loading) return;
   forEachPage([](views::CChildFrame& frame, project::PageRecord& page) {
@@ -69,7 +65,7 @@ void CMainFrame::runCommand() {
     stopComponents();
     disconnectUnits();
   }
-  setRunModeFrame(state.running);
+  setRunModeLook(state.running);
   state.busy = false;
   // A standalone run shows its start pages: each switches its interface twice and takes focus.
   if (state.standaloneMode && state.running) {
@@ -82,7 +78,7 @@ void CMainFrame::runCommand() {
   }
 }
 
-void CMainFrame::startComponents() {
+void Host::startComponents() {
   CCommon& common = CCommon::instance();
   // The script assistants learn every component by its caption.
   for (int a = 0; a < common.recordCount(); ++a) {
@@ -135,7 +131,7 @@ void CMainFrame::startComponents() {
     setLive(common.record(i), true);
     platform::sendMessage(common.record(i).controlWindow(), platform::kMsgRunState, 1, 1);
   }
-  project::RunStartPasses(*this);
+  project::RunStartPasses();
   for (int i : m_scriptList) {
     if (!common.record(i).hasLiveControl()) continue;
     setLive(common.record(i), true);
@@ -144,7 +140,7 @@ void CMainFrame::startComponents() {
   forEachPage([](views::CChildFrame& frame, project::PageRecord&) { frame.operate()->show(); });
 }
 
-void CMainFrame::stopComponents() {
+void Host::stopComponents() {
   CCommon& common = CCommon::instance();
   forEachPage([](views::CChildFrame& frame, project::PageRecord&) { frame.showInterface(false); });
   auto stop = [&](const std::vector<int>& list) {
@@ -156,14 +152,14 @@ void CMainFrame::stopComponents() {
   };
   stop(m_scriptList);
   stop(m_runList);
-  project::RunStartPasses(*this);
+  project::RunStartPasses();
   for (int i = 0; i < common.recordCount(); ++i)
     if (common.record(i).hasLiveControl() && common.record(i).progId == u"QOV.Initialization.1")
       platform::postMessage(common.record(i).controlWindow(), platform::kMsgRunState, 0, 0);
   project::projectState().running = false;
 }
 
-void CMainFrame::connectUnits() {
+void Host::connectUnits() {
   views::UnitLists& lists = views::unitLists();
   auto call = [this](int unitId, int member, std::initializer_list<Variant> args) {
     if (IDispatch* u = unit(unitId)) invokeMethod(u, member, args);
@@ -215,7 +211,7 @@ void CMainFrame::connectUnits() {
   }
 }
 
-void CMainFrame::disconnectUnits() {
+void Host::disconnectUnits() {
   views::UnitLists& lists = views::unitLists();
   auto call = [this](int unitId, int member) {
     if (IDispatch* u = unit(unitId)) invokeMethod(u, member, {});
@@ -226,38 +222,33 @@ void CMainFrame::disconnectUnits() {
   if (!lists.list1.empty()) call(views::kVibrometerUnit, 1);
 }
 
-void CMainFrame::setRunModeFrame(bool running) {
-  // The panes come with their own issues; the status bar follows the run state here.
-  statusBar()->setVisible(!running);
-}
-
 // --- services for the views ---
 
-IDispatch* CMainFrame::dataServer() {
+IDispatch* Host::dataServer() {
   return m_dataServer.hasWindow() ? m_dataServer.dispatch() : nullptr;
 }
 
-IDispatch* CMainFrame::unit(int childId) {
+IDispatch* Host::unit(int childId) {
   for (auto& u : m_units)
     if (u.hasWindow() && platform::getDlgCtrlID(u.window()) == childId) return u.dispatch();
   return nullptr;
 }
 
-void CMainFrame::onControlEvent(int controlId, DISPID dispid, std::span<Variant>) {
+void Host::onControlEvent(int controlId, DISPID dispid, std::span<Variant>) {
   // Data-server events restart the one-shot channel refresh: a burst gives one refresh.
   if (controlId == 33999 && dispid >= 1 && dispid <= 4)
-    platform::setTimer(handle(), kTimerChannels, 100, platform::TimerMode::SingleShot);
+    platform::setTimer(handle(), timer::kChannels, 100, platform::TimerMode::SingleShot);
   else if (controlId >= 33992 && controlId <= 33995)
     onUnitEvent(controlId, dispid);
 }
 
-void CMainFrame::reregisterServerClient(platform::HWND window) {
+void Host::reregisterServerClient(platform::HWND window) {
   const auto& consumers = views::channelConsumers();
   if (std::find(consumers.begin(), consumers.end(), window) != consumers.end())
     views::RefreshChannels(window);
 }
 
-void CMainFrame::reregisterAllServerClients() {
+void Host::reregisterAllServerClients() {
   views::RefreshAllChannelConsumers();
 }
 

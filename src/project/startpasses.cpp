@@ -9,7 +9,7 @@ namespace project {
 
 using namespace automation;
 
-void RunStartPasses(ProjectHost& host) {
+void RunStartPasses() {
   CCommon& common = CCommon::instance();
   for (int pass : {3, 2, 1}) {
     for (int i = 0; i < common.recordCount(); ++i) {
@@ -17,11 +17,8 @@ void RunStartPasses(ProjectHost& host) {
       // A live design twin whose parent (its view) still exists.
       if (r.isOperatorView || r.isLink || !r.hasLiveControl()) continue;
       if (!r.hostView || !platform::isWindow(r.hostView->window())) continue;
-      host.waitComponentCall();
-      host.resetComponentCall();
       if (getIntProperty(common.record(i).dispatch(), 252, -1) == pass)
         invokeMethod(common.record(i).dispatch(), 250, {Variant::i4(0)});
-      host.setComponentCall();
     }
   }
 }

@@ -32,7 +32,6 @@ using project::ComponentRecord;
 
 namespace {
 
-constexpr platform::UINT kMsgBroadcast = platform::WM_USER + 300;  // 0x52C
 
 // The record of a live component window named by an event; -1 otherwise.
 int liveRecordOf(const Variant& window) {
@@ -316,7 +315,7 @@ void handleComponentEvent(CBasic& view, int record, DISPID dispid, std::span<Var
       }
       for (int i = 0; i < common.recordCount(); ++i)
         if (common.record(i).hasLiveControl())
-          platform::sendMessage(common.record(i).controlWindow(), kMsgBroadcast,
+          platform::sendMessage(common.record(i).controlWindow(), platform::kMsgBroadcast,
                                 static_cast<platform::WPARAM>(i4(1)), 0);
       return;
     }
