@@ -63,8 +63,7 @@ void CMainFrame::selectAllOfActivePage() {
   for (int i = 0; i < common.recordCount(); ++i) {
     project::ComponentRecord& r = common.record(i);
     if (r.isLink || r.hostView != shown || (!r.control && !r.isGroupBox())) continue;
-    common.selection().push_back(i);
-    r.selected = 1;
+    common.select(i);
   }
   page->update();
 }

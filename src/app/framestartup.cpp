@@ -13,10 +13,10 @@
 #include "project/pagerecord.h"
 #include "project/projectloader.h"
 #include "project/projectstate.h"
+#include "runtime/linkprotocol.h"
+#include "runtime/unitlists.h"
 #include "views/childframe.h"
-#include "views/linkprotocol.h"
 #include "views/stendor2viewoperate.h"
-#include "views/unitlists.h"
 
 namespace app {
 
@@ -47,7 +47,7 @@ void Host::onFrameTimer(platform::UINT id) {
       showWindow();
       break;
     case timer::kChannels:
-      views::RefreshAllChannelConsumers();
+      runtime::RefreshAllChannelConsumers();
       break;
     case timer::kPageCheck:
     case timer::kStandaloneStart:
@@ -86,7 +86,6 @@ void Host::stopServerWatch() {
 }
 
 void Host::onUnitEvent(int unitId, DISPID dispid) {
-  views::UnitLists& lists = views::unitLists();
   IDispatch* u = unit(unitId);
   if (!u) return;
   if (dispid == 1) {
@@ -97,59 +96,27 @@ void Host::onUnitEvent(int unitId, DISPID dispid) {
     return;
   }
   if (dispid != 2) return;
-  auto call = [u](int member, std::initializer_list<Variant> args) {
-    invokeMethod(u, member, args);
-  };
+  // The connection is lost: journalled, then the unit is set up anew from its list.
+  const char* name = nullptr;
   switch (unitId) {
-    case views::kDcVoltmeterUnit:
-      journal(1, project::kJournalErrorCode, QStringLiteral("Потеряна связь с юнитом VoltmeterDC"));
-      if (lists.list2.empty()) return;
-      call(2, {}), call(1, {Variant::text(QStringLiteral("VoltMeterDC"))});
-      call(7, {Variant::i4(-1), Variant::i4(static_cast<int>(lists.list2.size()))});
-      for (size_t i = 0; i < lists.list2.size(); ++i) {
-        call(7, {Variant::i4(-2), Variant::i4(static_cast<int>(i))});
-        call(7, {Variant::i4(0), Variant::i4(lists.list2[i].i[0])});
-        call(7, {Variant::i4(1), Variant::i4(lists.list2[i].i[1])});
-      }
-      return;
-    case views::kAcVoltmeterUnit:
-      journal(1, project::kJournalErrorCode, QStringLiteral("Потеряна связь с юнитом VoltmeterAC"));
-      if (lists.list3.empty()) return;
-      call(2, {}), call(1, {Variant::text(QStringLiteral("VoltMeter"))});
-      call(7, {Variant::i4(-1), Variant::i4(static_cast<int>(lists.list3.size()))});
-      for (size_t i = 0; i < lists.list3.size(); ++i) {
-        const auto& e = lists.list3[i];
-        call(7, {Variant::i4(-2), Variant::i4(static_cast<int>(i))});
-        const int params[4] = {e.i[0], e.i[2], e.i[3], e.i[4]};
-        for (int p = 0; p < 4; ++p) call(7, {Variant::i4(p), Variant::i4(params[p])});
-      }
-      return;
-    case views::kVibrometerUnit:
-      journal(1, project::kJournalErrorCode, QStringLiteral("Потеряна связь с юнитом Vibrometr"));
-      if (lists.list1.empty()) return;
-      call(1, {}), call(7, {Variant::text(QStringLiteral("Vibrometer"))});
-      call(8, {Variant::i4(-1), Variant::r8(static_cast<double>(lists.list1.size()))});
-      for (size_t i = 0; i < lists.list1.size(); ++i) {
-        const auto& e = lists.list1[i];
-        call(8, {Variant::i4(-2), Variant::r8(static_cast<double>(i))});
-        const int params[4][2] = {{0, e.i[0]}, {1, e.i[1]}, {2, e.i[2]}, {7, e.i[3]}};
-        for (const auto& [p, v] : params) call(8, {Variant::i4(p), Variant::r8(v)});
-      }
-      return;
-    case views::kSyncUnit:
-      journal(1, project::kJournalErrorCode,
-              QStringLiteral("Потеряна связь с юнитом Synchronization"));
-      if (lists.sync.empty()) return;
-      call(2, {}), call(1, {Variant::text(QStringLiteral("Synchronization"))});
-      for (const auto& e : lists.sync) {
-        call(6, {Variant::i4(0), Variant::text(e.text1)});
-        call(6, {Variant::i4(1), Variant::text(e.text2)});
-        call(7, {Variant::i4(2), Variant::i4(e.integer)});
-      }
-      return;
+    case runtime::kDcVoltmeterUnit:
+      name = "VoltmeterDC";
+      break;
+    case runtime::kAcVoltmeterUnit:
+      name = "VoltmeterAC";
+      break;
+    case runtime::kVibrometerUnit:
+      name = "Vibrometr";
+      break;
+    case runtime::kSyncUnit:
+      name = "Synchronization";
+      break;
     default:
       return;
   }
+  journal(1, project::kJournalErrorCode,
+          QStringLiteral("Потеряна связь с юнитом ") + QString::fromLatin1(name));
+  runtime::ReplayUnitList(u, unitId, runtime::UnitReplay::Reconnect);
 }
 
 void Host::openDocument(const QString& path) {

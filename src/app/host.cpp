@@ -16,9 +16,10 @@
 #include "project/projectloader.h"
 #include "project/projectstate.h"
 #include "project/stackingorder.h"
+#include "runtime/linkprotocol.h"
+#include "runtime/sharedbuffers.h"
 #include "services/serviceids.h"
 #include "views/childframe.h"
-#include "views/linkprotocol.h"
 #include "views/mainframewindow.h"
 
 namespace app {
@@ -52,7 +53,7 @@ void Host::shutDown() {
   stopServerWatch();
   project::waitForStackingOrder();
   if (project::projectState().running) runCommand();
-  if (views::hostServices() == this) views::setHostServices(nullptr);
+  if (runtime::hostServices() == this) runtime::setHostServices(nullptr);
   discardProject();
   for (auto& u : m_units) u.destroy();
   m_dataServer.destroy();
@@ -75,7 +76,7 @@ bool Host::create() {
     journal(2, project::kJournalErrorCode,
             QStringLiteral("Невозможно создать ActiveX компонент QovPath.ocx"));
   }
-  views::setHostServices(this);
+  runtime::setHostServices(this);
   if (!m_dataServer.create(services::kDataServerClsid, handle(), 33999, this)) {
     journal(1, project::kJournalErrorCode,
             QStringLiteral(
@@ -124,6 +125,7 @@ void Host::discardProject() {
   // first, so closing a large project does not scan a long queue once per control.
   QCoreApplication::sendPostedEvents();
   project::CCommon::instance().clear();
+  runtime::releaseSharedBuffers();
   deletePageFrames();
   state.closing = false;
 }
@@ -139,6 +141,7 @@ void Host::journal(int level, std::uint32_t code, const QString& text) {
   if (!m_journal.hasWindow()) return;
   m_journal.writeMessage(level, code, text);
   m_journalEntries.push_back({level, code, text});
+  if (m_journalEntries.size() > kMaxJournalEntries) m_journalEntries.pop_front();
 }
 
 void Host::beginFileLink(int record, int contact) {
@@ -146,7 +149,7 @@ void Host::beginFileLink(int record, int contact) {
 }
 
 void Host::finishFileLink(int first, int second, int secondContact) {
-  project::FinishFileLink(first, second, secondContact, views::AnnounceLink);
+  project::FinishFileLink(first, second, secondContact, runtime::AnnounceLink);
 }
 
 void Host::startStackingOrder() {

@@ -12,7 +12,7 @@
 #include "app/servicecontrols.h"
 #include "platform/messagetarget.h"
 #include "project/projecthost.h"
-#include "views/hostservices.h"
+#include "runtime/hostservices.h"
 
 namespace views {
 class CChildFrame;
@@ -22,7 +22,7 @@ namespace app {
 
 class Host : public platform::MessageTarget,
              public project::ProjectHost,
-             public views::HostServices,
+             public runtime::HostServices,
              public automation::IEventSink {
  public:
   Host();
@@ -38,8 +38,8 @@ class Host : public platform::MessageTarget,
   const QString& configFolder() const { return m_configFolder; }
   const QString& projectBaseFolder() const { return m_projectBaseFolder; }
 
-  // Every entry written to the journal control in this run.
-  const std::vector<JournalEntry>& journalEntries() const { return m_journalEntries; }
+  // The newest entries written to the journal control in this run.
+  const JournalEntries& journalEntries() const { return m_journalEntries; }
 
   // The new-page command (57600): a page frame of its own (a plain widget here).
   virtual views::CChildFrame* newPage();
@@ -76,7 +76,7 @@ class Host : public platform::MessageTarget,
   void restartPageCheckTimer() override;
   project::UiFeedback& feedback() override;
 
-  // views::HostServices
+  // runtime::HostServices
   automation::IDispatch* dataServer() override;
   automation::IDispatch* unit(int childId) override;
   // automation::IEventSink: the service controls' events (data server events 1 … 4).
@@ -128,7 +128,7 @@ class Host : public platform::MessageTarget,
   CDSRV m_dataServer;
   CDUnit m_units[6];
   QString m_workingFolder, m_installFolder, m_configFolder, m_projectBaseFolder;
-  std::vector<JournalEntry> m_journalEntries;
+  JournalEntries m_journalEntries;
   project::UiFeedback* m_feedback = nullptr;
   // Without a window: no looks, and the size boxes keep what the project set, as a hidden ribbon
   // would, so a converted file keeps its CX and CY.

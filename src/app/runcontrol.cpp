@@ -14,10 +14,10 @@
 #include "project/projectstate.h"
 #include "project/stackingorder.h"
 #include "project/startpasses.h"
+#include "runtime/linkprotocol.h"
+#include "runtime/unitlists.h"
 #include "views/childframe.h"
-#include "views/linkprotocol.h"
 #include "views/stendor2viewoperate.h"
-#include "views/unitlists.h"
 
 namespace app {
 
@@ -159,67 +159,18 @@ void Host::stopComponents() {
   project::projectState().running = false;
 }
 
+// Each unit with a registered list gets it, in this order.
+constexpr int kUnitOrder[] = {runtime::kDcVoltmeterUnit, runtime::kAcVoltmeterUnit,
+                              runtime::kVibrometerUnit, runtime::kSyncUnit};
+
 void Host::connectUnits() {
-  views::UnitLists& lists = views::unitLists();
-  auto call = [this](int unitId, int member, std::initializer_list<Variant> args) {
-    if (IDispatch* u = unit(unitId)) invokeMethod(u, member, args);
-  };
-  if (!lists.list2.empty()) {
-    call(views::kDcVoltmeterUnit, 1, {Variant::text(QStringLiteral("VoltMeterDC"))});
-    call(views::kDcVoltmeterUnit, 7,
-         {Variant::i4(-1), Variant::i4(static_cast<int>(lists.list2.size()))});
-    call(views::kDcVoltmeterUnit, 11, {});
-    for (size_t k = 0; k < lists.list2.size(); ++k) {
-      const auto& e = lists.list2[k];
-      call(views::kDcVoltmeterUnit, 7, {Variant::i4(-2), Variant::i4(static_cast<int>(k))});
-      call(views::kDcVoltmeterUnit, 7, {Variant::i4(0), Variant::i4(e.i[0])});
-      call(views::kDcVoltmeterUnit, 7, {Variant::i4(1), Variant::i4(e.i[1])});
-    }
-  }
-  if (!lists.list3.empty()) {
-    call(views::kAcVoltmeterUnit, 1, {Variant::text(QStringLiteral("VoltMeter"))});
-    call(views::kAcVoltmeterUnit, 11, {});
-    call(views::kAcVoltmeterUnit, 7,
-         {Variant::i4(-1), Variant::i4(static_cast<int>(lists.list3.size()))});
-    for (size_t k = 0; k < lists.list3.size(); ++k) {
-      const auto& e = lists.list3[k];
-      call(views::kAcVoltmeterUnit, 7, {Variant::i4(-2), Variant::i4(static_cast<int>(k))});
-      const int params[4] = {e.i[0], e.i[2], e.i[3], e.i[4]};
-      for (int p = 0; p < 4; ++p)
-        call(views::kAcVoltmeterUnit, 7, {Variant::i4(p), Variant::i4(params[p])});
-    }
-  }
-  if (!lists.list1.empty()) {
-    call(views::kVibrometerUnit, 7, {Variant::text(QStringLiteral("Vibrometer"))});
-    call(views::kVibrometerUnit, 8,
-         {Variant::i4(-1), Variant::r8(static_cast<double>(lists.list1.size()))});
-    for (size_t k = 0; k < lists.list1.size(); ++k) {
-      const auto& e = lists.list1[k];
-      call(views::kVibrometerUnit, 8, {Variant::i4(-2), Variant::r8(static_cast<double>(k))});
-      for (int p = 0; p < 3; ++p)
-        call(views::kVibrometerUnit, 8, {Variant::i4(p), Variant::r8(e.i[p])});
-    }
-  }
-  if (!lists.sync.empty()) {
-    call(views::kSyncUnit, 1, {Variant::text(QStringLiteral("Synchronization"))});
-    call(views::kSyncUnit, 11, {});
-    for (const auto& e : lists.sync) {
-      call(views::kSyncUnit, 6, {Variant::i4(0), Variant::text(e.text1)});
-      call(views::kSyncUnit, 6, {Variant::i4(1), Variant::text(e.text2)});
-      call(views::kSyncUnit, 7, {Variant::i4(2), Variant::i4(e.integer)});
-    }
-  }
+  for (int id : kUnitOrder) runtime::ReplayUnitList(unit(id), id, runtime::UnitReplay::Connect);
 }
 
 void Host::disconnectUnits() {
-  views::UnitLists& lists = views::unitLists();
-  auto call = [this](int unitId, int member) {
-    if (IDispatch* u = unit(unitId)) invokeMethod(u, member, {});
-  };
-  if (!lists.list2.empty()) call(views::kDcVoltmeterUnit, 2);
-  if (!lists.list3.empty()) call(views::kAcVoltmeterUnit, 2);
-  if (!lists.sync.empty()) call(views::kSyncUnit, 2);
-  if (!lists.list1.empty()) call(views::kVibrometerUnit, 1);
+  for (int id : {runtime::kDcVoltmeterUnit, runtime::kAcVoltmeterUnit, runtime::kSyncUnit,
+                 runtime::kVibrometerUnit})
+    runtime::DisconnectUnitList(unit(id), id);
 }
 
 // --- services for the views ---
@@ -243,13 +194,13 @@ void Host::onControlEvent(int controlId, DISPID dispid, std::span<Variant>) {
 }
 
 void Host::reregisterServerClient(platform::HWND window) {
-  const auto& consumers = views::channelConsumers();
+  const auto& consumers = runtime::channelConsumers();
   if (std::find(consumers.begin(), consumers.end(), window) != consumers.end())
-    views::RefreshChannels(window);
+    runtime::RefreshChannels(window);
 }
 
 void Host::reregisterAllServerClients() {
-  views::RefreshAllChannelConsumers();
+  runtime::RefreshAllChannelConsumers();
 }
 
 }  // namespace app

@@ -11,6 +11,8 @@
 
 namespace project {
 
+class PageFrame;
+
 class PageView {
  public:
   virtual platform::HWND window() const = 0;
@@ -32,6 +34,15 @@ class PageView {
   virtual void setGridColour(std::uint32_t colour) = 0;
   virtual void setGridVisible(bool visible) = 0;
   virtual void setStartVisibility(bool visible) = 0;
+  // The page frame the view belongs to (null for a view without a page).
+  virtual PageFrame* pageFrame() = 0;
+  // Refreshing a record of this view from its component: caption, label flag, and 0x4D3 so it
+  // describes itself.
+  virtual void refreshRecord(int record) = 0;
+  // The view is drawn again soon.
+  virtual void scheduleRepaint() = 0;
+  // The client point of the last right-button press; the operator view has none.
+  virtual QPoint lastRightPress() const = 0;
 
  protected:
   ~PageView() = default;
@@ -45,6 +56,8 @@ class PageFrame {
   virtual void hideFrame() = 0;
   // Places the frame in the MDI client area and the operator window at the same rectangle.
   virtual void placeFrame(int left, int top, int width, int height) = 0;
+  // Raises the frame above the other pages.
+  virtual void bringToTop() = 0;
 
  protected:
   ~PageFrame() = default;

@@ -8,9 +8,9 @@
 #include "project/common.h"
 #include "project/libraryentry.h"
 #include "project/projectstate.h"
+#include "runtime/componentevents.h"
+#include "runtime/contacts.h"
 #include "views/childframe.h"
-#include "views/componentevents.h"
-#include "views/contacts.h"
 #include "views/mainframewindow.h"
 #include "views/stendor2view.h"
 #include "views/stendor2viewoperate.h"
@@ -182,8 +182,7 @@ void CBasic::restoreSelection() {
   common.clearSelection();
   for (int i : m_savedSelection) {
     if (!common.isValidIndex(i)) continue;
-    common.selection().push_back(i);
-    common.record(i).selected = 1;
+    common.select(i);
   }
 }
 
@@ -208,8 +207,7 @@ int CBasic::dropLibraryComponent(const project::LibraryEntry& entry, QPoint clie
   const int placed = placeComponent(entry, client);
   if (placed < 0) return -1;
   const int last = common.recordCount() - 1;
-  common.selection().push_back(last);
-  common.record(last).selected = 1;
+  common.select(last);
   project::projectState().modified = true;
   // The new block follows the mouse until the button is released.
   static_cast<CStendor2View*>(this)->leftButtonDown(last * 1000, QPointF(client), Qt::NoModifier);
@@ -242,11 +240,16 @@ void CBasic::setGridVisible(bool visible) {
   update();
 }
 
+project::PageFrame* CBasic::pageFrame() {
+  return m_frame;
+}
+
 void CBasic::onControlEvent(int controlId, DISPID dispid, std::span<Variant> args) {
   if (controlId < platform::kFirstComponentControlId ||
       controlId > platform::kLastComponentControlId)
     return;
-  handleComponentEvent(*this, controlId - platform::kFirstComponentControlId, dispid, args);
+  runtime::dispatchComponentEvent(*this, controlId - platform::kFirstComponentControlId, dispid,
+                                  args);
 }
 
 platform::LRESULT CBasic::windowProc(platform::UINT message, platform::WPARAM wParam,

@@ -12,6 +12,7 @@
 #include "project/projectloader.h"
 #include "project/session.h"
 #include "project/stackingorder.h"
+#include "runtime/sharedbuffers.h"
 #include "support/testmodules.h"
 #include "views/childframe.h"
 
@@ -102,4 +103,20 @@ TEST_F(HostTest, AnOpenRequestPendingAtExitIsDroppedNotDelivered) {
     EXPECT_TRUE(project::pageTable().empty()) << window;
     EXPECT_EQ(project::CCommon::instance().recordCount(), 0) << window;
   }
+}
+
+TEST_F(HostTest, TheJournalInMemoryKeepsTheNewestEntriesAndTheBuffersGoWithTheProject) {
+  app::Host host;
+  ASSERT_TRUE(host.create());
+  const int n = static_cast<int>(app::kMaxJournalEntries) + 3;
+  for (int i = 0; i < n; ++i) host.journal(2, 1, QString::number(i));
+  ASSERT_EQ(host.journalEntries().size(), app::kMaxJournalEntries);
+  EXPECT_EQ(host.journalEntries().back().text, QString::number(n - 1));
+  EXPECT_EQ(host.journalEntries().front().text,
+            QString::number(n - static_cast<int>(app::kMaxJournalEntries)));
+
+  runtime::allocateSharedBuffer(2000000);
+  runtime::allocateSharedBuffer(8);
+  host.discardProject();
+  EXPECT_EQ(runtime::sharedBufferCount(), 0);
 }

@@ -1,4 +1,4 @@
-#include "views/linkprotocol.h"
+#include "runtime/linkprotocol.h"
 
 #include <algorithm>
 
@@ -8,11 +8,10 @@
 #include "platform/messages.h"
 #include "platform/messagetarget.h"
 #include "platform/usermessages.h"
-#include "platform/widgets/windowops.h"
 #include "project/common.h"
-#include "views/hostservices.h"
+#include "runtime/hostservices.h"
 
-namespace views {
+namespace runtime {
 
 using namespace automation;
 using project::CCommon;
@@ -167,4 +166,4 @@ void RefreshAllChannelConsumers() {
     if (platform::isWindow(w)) RefreshChannels(w);
 }
 
-}  // namespace views
+}  // namespace runtime
