@@ -13,6 +13,7 @@
 #include "platform/messagetarget.h"
 #include "project/projecthost.h"
 #include "runtime/hostservices.h"
+#include "runtime/runcontrol.h"
 
 namespace views {
 class CChildFrame;
@@ -22,6 +23,7 @@ namespace app {
 
 class Host : public platform::MessageTarget,
              public project::ProjectHost,
+             public runtime::RunSurface,
              public runtime::HostServices,
              public automation::IEventSink {
  public:
@@ -97,6 +99,10 @@ class Host : public platform::MessageTarget,
   virtual QSize clientSize() const { return {}; }
   // The run look of the window (the status bar follows the run state).
   virtual void setRunModeLook(bool running) { (void)running; }
+  // runtime::RunSurface: the pages and component windows of the run.
+  void showRunInterfaces(bool running) override;
+  void setComponentLive(platform::HWND window, bool live) override;
+  void showOperatorViews() override;
   // The frame timer: once the project is up, the window is shown where there is a screen.
   virtual void showWindow() {}
   // Remembers the close request; a window closes as well.
@@ -114,8 +120,7 @@ class Host : public platform::MessageTarget,
   void connectUnits();
   void disconnectUnits();
 
-  // Started components: the run list (by queue) and the script components, started last.
-  std::vector<int> m_runList, m_scriptList;
+  runtime::RunControl m_run;
   bool m_startedStandalone = false;
   bool m_shuttingDown = false;
   bool m_closeRequested = false;

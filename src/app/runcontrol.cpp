@@ -5,6 +5,7 @@
 #include "app/frametimers.h"
 #include "app/host.h"
 #include "automation/dispatchcall.h"
+#include "automation/standarddispids.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "platform/usermessages.h"
@@ -26,13 +27,6 @@ using project::CCommon;
 using project::ComponentRecord;
 
 namespace {
-
-// Components take the mouse only while the project runs.
-void setLive(const ComponentRecord& r, bool running) {
-  platform::enableWindow(r.controlWindow(), running);
-  if (QWidget* w = platform::widgetFromHandle(r.controlWindow()))
-    w->setAttribute(Qt::WA_TransparentForMouseEvents, !running);
-}
 
 void forEachPage(const std::function<void(views::CChildFrame&, project::PageRecord&)>& fn) {
   for (project::PageRecord& page : project::pageTable())
@@ -79,27 +73,19 @@ void Host::runCommand() {
 }
 
 void Host::startComponents() {
-  CCommon& common = CCommon::instance();
-  // The script assistants learn every component by its caption.
-  for (int a = 0; a < common.recordCount(); ++a) {
-    const ComponentRecord& assistant = common.record(a);
-    if (!assistant.hasLiveControl() || assistant.progId != u"QOV.Assistant.1") continue;
-    invokeMethod(assistant.dispatch(), 1,
-                 {Variant::i4(0), Variant::text({}), Variant::dispatch(nullptr)});
-    for (int i = 0; i < common.recordCount(); ++i) {
-      const ComponentRecord& r = common.record(i);
-      if (!r.control || r.isLink || r.isGroupBox() || r.progId == u"QOV.BlockCtrl.1") continue;
-      const QString caption = getTextProperty(r.dispatch(), 210);
-      Variant me;
-      getProperty(r.dispatch(), 233, VT_DISPATCH, me);
-      if (caption.isEmpty() || caption == u"-.-" || !me.toDispatch()) continue;
-      if (!r.isOperatorView && common.findTwin(i) >= 0) continue;
-      invokeMethod(
-          assistant.dispatch(), 1,
-          {Variant::i4(static_cast<std::int32_t>(r.controlWindow())), Variant::text(caption), me});
-    }
+  m_run.start(*this);
+}
+
+void Host::stopComponents() {
+  m_run.stop(*this);
+}
+
+void Host::showRunInterfaces(bool running) {
+  if (!running) {
+    forEachPage(
+        [](views::CChildFrame& frame, project::PageRecord&) { frame.showInterface(false); });
+    return;
   }
-  // Every page shows its operator interface.
   const bool scrollLines =
       platform::profile::getInt(QString::fromLatin1(platform::profile::kSettingsSection),
                                 QStringLiteral("bScrollLines"), 0) != 0;
@@ -107,56 +93,16 @@ void Host::startComponents() {
     frame.showInterface(true);
     if (!scrollLines) frame.operate()->scrollTo(QPoint(0, 0));
   });
-  for (int i = 0; i < common.recordCount(); ++i)
-    if (common.record(i).hasLiveControl() && common.record(i).progId == u"QOV.Initialization.1")
-      platform::postMessage(common.record(i).controlWindow(), platform::kMsgRunState, 1, 1);
-
-  // StartComponents 1. - 2.
-  std::vector<project::StackingEntry> run;
-  m_scriptList.clear();
-  for (int i = 0; i < common.recordCount(); ++i) {
-    ComponentRecord& r = common.record(i);
-    if (!r.hasLiveControl() || r.isLink || r.progId == u"QOV.Initialization.1") continue;
-    r.runQueue = getIntProperty(r.dispatch(), 232, r.runQueue);
-    if (r.progId == u"QOV.Script.1")
-      m_scriptList.push_back(i);
-    else
-      run.push_back({i, r.runQueue, r.controlWindow()});
-  }
-  project::shellSortByKey(run);
-  m_runList.clear();
-  for (const auto& e : run) m_runList.push_back(e.record);
-  for (int i : m_runList) {
-    if (!common.record(i).hasLiveControl()) continue;
-    setLive(common.record(i), true);
-    platform::sendMessage(common.record(i).controlWindow(), platform::kMsgRunState, 1, 1);
-  }
-  project::RunStartPasses();
-  for (int i : m_scriptList) {
-    if (!common.record(i).hasLiveControl()) continue;
-    setLive(common.record(i), true);
-    platform::sendMessage(common.record(i).controlWindow(), platform::kMsgRunState, 1, 1);
-  }
-  forEachPage([](views::CChildFrame& frame, project::PageRecord&) { frame.operate()->show(); });
 }
 
-void Host::stopComponents() {
-  CCommon& common = CCommon::instance();
-  forEachPage([](views::CChildFrame& frame, project::PageRecord&) { frame.showInterface(false); });
-  auto stop = [&](const std::vector<int>& list) {
-    for (int i : list) {
-      if (!common.isValidIndex(i) || !common.record(i).hasLiveControl()) continue;
-      setLive(common.record(i), false);
-      platform::sendMessage(common.record(i).controlWindow(), platform::kMsgRunState, 0, 0);
-    }
-  };
-  stop(m_scriptList);
-  stop(m_runList);
-  project::RunStartPasses();
-  for (int i = 0; i < common.recordCount(); ++i)
-    if (common.record(i).hasLiveControl() && common.record(i).progId == u"QOV.Initialization.1")
-      platform::postMessage(common.record(i).controlWindow(), platform::kMsgRunState, 0, 0);
-  project::projectState().running = false;
+void Host::setComponentLive(platform::HWND window, bool live) {
+  platform::enableWindow(window, live);
+  if (QWidget* w = platform::widgetFromHandle(window))
+    w->setAttribute(Qt::WA_TransparentForMouseEvents, !live);
+}
+
+void Host::showOperatorViews() {
+  forEachPage([](views::CChildFrame& frame, project::PageRecord&) { frame.operate()->show(); });
 }
 
 // Each unit with a registered list gets it, in this order.

@@ -1,6 +1,7 @@
 #include "project/startpasses.h"
 
 #include "automation/dispatchcall.h"
+#include "automation/standarddispids.h"
 #include "platform/messagetarget.h"
 #include "project/common.h"
 #include "project/projecthost.h"
@@ -17,8 +18,8 @@ void RunStartPasses() {
       // A live design twin whose parent (its view) still exists.
       if (r.isOperatorView || r.isLink || !r.hasLiveControl()) continue;
       if (!r.hostView || !platform::isWindow(r.hostView->window())) continue;
-      if (getIntProperty(common.record(i).dispatch(), 252, -1) == pass)
-        invokeMethod(common.record(i).dispatch(), 250, {Variant::i4(0)});
+      if (getIntProperty(common.record(i).dispatch(), dispid::QueOnRun, -1) == pass)
+        invokeMethod(common.record(i).dispatch(), dispid::PostRunFromScada, {Variant::i4(0)});
     }
   }
 }

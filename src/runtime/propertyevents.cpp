@@ -3,6 +3,7 @@
 // path (145) and the GUID of the newest record (146).
 
 #include "automation/dispatchcall.h"
+#include "automation/standarddispids.h"
 #include "platform/messages.h"
 #include "platform/usermessages.h"
 #include "project/common.h"
@@ -44,7 +45,7 @@ void broadcast(ComponentEvent& e) {
   for (int i = 0; i < common.recordCount(); ++i) {
     ComponentRecord& r = common.record(i);
     if (!r.hasLiveControl() || r.isLink) continue;
-    r.runQueue = getIntProperty(r.dispatch(), 232, r.runQueue);
+    r.runQueue = getIntProperty(r.dispatch(), dispid::queue, r.runQueue);
   }
   for (int i = 0; i < common.recordCount(); ++i)
     if (common.record(i).hasLiveControl())
@@ -61,8 +62,9 @@ void registerPropertyHandlers() {
     if (r < 0) return;
     const ComponentRecord& rec = CCommon::instance().record(r);
     Variant me;
-    if (succeeded(getProperty(rec.dispatch(), 233, VT_DISPATCH, me))) writeOut(e.args[1], me);
-    writeOut(e.args[2], Variant::text(getTextProperty(rec.dispatch(), 210)));
+    if (succeeded(getProperty(rec.dispatch(), dispid::meDispatch, VT_DISPATCH, me)))
+      writeOut(e.args[1], me);
+    writeOut(e.args[2], Variant::text(getTextProperty(rec.dispatch(), dispid::Caption)));
   });
   registerEventHandler(125, 128, putOtherProperty);
   registerEventHandler(139, 139, broadcast);
@@ -86,7 +88,7 @@ void registerPropertyHandlers() {
     if (e.args.size() < 4) return;
     const int r = liveRecordOf(e.args[0]);
     if (r >= 0)
-      invokeMethod(CCommon::instance().record(r).dispatch(), 246,
+      invokeMethod(CCommon::instance().record(r).dispatch(), dispid::OnChangeGenParam,
                    {Variant::i4(e.i4(1)), Variant::r4(static_cast<float>(e.args[2].toDouble())),
                     Variant::text(e.args[3].toText())});
   });
