@@ -121,7 +121,7 @@ TEST_F(RunTest, ChannelRefreshCallsInOrderAndABurstOfServerEventsRefreshesOnce) 
       "[Channel3]\nid=65539\nname=U3\ndeviceA=1\n");
   ini.close();
   frame.reset();  // the data server reads its channel file when it is created
-  frame = std::make_unique<testsupport::TestFrame>();
+  frame = std::make_unique<testsupport::TestHost<app::Host>>();
   ASSERT_TRUE(frame->create());
   ASSERT_TRUE(open(fixture("run.sdx")));
   putProperty(probeDispatch(), 10, Variant::boolean(true));

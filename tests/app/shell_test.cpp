@@ -10,11 +10,11 @@
 #include "runtime/unitlists.h"
 
 using namespace project;
-using testsupport::ProjectTest;
+using testsupport::WindowProjectTest;
 
 namespace {
 
-class ShellTest : public ProjectTest {
+class ShellTest : public WindowProjectTest {
  protected:
   bool pumpUntil(const std::function<bool()>& done, int ms = 2000) {
     QElapsedTimer t;
