@@ -11,6 +11,7 @@
 #include <QStyleFactory>
 #include <QTimer>
 
+#include "app/frametimers.h"
 #include "app/mainframe.h"
 #include "app/ribbon.h"
 #include "platform/messages.h"
@@ -28,7 +29,6 @@ namespace app {
 
 namespace {
 const QString kSettings = QString::fromLatin1(platform::profile::kSettingsSection);
-constexpr platform::UINT kTimerAutosave = 18;
 }  // namespace
 
 void CMainFrame::createCommands() {
@@ -63,8 +63,7 @@ void CMainFrame::selectAllOfActivePage() {
   for (int i = 0; i < common.recordCount(); ++i) {
     project::ComponentRecord& r = common.record(i);
     if (r.isLink || r.hostView != shown || (!r.control && !r.isGroupBox())) continue;
-    common.selection().push_back(i);
-    r.selected = 1;
+    common.select(i);
   }
   page->update();
 }
@@ -113,24 +112,24 @@ void CMainFrame::closeAllWindows() {
   if (!path.isEmpty()) m_recentFiles.add(path);
   discardProject();
   if (!platform::isHeadless())
-    QProcess::startDetached(QCoreApplication::applicationFilePath(), {}, m_installFolder);
+    QProcess::startDetached(QCoreApplication::applicationFilePath(), {}, installFolder());
   close();
 }
 
 void CMainFrame::onFileOpen() {
   QString folder = platform::profile::getString(kSettings, QStringLiteral("LastPath"));
-  if (folder.isEmpty()) folder = m_projectBaseFolder + QStringLiteral("Projects/");
+  if (folder.isEmpty()) folder = projectBaseFolder() + QStringLiteral("Projects/");
   const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Открытие файла"), folder,
                                                     QStringLiteral("Stendor 3.2(*.sdx)"));
   if (file.isEmpty()) return;
   platform::profile::writeString(kSettings, QStringLiteral("LastPath"), file);
   if (project::CCommon::instance().recordCount() == 1) discardProject();
-  platform::killTimer(handle(), kTimerAutosave);
+  platform::killTimer(handle(), timer::kAutosave);
   project::projectState().projectPath = file;
   project::OpenProject(*this, file);
   updateTitle();
   update();
-  platform::setTimer(handle(), kTimerAutosave, 300000);
+  platform::setTimer(handle(), timer::kAutosave, timer::kAutosaveMs);
 }
 
 }  // namespace app

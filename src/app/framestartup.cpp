@@ -1,17 +1,8 @@
-// The main frame's start-up pieces: timers, the status-bar counts, the server-watch thread, the
-// unit events, opening through the document, help and the docks.
+// The host's running pieces: timers, the status-bar counts, the server-watch thread, the unit
+// events and opening through the document.
 
-#include <QApplication>
-#include <QDesktopServices>
-#include <QDockWidget>
-#include <QLabel>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QStatusBar>
-#include <QUrl>
-
-#include "app/helptopic.h"
-#include "app/mainframe.h"
+#include "app/frametimers.h"
+#include "app/host.h"
 #include "automation/dispatchcall.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
@@ -22,65 +13,55 @@
 #include "project/pagerecord.h"
 #include "project/projectloader.h"
 #include "project/projectstate.h"
+#include "runtime/linkprotocol.h"
+#include "runtime/unitlists.h"
 #include "views/childframe.h"
-#include "views/linkprotocol.h"
 #include "views/stendor2viewoperate.h"
-#include "views/unitlists.h"
 
 namespace app {
 
 using namespace automation;
 
-namespace {
-
-constexpr platform::UINT kTimerTitle = 9, kTimerAutosave = 18, kTimerStandaloneStart = 23,
-                         kTimerPageCheck = 27, kTimerShowWindow = 29, kTimerDde = 31,
-                         kTimerChannels = 33;
-constexpr platform::UINT kMsgOpenProject = platform::WM_USER + 218;  // 0x4DA
-
-}  // namespace
-
-QString CMainFrame::countsText() const {
+QString Host::countsText() const {
   const project::CCommon& common = project::CCommon::instance();
-  const QWidget* client = centralWidget();
+  const QSize client = clientSize();
   return QString::asprintf(
       "Количество компонентов = %d; соединительных линий = %d. cx = %d; cy = %d",
-      common.componentCount(), common.linkCount(), client ? client->width() : 0,
-      client ? client->height() : 0);
+      common.componentCount(), common.linkCount(), client.width(), client.height());
 }
 
-void CMainFrame::startFrameTimers() {
-  if (m_dataServer.hasWindow()) platform::setTimer(handle(), kTimerTitle, 20);
-  platform::setTimer(handle(), kTimerStandaloneStart, 50, platform::TimerMode::SingleShot);
-  platform::setTimer(handle(), kTimerShowWindow, 500);
-  platform::setTimer(handle(), kTimerAutosave, 300000);
+void Host::startFrameTimers() {
+  if (m_dataServer.hasWindow()) platform::setTimer(handle(), timer::kTitle, 20);
+  platform::setTimer(handle(), timer::kStandaloneStart, 50, platform::TimerMode::SingleShot);
+  platform::setTimer(handle(), timer::kShowWindow, 500);
+  platform::setTimer(handle(), timer::kAutosave, timer::kAutosaveMs);
 }
 
-void CMainFrame::onFrameTimer(platform::UINT id) {
+void Host::onFrameTimer(platform::UINT id) {
   switch (id) {
-    case kTimerTitle:
-      updateTitle();
+    case timer::kTitle:
+      feedback().updateTitle();
       break;
-    case kTimerShowWindow:
-      platform::killTimer(handle(), kTimerShowWindow);
-      if (!platform::isHeadless()) show();
+    case timer::kShowWindow:
+      platform::killTimer(handle(), timer::kShowWindow);
+      showWindow();
       break;
-    case kTimerChannels:
-      views::RefreshAllChannelConsumers();
+    case timer::kChannels:
+      runtime::RefreshAllChannelConsumers();
       break;
-    case kTimerPageCheck:
-    case kTimerStandaloneStart:
-    case kTimerAutosave:
-    case kTimerDde:
+    case timer::kPageCheck:
+    case timer::kStandaloneStart:
+    case timer::kAutosave:
+    case timer::kDde:
       // Page checks, the standalone start and autosave come with their own work.
       break;
     default:
       break;
   }
-  setStatusText(countsText());
+  feedback().setStatusText(countsText());
 }
 
-void CMainFrame::startServerWatch() {
+void Host::startServerWatch() {
   IDispatch* server = m_dataServer.dispatch();
   const platform::HWND serverWindow = m_dataServer.window();
   const platform::HWND self = handle();
@@ -99,13 +80,12 @@ void CMainFrame::startServerWatch() {
   });
 }
 
-void CMainFrame::stopServerWatch() {
+void Host::stopServerWatch() {
   m_shutdown = true;
   if (m_serverWatch.joinable()) m_serverWatch.join();
 }
 
-void CMainFrame::onUnitEvent(int unitId, DISPID dispid) {
-  views::UnitLists& lists = views::unitLists();
+void Host::onUnitEvent(int unitId, DISPID dispid) {
   IDispatch* u = unit(unitId);
   if (!u) return;
   if (dispid == 1) {
@@ -116,73 +96,41 @@ void CMainFrame::onUnitEvent(int unitId, DISPID dispid) {
     return;
   }
   if (dispid != 2) return;
-  auto call = [u](int member, std::initializer_list<Variant> args) {
-    invokeMethod(u, member, args);
-  };
+  // The connection is lost: journalled, then the unit is set up anew from its list.
+  const char* name = nullptr;
   switch (unitId) {
-    case views::kDcVoltmeterUnit:
-      journal(1, project::kJournalErrorCode, QStringLiteral("Потеряна связь с юнитом VoltmeterDC"));
-      if (lists.list2.empty()) return;
-      call(2, {}), call(1, {Variant::text(QStringLiteral("VoltMeterDC"))});
-      call(7, {Variant::i4(-1), Variant::i4(static_cast<int>(lists.list2.size()))});
-      for (size_t i = 0; i < lists.list2.size(); ++i) {
-        call(7, {Variant::i4(-2), Variant::i4(static_cast<int>(i))});
-        call(7, {Variant::i4(0), Variant::i4(lists.list2[i].i[0])});
-        call(7, {Variant::i4(1), Variant::i4(lists.list2[i].i[1])});
-      }
-      return;
-    case views::kAcVoltmeterUnit:
-      journal(1, project::kJournalErrorCode, QStringLiteral("Потеряна связь с юнитом VoltmeterAC"));
-      if (lists.list3.empty()) return;
-      call(2, {}), call(1, {Variant::text(QStringLiteral("VoltMeter"))});
-      call(7, {Variant::i4(-1), Variant::i4(static_cast<int>(lists.list3.size()))});
-      for (size_t i = 0; i < lists.list3.size(); ++i) {
-        const auto& e = lists.list3[i];
-        call(7, {Variant::i4(-2), Variant::i4(static_cast<int>(i))});
-        const int params[4] = {e.i[0], e.i[2], e.i[3], e.i[4]};
-        for (int p = 0; p < 4; ++p) call(7, {Variant::i4(p), Variant::i4(params[p])});
-      }
-      return;
-    case views::kVibrometerUnit:
-      journal(1, project::kJournalErrorCode, QStringLiteral("Потеряна связь с юнитом Vibrometr"));
-      if (lists.list1.empty()) return;
-      call(1, {}), call(7, {Variant::text(QStringLiteral("Vibrometer"))});
-      call(8, {Variant::i4(-1), Variant::r8(static_cast<double>(lists.list1.size()))});
-      for (size_t i = 0; i < lists.list1.size(); ++i) {
-        const auto& e = lists.list1[i];
-        call(8, {Variant::i4(-2), Variant::r8(static_cast<double>(i))});
-        const int params[4][2] = {{0, e.i[0]}, {1, e.i[1]}, {2, e.i[2]}, {7, e.i[3]}};
-        for (const auto& [p, v] : params) call(8, {Variant::i4(p), Variant::r8(v)});
-      }
-      return;
-    case views::kSyncUnit:
-      journal(1, project::kJournalErrorCode,
-              QStringLiteral("Потеряна связь с юнитом Synchronization"));
-      if (lists.sync.empty()) return;
-      call(2, {}), call(1, {Variant::text(QStringLiteral("Synchronization"))});
-      for (const auto& e : lists.sync) {
-        call(6, {Variant::i4(0), Variant::text(e.text1)});
-        call(6, {Variant::i4(1), Variant::text(e.text2)});
-        call(7, {Variant::i4(2), Variant::i4(e.integer)});
-      }
-      return;
+    case runtime::kDcVoltmeterUnit:
+      name = "VoltmeterDC";
+      break;
+    case runtime::kAcVoltmeterUnit:
+      name = "VoltmeterAC";
+      break;
+    case runtime::kVibrometerUnit:
+      name = "Vibrometr";
+      break;
+    case runtime::kSyncUnit:
+      name = "Synchronization";
+      break;
     default:
       return;
   }
+  journal(1, project::kJournalErrorCode,
+          QStringLiteral("Потеряна связь с юнитом ") + QString::fromLatin1(name));
+  runtime::ReplayUnitList(u, unitId, runtime::UnitReplay::Reconnect);
 }
 
-void CMainFrame::openDocument(const QString& path) {
+void Host::openDocument(const QString& path) {
   project::projectState().projectPath = path;
-  platform::postMessage(handle(), kMsgOpenProject, 0, 0);
+  platform::postMessage(handle(), platform::kMsgOpenProject, 0, 0);
 }
 
-void CMainFrame::openProjectMessage(platform::WPARAM wParam) {
+void Host::openProjectMessage(platform::WPARAM wParam) {
   if (wParam == 0) discardProject();
   if (!m_libraryLoaded) loadLibrary();
   const QString path = project::projectState().projectPath;
   project::OpenProject(*this, path);
   if (wParam != 0) return;
-  updateTitle();
+  feedback().updateTitle();
   const bool scrollLines =
       platform::profile::getInt(QString::fromLatin1(platform::profile::kSettingsSection),
                                 QStringLiteral("bScrollLines"), 0) != 0;
@@ -191,29 +139,6 @@ void CMainFrame::openProjectMessage(platform::WPARAM wParam) {
     if (!frame || !page.startVisibility) continue;
     frame->raise();
     if (!scrollLines) frame->operate()->scrollTo(QPoint(0, 0));
-  }
-}
-
-void CMainFrame::showHelp() {
-  m_lastHelpPage = helpPage(m_workingFolder, helpTopic());
-  if (!platform::isHeadless()) QDesktopServices::openUrl(QUrl::fromLocalFile(m_lastHelpPage));
-}
-
-void CMainFrame::createDocks() {
-  const struct {
-    int command;
-    const char* title;
-    Qt::DockWidgetArea area;
-  } docks[] = {{32778, "Перечень компонентов ВП", Qt::LeftDockWidgetArea},
-               {32871, "Компоненты в проекте", Qt::LeftDockWidgetArea},
-               {32789, "Окно отладки", Qt::BottomDockWidgetArea},
-               {32781, "Настраиваемые свойства", Qt::RightDockWidgetArea}};
-  for (const auto& d : docks) {
-    auto* dock = new QDockWidget(QString::fromUtf8(d.title), this);
-    dock->setObjectName(QString::fromUtf8(d.title));
-    dock->setWidget(new QLabel(dock));
-    addDockWidget(d.area, dock);
-    m_panes[d.command] = dock;
   }
 }
 

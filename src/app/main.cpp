@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTimer>
 #include <cstdio>
@@ -12,17 +11,14 @@
 #include <vector>
 
 #include "app/commandline.h"
+#include "app/headlessrun.h"
 #include "app/mainframe.h"
-#include "app/projectdump.h"
 #include "app/setup.h"
 #include "app/singleinstance.h"
 #include "platform/messagebox.h"
 #include "platform/runmode.h"
 #include "platform/widgets/qtmessagebox.h"
-#include "project/projectloader.h"
 #include "project/projectstate.h"
-#include "project/projectwriter.h"
-#include "project/stackingorder.h"
 
 namespace {
 
@@ -104,41 +100,15 @@ int main(int argc, char** argv) {
   platform::QtMessageBoxPresenter presenter;
   if (!platform::isHeadless()) platform::setMessageBoxPresenter(&presenter);
 
+  if (app::isHeadlessMode(cl)) {
+    QString output;
+    const int code = app::runHeadlessMode(cl, output);
+    printUtf8(stdout, output);
+    return code;
+  }
+
   app::CMainFrame frame;
   if (!frame.create()) return 1;
-
-  if (!cl.convertIn.isEmpty()) {
-    project::projectState().projectPath = cl.convertIn;
-    project::OpenProject(frame, cl.convertIn);
-    project::waitForStackingOrder();
-    QApplication::processEvents();
-    return project::SaveProject(frame, cl.convertOut) ? 0 : 1;
-  }
-
-  if (!cl.runFile.isEmpty()) {
-    project::projectState().projectPath = cl.runFile;
-    project::OpenProject(frame, cl.runFile);
-    project::waitForStackingOrder();
-    QApplication::processEvents();
-    frame.runCommand();
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < cl.runForMs) QApplication::processEvents(QEventLoop::AllEvents, 10);
-    frame.runCommand();
-    QApplication::processEvents();
-    if (!cl.dumpFile.isEmpty())
-      printUtf8(stdout, app::dumpProject(frame.journalEntries(), {true}) + u'\n');
-    return 0;
-  }
-
-  if (!cl.dumpFile.isEmpty()) {
-    project::projectState().projectPath = cl.dumpFile;
-    project::OpenProject(frame, cl.dumpFile);
-    project::waitForStackingOrder();
-    QApplication::processEvents();
-    printUtf8(stdout, app::dumpProject(frame.journalEntries()) + u'\n');
-    return 0;
-  }
 
   // A file given on the command line opens through the document, as the shell would open it.
   if (!cl.projectFile.isEmpty())

@@ -4,56 +4,31 @@
 #include "app/splashwindow.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QDockWidget>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QUrl>
 
-#include "platform/messagebox.h"
-#include "platform/messages.h"
+#include "app/helptopic.h"
 #include "platform/profile.h"
-#include "platform/registrystore.h"
 #include "platform/runmode.h"
-#include "platform/widgets/windowops.h"
-#include "project/common.h"
-#include "project/filelinks.h"
-#include "project/ignorelist.h"
 #include "project/pagerecord.h"
-#include "project/projectloader.h"
 #include "project/projectstate.h"
 #include "project/projectwriter.h"
-#include "project/stackingorder.h"
-#include "services/serviceids.h"
 #include "views/childframe.h"
-#include "views/linkprotocol.h"
-#include "views/mainframewindow.h"
 
 namespace app {
-
-namespace {
-
-constexpr platform::UINT kTimerPageCheck = 27;
-
-struct UnitSlot {
-  const char* clsid;
-  int childId;
-};
-// Created in this order; the first two serve as the filter and the formula server.
-constexpr UnitSlot kUnitSlots[6] = {
-    {services::kUnitClsid, 33998},       {services::kUnitClsid, 33997},
-    {services::kUnitClientClsid, 33995}, {services::kUnitClsid, 33994},
-    {services::kUnitClientClsid, 33993}, {services::kUnitClientClsid, 33992},
-};
-
-}  // namespace
 
 CMainFrame::CMainFrame()
     : m_mdi(new QMdiArea(this)),
       m_progress(new QProgressBar(this)),
-      m_statusText(new QLabel(QStringLiteral("Строка состояния"), this)),
-      m_componentCall(std::make_unique<platform::ManualResetEvent>(true)) {
+      m_statusText(new QLabel(QStringLiteral("Строка состояния"), this)) {
+  setFeedback(this);
   setCentralWidget(m_mdi);
   createDocks();
   m_mdi->setViewMode(QMdiArea::TabbedView);
@@ -66,68 +41,19 @@ CMainFrame::CMainFrame()
 }
 
 CMainFrame::~CMainFrame() {
-  stopServerWatch();
-  project::waitForStackingOrder();
-  if (project::projectState().running) runCommand();
-  if (views::hostServices() == this) views::setHostServices(nullptr);
-  discardProject();
-  for (auto& u : m_units) u.destroy();
-  m_dataServer.destroy();
-  m_path.destroy();
-  m_journal.destroy();
+  // While the window and its page frames still exist.
+  shutDown();
+  setFeedback(nullptr);
 }
 
 bool CMainFrame::create() {
-  views::setMainFrameWindow(handle());
-  m_journal.create(services::kJournalClsid, handle(), 0);
-  if (m_path.create(services::kPathServiceClsid, handle(), 0)) {
-    m_installFolder = m_path.getPath(QStringLiteral("InstallLocation"));
-    m_workingFolder = m_installFolder + QStringLiteral("scada/");
-    m_projectBaseFolder = platform::registry::getString(platform::registry::Hive::LocalMachine,
-                                                        QStringLiteral("SOFTWARE\\QOV\\MORVAT"),
-                                                        QStringLiteral("DirScadaAppData"))
-                              .value_or(QString());
-    m_configFolder = m_path.getPath(QStringLiteral("DirConfig"));
-  } else {
-    journal(2, project::kJournalErrorCode,
-            QStringLiteral("Невозможно создать ActiveX компонент QovPath.ocx"));
-  }
-  views::setHostServices(this);
   // The splash window, for five seconds (not in headless runs).
   if (!platform::isHeadless()) (new SplashWindow)->show();
-  if (!m_dataServer.create(services::kDataServerClsid, handle(), 33999, this)) {
-    journal(1, project::kJournalErrorCode,
-            QStringLiteral(
-                "Невозможно создать ActiveX компонент SRV.ocx, программа Stendor.exe закрыта."));
-    return false;
-  }
-  m_dataServer.callInt(2);
-  for (int i = 0; i < 6; ++i) {
-    if (!m_units[i].create(kUnitSlots[i].clsid, handle(), kUnitSlots[i].childId, this)) {
-      journal(1, project::kJournalErrorCode,
-              QStringLiteral(
-                  "Невозможно создать ActiveX компонент Unit.ocx, программа Stendor.exe закрыта."));
-      return false;
-    }
-  }
-  startServerWatch();
+  if (!Host::create()) return false;
   createCommands();
   applyStandaloneFrameRules();
-  loadLibrary();
-  startFrameTimers();
-  updateTitle();
-  platform::profile::writeInt(QString::fromLatin1(platform::profile::kSettingsSection),
-                              QStringLiteral("bScrollLines"), 0);
-  platform::profile::writeInt(QString::fromLatin1(platform::profile::kSettingsSection),
-                              QStringLiteral("bGridLinkage"), 0);
   m_recentFiles.read();
-  m_dataServer.callInt(55);
   return true;
-}
-
-void CMainFrame::loadLibrary() {
-  project::readIgnoreList(m_workingFolder);
-  m_libraryLoaded = true;
 }
 
 views::CChildFrame* CMainFrame::newPage() {
@@ -139,26 +65,27 @@ views::CChildFrame* CMainFrame::newPage() {
   return frame;
 }
 
-bool CMainFrame::executeNewPage() {
-  return newPage() != nullptr;
-}
-
-void CMainFrame::discardProject() {
-  auto& state = project::projectState();
-  project::waitForStackingOrder();
-  state.closing = true;
-  // Every widget's destructor searches the posted-event queue for its own events: deliver them
-  // first, so closing a large project does not scan a long queue once per control.
-  QCoreApplication::sendPostedEvents();
-  project::CCommon::instance().clear();
+void CMainFrame::deletePageFrames() {
   for (QMdiSubWindow* sub : m_mdi->subWindowList()) delete sub;
-  state.closing = false;
 }
 
-void CMainFrame::journal(int level, std::uint32_t code, const QString& text) {
-  if (!m_journal.hasWindow()) return;
-  m_journal.writeMessage(level, code, text);
-  m_journalEntries.push_back({level, code, text});
+QSize CMainFrame::clientSize() const {
+  const QWidget* client = centralWidget();
+  return client ? client->size() : QSize();
+}
+
+void CMainFrame::setRunModeLook(bool running) {
+  // The panes come with their own issues; the status bar follows the run state here.
+  statusBar()->setVisible(!running);
+}
+
+void CMainFrame::showWindow() {
+  if (!platform::isHeadless()) show();
+}
+
+void CMainFrame::requestClose() {
+  Host::requestClose();
+  close();
 }
 
 void CMainFrame::beginLoadingLook() {
@@ -218,7 +145,7 @@ void CMainFrame::onFileSaveAs() {
   const qsizetype slash = stem.lastIndexOf(u'/');
   const QString folder = slash >= 0 ? stem.left(slash) : QString();
   const QString name = slash >= 0 ? stem.mid(slash + 1) : stem;
-  const QString proposal = m_path.proposeFileName(folder, name);
+  const QString proposal = pathService().proposeFileName(folder, name);
   QString chosen = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранение файла"),
                                                 proposal.isEmpty() ? folder : proposal,
                                                 QStringLiteral("Файл проекта Stendor 3.2 (*.sdx)"));
@@ -240,22 +167,8 @@ void CMainFrame::updateTitle() {
   setWindowTitle(windowTitleText());
 }
 
-void CMainFrame::beginFileLink(int record, int contact) {
-  project::BeginFileLink(record, contact);
-}
-
-void CMainFrame::finishFileLink(int first, int second, int secondContact) {
-  project::FinishFileLink(first, second, secondContact, views::AnnounceLink);
-}
-
-void CMainFrame::startStackingOrder() {
-  project::startStackingOrder([](platform::HWND w) { platform::bringWindowToTop(w); });
-}
-
 void CMainFrame::showPageFrames() {
-  for (QMdiSubWindow* sub : m_mdi->subWindowList())
-    if (auto* frame = dynamic_cast<views::CChildFrame*>(sub->widget()))
-      frame->retitleFromPageTable();
+  Host::showPageFrames();
   if (platform::isHeadless()) return;
   for (QMdiSubWindow* sub : m_mdi->subWindowList()) {
     sub->show();
@@ -263,67 +176,27 @@ void CMainFrame::showPageFrames() {
   }
 }
 
-void CMainFrame::restartPageCheckTimer() {
-  platform::setTimer(handle(), kTimerPageCheck, 500, platform::TimerMode::SingleShot);
+void CMainFrame::showHelp() {
+  m_lastHelpPage = helpPage(workingFolder(), helpTopic());
+  if (!platform::isHeadless()) QDesktopServices::openUrl(QUrl::fromLocalFile(m_lastHelpPage));
 }
 
-void CMainFrame::waitComponentCall() {
-  m_componentCall->wait();
-}
-void CMainFrame::resetComponentCall() {
-  m_componentCall->reset();
-}
-void CMainFrame::setComponentCall() {
-  m_componentCall->set();
-}
-void CMainFrame::createComponentCallEvent() {
-  m_componentCall = std::make_unique<platform::ManualResetEvent>(false);
-  m_componentCall->set();
-}
-
-platform::LRESULT CMainFrame::windowProc(platform::UINT message, platform::WPARAM wParam,
-                                         platform::LPARAM lParam) {
-  if (message == platform::WM_TIMER) {
-    onFrameTimer(static_cast<platform::UINT>(wParam));
-    return 0;
+void CMainFrame::createDocks() {
+  const struct {
+    int command;
+    const char* title;
+    Qt::DockWidgetArea area;
+  } docks[] = {{32778, "Перечень компонентов ВП", Qt::LeftDockWidgetArea},
+               {32871, "Компоненты в проекте", Qt::LeftDockWidgetArea},
+               {32789, "Окно отладки", Qt::BottomDockWidgetArea},
+               {32781, "Настраиваемые свойства", Qt::RightDockWidgetArea}};
+  for (const auto& d : docks) {
+    auto* dock = new QDockWidget(QString::fromUtf8(d.title), this);
+    dock->setObjectName(QString::fromUtf8(d.title));
+    dock->setWidget(new QLabel(dock));
+    addDockWidget(d.area, dock);
+    m_panes[d.command] = dock;
   }
-  if (message == platform::WM_USER + 218) {  // 0x4DA: open the document's project
-    openProjectMessage(wParam);
-    return 0;
-  }
-  switch (message) {
-    case platform::WM_USER + 251:  // 0x4FB: show a record's properties (the properties pane)
-    case platform::WM_USER + 254:  // 0x4FE: copy the selection
-    case platform::WM_USER + 255:  // 0x4FF: paste at a point
-    case platform::WM_USER + 270:  // 0x50E: refill the project pane
-    case platform::WM_USER + 260:  // 0x504: an OPC item value
-    case platform::WM_USER + 264:  // 0x508: refresh the OPC inputs
-      // Handled by the panes, the clipboard and the OPC client once they exist.
-      return 0;
-    case platform::WM_USER + 257:  // 0x501: closed by automation
-      platform::messageBox(QStringLiteral("close by automation"));
-      m_closeRequested = true;
-      close();
-      return 0;
-    case platform::WM_USER + 100:  // 0x464: a component hands over a value
-      m_storedValue = static_cast<std::int64_t>(wParam);
-      return 1;
-    case platform::WM_USER + 402:  // 0x592
-      return 0;
-    default:
-      break;
-  }
-  if (message == platform::WM_CLOSE) {
-    m_closeRequested = true;
-    close();
-    return 0;
-  }
-  // The z-order changed: the stacking-order pass renumbers SortIndex.
-  if (message == platform::WM_USER + 267) {
-    startStackingOrder();
-    return 0;
-  }
-  return platform::MessageTarget::windowProc(message, wParam, lParam);
 }
 
 }  // namespace app

@@ -5,9 +5,9 @@
 #include "project/common.h"
 #include "project/pagerecord.h"
 #include "project/projectstate.h"
+#include "runtime/linkrules.h"
 #include "views/basic.h"
 #include "views/childframe.h"
-#include "views/linkrules.h"
 
 namespace app {
 
@@ -40,7 +40,7 @@ void writeContacts(JsonWriter& w, const ComponentRecord& r, const DumpOptions& o
       w.key("number").value(s.number).key("type").value(s.type).key("side").value(s.side);
       w.key("name").value(s.name).key("connected").value(s.connected != 0);
       if (options.withValues) {
-        w.key("value").value(views::ContactValueText(s));
+        w.key("value").value(runtime::ContactValueText(s));
         w.key("float").value(static_cast<double>(s.valueFloat));
         w.key("int").value(s.valueInt).key("text").value(s.valueText);
       }
@@ -52,7 +52,7 @@ void writeContacts(JsonWriter& w, const ComponentRecord& r, const DumpOptions& o
 
 }  // namespace
 
-QString dumpProject(const std::vector<JournalEntry>& journal, const DumpOptions& options) {
+QString dumpProject(const JournalEntries& journal, const DumpOptions& options) {
   const project::ProjectState& state = project::projectState();
   const CCommon& common = CCommon::instance();
   JsonWriter w;

@@ -13,6 +13,6 @@ struct DumpOptions {
   bool withValues = false;
 };
 
-QString dumpProject(const std::vector<JournalEntry>& journal, const DumpOptions& options = {});
+QString dumpProject(const JournalEntries& journal, const DumpOptions& options = {});
 
 }  // namespace app

@@ -21,5 +21,15 @@ inline constexpr UINT kMsgWidthToggle = WM_USER + 259;     // 0x503
 inline constexpr UINT kMsgInitialization = WM_USER + 265;  // 0x509
 inline constexpr UINT kMsgConfiguration = WM_USER + 268;   // 0x50C component → its view
 inline constexpr UINT kMsgRebuildProjectPane = WM_USER + 270;  // 0x50E view → main frame
+inline constexpr UINT kMsgStoreValue = WM_USER + 100;          // 0x464 a value for the host
+inline constexpr UINT kMsgOpenProject = WM_USER + 218;         // 0x4DA open the document's file
+inline constexpr UINT kMsgCopySelection = WM_USER + 254;       // 0x4FE copy the selection
+inline constexpr UINT kMsgPasteAtPoint = WM_USER + 255;        // 0x4FF paste at a point
+inline constexpr UINT kMsgCloseByAutomation = WM_USER + 257;   // 0x501 close the program
+inline constexpr UINT kMsgOpcItemValue = WM_USER + 260;        // 0x504 an OPC item value
+inline constexpr UINT kMsgRefreshOpcInputs = WM_USER + 264;    // 0x508 refresh the OPC inputs
+inline constexpr UINT kMsgZOrderChanged = WM_USER + 267;       // 0x50B view → main frame
+inline constexpr UINT kMsgBroadcast = WM_USER + 300;           // 0x52C host → every component
+inline constexpr UINT kMsgFrameIdle = WM_USER + 402;           // 0x592 answered, nothing to do
 
 }  // namespace platform

@@ -26,11 +26,6 @@ void addToIndex(Map& map, const Key& key, int index) {
 
 }  // namespace
 
-CCommon& CCommon::instance() {
-  static CCommon common;
-  return common;
-}
-
 int CCommon::appendRecord(const platform::Guid& guid, const QString& progId) {
   std::lock_guard lock(m_lock);
   m_records.emplace_back();
@@ -56,19 +51,37 @@ int CCommon::appendLinkRecord(PageView* hostView) {
 void CCommon::removeRecord(int index) {
   if (!isValidIndex(index)) return;
   std::lock_guard lock(m_lock);
-  ComponentRecord& r = record(index);
-  removeFromIndex(m_byGuid, r.m_guid, index);
-  removeFromIndex(m_byUniqueId, r.m_uniqueId, index);
-  removeFromIndex(m_linksByFirstHost, r.link.firstHostGuid, index);
+  unindex(index);
   m_selection.erase(std::remove(m_selection.begin(), m_selection.end(), index), m_selection.end());
   if (index == recordCount() - 1) {
     m_records.pop_back();
     if (m_currentRecord >= recordCount()) m_currentRecord = recordCount() - 1;
     return;
   }
+  neutraliseLocked(index);
+}
+
+void CCommon::neutralise(int index) {
+  if (!isValidIndex(index)) return;
+  std::lock_guard lock(m_lock);
+  unindex(index);
+  neutraliseLocked(index);
+}
+
+void CCommon::unindex(int index) {
+  const ComponentRecord& r = record(index);
+  removeFromIndex(m_byGuid, r.m_guid, index);
+  removeFromIndex(m_byUniqueId, r.m_uniqueId, index);
+  removeFromIndex(m_linksByFirstHost, r.link.firstHostGuid, index);
+}
+
+void CCommon::neutraliseLocked(int index) {
+  ComponentRecord& r = record(index);
   r.control.reset();
   r.twinControl = nullptr;
   r.isLink = 0;
+  r.link.firstWindow = 0;
+  r.link.secondWindow = 0;
   r.m_guid = platform::Guid{};
   r.m_uniqueId = 0;
   addToIndex(m_byGuid, r.m_guid, index);
@@ -149,6 +162,17 @@ void CCommon::clearSelection() {
   for (int index : m_selection)
     if (isValidIndex(index)) record(index).selected = 0;
   m_selection.clear();
+}
+
+void CCommon::select(int index) {
+  if (!isValidIndex(index)) return;
+  m_selection.push_back(index);
+  record(index).selected = 1;
+}
+
+void CCommon::selectOnly(int index) {
+  clearSelection();
+  select(index);
 }
 
 void CCommon::clear() {

@@ -16,6 +16,7 @@ inline constexpr int kNoRecord = 0xFFFF;
 
 class CCommon {
  public:
+  // The current session's table (see Session).
   static CCommon& instance();
 
   int recordCount() const { return static_cast<int>(m_records.size()); }
@@ -31,6 +32,9 @@ class CCommon {
   // Removes the record just appended. A record that is not the last one is neutralised in place
   // instead, so that no other index moves.
   void removeRecord(int index);
+  // Neutralises a record in place, so that no other index moves: no control, no twin, not a
+  // link, no end windows, a null GUID and unique id.
+  void neutralise(int index);
   void reserve(int records);
 
   void setGuid(int index, const platform::Guid& guid);
@@ -61,6 +65,10 @@ class CCommon {
   // The selection: record indices of the active page, primary first.
   std::vector<int>& selection() { return m_selection; }
   void clearSelection();
+  // Adds the record to the selection and marks it selected; selectOnly clears the selection
+  // first. Invalid indices are ignored.
+  void select(int index);
+  void selectOnly(int index);
 
   // Destroys every control and empties the table (closing the whole project).
   void clear();
@@ -73,6 +81,11 @@ class CCommon {
   std::unordered_map<platform::Guid, std::vector<int>> m_byGuid;
   std::unordered_map<platform::HWND, std::vector<int>> m_byUniqueId;
   std::unordered_map<platform::Guid, std::vector<int>> m_linksByFirstHost;
+  // Takes the record out of the lookups; the table lock is held.
+  void unindex(int index);
+  // The in-place part of neutralise and removeRecord: the record is out of every index already.
+  void neutraliseLocked(int index);
+
   std::vector<int> m_selection;
   int m_currentRecord = -1;
   mutable std::mutex m_lock;

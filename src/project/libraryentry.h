@@ -20,4 +20,12 @@ struct LibraryEntry {
   platform::Guid clsid;
 };
 
+// A component type dragged from the library towards a page.
+struct LibraryDragState {
+  bool dropping = false;  // a drop is on its way: the view places instead of selecting
+};
+
+// The current session's library drag.
+LibraryDragState& libraryDragState();
+
 }  // namespace project

@@ -1,5 +1,5 @@
 #pragma once
-// The one pending link of the program, shared by every design view.
+// The one pending link of a session, shared by every design view.
 
 #include <cstdint>
 
@@ -13,6 +13,7 @@ struct LinkDragState {
   std::int32_t firstContact = 0;  // the contact number a file link was begun with
 };
 
+// The current session's drag state.
 LinkDragState& linkDragState();
 
 }  // namespace project

@@ -2,11 +2,6 @@
 
 namespace project {
 
-std::vector<PageRecord>& pageTable() {
-  static std::vector<PageRecord> table;
-  return table;
-}
-
 int pageIndexOfFrame(const PageFrame* frame) {
   const auto& pages = pageTable();
   for (size_t i = 0; i < pages.size(); ++i)

@@ -23,7 +23,7 @@ struct PageRecord {
   std::uint8_t coordinateGrid = 1;
 };
 
-// The process-wide page table. User-interface thread only.
+// The current session's page table. User-interface thread only.
 std::vector<PageRecord>& pageTable();
 
 // Index of the page whose frame is `frame`, -1 when none.

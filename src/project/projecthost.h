@@ -1,5 +1,5 @@
 #pragma once
-// What the project code needs of the page views and of the main frame. views/ and app/ implement
+// What the project code needs of the page views and of its host. views/ and app/ implement
 // these; the project code never sees a widget.
 
 #include <QPoint>
@@ -10,6 +10,8 @@
 #include "platform/wintypes.h"
 
 namespace project {
+
+class PageFrame;
 
 class PageView {
  public:
@@ -32,6 +34,15 @@ class PageView {
   virtual void setGridColour(std::uint32_t colour) = 0;
   virtual void setGridVisible(bool visible) = 0;
   virtual void setStartVisibility(bool visible) = 0;
+  // The page frame the view belongs to (null for a view without a page).
+  virtual PageFrame* pageFrame() = 0;
+  // Refreshing a record of this view from its component: caption, label flag, and 0x4D3 so it
+  // describes itself.
+  virtual void refreshRecord(int record) = 0;
+  // The view is drawn again soon.
+  virtual void scheduleRepaint() = 0;
+  // The client point of the last right-button press; the operator view has none.
+  virtual QPoint lastRightPress() const = 0;
 
  protected:
   ~PageView() = default;
@@ -45,14 +56,48 @@ class PageFrame {
   virtual void hideFrame() = 0;
   // Places the frame in the MDI client area and the operator window at the same rectangle.
   virtual void placeFrame(int left, int top, int width, int height) = 0;
+  // Raises the frame above the other pages.
+  virtual void bringToTop() = 0;
 
  protected:
   ~PageFrame() = default;
 };
 
+// What the user sees of the document's work: progress, status text, the busy looks, the ribbon's
+// size boxes and the panes. Each member does nothing by default, as a host without a window shows
+// nothing; a window overrides what it shows.
+class UiFeedback {
+ public:
+  // Loading look: tab bar off, wait cursor, progress bar shown; and back.
+  virtual void beginLoadingLook() {}
+  virtual void endLoadingLook() {}
+  // Saving look: wait cursor and progress bar on (with the status text), and off again.
+  virtual void setSavingLook(bool saving) { (void)saving; }
+  virtual void setProgressRange(int maximum) { (void)maximum; }
+  virtual void setProgressPosition(int position) { (void)position; }
+  virtual void setStatusText(const QString& text) { (void)text; }
+  virtual void updateTitle() {}
+  virtual void setRibbonSizeBoxes(int cx, int cy) { (void)cx, (void)cy; }
+  // The texts of the ribbon's width and height boxes; empty when there is no ribbon.
+  virtual QString ribbonWidthText() const { return {}; }
+  virtual QString ribbonHeightText() const { return {}; }
+  // The panes: properties, project tree, debug window.
+  virtual void postPropertiesApply() {}
+  virtual void refreshProjectPaneLists() {}
+  virtual void refillProjectPane() {}
+  virtual void addToDebugWindow(int designRecord, int twinRecord) {
+    (void)designRecord, (void)twinRecord;
+  }
+  virtual void showDebugPane() {}
+
+ protected:
+  ~UiFeedback() = default;
+};
+
+// The document's events: what the loader, the writer and the run control tell their host.
 class ProjectHost {
  public:
-  // The new-page command: creates a child frame and appends its page record; false when no
+  // The new-page command: creates a page frame and appends its page record; false when no
   // frame came of it.
   virtual bool executeNewPage() = 0;
   // Discards the whole current project (controls, records, pages).
@@ -60,40 +105,19 @@ class ProjectHost {
   // One journal entry (dropped when the journal control has no window).
   virtual void journal(int level, std::uint32_t code, const QString& text) = 0;
 
-  // Loading look: tab bar off, wait cursor, progress bar shown; and back.
-  virtual void beginLoadingLook() = 0;
-  virtual void endLoadingLook() = 0;
-  virtual void setProgressRange(int maximum) = 0;
-  virtual void setProgressPosition(int position) = 0;
-  virtual void setStatusText(const QString& text) = 0;
-  virtual void setRibbonSizeBoxes(int cx, int cy) = 0;
-  // The texts of the ribbon's width and height boxes; empty when the ribbon has none.
-  virtual QString ribbonWidthText() const = 0;
-  virtual QString ribbonHeightText() const = 0;
-  // Saving look: wait cursor and progress bar on (with the status text), and off again.
-  virtual void setSavingLook(bool saving) = 0;
-  // Each page view refreshes the project pane's lists for its current interface.
-  virtual void refreshProjectPaneLists() = 0;
-  virtual void updateTitle() = 0;
-
-  // Main-frame link operations (the loader and paste use them, in this order, per link).
+  // Link operations (the loader and paste use them, in this order, per link).
   virtual void beginFileLink(int record, int contact) = 0;
   virtual void finishFileLink(int first, int second, int secondContact) = 0;
 
-  virtual void postPropertiesApply() = 0;
   virtual void reregisterServerClient(platform::HWND window) = 0;
   virtual void reregisterAllServerClients() = 0;
-  virtual void addToDebugWindow(int designRecord, int twinRecord) = 0;
-  virtual void showDebugPane() = 0;
   virtual void startStackingOrder() = 0;
+  // The pages take their titles from the page table (and are shown where there is a screen).
   virtual void showPageFrames() = 0;
   virtual void restartPageCheckTimer() = 0;
-  virtual void refillProjectPane() = 0;
-  // Guards every call into a component during a run.
-  virtual void waitComponentCall() = 0;
-  virtual void resetComponentCall() = 0;
-  virtual void setComponentCall() = 0;
-  virtual void createComponentCallEvent() = 0;
+
+  // Where the document's progress and looks are shown.
+  virtual UiFeedback& feedback() = 0;
 
  protected:
   ~ProjectHost() = default;

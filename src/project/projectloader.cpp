@@ -60,15 +60,15 @@ class Loader {
 
 void Loader::finishLook() {
   m_common.clearSelection();
-  m_host.setStatusText(QStringLiteral("Строка состояния"));
-  m_host.endLoadingLook();
-  m_host.updateTitle();
+  m_host.feedback().setStatusText(QStringLiteral("Строка состояния"));
+  m_host.feedback().endLoadingLook();
+  m_host.feedback().updateTitle();
 }
 
 void Loader::run() {
-  m_host.beginLoadingLook();
+  m_host.feedback().beginLoadingLook();
   m_state.busy = m_state.loading = true;
-  m_host.setStatusText(QStringLiteral("Загрузка компонентов"));
+  m_host.feedback().setStatusText(QStringLiteral("Загрузка компонентов"));
 
   // The whole file is read first: a file that is not well-formed loads nothing at all.
   pugi::xml_document doc;
@@ -91,7 +91,7 @@ void Loader::run() {
   const int componentCount = encoding::readInt(attributeText(project, "ComponentCount"));
   const int linkCount = encoding::readInt(attributeText(project, "ConnLinkCount"));
   m_common.reserve(std::max(0, componentCount) + std::max(0, linkCount));
-  m_host.setProgressRange(std::max(0, componentCount));
+  m_host.feedback().setProgressRange(std::max(0, componentCount));
   readCompileParams(project);
   m_state.checkConfiguration =
       readBoolAttribute(project, "CheckConfiguration", m_state.checkConfiguration);
@@ -111,23 +111,22 @@ void Loader::run() {
     } else if (std::strcmp(name, "ConnectionLink") == 0) {
       if (firstLink) {
         firstLink = false;
-        m_host.setProgressRange(std::max(0, linkCount));
+        m_host.feedback().setProgressRange(std::max(0, linkCount));
         m_progress = 0;
-        m_host.setStatusText(QStringLiteral("Загрузка соединений"));
+        m_host.feedback().setStatusText(QStringLiteral("Загрузка соединений"));
       }
       resolveLink(child);
-      m_host.setProgressPosition(++m_progress);
+      m_host.feedback().setProgressPosition(++m_progress);
     }
   }
-  m_host.createComponentCallEvent();
-  RunStartPasses(m_host);
+  RunStartPasses();
   finishLook();
   startInitializationComponents();
   m_host.reregisterAllServerClients();
   m_host.startStackingOrder();
   for (int i = 0; i < m_common.recordCount(); ++i) {
     if (m_common.record(i).isDebug) {
-      m_host.showDebugPane();
+      m_host.feedback().showDebugPane();
       break;
     }
   }
@@ -147,7 +146,7 @@ void Loader::readCompileParams(const pugi::xml_node& project) {
     cp.saveConfigOnClose = readBoolAttribute(child, "SaveConfigOnClose", cp.saveConfigOnClose);
     if (const auto guid = encoding::readGuid(attributeText(child, "ProjectGUID")))
       cp.projectGuid = *guid;
-    m_host.setRibbonSizeBoxes(cp.cx, cp.cy);
+    m_host.feedback().setRibbonSizeBoxes(cp.cx, cp.cy);
   }
   if (cp.asDialog) cp.lockedByAsDialog = true;
 }
@@ -186,7 +185,7 @@ bool Loader::createPage(const pugi::xml_node& page, int& pageIndex) {
   rec.left = encoding::readInt(attributeText(page, "Left"));
   rec.right = encoding::readInt(attributeText(page, "Right"));
   frame->placeFrame(rec.left, rec.top, rec.right - rec.left, rec.bottom - rec.top);
-  m_host.postPropertiesApply();
+  m_host.feedback().postPropertiesApply();
   return true;
 }
 
@@ -196,7 +195,7 @@ void Loader::createComponents(const pugi::xml_node& page, int pageIndex) {
   for (pugi::xml_node c : page.children("Component")) {
     if (attributeText(c, "IsOperatorView") != u"True") continue;
     createComponent(c, frame->operatorView());
-    m_host.setProgressPosition(++m_progress);
+    m_host.feedback().setProgressPosition(++m_progress);
   }
   for (pugi::xml_node c : page.children("Component")) {
     if (attributeText(c, "IsOperatorView") != u"False") continue;
@@ -205,7 +204,7 @@ void Loader::createComponents(const pugi::xml_node& page, int pageIndex) {
       if (guid && m_common.findRecordByGuid(*guid) >= 0) continue;
     }
     createComponent(c, frame->designView());
-    m_host.setProgressPosition(++m_progress);
+    m_host.feedback().setProgressPosition(++m_progress);
   }
 }
 
@@ -270,7 +269,7 @@ void Loader::createComponent(const pugi::xml_node& element, PageView* view) {
       m_common.record(twin).isDebug = 1;
       platform::postMessage(m_common.record(twin).controlWindow(), platform::kMsgWatch, 1, 1);
     }
-    m_host.addToDebugWindow(last, twin);
+    m_host.feedback().addToDebugWindow(last, twin);
   }
 }
 
@@ -337,7 +336,7 @@ bool OpenProject(ProjectHost& host, const QString& path, bool standaloneStart) {
       !path.contains(QStringLiteral(".scfg")))
     return false;
   LoadProject(host, path);
-  if (!standaloneStart) host.refillProjectPane();
+  if (!standaloneStart) host.feedback().refillProjectPane();
   return true;
 }
 

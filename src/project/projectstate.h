@@ -1,5 +1,5 @@
 #pragma once
-// Project settings and process-wide flags of the one open project.
+// Project settings and the flags of the open project.
 
 #include <QString>
 #include <cstdint>
@@ -33,7 +33,7 @@ struct ProjectState {
   CompileParams compileParams;
 };
 
-// The process-wide state. User-interface thread only.
+// The current session's state. User-interface thread only.
 ProjectState& projectState();
 
 }  // namespace project

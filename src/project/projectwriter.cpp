@@ -130,7 +130,7 @@ XmlElement buildProjectDocument(ProjectHost& host) {
     cp.setAttribute(QStringLiteral("CX"), enc::writeInt(state.compileParams.cx));
     cp.setAttribute(QStringLiteral("CY"), enc::writeInt(state.compileParams.cy));
   } else {
-    const QString cx = host.ribbonWidthText(), cy = host.ribbonHeightText();
+    const QString cx = host.feedback().ribbonWidthText(), cy = host.feedback().ribbonHeightText();
     cp.setAttribute(QStringLiteral("CX"), cx.isEmpty() ? QStringLiteral("498") : cx);
     cp.setAttribute(QStringLiteral("CY"), cy.isEmpty() ? QStringLiteral("500") : cy);
   }
@@ -195,9 +195,9 @@ XmlElement buildProjectDocument(ProjectHost& host) {
 bool SaveProject(ProjectHost& host, const QString& path) {
   ProjectState& state = projectState();
   state.busy = true;
-  host.setSavingLook(true);
-  host.setStatusText(QStringLiteral("Загрузка компонентов"));
-  host.refreshProjectPaneLists();
+  host.feedback().setSavingLook(true);
+  host.feedback().setStatusText(QStringLiteral("Загрузка компонентов"));
+  host.feedback().refreshProjectPaneLists();
   const QByteArray bytes = serializeDocument(buildProjectDocument(host));
   const QString file = normalisedProjectFileName(path);
   platform::FileWriteFailure failure;
@@ -208,8 +208,8 @@ bool SaveProject(ProjectHost& host, const QString& path) {
         1, kJournalErrorCode,
         QStringLiteral("Невозможно сохранить файл проекта! %1: %2").arg(file, failure.reason));
   state.busy = false;
-  host.setSavingLook(false);
-  host.setStatusText(QStringLiteral("Строка состояния"));
+  host.feedback().setSavingLook(false);
+  host.feedback().setStatusText(QStringLiteral("Строка состояния"));
   return ok;
 }
 

@@ -37,8 +37,8 @@ void shellSortByKey(std::vector<StackingEntry>& e) {
 
 void startStackingOrder(std::function<void(platform::HWND)> bringToTop) {
   waitForStackingOrder();
-  worker() = std::thread([bringToTop = std::move(bringToTop)] {
-    CCommon& common = CCommon::instance();
+  // The table of the session current now, even if another becomes current meanwhile.
+  worker() = std::thread([&common = CCommon::instance(), bringToTop = std::move(bringToTop)] {
     std::vector<StackingEntry> entries;
     {
       std::lock_guard lock(common.tableLock());

@@ -1,6 +1,7 @@
 #include "project/startpasses.h"
 
 #include "automation/dispatchcall.h"
+#include "automation/standarddispids.h"
 #include "platform/messagetarget.h"
 #include "project/common.h"
 #include "project/projecthost.h"
@@ -9,7 +10,7 @@ namespace project {
 
 using namespace automation;
 
-void RunStartPasses(ProjectHost& host) {
+void RunStartPasses() {
   CCommon& common = CCommon::instance();
   for (int pass : {3, 2, 1}) {
     for (int i = 0; i < common.recordCount(); ++i) {
@@ -17,11 +18,8 @@ void RunStartPasses(ProjectHost& host) {
       // A live design twin whose parent (its view) still exists.
       if (r.isOperatorView || r.isLink || !r.hasLiveControl()) continue;
       if (!r.hostView || !platform::isWindow(r.hostView->window())) continue;
-      host.waitComponentCall();
-      host.resetComponentCall();
-      if (getIntProperty(common.record(i).dispatch(), 252, -1) == pass)
-        invokeMethod(common.record(i).dispatch(), 250, {Variant::i4(0)});
-      host.setComponentCall();
+      if (getIntProperty(common.record(i).dispatch(), dispid::QueOnRun, -1) == pass)
+        invokeMethod(common.record(i).dispatch(), dispid::PostRunFromScada, {Variant::i4(0)});
     }
   }
 }

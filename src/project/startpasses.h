@@ -4,9 +4,7 @@
 
 namespace project {
 
-class ProjectHost;
-
-// Each call is guarded by the host's component-call event (wait, reset, call, set).
-void RunStartPasses(ProjectHost& host);
+// Every call is made on the user-interface thread, one after the other.
+void RunStartPasses();
 
 }  // namespace project

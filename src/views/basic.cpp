@@ -2,15 +2,16 @@
 #include "platform/usermessages.h"
 
 #include "automation/dispatchcall.h"
+#include "automation/standarddispids.h"
 #include "platform/messages.h"
 #include "platform/messagetarget.h"
 #include "platform/widgets/windowops.h"
 #include "project/common.h"
+#include "project/libraryentry.h"
 #include "project/projectstate.h"
+#include "runtime/componentevents.h"
+#include "runtime/contacts.h"
 #include "views/childframe.h"
-#include "views/componentevents.h"
-#include "views/contacts.h"
-#include "views/interactionstate.h"
 #include "views/mainframewindow.h"
 #include "views/stendor2view.h"
 #include "views/stendor2viewoperate.h"
@@ -54,8 +55,8 @@ int CBasic::createComponentSite(const platform::Guid& clsid, const QString& prog
   // Operator twins sit at their rectangle less the scroll position.
   if (m_isOperatorView && r.hasLiveControl()) {
     IDispatch* disp = r.dispatch();
-    putProperty(disp, 208, Variant::i4(r.rect.left - m_scroll.x()));
-    putProperty(disp, 209, Variant::i4(r.rect.top - m_scroll.y()));
+    putProperty(disp, dispid::LeftX, Variant::i4(r.rect.left - m_scroll.x()));
+    putProperty(disp, dispid::LeftY, Variant::i4(r.rect.top - m_scroll.y()));
     platform::moveWindow(r.controlWindow(), r.rect.left - m_scroll.x(), r.rect.top - m_scroll.y(),
                          r.rect.width(), r.rect.height(), false);
   }
@@ -74,7 +75,7 @@ int CBasic::placeTwin(const project::LibraryEntry& entry, QPointF point,
                                       r.controlWindow()) == m_controlWindows.end())
     m_controlWindows.push_back(r.controlWindow());
   IDispatch* disp = r.dispatch();
-  r.caption = getTextProperty(disp, 210, r.caption);
+  r.caption = getTextProperty(disp, dispid::Caption, r.caption);
   r.labelVisible = operatorTwin ? 0 : 1;
   project::projectState().modified = true;
   if (operatorTwin)
@@ -82,14 +83,16 @@ int CBasic::placeTwin(const project::LibraryEntry& entry, QPointF point,
   const int x = static_cast<int>(point.x()), y = static_cast<int>(point.y());
   if (r.hasLiveControl()) {
     if (operatorTwin) {
-      const int w = getIntProperty(disp, 206), h = getIntProperty(disp, 207);
+      const int w = getIntProperty(disp, dispid::CompWidth),
+                h = getIntProperty(disp, dispid::CompHeight);
       platform::moveWindow(r.controlWindow(), x, y, w, h, true);
       r.rect = {x + m_scroll.x(), y + m_scroll.y(), x + m_scroll.x() + w, y + m_scroll.y() + h};
-      putProperty(disp, 208, Variant::i4(x));
-      putProperty(disp, 209, Variant::i4(y));
+      putProperty(disp, dispid::LeftX, Variant::i4(x));
+      putProperty(disp, dispid::LeftY, Variant::i4(y));
     }
     common.setUniqueId(index, r.controlWindow());
-    putProperty(disp, 211, Variant::i4(static_cast<std::int32_t>(r.controlWindow())));
+    putProperty(disp, dispid::uniqueIdent,
+                Variant::i4(static_cast<std::int32_t>(r.controlWindow())));
   }
   r.savedRect = {x, y, x + 62, y + 50};
   if (!operatorTwin) r.rect = r.savedRect;
@@ -99,14 +102,14 @@ int CBasic::placeTwin(const project::LibraryEntry& entry, QPointF point,
 
 int CBasic::placeComponent(const project::LibraryEntry& entry, QPoint client) {
   CCommon& common = CCommon::instance();
-  interactionState().droppingFromLibrary = false;
+  project::libraryDragState().dropping = false;
   CBasic* design = m_frame->design();
   CBasic* operate = m_frame->operate();
   int placed = -1;
   auto introduce = [&](int a, int b) {
-    putProperty(common.record(a).dispatch(), 212,
+    putProperty(common.record(a).dispatch(), dispid::SecondIdent,
                 Variant::i4(static_cast<std::int32_t>(common.record(b).controlWindow())));
-    putProperty(common.record(b).dispatch(), 212,
+    putProperty(common.record(b).dispatch(), dispid::SecondIdent,
                 Variant::i4(static_cast<std::int32_t>(common.record(a).controlWindow())));
     common.record(b).twinControl = common.record(a).control.get();
   };
@@ -182,8 +185,7 @@ void CBasic::restoreSelection() {
   common.clearSelection();
   for (int i : m_savedSelection) {
     if (!common.isValidIndex(i)) continue;
-    common.selection().push_back(i);
-    common.record(i).selected = 1;
+    common.select(i);
   }
 }
 
@@ -192,7 +194,7 @@ void CBasic::refreshRecord(int record) {
   if (!common.isValidIndex(record)) return;
   project::ComponentRecord& r = common.record(record);
   if (r.hostView != this || !r.hasLiveControl()) return;
-  r.caption = getTextProperty(r.dispatch(), 210, r.caption);
+  r.caption = getTextProperty(r.dispatch(), dispid::Caption, r.caption);
   r.labelVisible = r.isOperatorView ? 0 : 1;
   platform::sendMessage(r.controlWindow(), platform::kMsgContacts, 0, 1);
 }
@@ -208,8 +210,7 @@ int CBasic::dropLibraryComponent(const project::LibraryEntry& entry, QPoint clie
   const int placed = placeComponent(entry, client);
   if (placed < 0) return -1;
   const int last = common.recordCount() - 1;
-  common.selection().push_back(last);
-  common.record(last).selected = 1;
+  common.select(last);
   project::projectState().modified = true;
   // The new block follows the mouse until the button is released.
   static_cast<CStendor2View*>(this)->leftButtonDown(last * 1000, QPointF(client), Qt::NoModifier);
@@ -242,11 +243,16 @@ void CBasic::setGridVisible(bool visible) {
   update();
 }
 
+project::PageFrame* CBasic::pageFrame() {
+  return m_frame;
+}
+
 void CBasic::onControlEvent(int controlId, DISPID dispid, std::span<Variant> args) {
   if (controlId < platform::kFirstComponentControlId ||
       controlId > platform::kLastComponentControlId)
     return;
-  handleComponentEvent(*this, controlId - platform::kFirstComponentControlId, dispid, args);
+  runtime::dispatchComponentEvent(*this, controlId - platform::kFirstComponentControlId, dispid,
+                                  args);
 }
 
 platform::LRESULT CBasic::windowProc(platform::UINT message, platform::WPARAM wParam,
@@ -255,8 +261,8 @@ platform::LRESULT CBasic::windowProc(platform::UINT message, platform::WPARAM wP
   if (message == platform::kMsgCaptionChanged) {
     const int index = common.findRecordByWindow(static_cast<platform::HWND>(wParam));
     if (lParam < 10 && common.isValidIndex(index))
-      common.record(index).caption =
-          getTextProperty(common.record(index).dispatch(), 210, common.record(index).caption);
+      common.record(index).caption = getTextProperty(common.record(index).dispatch(),
+                                                     dispid::Caption, common.record(index).caption);
     if (!project::projectState().loading) update();
     return 0;
   }

@@ -33,8 +33,10 @@ class CBasic : public platform::Window, public project::PageView, public automat
   void restoreSelection();
   const std::vector<int>& savedSelection() const { return m_savedSelection; }
 
-  // Refreshing a record from its component: caption, label flag, and 0x4D3 so it describes itself.
-  void refreshRecord(int record);
+  void refreshRecord(int record) override;
+  project::PageFrame* pageFrame() override;
+  void scheduleRepaint() override { update(); }
+  QPoint lastRightPress() const override { return {}; }
 
   // The end of a library drag over this view: the operator view places on release at the point
   // rounded to 10 pixels; the design view on the first mouse movement, then follows the mouse.

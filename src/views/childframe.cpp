@@ -1,5 +1,6 @@
 #include "views/childframe.h"
 
+#include "platform/widgets/windowops.h"
 #include "project/pagerecord.h"
 #include "project/projectstate.h"
 #include "views/stendor2view.h"
@@ -51,6 +52,10 @@ void CChildFrame::placeFrame(int left, int top, int width, int height) {
   QWidget* target =
       parentWidget() && parentWidget()->inherits("QMdiSubWindow") ? parentWidget() : this;
   target->setGeometry(left, top, width, height);
+}
+
+void CChildFrame::bringToTop() {
+  platform::bringWindowToTop(handle());
 }
 
 void CChildFrame::retitleFromPageTable() {

@@ -26,6 +26,7 @@ class CChildFrame : public platform::Window, public project::PageFrame {
   platform::HWND frameWindow() const override { return handle(); }
   void hideFrame() override;
   void placeFrame(int left, int top, int width, int height) override;
+  void bringToTop() override;
 
   // Takes the page name from the page table as the window title.
   void retitleFromPageTable();

@@ -11,7 +11,6 @@ struct InteractionState {
   bool rubberBand = false;
   bool panning = false;
   bool snapToGrid = false;
-  bool droppingFromLibrary = false;
 };
 
 InteractionState& interactionState();

@@ -12,10 +12,10 @@
 #include "project/contacttypes.h"
 #include "project/linkdragstate.h"
 #include "project/projectstate.h"
+#include "runtime/linkrules.h"
 #include "views/colorref.h"
 #include "views/designglwidget.h"
 #include "views/interactionstate.h"
-#include "views/linkrules.h"
 #include "views/mainframewindow.h"
 #include "views/render/designrenderer.h"
 
@@ -127,13 +127,10 @@ void CStendor2View::leftButtonDown(int pickCode, QPointF client, Qt::KeyboardMod
       sel.erase(std::remove(sel.begin(), sel.end(), record), sel.end());
       r.selected = 0;
     } else {
-      sel.push_back(record);
-      r.selected = 1;
+      common.select(record);
     }
   } else if (!selected) {
-    common.clearSelection();
-    sel.push_back(record);
-    r.selected = 1;
+    common.selectOnly(record);
   }
   startMoving(m_pressWorld);
   if (!sel.empty()) {
@@ -150,18 +147,18 @@ void CStendor2View::clickContact(int record, int contact) {
   ComponentRecord& r = common.record(record);
   const project::ContactSlot& s = r.contacts[contact - 1];
   const auto& rect = r.savedRect;
-  LinkEnd end;
+  runtime::LinkEnd end;
   end.window = end.component = r.controlWindow();
   end.record = record, end.type = s.type, end.side = s.side, end.contact = contact;
   project::LinkDragState& drag = project::linkDragState();
   if ((s.side == 2 || s.side == 6) && !drag.active) {
     end.x = s.side == 2 ? rect.right : rect.left + s.xFraction * rect.width();
     end.y = s.side == 2 ? rect.top + s.yFraction * rect.height() : rect.top;
-    BeginLink(end, this);
+    runtime::BeginLink(end, this);
   } else if ((s.side == 1 || s.side == 5) && drag.active && drag.pendingLink > 0) {
     end.x = s.side == 1 ? rect.left : rect.left + s.xFraction * rect.width();
     end.y = s.side == 1 ? rect.top + s.yFraction * rect.height() : rect.bottom;
-    FinishLink(end);
+    runtime::FinishLink(end);
   }
   redraw();
 }
@@ -262,8 +259,7 @@ void CStendor2View::leftButtonUp(QPointF client) {
       if (r.isLink || r.hostView != this || r.selected || (!r.control && !r.isGroupBox())) continue;
       const auto& q = r.rect;
       if (q.left > x1 && q.right < x2 && q.top > y1 && q.bottom < y2) {
-        common.selection().push_back(i);
-        r.selected = 1;
+        common.select(i);
       }
     }
     std::fill(std::begin(m_band), std::end(m_band), kParked);
@@ -299,9 +295,9 @@ bool CStendor2View::keyPressed(int key, Qt::KeyboardModifiers modifiers) {
   if (arrowStep(key, modifiers, true, dx, dy)) {
     nudgeSelection(dx, dy, modifiers & Qt::ShiftModifier);
   } else if (key == Qt::Key_Delete) {
-    DeleteSelection();
+    runtime::DeleteSelection();
   } else if (key == Qt::Key_Escape) {
-    CancelLink();
+    runtime::CancelLink();
     CCommon::instance().clearSelection();
   } else if (key == Qt::Key_Plus || key == Qt::Key_Minus) {
     setZoomIndex(m_zoomIndex + (key == Qt::Key_Plus ? 1 : -1));
@@ -370,9 +366,7 @@ void CStendor2View::zoomToFit() {
 void CStendor2View::showComponent(int record) {
   CCommon& common = CCommon::instance();
   if (!common.isValidIndex(record)) return;
-  common.clearSelection();
-  common.selection().push_back(record);
-  common.record(record).selected = 1;
+  common.selectOnly(record);
   m_zoomIndex = 5;
   const auto& r = common.record(record).rect;
   m_panX = static_cast<float>(r.left);

@@ -54,7 +54,7 @@ class CStendor2View : public CBasic {
                                platform::LPARAM lParam) override;
 
   // The client point of the last right-button press (event 178).
-  QPoint lastRightPress() const { return m_lastRightPress; }
+  QPoint lastRightPress() const override { return m_lastRightPress; }
   void setLastRightPress(QPoint p) { m_lastRightPress = p; }
 
   // The view's renderer, when it has an OpenGL window (desktop runs).

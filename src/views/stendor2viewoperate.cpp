@@ -13,9 +13,9 @@
 #include "project/common.h"
 #include "project/pagerecord.h"
 #include "project/projectstate.h"
+#include "runtime/linkrules.h"
 #include "views/childframe.h"
 #include "views/colorref.h"
-#include "views/linkrules.h"
 #include "views/mainframewindow.h"
 
 namespace views {
@@ -175,8 +175,7 @@ void CStendor2ViewOperate::selectInBand(QPoint a, QPoint b, Qt::KeyboardModifier
     hits = {top};
   }
   for (int i : hits) {
-    common.selection().push_back(i);
-    common.record(i).selected = 1;
+    common.select(i);
   }
 }
 
@@ -189,7 +188,7 @@ bool CStendor2ViewOperate::keyPressed(int key, Qt::KeyboardModifiers modifiers) 
       refreshRecord(i);
     }
   } else if (key == Qt::Key_Delete) {
-    DeleteSelection();
+    runtime::DeleteSelection();
   } else {
     return false;
   }
@@ -212,9 +211,7 @@ void CStendor2ViewOperate::doubleClicked(QPoint client) {
   // the interface switching; every component hears 0x4E2.
   platform::postMessage(common.record(hit).controlWindow(), platform::kMsgOpenEditor, 1, 0);
   project::projectState().modified = true;
-  common.clearSelection();
-  common.selection().push_back(hit);
-  common.record(hit).selected = 1;
+  common.selectOnly(hit);
   update();
 }
 
@@ -223,9 +220,7 @@ void CStendor2ViewOperate::doubleClicked(QPoint client) {
 void CStendor2ViewOperate::showComponent(int record) {
   CCommon& common = CCommon::instance();
   if (!common.isValidIndex(record)) return;
-  common.clearSelection();
-  common.selection().push_back(record);
-  common.record(record).selected = 1;
+  common.selectOnly(record);
   m_flashRecord = record;
   m_flashCount = 0;
   platform::setTimer(handle(), kFlashTimer, 400);

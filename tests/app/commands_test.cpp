@@ -5,10 +5,10 @@
 #include "project/projectfixture.h"
 
 using namespace project;
-using testsupport::ProjectTest;
+using testsupport::WindowProjectTest;
 
 namespace {
-class CommandsTest : public ProjectTest {
+class CommandsTest : public WindowProjectTest {
  protected:
   app::CommandTable& commands() { return frame->commands(); }
 };

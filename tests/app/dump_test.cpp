@@ -112,6 +112,13 @@ TEST_F(DumpTest, MessageBoxesAreListed) {
   EXPECT_EQ(messages[0].toObject()["caption"].toString(), QStringLiteral("Stendor2"));
 }
 
+TEST_F(DumpTest, AHeadlessStartWithAProjectEndsCleanly) {
+  // The open request is still posted when the program ends: it must not reach the frame then.
+  const ProgramRun r = stendor(
+      {QStringLiteral("--headless"), testsupport::testDataFolder() + QStringLiteral("/twins.sdx")});
+  EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+}
+
 TEST_F(DumpTest, BadArgumentsEndWithUsage) {
   const ProgramRun r = stendor({QStringLiteral("--dump")});
   EXPECT_EQ(r.exitCode, 2);

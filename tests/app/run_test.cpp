@@ -8,11 +8,11 @@
 #include "platform/messages.h"
 #include "platform/widgets/windowops.h"
 #include "project/projectfixture.h"
+#include "runtime/linkprotocol.h"
+#include "runtime/linkrules.h"
+#include "runtime/opcrequests.h"
+#include "runtime/unitlists.h"
 #include "views/basic.h"
-#include "views/componentevents.h"
-#include "views/linkprotocol.h"
-#include "views/linkrules.h"
-#include "views/unitlists.h"
 
 using namespace project;
 using namespace automation;
@@ -24,9 +24,9 @@ class RunTest : public ProjectTest {
  protected:
   void TearDown() override {
     if (projectState().running) frame->runCommand();
-    views::unitLists() = {};
-    views::channelConsumers().clear();
-    views::recordedOpcRequests().clear();
+    runtime::unitLists() = {};
+    runtime::channelConsumers().clear();
+    runtime::recordedOpcRequests().clear();
     ProjectTest::TearDown();
   }
   component_base::CQovBasicOle* component(int record) {
@@ -106,7 +106,7 @@ TEST_F(RunTest, LinksAreAnnouncedOnEveryWindowPairAndDeletionTellsThemAll) {
   EXPECT_EQ(component(5)->partnerLinks()[0].ownContact, 1);
 
   common.selection() = {10};
-  views::DeleteSelection();
+  runtime::DeleteSelection();
   QCoreApplication::processEvents();
   // Eight notices: the first end's windows with contact 2, the second end's with contact 1.
   for (int r : {0, 1, 2, 3}) EXPECT_TRUE(component(r)->partnerLinks().empty()) << r;
@@ -121,17 +121,17 @@ TEST_F(RunTest, ChannelRefreshCallsInOrderAndABurstOfServerEventsRefreshesOnce) 
       "[Channel3]\nid=65539\nname=U3\ndeviceA=1\n");
   ini.close();
   frame.reset();  // the data server reads its channel file when it is created
-  frame = std::make_unique<testsupport::TestFrame>();
+  frame = std::make_unique<testsupport::TestHost<app::Host>>();
   ASSERT_TRUE(frame->create());
   ASSERT_TRUE(open(fixture("run.sdx")));
   putProperty(probeDispatch(), 10, Variant::boolean(true));
-  views::RefreshChannels(rec(6).controlWindow());
+  runtime::RefreshChannels(rec(6).controlWindow());
   // The device list follows the first channel of each device, inside the channel walk.
   EXPECT_EQ(
       callLog().toStdString(),
       "removeAllChannels\nfillChannels\nfillDevices\nfillChannels\nfillChannels\napplyChannels");
   putProperty(probeDispatch(), 10, Variant::boolean(true));
-  views::registerChannelConsumer(1, rec(6).controlWindow());
+  runtime::registerChannelConsumer(1, rec(6).controlWindow());
   for (int i = 0; i < 5; ++i) frame->onControlEvent(33999, 1, {});
   pump(250);
   EXPECT_EQ(callLog().count(QStringLiteral("removeAllChannels")), 1);
@@ -144,7 +144,7 @@ TEST_F(RunTest, EventsAreAnsweredAsTheHostMust) {
   fire(2, 130,
        {Variant::r8(1.5), Variant::ui1(1), Variant::text(QStringLiteral("Srv.A;Srv.B")),
         Variant::text(QStringLiteral("Item")), Variant::text(QStringLiteral("h1;h2"))});
-  const auto& opc = views::recordedOpcRequests();
+  const auto& opc = runtime::recordedOpcRequests();
   ASSERT_EQ(opc.size(), 2u);
   EXPECT_EQ(opc[0].serverProgId, QStringLiteral("Srv.A"));
   EXPECT_EQ(opc[1].itemId, QStringLiteral("Item"));
@@ -166,13 +166,13 @@ TEST_F(RunTest, EventsAreAnsweredAsTheHostMust) {
   Variant type = Variant::i4(-1);
   fire(2, 111, {Variant::byRef(type)});
   EXPECT_EQ(type.toInt(), 0);
-  views::LinkEnd end;
+  runtime::LinkEnd end;
   end.window = end.component = rec(2).controlWindow();
   end.record = 2, end.type = 11, end.side = 2, end.contact = 2;
-  views::BeginLink(end, rec(2).hostView);
+  runtime::BeginLink(end, rec(2).hostView);
   fire(2, 111, {Variant::byRef(type)});
   EXPECT_EQ(type.toInt(), 11);
-  views::CancelLink();
+  runtime::CancelLink();
   // 109 answers a partner's dispatch interface and caption.
   Variant disp, caption;
   fire(2, 109,
@@ -184,14 +184,14 @@ TEST_F(RunTest, EventsAreAnsweredAsTheHostMust) {
 
 TEST_F(RunTest, UnitParametersAreKeptWhileStoppedAndForwardedWhileRunning) {
   ASSERT_TRUE(open(fixture("run.sdx")));
-  IDispatch* vibrometer = frame->unit(views::kVibrometerUnit);
+  IDispatch* vibrometer = frame->unit(runtime::kVibrometerUnit);
   ASSERT_NE(vibrometer, nullptr);
   const QString before = getTextProperty(vibrometer, 900);
   fire(2, 168, {Variant::i4(7), Variant::i4(8)});
   fire(2, 169, {Variant::i4(0), Variant::i4(0), Variant::i4(5)});
-  ASSERT_EQ(views::unitLists().list1.size(), 1u);
-  EXPECT_EQ(views::unitLists().list1[0].i[3], 5);
-  EXPECT_EQ(views::unitLists().list1[0].i[5], 7);
+  ASSERT_EQ(runtime::unitLists().list1.size(), 1u);
+  EXPECT_EQ(runtime::unitLists().list1[0].i[3], 5);
+  EXPECT_EQ(runtime::unitLists().list1[0].i[5], 7);
   EXPECT_EQ(getTextProperty(vibrometer, 900), before);  // stopped: nothing forwarded
   frame->runCommand();
   const QString connected = getTextProperty(vibrometer, 900);

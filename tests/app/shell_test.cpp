@@ -7,14 +7,14 @@
 #include "app/recentfiles.h"
 #include "automation/dispatchcall.h"
 #include "project/projectfixture.h"
-#include "views/unitlists.h"
+#include "runtime/unitlists.h"
 
 using namespace project;
-using testsupport::ProjectTest;
+using testsupport::WindowProjectTest;
 
 namespace {
 
-class ShellTest : public ProjectTest {
+class ShellTest : public WindowProjectTest {
  protected:
   bool pumpUntil(const std::function<bool()>& done, int ms = 2000) {
     QElapsedTimer t;
@@ -68,20 +68,20 @@ TEST_F(ShellTest, TheDataServerCanAskTheProgramToClose) {
 }
 
 TEST_F(ShellTest, ALostUnitWithNothingRegisteredIsOnlyJournalled) {
-  automation::IDispatch* dc = frame->unit(views::kDcVoltmeterUnit);
+  automation::IDispatch* dc = frame->unit(runtime::kDcVoltmeterUnit);
   ASSERT_NE(dc, nullptr);
   const QString before = automation::getTextProperty(dc, 900);
-  frame->onControlEvent(views::kDcVoltmeterUnit, 2, {});
+  frame->onControlEvent(runtime::kDcVoltmeterUnit, 2, {});
   ASSERT_FALSE(frame->journalEntries().empty());
   EXPECT_EQ(frame->journalEntries().back().text,
             QStringLiteral("Потеряна связь с юнитом VoltmeterDC"));
   EXPECT_EQ(automation::getTextProperty(dc, 900), before);
   // With an entry registered, the unit is reconnected and the entry replayed.
-  views::unitLists().list2.push_back({});
-  frame->onControlEvent(views::kDcVoltmeterUnit, 2, {});
+  runtime::unitLists().list2.push_back({});
+  frame->onControlEvent(runtime::kDcVoltmeterUnit, 2, {});
   EXPECT_TRUE(automation::getTextProperty(dc, 900).endsWith(
       QStringLiteral("2()\n1(VoltMeterDC)\n7(-1,1)\n7(-2,0)\n7(0,-1)\n7(1,0)")));
-  views::unitLists() = {};
+  runtime::unitLists() = {};
 }
 
 TEST_F(ShellTest, RecentFilesKeepTheTenNewest) {

@@ -5,6 +5,8 @@
 #include "project/common.h"
 #include "project/filelinks.h"
 #include "project/linkdragstate.h"
+#include "project/links.h"
+#include "project/session.h"
 #include "support/testmodules.h"
 
 using namespace project;
@@ -34,7 +36,8 @@ class CommonTest : public ::testing::Test {
     }
     return index;
   }
-  CCommon& common = CCommon::instance();
+  ScopedSession session;  // a table of this test's own
+  CCommon& common = session.session().common();
   platform::Window parent;
 };
 
@@ -120,4 +123,97 @@ TEST_F(CommonTest, FileLinksConnectContactsAndRefuseDuplicates) {
   BeginFileLink(kNoRecord, 1);
   EXPECT_EQ(common.recordCount(), before);
   EXPECT_EQ(FinishFileLink(a, kNoRecord, 1, nullptr), -1);
+}
+
+TEST_F(CommonTest, EachSessionOwnsItsTablesAndTheSharedFunctionsFollowTheCurrentOne) {
+  addComponent(platform::Guid::create());
+  pageTable().emplace_back();
+  projectState().modified = true;
+  linkDragState().pendingLink = 7;
+  libraryDragState().dropping = true;
+  {
+    ScopedSession second;
+    EXPECT_EQ(&CCommon::instance(), &second.session().common());
+    EXPECT_EQ(CCommon::instance().recordCount(), 0);
+    EXPECT_TRUE(pageTable().empty());
+    EXPECT_FALSE(projectState().modified);
+    EXPECT_EQ(linkDragState().pendingLink, -1);
+    EXPECT_FALSE(libraryDragState().dropping);
+    CCommon::instance().appendRecord(platform::Guid::create(), QStringLiteral("QOV.X.1"));
+  }
+  // The outer session is current again, untouched by what the inner one held.
+  EXPECT_EQ(&CCommon::instance(), &common);
+  EXPECT_EQ(common.recordCount(), 1);
+  EXPECT_EQ(pageTable().size(), 1u);
+  EXPECT_TRUE(projectState().modified);
+  EXPECT_EQ(linkDragState().pendingLink, 7);
+  EXPECT_TRUE(libraryDragState().dropping);
+}
+
+TEST_F(CommonTest, NeutralisingKeepsTheIndexAndTakesTheRecordOutOfEveryLookup) {
+  const platform::Guid g = platform::Guid::create();
+  const int a = addComponent(g);
+  const int b = addComponent(platform::Guid::create());
+  const platform::HWND window = common.record(a).controlWindow();
+  common.select(a);
+  common.neutralise(a);
+  EXPECT_EQ(common.recordCount(), 2);
+  const ComponentRecord& r = common.record(a);
+  EXPECT_FALSE(r.control);
+  EXPECT_TRUE(r.guid().isNull());
+  EXPECT_EQ(r.uniqueId(), 0u);
+  EXPECT_EQ(common.findRecordByGuid(g), -1);
+  EXPECT_EQ(common.findRecordByWindow(window), kNoRecord);
+  EXPECT_TRUE(common.record(b).hasLiveControl());  // the others stay as they are
+  // Removing a record that is not the last neutralises it the same way.
+  const platform::Guid h = common.record(b).guid();
+  addComponent(platform::Guid::create());
+  common.removeRecord(b);
+  EXPECT_EQ(common.recordCount(), 3);
+  EXPECT_EQ(common.findRecordByGuid(h), -1);
+  EXPECT_FALSE(common.record(b).control);
+}
+
+TEST_F(CommonTest, SelectAddsAndSelectOnlyReplacesTheSelection) {
+  const int a = addComponent(platform::Guid::create());
+  const int b = addComponent(platform::Guid::create());
+  common.select(a);
+  common.select(b);
+  common.select(kNoRecord);  // ignored
+  EXPECT_EQ(common.selection(), (std::vector<int>{a, b}));
+  common.selectOnly(b);
+  EXPECT_EQ(common.selection(), std::vector<int>{b});
+  EXPECT_FALSE(common.record(a).selected);
+  EXPECT_TRUE(common.record(b).selected);
+}
+
+// The mouse refuses a link between the same windows and contacts, files one between the same
+// hosts and contacts: each rule sees only its own kind of sameness.
+TEST_F(CommonTest, TheTwoDuplicateRulesCompareWindowsOrHosts) {
+  const int a = addComponent(platform::Guid::create());
+  const int b = addComponent(platform::Guid::create());
+  const int existing = common.appendLinkRecord(nullptr);
+  LinkData& l = common.record(existing).link;
+  l.firstContNum = 2, l.secondContNum = 1;
+  const int pending = common.appendLinkRecord(nullptr);
+  common.record(pending).link.firstWindow = 0x7FFFF001;
+  LinkCompletion c;
+  c.link = pending, c.first = a, c.second = b, c.firstContact = 2, c.secondContact = 1;
+  c.secondWindow = 0x7FFFF002;
+  const struct {
+    bool sameWindows, sameHosts;
+  } cases[] = {{true, false}, {false, true}, {true, true}, {false, false}};
+  for (const auto& k : cases) {
+    l.firstWindow = k.sameWindows ? 0x7FFFF001 : 0x7FFFF00A;
+    l.secondWindow = k.sameWindows ? 0x7FFFF002 : 0x7FFFF00B;
+    l.firstHostGuid = k.sameHosts ? common.record(a).guid() : platform::Guid::create();
+    l.secondHostGuid = common.record(b).guid();
+    common.noteLinkEnds(existing);
+    EXPECT_EQ(IsDuplicateLink(common, c, DuplicateRule::SameWindows), k.sameWindows);
+    EXPECT_EQ(IsDuplicateLink(common, c, DuplicateRule::SameHosts), k.sameHosts);
+  }
+  // A different contact is never the same link.
+  c.secondContact = 3;
+  EXPECT_FALSE(IsDuplicateLink(common, c, DuplicateRule::SameWindows));
+  EXPECT_FALSE(IsDuplicateLink(common, c, DuplicateRule::SameHosts));
 }

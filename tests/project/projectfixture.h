@@ -1,6 +1,7 @@
 #pragma once
-// The fixture of the loader and writer tests: a real main frame with real modules, a fresh model
-// per test, helpers to open fixtures and read what the journal and the message boxes got.
+// The fixture of the loader, writer and run tests: a real host with real modules, a fresh session
+// per test, helpers to open fixtures and read what the journal and the message boxes got. The
+// shell and command tests take the main window as their host.
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include "project/pagerecord.h"
 #include "project/projectloader.h"
 #include "project/projectstate.h"
+#include "project/session.h"
 #include "project/stackingorder.h"
 #include "support/testmodules.h"
 
@@ -26,25 +28,27 @@ using automation::getTextProperty;
 
 constexpr std::uint32_t kErrorCode = 0xC0020008;
 
-// A main frame whose new-page command can be told to fail.
-class TestFrame : public app::CMainFrame {
+// A host whose new-page command can be told to fail.
+template <class Base>
+class TestHost : public Base {
  public:
   int failPageAt = -1;  // the n-th page (0-based) fails
   bool executeNewPage() override {
-    return m_pagesAsked++ == failPageAt ? false : app::CMainFrame::executeNewPage();
+    return m_pagesAsked++ == failPageAt ? false : Base::executeNewPage();
   }
 
  private:
   int m_pagesAsked = 0;
 };
 
-class ProjectTest : public ::testing::Test {
+template <class Host>
+class ProjectTestOn : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(testsupport::registerTestModules());
     QDir().mkpath(platform::workingFolder());
     writeIgnoreList("<begin><9><Ignored><QOV.Ignored.1><end>");
-    frame = std::make_unique<TestFrame>();
+    frame = std::make_unique<TestHost<Host>>();
     ASSERT_TRUE(frame->create());
     platform::clearRecordedMessageBoxes();
     projectState() = ProjectState{};
@@ -87,9 +91,16 @@ class ProjectTest : public ::testing::Test {
   }
   ComponentRecord& rec(int i) { return common.record(i); }
 
-  std::unique_ptr<TestFrame> frame;
-  CCommon& common = CCommon::instance();
+  // First member: every test has a model of its own, gone after the frame.
+  ScopedSession session;
+  std::unique_ptr<TestHost<Host>> frame;
+  CCommon& common = session.session().common();
   automation::ControlSite m_probe;
 };
+
+// The loader, the writer and the run need no window.
+using ProjectTest = ProjectTestOn<app::Host>;
+// The shell and the commands belong to the main window.
+using WindowProjectTest = ProjectTestOn<app::CMainFrame>;
 
 }  // namespace testsupport

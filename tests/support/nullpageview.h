@@ -10,7 +10,8 @@ struct NullPageView : project::PageView {
   platform::HWND window() const override { return 1; }
   platform::HWND frameWindow() const override { return 2; }
   bool isOperatorView() const override { return false; }
-  int createComponentSite(const platform::Guid&, const QString&, const platform::Guid&, bool) override {
+  int createComponentSite(const platform::Guid&, const QString&, const platform::Guid&,
+                          bool) override {
     return -1;
   }
   int createGroupBox(const platform::Guid&) override { return -1; }
@@ -21,6 +22,10 @@ struct NullPageView : project::PageView {
   void setGridColour(std::uint32_t) override {}
   void setGridVisible(bool) override {}
   void setStartVisibility(bool) override {}
+  project::PageFrame* pageFrame() override { return nullptr; }
+  void refreshRecord(int) override {}
+  void scheduleRepaint() override {}
+  QPoint lastRightPress() const override { return {}; }
 };
 
 }  // namespace testsupport

@@ -8,8 +8,9 @@
 #include "project/common.h"
 #include "project/linkdragstate.h"
 #include "project/projectstate.h"
+#include "project/session.h"
+#include "runtime/contacts.h"
 #include "support/testmodules.h"
-#include "views/contacts.h"
 
 namespace testsupport {
 
@@ -34,14 +35,16 @@ class RecordsTest : public ::testing::Test {
     common.setUniqueId(index, r.controlWindow());
     r.rect = {0, 0, 62, 52};
     for (const auto& [number, side, type] : contacts) {
-      views::ContactDeclaration c;
+      runtime::ContactDeclaration c;
       c.number = number, c.side = side, c.type = type;
       c.x = side == 2 ? 1.f : 0.f, c.y = 0.5f;
-      views::DeclareContact(index, c);
+      runtime::DeclareContact(index, c);
     }
     return index;
   }
-  project::CCommon& common = project::CCommon::instance();
+  // First member: every test has a table of its own, gone after the test.
+  project::ScopedSession session;
+  project::CCommon& common = session.session().common();
   platform::Window view;
 };
 

@@ -8,7 +8,11 @@
 
 #include "platform/wintypes.h"
 
-namespace views {
+namespace automation {
+class IDispatch;
+}
+
+namespace runtime {
 
 // Lists 1 and 2 (events 168 and 173): i0 … i5 (i4 = q, i5 = p).
 // List 3 (event 165): i0 … i3 (i2 = q, i3 = p).
@@ -38,4 +42,14 @@ inline constexpr int kDcVoltmeterUnit = 33995;
 inline constexpr int kAcVoltmeterUnit = 33993;
 inline constexpr int kSyncUnit = 33992;
 
-}  // namespace views
+// Connect: the run starts. Reconnect: the unit lost its connection and is set up anew (it is
+// disconnected first, and is not told to start).
+enum class UnitReplay { Connect, Reconnect };
+
+// Gives the unit with the id its registered list (nothing when the list is empty or the id is no
+// unit's).
+void ReplayUnitList(automation::IDispatch* unit, int unitId, UnitReplay mode);
+// Disconnects the unit (the run stops) when its list is not empty.
+void DisconnectUnitList(automation::IDispatch* unit, int unitId);
+
+}  // namespace runtime

@@ -7,7 +7,7 @@
 
 #include "platform/wintypes.h"
 
-namespace views {
+namespace runtime {
 
 // Both ends of a new link hear of each other, on all four window pairs of the twins.
 void AnnounceLink(int linkIndex);
@@ -24,4 +24,4 @@ void RefreshChannels(platform::HWND window);
 // Every registered consumer whose window still exists, in list order.
 void RefreshAllChannelConsumers();
 
-}  // namespace views
+}  // namespace runtime

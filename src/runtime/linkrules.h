@@ -12,7 +12,7 @@ namespace project {
 class PageView;
 }
 
-namespace views {
+namespace runtime {
 
 // The text a watch row shows for a contact's last value.
 QString ContactValueText(const project::ContactSlot& slot);
@@ -42,4 +42,4 @@ void CancelLink(const std::function<void()>& releaseCursor = {});
 // valid) and tells the surviving ends. `destroyed` is told of every component removed (panes).
 void DeleteSelection(const std::function<void(int record)>& destroyed = {});
 
-}  // namespace views
+}  // namespace runtime

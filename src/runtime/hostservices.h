@@ -11,7 +11,7 @@ namespace automation {
 class IDispatch;
 }
 
-namespace views {
+namespace runtime {
 
 class HostServices {
  public:
@@ -30,4 +30,4 @@ std::int32_t dataServerInt(int dispid, std::initializer_list<automation::Variant
 float dataServerReal(int dispid, std::initializer_list<automation::Variant> args = {});
 QString dataServerText(int dispid, std::initializer_list<automation::Variant> args = {});
 
-}  // namespace views
+}  // namespace runtime

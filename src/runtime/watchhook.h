@@ -3,9 +3,9 @@
 
 #include <functional>
 
-namespace views {
+namespace runtime {
 
 void setWatchRefresh(std::function<void(int record)> refresh);
 void watchRefresh(int record);
 
-}  // namespace views
+}  // namespace runtime

@@ -1,18 +1,18 @@
-#include "views/linkprotocol.h"
+#include "runtime/linkprotocol.h"
 
 #include <algorithm>
 
 #include "automation/classregistry.h"
 #include "automation/dispatchcall.h"
+#include "automation/standarddispids.h"
 #include "platform/messagebox.h"
 #include "platform/messages.h"
 #include "platform/messagetarget.h"
 #include "platform/usermessages.h"
-#include "platform/widgets/windowops.h"
 #include "project/common.h"
-#include "views/hostservices.h"
+#include "runtime/hostservices.h"
 
-namespace views {
+namespace runtime {
 
 using namespace automation;
 using project::CCommon;
@@ -38,8 +38,10 @@ void pairCall(int firstRecord, platform::HWND w1, int a, int secondRecord, platf
   IDispatch* d2 = dispatchOfWindow(w2);
   if (!d1 || !d2) return;
   const auto h1 = static_cast<std::int32_t>(w1), h2 = static_cast<std::int32_t>(w2);
-  invokeMethod(d1, 228, {Variant::i4(h1), Variant::i4(a), Variant::i4(h2), Variant::i4(b)});
-  invokeMethod(d2, 228, {Variant::i4(h2), Variant::i4(b), Variant::i4(h1), Variant::i4(a)});
+  invokeMethod(d1, dispid::connectionInfo,
+               {Variant::i4(h1), Variant::i4(a), Variant::i4(h2), Variant::i4(b)});
+  invokeMethod(d2, dispid::connectionInfo,
+               {Variant::i4(h2), Variant::i4(b), Variant::i4(h1), Variant::i4(a)});
   // Grid components hear of the partner's contact type as well.
   auto typeOf = [&](int record, int contact) {
     return common.isValidIndex(record) && contact >= 1 && contact <= 100
@@ -118,7 +120,7 @@ void registerChannelConsumer(int mode, platform::HWND window) {
 void RefreshChannels(platform::HWND window) {
   IDispatch* k = dispatchOfWindow(window);
   if (!k) return;
-  if (failed(invokeMethod(k, 241, {}))) return;
+  if (failed(invokeMethod(k, dispid::removeAllChannels, {}))) return;
   if (hostServices() && hostServices()->dataServer()) {
     const int n = dataServerInt(7);
     std::int32_t triple[3] = {-1, -1, -1};
@@ -136,7 +138,7 @@ void RefreshChannels(platform::HWND window) {
       const float secondValue = dataServerReal(13, {Variant::i4(i)});
       const std::int32_t channelInt = dataServerInt(95, {Variant::i4(i)});
       if (failed(invokeMethod(
-              k, 240,
+              k, dispid::fillChannels,
               {Variant::i4(channel), Variant::text(name), Variant::text(second), Variant::r4(first),
                Variant::r4(secondValue), Variant::i4(channelInt)})))
         return;
@@ -145,7 +147,8 @@ void RefreshChannels(platform::HWND window) {
       const std::int32_t device = channel >> 16;
       if (triple[0] == a && triple[1] == b && triple[2] == device) continue;
       triple[0] = a, triple[1] = b, triple[2] = device;
-      if (failed(invokeMethod(k, 245, {Variant::i4(a), Variant::i4(b), Variant::i4(device)}))) {
+      if (failed(invokeMethod(k, dispid::fillDevices,
+                              {Variant::i4(a), Variant::i4(b), Variant::i4(device)}))) {
         platform::Guid clsid;
         QString progId;
         if (const int r = CCommon::instance().findRecordByWindow(window);
@@ -158,7 +161,7 @@ void RefreshChannels(platform::HWND window) {
       }
     }
   }
-  invokeMethod(k, 242, {});
+  invokeMethod(k, dispid::applyChannels, {});
 }
 
 void RefreshAllChannelConsumers() {
@@ -167,4 +170,4 @@ void RefreshAllChannelConsumers() {
     if (platform::isWindow(w)) RefreshChannels(w);
 }
 
-}  // namespace views
+}  // namespace runtime

@@ -3,10 +3,10 @@
 #include "automation/dispatchcall.h"
 #include "platform/messages.h"
 #include "platform/widgets/windowops.h"
-#include "views/linkrules.h"
-#include "viewsfixture.h"
+#include "runtime/linkrules.h"
+#include "views/viewsfixture.h"
 
-using namespace views;
+using namespace runtime;
 using project::linkDragState;
 
 namespace {

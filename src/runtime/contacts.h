@@ -7,7 +7,7 @@ namespace project {
 class ComponentRecord;
 }
 
-namespace views {
+namespace runtime {
 
 struct ContactDeclaration {
   int number = 0;
@@ -30,4 +30,4 @@ void DeclareContact(int recordIndex, const ContactDeclaration& contact);
 // second points of links ending at the record.
 void UpdateBlockSize(int recordIndex);
 
-}  // namespace views
+}  // namespace runtime

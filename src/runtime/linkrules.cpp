@@ -1,14 +1,15 @@
-#include "views/linkrules.h"
+#include "runtime/linkrules.h"
 #include "platform/usermessages.h"
 
 #include "platform/messages.h"
 #include "project/common.h"
 #include "project/contacttypes.h"
 #include "project/linkdragstate.h"
+#include "project/links.h"
 #include "project/projectstate.h"
-#include "views/linkprotocol.h"
+#include "runtime/linkprotocol.h"
 
-namespace views {
+namespace runtime {
 
 using project::CCommon;
 using project::ComponentRecord;
@@ -50,16 +51,6 @@ const char* requiredGenerator(int contact) {
     default:
       return nullptr;
   }
-}
-
-void neutraliseLink(CCommon& common, int index) {
-  ComponentRecord& r = common.record(index);
-  r.isLink = 0;
-  r.control.reset();
-  r.twinControl = nullptr;
-  r.link.firstWindow = 0;
-  r.link.secondWindow = 0;
-  common.setGuid(index, platform::Guid{});
 }
 
 }  // namespace
@@ -115,46 +106,27 @@ bool FinishLink(const LinkEnd& end, const std::function<void()>& releaseCursor) 
   const int first = common.findRecordByWindow(l.firstWindow);
   const int second = common.findRecordByWindow(end.component);
   if (!common.isValidIndex(first) || !common.isValidIndex(second)) return false;
-  drag.active = false;
-  l.secondWindow = end.window;
-  l.secondContNum = end.contact;
+  project::LinkCompletion c;
+  c.link = link, c.first = first, c.second = second;
+  c.firstContact = l.firstContNum, c.secondContact = end.contact;
+  c.secondWindow = end.window, c.secondSide = end.side;
+  c.firstType = drag.firstType, c.secondType = end.type;
   // The same two windows and contacts again: refused, the link stays pending.
-  for (int i = 0; i < common.recordCount(); ++i) {
-    if (i == link) continue;
-    const project::LinkData& o = common.record(i).link;
-    if (common.record(i).isLink && o.firstWindow == l.firstWindow &&
-        o.secondWindow == l.secondWindow && o.firstContNum == l.firstContNum &&
-        o.secondContNum == l.secondContNum) {
-      drag.active = true;
-      l.secondWindow = 0;
-      l.secondContNum = -1;
-      return false;
-    }
+  if (project::IsDuplicateLink(common, c, project::DuplicateRule::SameWindows)) {
+    drag.active = true;
+    l.secondWindow = 0;
+    l.secondContNum = -1;
+    return false;
   }
+  drag.active = false;
   drag.secondType = end.type;
-  AnnounceLink(link);
+  project::CompleteLink(common, c, AnnounceLink);
   ComponentRecord& r = common.record(link);
-  const project::LinkLook look = project::linkLookOf(drag.firstType, drag.secondType);
-  r.linkColor = look.colour;
-  if (look.isVertical) r.isVertical = 1;
-  ComponentRecord& a = common.record(first);
-  ComponentRecord& b = common.record(second);
+  const ComponentRecord& a = common.record(first);
+  const ComponentRecord& b = common.record(second);
   r.link.secondPoint[0] = end.x;
   r.link.secondPoint[1] = end.y;
-  r.link.firstWindow = a.controlWindow();
-  r.link.secondWindow = end.window;
-  r.link.secondContNum = end.contact;
-  r.link.firstHostGuid = a.guid();
-  r.link.secondHostGuid = b.guid();
-  r.link.secondSide = end.side;
-  r.link.secondRecord = second;
-  r.link.beingDrawn = 0;
-  if (a.hostView != b.hostView) r.link.samePage = 0;
-  if (validContact(r.link.firstContNum)) a.contacts.at(r.link.firstContNum - 1).connected = 1;
-  if (validContact(end.contact)) b.contacts.at(end.contact - 1).connected = 1;
   project::projectState().modified = true;
-  common.noteLinkEnds(link);
-  drag.pendingLink = -1;
   if (b.progId == u"QOV.Initialization.1")
     platform::postMessage(b.controlWindow(), platform::kMsgInitialization, 0, 0);
   // The collecting generator takes each of its inputs from one kind of generator only.
@@ -172,10 +144,6 @@ void CancelLink(const std::function<void()>& releaseCursor) {
   project::LinkDragState& drag = project::linkDragState();
   if (drag.active && common.isValidIndex(drag.pendingLink) &&
       common.record(drag.pendingLink).isLink) {
-    ComponentRecord& r = common.record(drag.pendingLink);
-    r.isLink = 0;
-    r.control.reset();
-    r.twinControl = nullptr;
     common.removeRecord(drag.pendingLink);
     drag.firstType = 0;
   }
@@ -198,7 +166,7 @@ void DeleteSelection(const std::function<void(int record)>& destroyed) {
       ComponentRecord& r = common.record(index);
       if (r.isLink) {
         NotifyLinkRemoved(index);
-        neutraliseLink(common, index);
+        common.neutralise(index);
         continue;
       }
       if (r.isGroupBox()) {
@@ -207,10 +175,7 @@ void DeleteSelection(const std::function<void(int record)>& destroyed) {
         continue;
       }
       const platform::HWND window = r.controlWindow();
-      if (r.control) r.control->destroy();
-      r.control.reset();
-      r.twinControl = nullptr;
-      common.setGuid(index, platform::Guid{});
+      common.neutralise(index);
       if (destroyed) destroyed(index);
       for (int i = 0; i < common.recordCount(); ++i) {
         ComponentRecord& link = common.record(i);
@@ -218,10 +183,10 @@ void DeleteSelection(const std::function<void(int record)>& destroyed) {
             (link.link.firstWindow != window && link.link.secondWindow != window))
           continue;
         NotifySurvivingEnd(i, window);
-        neutraliseLink(common, i);
+        common.neutralise(i);
       }
     }
   }
 }
 
-}  // namespace views
+}  // namespace runtime

@@ -1,4 +1,4 @@
-#include "views/contacts.h"
+#include "runtime/contacts.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 #include "project/contacttypes.h"
 #include "project/projectstate.h"
 
-namespace views {
+namespace runtime {
 
 using project::CCommon;
 using project::ComponentRecord;
@@ -96,4 +96,4 @@ void UpdateBlockSize(int recordIndex) {
   r.savedRect = r.rect;
 }
 
-}  // namespace views
+}  // namespace runtime

@@ -1,7 +1,7 @@
-#include "views/contacts.h"
-#include "viewsfixture.h"
+#include "runtime/contacts.h"
+#include "views/viewsfixture.h"
 
-using namespace views;
+using namespace runtime;
 
 namespace {
 class ContactsTest : public testsupport::RecordsTest {};

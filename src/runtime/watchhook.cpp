@@ -1,6 +1,6 @@
-#include "views/watchhook.h"
+#include "runtime/watchhook.h"
 
-namespace views {
+namespace runtime {
 namespace {
 std::function<void(int)>& hook() {
   static std::function<void(int)> f;
@@ -15,4 +15,4 @@ void watchRefresh(int record) {
   if (hook()) hook()(record);
 }
 
-}  // namespace views
+}  // namespace runtime

@@ -1,8 +1,8 @@
-#include "views/hostservices.h"
+#include "runtime/hostservices.h"
 
 #include "automation/dispatchcall.h"
 
-namespace views {
+namespace runtime {
 
 using namespace automation;
 
@@ -37,4 +37,4 @@ QString dataServerText(int dispid, std::initializer_list<Variant> args) {
   return call(dispid, args, r) ? r.toText() : QString();
 }
 
-}  // namespace views
+}  // namespace runtime

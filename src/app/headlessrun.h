@@ -1,0 +1,18 @@
+#pragma once
+// The headless modes (--convert, --run, --dump): a host without a window opens the file, does
+// the mode's work and leaves what it prints in `output`.
+
+#include <QString>
+
+#include "app/commandline.h"
+
+namespace app {
+
+// True when the command line asks for one of the headless modes.
+bool isHeadlessMode(const CommandLine& cl);
+
+// Runs the mode; the program's exit code (1: the host could not start or the file was not
+// written).
+int runHeadlessMode(const CommandLine& cl, QString& output);
+
+}  // namespace app

@@ -1,0 +1,215 @@
+#include "app/host.h"
+
+#include <QCoreApplication>
+
+#include "app/frametimers.h"
+#include "platform/messagebox.h"
+#include "platform/messages.h"
+#include "platform/profile.h"
+#include "platform/registrystore.h"
+#include "platform/usermessages.h"
+#include "platform/widgets/windowops.h"
+#include "project/common.h"
+#include "project/filelinks.h"
+#include "project/ignorelist.h"
+#include "project/pagerecord.h"
+#include "project/projectloader.h"
+#include "project/projectstate.h"
+#include "project/stackingorder.h"
+#include "runtime/linkprotocol.h"
+#include "runtime/sharedbuffers.h"
+#include "services/serviceids.h"
+#include "views/childframe.h"
+#include "views/mainframewindow.h"
+
+namespace app {
+
+namespace {
+
+struct UnitSlot {
+  const char* clsid;
+  int childId;
+};
+// Created in this order; the first two serve as the filter and the formula server.
+constexpr UnitSlot kUnitSlots[6] = {
+    {services::kUnitClsid, 33998},       {services::kUnitClsid, 33997},
+    {services::kUnitClientClsid, 33995}, {services::kUnitClsid, 33994},
+    {services::kUnitClientClsid, 33993}, {services::kUnitClientClsid, 33992},
+};
+
+}  // namespace
+
+Host::Host() = default;
+
+Host::~Host() {
+  shutDown();
+}
+
+void Host::shutDown() {
+  if (m_shuttingDown) return;
+  // From here on nothing is delivered to this host: discarding the project delivers the posted
+  // messages, and an open request among them must not reopen a project on a host going away.
+  m_shuttingDown = true;
+  stopServerWatch();
+  project::waitForStackingOrder();
+  if (project::projectState().running) runCommand();
+  if (runtime::hostServices() == this) runtime::setHostServices(nullptr);
+  discardProject();
+  for (auto& u : m_units) u.destroy();
+  m_dataServer.destroy();
+  m_path.destroy();
+  m_journal.destroy();
+}
+
+bool Host::create() {
+  views::setMainFrameWindow(handle());
+  m_journal.create(services::kJournalClsid, handle(), 0);
+  if (m_path.create(services::kPathServiceClsid, handle(), 0)) {
+    m_installFolder = m_path.getPath(QStringLiteral("InstallLocation"));
+    m_workingFolder = m_installFolder + QStringLiteral("scada/");
+    m_projectBaseFolder = platform::registry::getString(platform::registry::Hive::LocalMachine,
+                                                        QStringLiteral("SOFTWARE\\QOV\\MORVAT"),
+                                                        QStringLiteral("DirScadaAppData"))
+                              .value_or(QString());
+    m_configFolder = m_path.getPath(QStringLiteral("DirConfig"));
+  } else {
+    journal(2, project::kJournalErrorCode,
+            QStringLiteral("Невозможно создать ActiveX компонент QovPath.ocx"));
+  }
+  runtime::setHostServices(this);
+  if (!m_dataServer.create(services::kDataServerClsid, handle(), 33999, this)) {
+    journal(1, project::kJournalErrorCode,
+            QStringLiteral(
+                "Невозможно создать ActiveX компонент SRV.ocx, программа Stendor.exe закрыта."));
+    return false;
+  }
+  m_dataServer.callInt(2);
+  for (int i = 0; i < 6; ++i) {
+    if (!m_units[i].create(kUnitSlots[i].clsid, handle(), kUnitSlots[i].childId, this)) {
+      journal(1, project::kJournalErrorCode,
+              QStringLiteral(
+                  "Невозможно создать ActiveX компонент Unit.ocx, программа Stendor.exe закрыта."));
+      return false;
+    }
+  }
+  startServerWatch();
+  loadLibrary();
+  startFrameTimers();
+  feedback().updateTitle();
+  platform::profile::writeInt(QString::fromLatin1(platform::profile::kSettingsSection),
+                              QStringLiteral("bScrollLines"), 0);
+  platform::profile::writeInt(QString::fromLatin1(platform::profile::kSettingsSection),
+                              QStringLiteral("bGridLinkage"), 0);
+  m_dataServer.callInt(55);
+  return true;
+}
+
+void Host::loadLibrary() {
+  project::readIgnoreList(m_workingFolder);
+  m_libraryLoaded = true;
+}
+
+views::CChildFrame* Host::newPage() {
+  return new views::CChildFrame;
+}
+
+bool Host::executeNewPage() {
+  return newPage() != nullptr;
+}
+
+void Host::discardProject() {
+  auto& state = project::projectState();
+  project::waitForStackingOrder();
+  state.closing = true;
+  // Every widget's destructor searches the posted-event queue for its own events: deliver them
+  // first, so closing a large project does not scan a long queue once per control.
+  QCoreApplication::sendPostedEvents();
+  project::CCommon::instance().clear();
+  runtime::releaseSharedBuffers();
+  deletePageFrames();
+  state.closing = false;
+}
+
+void Host::deletePageFrames() {
+  std::vector<views::CChildFrame*> frames;
+  for (project::PageRecord& page : project::pageTable())
+    if (auto* frame = dynamic_cast<views::CChildFrame*>(page.frame)) frames.push_back(frame);
+  for (views::CChildFrame* frame : frames) delete frame;
+}
+
+void Host::journal(int level, std::uint32_t code, const QString& text) {
+  if (!m_journal.hasWindow()) return;
+  m_journal.writeMessage(level, code, text);
+  m_journalEntries.push_back({level, code, text});
+  if (m_journalEntries.size() > kMaxJournalEntries) m_journalEntries.pop_front();
+}
+
+void Host::beginFileLink(int record, int contact) {
+  project::BeginFileLink(record, contact);
+}
+
+void Host::finishFileLink(int first, int second, int secondContact) {
+  project::FinishFileLink(first, second, secondContact, runtime::AnnounceLink);
+}
+
+void Host::startStackingOrder() {
+  project::startStackingOrder([](platform::HWND w) { platform::bringWindowToTop(w); });
+}
+
+void Host::showPageFrames() {
+  for (project::PageRecord& page : project::pageTable())
+    if (auto* frame = dynamic_cast<views::CChildFrame*>(page.frame)) frame->retitleFromPageTable();
+}
+
+void Host::restartPageCheckTimer() {
+  platform::setTimer(handle(), timer::kPageCheck, 500, platform::TimerMode::SingleShot);
+}
+
+project::UiFeedback& Host::feedback() {
+  return m_feedback ? *m_feedback : m_headlessFeedback;
+}
+
+void Host::requestClose() {
+  m_closeRequested = true;
+}
+
+platform::LRESULT Host::windowProc(platform::UINT message, platform::WPARAM wParam,
+                                   platform::LPARAM lParam) {
+  if (m_shuttingDown) return 0;
+  switch (message) {
+    case platform::WM_TIMER:
+      onFrameTimer(static_cast<platform::UINT>(wParam));
+      return 0;
+    case platform::kMsgOpenProject:
+      openProjectMessage(wParam);
+      return 0;
+    case platform::kMsgShowProperties:
+    case platform::kMsgCopySelection:
+    case platform::kMsgPasteAtPoint:
+    case platform::kMsgRebuildProjectPane:
+    case platform::kMsgOpcItemValue:
+    case platform::kMsgRefreshOpcInputs:
+      // Handled by the panes, the clipboard and the OPC client once they exist.
+      return 0;
+    case platform::kMsgCloseByAutomation:
+      platform::messageBox(QStringLiteral("close by automation"));
+      requestClose();
+      return 0;
+    case platform::kMsgStoreValue:
+      m_storedValue = static_cast<std::int64_t>(wParam);
+      return 1;
+    case platform::kMsgFrameIdle:
+      return 0;
+    case platform::WM_CLOSE:
+      requestClose();
+      return 0;
+    case platform::kMsgZOrderChanged:
+      // The stacking-order pass renumbers SortIndex.
+      startStackingOrder();
+      return 0;
+    default:
+      return platform::MessageTarget::windowProc(message, wParam, lParam);
+  }
+}
+
+}  // namespace app

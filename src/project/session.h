@@ -1,0 +1,59 @@
+#pragma once
+// One open project: the component table, the pages, the project state and the two drag states.
+// The tables' instance() functions answer the parts of the current session, so code that has no
+// session at hand keeps working while copy/paste, merging and tests get one owner to build anew.
+
+#include <vector>
+
+#include "project/common.h"
+#include "project/libraryentry.h"
+#include "project/linkdragstate.h"
+#include "project/pagerecord.h"
+#include "project/projectstate.h"
+
+namespace project {
+
+class Session {
+ public:
+  Session() = default;
+  // Waits for a stacking-order pass that may still read this session's table.
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  CCommon& common() { return m_common; }
+  std::vector<PageRecord>& pages() { return m_pages; }
+  ProjectState& state() { return m_state; }
+  LinkDragState& linkDrag() { return m_linkDrag; }
+  LibraryDragState& libraryDrag() { return m_libraryDrag; }
+
+  // The session the instance() functions answer: the program's own unless another is current.
+  static Session& current();
+  // Makes `session` current (nullptr: the program's own again); returns the previous one.
+  static Session* makeCurrent(Session* session);
+
+ private:
+  CCommon m_common;
+  std::vector<PageRecord> m_pages;
+  ProjectState m_state;
+  LinkDragState m_linkDrag;
+  LibraryDragState m_libraryDrag;
+};
+
+// A fresh session, current for the lifetime of this object; the previous one is current again
+// afterwards.
+class ScopedSession {
+ public:
+  ScopedSession() : m_previous(Session::makeCurrent(&m_session)) {}
+  ~ScopedSession() { Session::makeCurrent(m_previous); }
+  ScopedSession(const ScopedSession&) = delete;
+  ScopedSession& operator=(const ScopedSession&) = delete;
+
+  Session& session() { return m_session; }
+
+ private:
+  Session m_session;
+  Session* m_previous;
+};
+
+}  // namespace project

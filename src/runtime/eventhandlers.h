@@ -1,0 +1,16 @@
+#pragma once
+// The runtime's subsystems register their component-event handlers through these (each in the
+// file of its subsystem). Registering twice replaces the handlers with the same ones.
+
+namespace runtime {
+
+void registerLinkHandlers();        // 107, 111, 149: drawing links, declaring contacts
+void registerPageHandlers();        // 103, 108, 114 … 117, 157, 159, 178: the page and its views
+void registerPropertyHandlers();    // 109, 125 … 128, 139, 141 … 147, 151: other components
+void registerDataServerHandlers();  // 118 … 123: channels and the data server
+void registerBufferHandlers();      // 140, 148, 158: buffers for components
+void registerOpcHandlers();         // 130: OPC requests
+void registerWatchHandlers();       // 161 … 164: contact values for the watch
+void registerUnitHandlers();        // 165 … 182: the unit lists
+
+}  // namespace runtime

@@ -1,0 +1,56 @@
+#include "runtime/opcrequests.h"
+
+#include <QStringList>
+#include <algorithm>
+
+#include "runtime/componentevents.h"
+#include "runtime/eventhandlers.h"
+
+namespace runtime {
+
+using automation::Variant;
+
+namespace {
+
+void record(OpcRequest request) {
+  auto& requests = recordedOpcRequests();
+  requests.push_back(std::move(request));
+  while (requests.size() > kMaxPendingOpcRequests) requests.pop_front();
+}
+
+// Servers, items and hosts as ';'-lists: a list as long as the longest gives one entry per item,
+// a shorter one its first entry to all.
+void splitOpcRequest(ComponentEvent& e) {
+  const auto& a = e.args;
+  if (a.size() < 5) return;
+  auto split = [](const QString& text) { return text.split(u';', Qt::SkipEmptyParts); };
+  const QStringList lists[3] = {split(a[2].toText()), split(a[3].toText()), split(a[4].toText())};
+  if (lists[0].isEmpty() || lists[1].isEmpty() || lists[2].isEmpty()) return;
+  qsizetype n = 0;
+  for (const auto& l : lists) n = std::max(n, l.size());
+  auto item = [&](const QStringList& l, qsizetype i) { return l.size() == n ? l[i] : l.front(); };
+  for (qsizetype i = 0; i < n; ++i)
+    record({a[0].value(), static_cast<std::uint8_t>(a[1].toInt()), item(lists[0], i),
+            item(lists[1], i), item(lists[2], i)});
+}
+
+}  // namespace
+
+std::deque<OpcRequest>& recordedOpcRequests() {
+  static std::deque<OpcRequest> requests;
+  return requests;
+}
+
+std::vector<OpcRequest> takeOpcRequests() {
+  auto& requests = recordedOpcRequests();
+  std::vector<OpcRequest> taken(std::make_move_iterator(requests.begin()),
+                                std::make_move_iterator(requests.end()));
+  requests.clear();
+  return taken;
+}
+
+void registerOpcHandlers() {
+  registerEventHandler(130, 130, splitOpcRequest);
+}
+
+}  // namespace runtime

@@ -1,0 +1,60 @@
+// The contact values components report (161 float, 162 integer, 163 text, 164 pair): kept in the
+// contact's slot, for the operator twin's design twin as well, and shown by the watch.
+
+#include "project/common.h"
+#include "project/contacttypes.h"
+#include "runtime/componentevents.h"
+#include "runtime/eventhandlers.h"
+#include "runtime/watchhook.h"
+
+namespace runtime {
+
+using automation::Variant;
+using project::CCommon;
+
+namespace {
+
+void setContactValue(int record, int contact, int kind, const Variant& a, const Variant& b) {
+  CCommon& common = CCommon::instance();
+  if (!common.isValidIndex(record) || contact < 1 || contact > project::kMaxContacts) return;
+  project::ContactSlot& s = common.record(record).contacts.at(contact - 1);
+  switch (kind) {
+    case 161:
+      s.valueFloat = static_cast<float>(a.toDouble());
+      break;
+    case 162:
+      s.valueInt = a.toInt();
+      break;
+    case 163:
+      s.valueText = a.toText();
+      break;
+    case 164:
+      s.valueInt = b.toInt(), s.valueFloat = static_cast<float>(a.toInt());
+      break;
+    default:
+      break;
+  }
+  watchRefresh(record);
+}
+
+void contactValue(ComponentEvent& e) {
+  const CCommon& common = CCommon::instance();
+  if (!common.isValidIndex(e.record) || e.args.size() < 3) return;
+  const project::ComponentRecord& r = common.record(e.record);
+  if (!r.control || r.isLink) return;
+  const Variant& value = e.args[2];
+  const Variant& second = e.dispid == 164 && e.args.size() > 3 ? e.args[3] : e.args[2];
+  if (r.isOperatorView) {
+    const int twin = common.findTwin(e.record);
+    if (twin >= 0) setContactValue(twin, e.i4(1), e.dispid, value, second);
+  }
+  setContactValue(e.record, e.i4(1), e.dispid, value, second);
+}
+
+}  // namespace
+
+void registerWatchHandlers() {
+  registerEventHandler(161, 164, contactValue);
+}
+
+}  // namespace runtime

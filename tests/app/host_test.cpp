@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QDir>
+#include <QMainWindow>
+
+#include "app/commandline.h"
+#include "app/headlessrun.h"
+#include "app/host.h"
+#include "app/mainframe.h"
+#include "platform/stendorhome.h"
+#include "project/pagerecord.h"
+#include "project/projectloader.h"
+#include "project/session.h"
+#include "project/stackingorder.h"
+#include "runtime/sharedbuffers.h"
+#include "support/testmodules.h"
+#include "views/childframe.h"
+
+namespace {
+
+QString fixture(const char* name) {
+  return testsupport::testDataFolder() + u'/' + QString::fromLatin1(name);
+}
+
+// Notes any main window that is built meanwhile: every one gets children as it is made.
+class MainWindowSpy : public QObject {
+ public:
+  MainWindowSpy() { QCoreApplication::instance()->installEventFilter(this); }
+  ~MainWindowSpy() override { QCoreApplication::instance()->removeEventFilter(this); }
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() == QEvent::ChildAdded && qobject_cast<QMainWindow*>(object)) seen = true;
+    return false;
+  }
+  bool seen = false;
+};
+
+class HostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(testsupport::registerTestModules());
+    QDir().mkpath(platform::workingFolder());
+  }
+  project::ScopedSession session;
+};
+
+}  // namespace
+
+TEST_F(HostTest, HeadlessRunAndDumpBuildNoMainWindow) {
+  const QStringList modes[] = {
+      {QStringLiteral("--headless"), QStringLiteral("--dump"), fixture("twins.sdx")},
+      {QStringLiteral("--headless"), QStringLiteral("--run"), fixture("run.sdx"),
+       QStringLiteral("--for"), QStringLiteral("50"), QStringLiteral("--dump")},
+  };
+  for (const QStringList& arguments : modes) {
+    const app::CommandLine cl =
+        app::parseCommandLine(QStringList{QStringLiteral("stendor")} + arguments);
+    ASSERT_TRUE(cl.error.isEmpty()) << cl.error.toStdString();
+    ASSERT_TRUE(app::isHeadlessMode(cl));
+    MainWindowSpy spy;
+    QString output;
+    EXPECT_EQ(app::runHeadlessMode(cl, output), 0) << arguments.join(u' ').toStdString();
+    EXPECT_TRUE(output.startsWith(QStringLiteral("{\"path\":"))) << output.left(80).toStdString();
+    EXPECT_FALSE(spy.seen) << arguments.join(u' ').toStdString();
+    EXPECT_TRUE(project::pageTable().empty());  // the host took its pages with it
+  }
+  // The spy does see a main window when one is built.
+  MainWindowSpy spy;
+  { app::CMainFrame frame; }
+  EXPECT_TRUE(spy.seen);
+}
+
+TEST_F(HostTest, AHostAloneOpensAProjectOnPlainPageFrames) {
+  app::Host host;
+  ASSERT_TRUE(host.create());
+  ASSERT_TRUE(project::OpenProject(host, fixture("twins.sdx")));
+  project::waitForStackingOrder();
+  QApplication::processEvents();
+  ASSERT_FALSE(project::pageTable().empty());
+  for (const project::PageRecord& page : project::pageTable()) {
+    auto* frame = dynamic_cast<views::CChildFrame*>(page.frame);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->parentWidget(), nullptr);
+    EXPECT_EQ(frame->windowTitle(), page.name);  // titled from the page table after the load
+  }
+  EXPECT_GT(project::CCommon::instance().recordCount(), 0);
+  // Without a ribbon the size boxes keep what the project set, for the writer.
+  EXPECT_FALSE(host.feedback().ribbonWidthText().isEmpty());
+  host.discardProject();
+  EXPECT_TRUE(project::pageTable().empty());
+  EXPECT_EQ(project::CCommon::instance().recordCount(), 0);
+}
+
+TEST_F(HostTest, AnOpenRequestPendingAtExitIsDroppedNotDelivered) {
+  // The request is posted; the frame goes before the event loop delivers it. Discarding the
+  // project at exit delivers posted messages, and the open must not land in the dying frame.
+  for (bool window : {true, false}) {
+    {
+      std::unique_ptr<app::Host> host =
+          window ? std::make_unique<app::CMainFrame>() : std::make_unique<app::Host>();
+      ASSERT_TRUE(host->create());
+      host->openDocument(fixture("twins.sdx"));
+    }
+    EXPECT_TRUE(project::pageTable().empty()) << window;
+    EXPECT_EQ(project::CCommon::instance().recordCount(), 0) << window;
+  }
+}
+
+TEST_F(HostTest, TheJournalInMemoryKeepsTheNewestEntriesAndTheBuffersGoWithTheProject) {
+  app::Host host;
+  ASSERT_TRUE(host.create());
+  const int n = static_cast<int>(app::kMaxJournalEntries) + 3;
+  for (int i = 0; i < n; ++i) host.journal(2, 1, QString::number(i));
+  ASSERT_EQ(host.journalEntries().size(), app::kMaxJournalEntries);
+  EXPECT_EQ(host.journalEntries().back().text, QString::number(n - 1));
+  EXPECT_EQ(host.journalEntries().front().text,
+            QString::number(n - static_cast<int>(app::kMaxJournalEntries)));
+
+  runtime::allocateSharedBuffer(2000000);
+  runtime::allocateSharedBuffer(8);
+  host.discardProject();
+  EXPECT_EQ(runtime::sharedBufferCount(), 0);
+}
