@@ -1,11 +1,13 @@
-// Values through a chain of linked components: each hop is one RefreshData call through the
-// partner's dispatch interface, against a plain virtual call.
+// Values through a chain of linked components: each hop is one delivery to the partner (a direct
+// RefreshData call between components of the base), against a plain virtual call measured in the
+// same run. Goal: a hop costs at most 30 virtual calls.
 
 #include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QTemporaryDir>
 
 #include "automation/classregistry.h"
+#include "automation/standarddispids.h"
 #include "component_base/bushost.h"
 #include "component_base/qovbasicole.h"
 #include "platform/registrystore.h"
@@ -37,6 +39,21 @@ void BM_RefreshDataHop(benchmark::State& state) {
     state.SkipWithError("value lost");
 }
 BENCHMARK(BM_RefreshDataHop);
+
+// One RefreshData through Invoke, as a caller that is not a component of the base pays it: the
+// arguments packed as variants, the member looked up by dispid.
+void BM_RefreshDataInvoke(benchmark::State& state) {
+  IDispatch* last = g_host->dispatch(g_chain.back());
+  Variant args[5] = {Variant::ui4(1), Variant::ui4(3), Variant::text(QStringLiteral("U1")),
+                     Variant::i4(0), Variant::i4(component_base::BUS_INT)};
+  std::int32_t value = 0;
+  for (auto _ : state) {
+    args[3].setI4(++value);
+    benchmark::DoNotOptimize(last->invoke(dispid::RefreshData, InvokeKind::Method, args, nullptr));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RefreshDataInvoke);
 
 struct Sink {
   virtual ~Sink() = default;
