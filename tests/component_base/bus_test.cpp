@@ -68,6 +68,24 @@ TEST_F(BusTest, ALinkWithoutADispatchInterfaceIsKeptButNeverUsed) {
   EXPECT_EQ(received(b), 0);
 }
 
+// A partner of the base is called directly, any other dispatch interface through Invoke; both get
+// the same arguments.
+TEST_F(BusTest, PartnersOfTheBaseAndOtherControlsReceiveTheSameDelivery) {
+  const int src = host.create(kRelay), relay = host.create(kRelay);
+  const int block = host.create("QOV.TestBlock.1");
+  putProperty(host.dispatch(block), 10, Variant::boolean(true));  // clear the block's call log
+  host.link(src, 2, relay, 1);
+  host.link(src, 2, block, 3);
+  ASSERT_EQ(component(src)->partnerLinks().size(), 2u);
+  EXPECT_EQ(component(src)->partnerLinks()[0].partnerComponent, component(relay));
+  EXPECT_EQ(component(src)->partnerLinks()[1].partnerComponent, nullptr);
+  send(src, 2, QStringLiteral("U1"), -7, 0);
+  EXPECT_EQ(received(relay), 1);
+  EXPECT_EQ(lastValue(relay), -7);
+  EXPECT_EQ(getTextProperty(host.dispatch(relay), 4), QStringLiteral("U1"));
+  EXPECT_EQ(getTextProperty(host.dispatch(block), 8), QStringLiteral("RefreshData 3 U1 -7 0"));
+}
+
 TEST_F(BusTest, DeliveryReachesEveryLinkAtTheContactOnly) {
   const int src = host.create(kRelay), x = host.create(kRelay), y = host.create(kRelay),
             z = host.create(kRelay);
