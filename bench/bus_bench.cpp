@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QTemporaryDir>
+#include <memory>
 
 #include "automation/classregistry.h"
 #include "automation/standarddispids.h"
@@ -54,6 +55,26 @@ void BM_RefreshDataInvoke(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_RefreshDataInvoke);
+
+// Closing n components at once, as closing a project does: linear in n (each component clears its
+// own entry of the module-wide window list, whatever the list's length).
+void BM_CloseComponents(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto host = std::make_unique<testsupport::BusHost>();
+    for (int i = 0; i < n; ++i) host->create("QOV.TestRelay.1");
+    // What the event loop does before a user closes a project (Qt's polish requests, the
+    // components' posted notices); otherwise Qt's posted-event scan per destroyed widget dominates.
+    QCoreApplication::sendPostedEvents();
+    state.ResumeTiming();
+    host.reset();
+  }
+  state.counters["per_component_us"] = benchmark::Counter(
+      n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert,
+      benchmark::Counter::kIs1000);
+}
+BENCHMARK(BM_CloseComponents)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 struct Sink {
   virtual ~Sink() = default;
