@@ -1,11 +1,14 @@
-// Values through a chain of linked components: each hop is one RefreshData call through the
-// partner's dispatch interface, against a plain virtual call.
+// Values through a chain of linked components: each hop is one delivery to the partner (a direct
+// RefreshData call between components of the base), against a plain virtual call measured in the
+// same run. Goal: a hop costs at most 30 virtual calls.
 
 #include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QTemporaryDir>
+#include <memory>
 
 #include "automation/classregistry.h"
+#include "automation/standarddispids.h"
 #include "component_base/bushost.h"
 #include "component_base/qovbasicole.h"
 #include "platform/registrystore.h"
@@ -37,6 +40,41 @@ void BM_RefreshDataHop(benchmark::State& state) {
     state.SkipWithError("value lost");
 }
 BENCHMARK(BM_RefreshDataHop);
+
+// One RefreshData through Invoke, as a caller that is not a component of the base pays it: the
+// arguments packed as variants, the member looked up by dispid.
+void BM_RefreshDataInvoke(benchmark::State& state) {
+  IDispatch* last = g_host->dispatch(g_chain.back());
+  Variant args[5] = {Variant::ui4(1), Variant::ui4(3), Variant::text(QStringLiteral("U1")),
+                     Variant::i4(0), Variant::i4(component_base::BUS_INT)};
+  std::int32_t value = 0;
+  for (auto _ : state) {
+    args[3].setI4(++value);
+    benchmark::DoNotOptimize(last->invoke(dispid::RefreshData, InvokeKind::Method, args, nullptr));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RefreshDataInvoke);
+
+// Closing n components at once, as closing a project does: linear in n (each component clears its
+// own entry of the module-wide window list, whatever the list's length).
+void BM_CloseComponents(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto host = std::make_unique<testsupport::BusHost>();
+    for (int i = 0; i < n; ++i) host->create("QOV.TestRelay.1");
+    // What the event loop does before a user closes a project (Qt's polish requests, the
+    // components' posted notices); otherwise Qt's posted-event scan per destroyed widget dominates.
+    QCoreApplication::sendPostedEvents();
+    state.ResumeTiming();
+    host.reset();
+  }
+  state.counters["per_component_us"] = benchmark::Counter(
+      n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert,
+      benchmark::Counter::kIs1000);
+}
+BENCHMARK(BM_CloseComponents)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 struct Sink {
   virtual ~Sink() = default;

@@ -46,11 +46,15 @@ QLibrary* loadModule(const QString& file) {
 }
 
 HRESULT callRegistration(const QString& moduleFile, const char* entry) {
-  std::lock_guard lock(g_mutex);
-  QLibrary* lib = loadModule(moduleFile);
-  if (!lib) return CO_E_DLLNOTFOUND;
-  auto fn = reinterpret_cast<DllRegisterServerFn>(lib->resolve(entry));
+  DllRegisterServerFn fn = nullptr;
+  {
+    std::lock_guard lock(g_mutex);
+    QLibrary* lib = loadModule(moduleFile);
+    if (!lib) return CO_E_DLLNOTFOUND;
+    fn = reinterpret_cast<DllRegisterServerFn>(lib->resolve(entry));
+  }
   if (!fn) return CO_E_ERRORINDLL;
+  // Called without the lock: the entry point calls back into registerClass / unregisterClass.
   return fn();
 }
 

@@ -117,11 +117,7 @@ HRESULT DispatchObject::invokeMember(Member& m, InvokeKind kind, std::span<Varia
 }
 
 HRESULT DispatchObject::getIdOfName(const QString& name, DISPID* dispid) {
-  for (const auto& v : m_typeInfo.vars)
-    if (v.name.compare(name, Qt::CaseInsensitive) == 0) return *dispid = v.dispid, S_OK;
-  for (const auto& f : m_typeInfo.funcs)
-    if (f.name.compare(name, Qt::CaseInsensitive) == 0) return *dispid = f.dispid, S_OK;
-  return DISP_E_UNKNOWNNAME;
+  return dispidOfName(m_typeInfo, name, dispid);
 }
 
 }  // namespace automation

@@ -37,4 +37,14 @@ struct TypeInfo {
   std::vector<VarDesc> vars;
 };
 
+// The dispid of the property or function with this name (compared without case), as
+// GetIDsOfNames finds it; DISP_E_UNKNOWNNAME when there is none.
+inline HRESULT dispidOfName(const TypeInfo& info, const QString& name, DISPID* dispid) {
+  for (const auto& v : info.vars)
+    if (v.name.compare(name, Qt::CaseInsensitive) == 0) return *dispid = v.dispid, S_OK;
+  for (const auto& f : info.funcs)
+    if (f.name.compare(name, Qt::CaseInsensitive) == 0) return *dispid = f.dispid, S_OK;
+  return DISP_E_UNKNOWNNAME;
+}
+
 }  // namespace automation

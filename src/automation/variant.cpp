@@ -212,7 +212,8 @@ HRESULT Variant::changeType(VARTYPE to, Variant& out) const {
   long double lo, hi;
   if (!rangeOf(to, lo, hi)) return DISP_E_TYPEMISMATCH;
   const long double rounded = std::nearbyint(number);
-  if (rounded < lo || rounded > hi) return DISP_E_OVERFLOW;
+  // Written so that NaN fails too: converting it to an integer is undefined.
+  if (!(rounded >= lo && rounded <= hi)) return DISP_E_OVERFLOW;
   Variant r;
   r.m_vt = to;
   if (isSignedInt(to))

@@ -1,11 +1,16 @@
 #pragma once
 // The records a component keeps of itself: its contacts, its announced link ends, its script
-// objects, and the module-wide list of its windows.
+// objects, and what its module keeps for all of them (the window list, the shared type
+// information).
 
 #include <QString>
 #include <cstdint>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
+#include "automation/typeinfo.h"
+#include "platform/guid.h"
 #include "platform/wintypes.h"
 
 namespace automation {
@@ -13,6 +18,8 @@ class IDispatch;
 }
 
 namespace component_base {
+
+class CQovBasicOle;
 
 // One declared contact of the component, in declaration order (number = position + 1).
 struct ContactDescriptor {
@@ -42,6 +49,9 @@ struct PartnerLink {
   automation::IDispatch* partnerDispatch = nullptr;  // null when the host gave none
   std::int32_t ownContact = 0;
   std::int32_t partnerContact = 0;
+  // The partner's dispatch as a component of this base, when it is one: deliveries then call its
+  // RefreshData directly instead of packing the arguments for Invoke.
+  CQovBasicOle* partnerComponent = nullptr;
 };
 
 // A script object: a named dispatch interface (a partner, or a child window's control).
@@ -60,6 +70,9 @@ struct classInformationS {
 // What one component module keeps for all of its components (each module has its own).
 struct ComponentModuleState {
   std::vector<classInformationS> windows;
+  // The full type information of each class (own members, then the standard interface), built
+  // when first asked for and shared by all its components.
+  std::unordered_map<platform::Guid, std::unique_ptr<const automation::TypeInfo>> typeInfos;
 };
 
 }  // namespace component_base

@@ -3,6 +3,7 @@
 #include "component_base/qovbasicole.h"
 
 #include "automation/dispatchcall.h"
+#include "automation/standarddispids.h"
 #include "platform/messagetarget.h"
 #include "platform/widgets/windowops.h"
 
@@ -25,7 +26,7 @@ struct DeliveryDepth {
 
 // Asks the partner of a link for the value at its end (GetUncertainData).
 HRESULT askPartner(HWND ownWindow, std::int32_t ownContact, const PartnerLink& link) {
-  return invokeMethod(link.partnerDispatch, 251,
+  return invokeMethod(link.partnerDispatch, dispid::GetUncertainData,
                       {Variant::i4(static_cast<std::int32_t>(ownWindow)), Variant::i4(ownContact),
                        Variant::i4(link.partnerContact)});
 }
@@ -43,7 +44,8 @@ std::int32_t CQovBasicOle::connectionInfo(std::int32_t, std::int32_t ownContact,
     AddScriptObject(QString(), dispatch);
     m_scriptObjects.back().window = partner;
   }
-  m_partnerLinks.push_back({partner, dispatch, ownContact, partnerContact});
+  m_partnerLinks.push_back(
+      {partner, dispatch, ownContact, partnerContact, dynamic_cast<CQovBasicOle*>(dispatch)});
   const HWND ownFrame = platform::getParent(m_parentWindowHandle);
   const HWND partnerFrame = platform::getParent(platform::getParent(partner));
   for (ContactDescriptor& c : m_contacts) {
@@ -86,20 +88,27 @@ void CQovBasicOle::SendContactValue(std::int32_t ownContact, const QString& text
   if (m_watch) mirrorToWatch(ownContact, text, value, type);
   if (m_partnerLinks.empty() || g_deliveryDepth >= kMaxDeliveryDepth) return;
   DeliveryDepth depth;
-  Variant args[5] = {Variant::ui4(static_cast<std::uint32_t>(m_ownWindow)), Variant(),
-                     Variant::text(text), Variant::i4(value), Variant::i4(type)};
   // Indexing, not iterating: a partner may call back and announce links while we deliver.
   for (std::size_t i = 0; i < m_partnerLinks.size(); ++i) {
     const PartnerLink& link = m_partnerLinks[i];
     if (link.ownContact != ownContact || !link.partnerDispatch ||
         !platform::isWindow(link.partnerWindow))
       continue;
-    IDispatch* partner = link.partnerDispatch;
-    args[1].setUI4(static_cast<std::uint32_t>(link.partnerContact));
-    // The receiver may have changed the values it was handed; each partner gets the original.
-    args[3].setI4(value);
-    args[4].setI4(type);
-    partner->invoke(227, InvokeKind::Method, args, nullptr);  // the result is not used
+    if (CQovBasicOle* partner = link.partnerComponent) {
+      // What Invoke would run for this base (its invoke is final), without the variants.
+      try {
+        partner->RefreshData(static_cast<std::int32_t>(m_ownWindow), link.partnerContact, text,
+                             value, type);
+      } catch (...) {
+        // A failing delivery is ignored, as a failing Invoke is.
+      }
+      continue;
+    }
+    IDispatch* dispatch = link.partnerDispatch;
+    Variant args[5] = {Variant::ui4(static_cast<std::uint32_t>(m_ownWindow)),
+                       Variant::ui4(static_cast<std::uint32_t>(link.partnerContact)),
+                       Variant::text(text), Variant::i4(value), Variant::i4(type)};
+    dispatch->invoke(dispid::RefreshData, InvokeKind::Method, args, nullptr);  // result unused
   }
 }
 

@@ -2,9 +2,11 @@
 #include "platform/usermessages.h"
 
 #include <QResizeEvent>
+#include <algorithm>
 #include <cstring>
 
 #include "automation/dispatchcall.h"
+#include "component_base/standardmembers.h"
 #include "platform/messagebox.h"
 #include "platform/messages.h"
 #include "platform/messagetarget.h"
@@ -19,84 +21,15 @@ using platform::WM_USER;
 namespace {
 
 constexpr platform::UINT kChannelTimer = 100;
-// The standard interface as type information: properties, then methods, each in dispid order.
-const TypeInfo& standardTypeInfo() {
-  static const TypeInfo info = [] {
-    TypeInfo t;
-    auto var = [&](DISPID id, const char* name, VARTYPE vt) {
-      t.vars.push_back(VarDesc{QString::fromLatin1(name), id, vt, {}});
-    };
-    auto fn = [&](DISPID id, const char* name, std::vector<VARTYPE> params, VARTYPE ret) {
-      t.funcs.push_back(
-          FuncDesc{QString::fromLatin1(name), id, InvokeKind::Method, std::move(params), ret, {}});
-    };
-    var(206, "CompWidth", VT_I4);
-    var(207, "CompHeight", VT_I4);
-    var(208, "LeftX", VT_I4);
-    var(209, "LeftY", VT_I4);
-    var(210, "Caption", VT_BSTR);
-    var(211, "uniqueIdent", VT_I4);
-    var(212, "SecondIdent", VT_I4);
-    var(213, "hasLeftOffset", VT_I4);
-    var(219, "savedHwnd", VT_I4);
-    var(221, "LabelHWND", VT_I4);
-    var(222, "hasRightOffset", VT_I4);
-    var(223, "IdentModify", VT_I4);
-    var(226, "IsSource", VT_I4);
-    var(230, "IsVisibleAtRunTime", VT_BOOL);
-    var(231, "sHelpString", VT_BSTR);
-    var(232, "queue", VT_I4);
-    var(233, "meDispatch", VT_DISPATCH);
-    var(236, "Width", VT_UI4);
-    var(237, "Height", VT_UI4);
-    var(238, "Left", VT_UI4);
-    var(239, "Top", VT_UI4);
-    var(248, "Configuration", VT_BSTR);
-    var(252, "QueOnRun", VT_I4);
-    fn(225, "GetMethodsDisp", {}, VT_I4);
-    fn(227, "RefreshData", {VT_I4, VT_I4, VT_BSTR, VT_I4, VT_I4}, VT_I4);
-    fn(228, "connectionInfo", {VT_I4, VT_I4, VT_I4, VT_I4}, VT_I4);
-    fn(229, "ContactCaption", {VT_I4}, VT_BSTR);
-    fn(235, "RefreshDataArray1", {VT_I4, VT_VARIANT, VT_VARIANT}, VT_I4);
-    fn(240, "fillChannels", {VT_I4, VT_BSTR, VT_BSTR, VT_R4, VT_R4, VT_I4}, VT_I4);
-    fn(241, "removeAllChannels", {}, VT_I4);
-    fn(242, "applyChannels", {}, VT_EMPTY);
-    fn(244, "RefreshData2", {VT_I4, VT_I4, VT_BSTR, VT_I4, VT_I4, VT_I4}, VT_I4);
-    fn(245, "fillDevices", {VT_I4, VT_I4, VT_I4}, VT_I4);
-    fn(246, "OnChangeGenParam", {VT_I4, VT_R4, VT_BSTR}, VT_I4);
-    fn(247, "RefreshData3", {VT_I4, VT_I4, VT_BSTR, VT_I8, VT_I4, VT_I4}, VT_I4);
-    fn(250, "PostRunFromScada", {VT_I4}, VT_EMPTY);
-    fn(251, "GetUncertainData", {VT_I4, VT_I4, VT_I4}, VT_I4);
-    fn(253, "RefreshData5", {VT_I4, VT_I4, VT_BSTR, VT_R8, VT_I4}, VT_I4);
-    fn(254, "ResetMemoryLeak", {}, VT_I4);
-    fn(255, "GetMemoryLeak", {}, VT_I4);
-    fn(256, "RefreshDataU", {VT_I4, VT_I4, VT_BSTR, VT_BYREF | VT_I4}, VT_I4);
-    return t;
-  }();
-  return info;
+
+// A host may write any 32-bit value into the geometry properties; the component keeps it, but
+// what reaches Qt stays within the widget size limit, where Qt's int arithmetic (left + width)
+// cannot overflow.
+int toExtent(std::int64_t value) {
+  return static_cast<int>(std::clamp<std::int64_t>(value, 0, QWIDGETSIZE_MAX));
 }
-
-// Members by dispid (200 … 256), looked up on every call: a table, not a search.
-struct StandardMembers {
-  const FuncDesc* methods[57] = {};
-  const VarDesc* properties[57] = {};
-  StandardMembers() {
-    for (const FuncDesc& f : standardTypeInfo().funcs) methods[f.dispid - 200] = &f;
-    for (const VarDesc& v : standardTypeInfo().vars) properties[v.dispid - 200] = &v;
-  }
-};
-
-const StandardMembers& standardMembers() {
-  static const StandardMembers members;
-  return members;
-}
-
-const FuncDesc* standardMethod(DISPID dispid) {
-  return dispid >= 200 && dispid <= 256 ? standardMembers().methods[dispid - 200] : nullptr;
-}
-
-const VarDesc* standardProperty(DISPID dispid) {
-  return dispid >= 200 && dispid <= 256 ? standardMembers().properties[dispid - 200] : nullptr;
+int toCoordinate(std::int64_t value) {
+  return static_cast<int>(std::clamp<std::int64_t>(value, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
 }
 
 }  // namespace
@@ -129,9 +62,11 @@ int CQovBasicOle::CreateComponent(const QString&) {
   Variant flag = Variant::i4(m_operatorView);
   fireEvent(103, std::vector<Variant>{Variant::byRef(flag)});
   m_operatorView = flag.toInt();
-  if (!m_operatorView)
+  if (!m_operatorView) {
+    m_windowEntry = m_module.windows.size();
     m_module.windows.push_back(
-        {static_cast<std::int32_t>(handle()), static_cast<std::int32_t>(m_module.windows.size())});
+        {static_cast<std::int32_t>(handle()), static_cast<std::int32_t>(m_windowEntry)});
+  }
   // Design twins never show a window of their own: the design view draws their blocks.
   if (!m_operatorView) QWidget::setVisible(false);
   m_parentWindowHandle = parentWindow();
@@ -145,272 +80,36 @@ int CQovBasicOle::CreateComponent(const QString&) {
 
 const TypeInfo* CQovBasicOle::typeInfo() {
   if (!m_fullTypeInfo) {
-    // The component's own members first, then the standard interface.
-    m_fullTypeInfo = std::make_unique<TypeInfo>(*DispatchObject::typeInfo());
-    const TypeInfo& std = standardTypeInfo();
-    m_fullTypeInfo->vars.insert(m_fullTypeInfo->vars.end(), std.vars.begin(), std.vars.end());
-    m_fullTypeInfo->funcs.insert(m_fullTypeInfo->funcs.end(), std.funcs.begin(), std.funcs.end());
+    // Every component of a class has the same members: the first one asked builds the shared copy.
+    std::unique_ptr<const TypeInfo>& shared = m_module.typeInfos[classId()];
+    if (!shared) {
+      // The component's own members first, then the standard interface.
+      auto full = std::make_unique<TypeInfo>(*DispatchObject::typeInfo());
+      const TypeInfo& standard = standardTypeInfo();
+      full->vars.insert(full->vars.end(), standard.vars.begin(), standard.vars.end());
+      full->funcs.insert(full->funcs.end(), standard.funcs.begin(), standard.funcs.end());
+      shared = std::move(full);
+    }
+    m_fullTypeInfo = shared.get();
   }
-  return m_fullTypeInfo.get();
+  return m_fullTypeInfo;
+}
+
+HRESULT CQovBasicOle::getIdOfName(const QString& name, DISPID* dispid) {
+  if (succeeded(DispatchObject::getIdOfName(name, dispid))) return S_OK;
+  return dispidOfName(standardTypeInfo(), name, dispid);
 }
 
 HRESULT CQovBasicOle::invoke(DISPID dispid, InvokeKind kind, std::span<Variant> args,
                              Variant* result) {
-  // The data bus's own call goes straight to its operation.
-  if (dispid == 227 && kind == InvokeKind::Method && args.size() == 5) {
+  if (const StandardMember* member = findStandardMember(dispid)) {
     try {
-      const QString* text = args[2].bstr();
-      const std::int32_t r =
-          RefreshData(args[0].toInt(), args[1].toInt(), text ? *text : args[2].toText(),
-                      args[3].toInt(), args[4].toInt());
-      if (result) result->setI4(r);
-      return S_OK;
-    } catch (...) {
-      return DISP_E_EXCEPTION;
-    }
-  }
-  if (dispid >= 200) {
-    bool served = false;
-    try {
-      const HRESULT h = invokeStandard(dispid, kind, args, result, served);
-      if (served) return h;
+      return invokeStandardMember(*this, *member, kind, args, result);
     } catch (...) {
       return DISP_E_EXCEPTION;
     }
   }
   return DispatchObject::invoke(dispid, kind, args, result);
-}
-
-HRESULT CQovBasicOle::invokeStandard(DISPID dispid, InvokeKind kind, std::span<Variant> args,
-                                     Variant* result, bool& served) {
-  Variant scratch;
-  Variant& r = result ? *result : scratch;
-
-  if (const FuncDesc* f = standardMethod(dispid)) {
-    served = true;
-    if (kind == InvokeKind::PropertyPut) return DISP_E_MEMBERNOTFOUND;
-    if (args.size() != f->params.size()) return DISP_E_BADPARAMCOUNT;
-    auto i4 = [&](size_t i) { return args[i].toInt(); };
-    auto text = [&](size_t i) { return args[i].toText(); };
-    switch (dispid) {
-      case 225:
-        r = Variant::i4(GetMethodsDisp());
-        return S_OK;
-      case 227:
-        r = Variant::i4(RefreshData(i4(0), i4(1), text(2), i4(3), i4(4)));
-        return S_OK;
-      case 228:
-        r = Variant::i4(connectionInfo(i4(0), i4(1), i4(2), i4(3)));
-        return S_OK;
-      case 229:
-        r = Variant::text(ContactCaption(i4(0)));
-        return S_OK;
-      case 235:
-        r = Variant::i4(RefreshDataArray1(i4(0), args[1].value(), args[2].value()));
-        return S_OK;
-      case 240:
-        r = Variant::i4(fillChannels(i4(0), text(1), text(2),
-                                     static_cast<float>(args[3].toDouble()),
-                                     static_cast<float>(args[4].toDouble()), i4(5)));
-        return S_OK;
-      case 241:
-        r = Variant::i4(removeAllChannels());
-        return S_OK;
-      case 242:
-        applyChannels();
-        r = Variant();
-        return S_OK;
-      case 244:
-        r = Variant::i4(RefreshData2(i4(0), i4(1), text(2), i4(3), i4(4), i4(5)));
-        return S_OK;
-      case 245:
-        r = Variant::i4(fillDevices(i4(0), i4(1), i4(2)));
-        return S_OK;
-      case 246:
-        r = Variant::i4(OnChangeGenParam(i4(0), static_cast<float>(args[1].toDouble()), text(2)));
-        return S_OK;
-      case 247:
-        r = Variant::i4(RefreshData3(i4(0), i4(1), text(2), args[3].toInt64(), i4(4), i4(5)));
-        return S_OK;
-      case 250:
-        PostRunFromScada(i4(0));
-        r = Variant();
-        return S_OK;
-      case 251:
-        r = Variant::i4(GetUncertainData(i4(0), i4(1), i4(2)));
-        return S_OK;
-      case 253:
-        r = Variant::i4(RefreshData5(i4(0), i4(1), text(2), args[3].toDouble(), i4(4)));
-        return S_OK;
-      case 254:
-        r = Variant::i4(ResetMemoryLeak());
-        return S_OK;
-      case 255:
-        r = Variant::i4(GetMemoryLeak());
-        return S_OK;
-      case 256:
-        if (!args[3].isByRef()) return DISP_E_TYPEMISMATCH;
-        r = Variant::i4(RefreshDataU(i4(0), i4(1), text(2), args[3].target()));
-        return S_OK;
-      default:
-        return DISP_E_MEMBERNOTFOUND;
-    }
-  }
-
-  const VarDesc* p = standardProperty(dispid);
-  if (!p) return DISP_E_MEMBERNOTFOUND;
-  served = true;
-  if (kind != InvokeKind::PropertyPut) {
-    if (!args.empty()) return DISP_E_BADPARAMCOUNT;
-    switch (dispid) {
-      case 206:
-        r = Variant::i4(m_width);
-        break;
-      case 207:
-        r = Variant::i4(m_height);
-        break;
-      case 208:
-        r = Variant::i4(m_left);
-        break;
-      case 209:
-        r = Variant::i4(m_top);
-        break;
-      case 210:
-        r = Variant::text(m_caption);
-        break;
-      case 211:
-        r = Variant::i4(m_identifier);
-        break;
-      case 212:
-        r = Variant::i4(m_secondIdentifier);
-        break;
-      case 213:
-        r = Variant::i4(m_contactSides[0]);
-        break;
-      case 219:
-      case 221:
-      case 226:
-        r = Variant::i4(0);
-        break;
-      case 222:
-        r = Variant::i4(m_contactSides[1]);
-        break;
-      case 223:
-        r = Variant::i4(m_modified ? 1 : 0);
-        break;
-      case 230:
-        r = Variant::boolean(m_visibleAtRunTime != 0);
-        break;
-      case 231:
-        r = Variant::text(m_helpString);
-        break;
-      case 232:
-        r = Variant::i4(m_loadOrder);
-        break;
-      case 233:
-        r = Variant::dispatch(m_ownDispatch);
-        break;
-      case 236:
-        r = Variant::ui4(static_cast<std::uint32_t>(m_width));
-        break;
-      case 237:
-        r = Variant::ui4(static_cast<std::uint32_t>(m_height));
-        break;
-      case 238:
-        r = Variant::ui4(static_cast<std::uint32_t>(m_left));
-        break;
-      case 239:
-        r = Variant::ui4(static_cast<std::uint32_t>(m_top));
-        break;
-      case 248:
-        r = Variant::text(m_configuration);
-        break;
-      case 252:
-        r = Variant::i4(m_startPass);
-        break;
-      default:
-        return DISP_E_MEMBERNOTFOUND;
-    }
-    return S_OK;
-  }
-
-  if (args.size() != 1) return DISP_E_BADPARAMCOUNT;
-  Variant v;
-  const HRESULT converted = args[0].changeType(p->vt, v);
-  if (failed(converted)) return converted;
-  switch (dispid) {
-    case 206:
-      m_width = v.toInt();
-      break;
-    case 207:
-      m_height = v.toInt();
-      break;
-    case 208:
-      m_left = v.toInt();
-      break;
-    case 209:
-      m_top = v.toInt();
-      break;
-    case 210:
-      SetCaption(v.toText());
-      break;
-    case 211:
-      m_identifier = v.toInt();
-      setModified();
-      break;
-    case 212:
-      m_secondIdentifier = v.toInt();
-      setModified();
-      break;
-    case 213:
-    case 219:
-    case 221:
-    case 222:
-      setModified();
-      break;  // the value is ignored
-    case 223:
-      m_modified = v.toInt() != 0;
-      break;
-    case 226:
-      m_exchangeCommon = v.toInt() != 0;
-      setModified();
-      break;
-    case 230:
-      SetIsVisibleAtRunTime(v.toBool());
-      break;
-    case 231:
-      SetHelpString(v.toText());
-      break;
-    case 232:
-      m_loadOrder = v.toInt();
-      setModified();
-      break;
-    case 233:
-      setModified();
-      break;
-    case 236:
-      SetWidth(static_cast<std::uint32_t>(v.toInt()));
-      break;
-    case 237:
-      SetHeight(static_cast<std::uint32_t>(v.toInt()));
-      break;
-    case 238:
-      SetLeft(static_cast<std::uint32_t>(v.toInt()));
-      break;
-    case 239:
-      SetTop(static_cast<std::uint32_t>(v.toInt()));
-      break;
-    case 248:
-      SetConfiguration(v.toText());
-      break;
-    case 252:
-      m_startPass = v.toInt();
-      setModified();
-      break;
-    default:
-      return DISP_E_MEMBERNOTFOUND;
-  }
-  return S_OK;
 }
 
 // --- window messages ---
@@ -543,14 +242,14 @@ void CQovBasicOle::layoutInnerControl() {
   const int right = m + (m_contactSides[1] ? 10 : 0);
   const int top = m + (m_contactSides[2] ? 10 : 0);
   const int bottom = m + (m_contactSides[3] ? 10 : 0);
-  m_innerControl->setGeometry(left, top, std::max(0, m_width - left - right),
-                              std::max(0, m_height - top - bottom));
+  m_innerControl->setGeometry(left, top, toExtent(std::int64_t{m_width} - left - right),
+                              toExtent(std::int64_t{m_height} - top - bottom));
 }
 
 void CQovBasicOle::Resize(int width, int height) {
   m_width = width;
   m_height = height;
-  QWidget::resize(width, height);
+  QWidget::resize(toExtent(width), toExtent(height));
 }
 
 void CQovBasicOle::SetDefaultSizes(int designWidth, int designHeight, int operatorWidth,
@@ -581,8 +280,8 @@ bool CQovBasicOle::CreateInnerControl(const QString& clsidText, bool enable) {
   ControlCreateParams p;
   p.parent = handle();
   p.controlId = 1001;
-  p.width = std::max(0, m_width - 10);
-  p.height = m_height;
+  p.width = toExtent(std::int64_t{m_width} - 10);
+  p.height = toExtent(m_height);
   if (failed(m_innerSite->create(*clsid, p))) {
     m_innerSite.reset();
     m_innerControlState = 0;
@@ -685,25 +384,25 @@ void CQovBasicOle::geometryChanged() {
 
 void CQovBasicOle::SetWidth(std::uint32_t width) {
   if (!storeGeometry(m_width, width)) return;
-  if (m_operatorView) QWidget::resize(m_width, m_height);
+  if (m_operatorView) QWidget::resize(toExtent(m_width), toExtent(m_height));
   geometryChanged();
 }
 
 void CQovBasicOle::SetHeight(std::uint32_t height) {
   if (!storeGeometry(m_height, height)) return;
-  if (m_operatorView) QWidget::resize(m_width, m_height);
+  if (m_operatorView) QWidget::resize(toExtent(m_width), toExtent(m_height));
   geometryChanged();
 }
 
 void CQovBasicOle::SetLeft(std::uint32_t left) {
   if (!storeGeometry(m_left, left)) return;
-  QWidget::move(m_left, m_top);
+  QWidget::move(toCoordinate(m_left), toCoordinate(m_top));
   geometryChanged();
 }
 
 void CQovBasicOle::SetTop(std::uint32_t top) {
   if (!storeGeometry(m_top, top)) return;
-  QWidget::move(m_left, m_top);
+  QWidget::move(toCoordinate(m_left), toCoordinate(m_top));
   geometryChanged();
 }
 
@@ -766,8 +465,12 @@ void CQovBasicOle::FireEvent112(const QString& text, std::int32_t value) {
 // --- close ---
 
 void CQovBasicOle::onClose() {
-  for (classInformationS& entry : m_module.windows)
+  // Handles are never reused, so the entry made at creation is the only one holding this window:
+  // zeroing it directly keeps closing a whole project linear.
+  if (m_windowEntry < m_module.windows.size()) {
+    classInformationS& entry = m_module.windows[m_windowEntry];
     if (entry.window == static_cast<std::int32_t>(m_ownWindow)) entry.window = 0;
+  }
   for (const PartnerLink& link : m_partnerLinks)
     for (std::size_t i = 0; i < m_contacts.size(); ++i)
       platform::postMessage(link.partnerWindow, platform::kMsgPartnerClosing, m_ownWindow, 0);

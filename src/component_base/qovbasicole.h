@@ -9,6 +9,7 @@
 
 #include <QRect>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -45,10 +46,14 @@ class CQovBasicOle : public automation::ControlBase {
   ~CQovBasicOle() override;
 
   // automation::IDispatch: the standard members are served here, the derived ones by the table.
+  // Final: a derived component changes a member by overriding its operation, so the data bus may
+  // call RefreshData of a partner of this base directly.
   automation::HRESULT invoke(automation::DISPID dispid, automation::InvokeKind kind,
                              std::span<automation::Variant> args,
-                             automation::Variant* result) override;
+                             automation::Variant* result) final;
   const automation::TypeInfo* typeInfo() override;
+  // Names of the component's own members, then of the standard interface.
+  automation::HRESULT getIdOfName(const QString& name, automation::DISPID* dispid) override;
 
   platform::LRESULT windowProc(platform::UINT message, platform::WPARAM wParam,
                                platform::LPARAM lParam) override;
@@ -226,9 +231,9 @@ class CQovBasicOle : public automation::ControlBase {
   std::uint16_t m_fillRed = 192, m_fillGreen = 192, m_fillBlue = 192;
 
  private:
-  automation::HRESULT invokeStandard(automation::DISPID dispid, automation::InvokeKind kind,
-                                     std::span<automation::Variant> args,
-                                     automation::Variant* result, bool& served);
+  // The standard members' table reaches the operations and fields they serve.
+  friend struct StandardMemberTable;
+
   void mirrorToWatch(std::int32_t contact, const QString& text, std::int32_t value,
                      std::int32_t type);
   void layoutInnerControl();
@@ -238,7 +243,10 @@ class CQovBasicOle : public automation::ControlBase {
 
   ComponentModuleState& m_module;
   bool m_modified = false;
-  std::unique_ptr<automation::TypeInfo> m_fullTypeInfo;
+  // Shared by every component of the class (kept in the module state).
+  const automation::TypeInfo* m_fullTypeInfo = nullptr;
+  // This design twin's entry in the module-wide window list (none in the operator twin).
+  std::size_t m_windowEntry = SIZE_MAX;
   std::unique_ptr<automation::ControlSite> m_innerSite;
 };
 

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 #include <QCoreApplication>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <thread>
 
 #include "automation/classregistry.h"
 #include "automation/controlsite.h"
 #include "automation/dispatchcall.h"
+#include "automation/standarddispids.h"
 #include "platform/messagetarget.h"
 #include "platform/registrystore.h"
 #include "platform/widgets/window.h"
@@ -53,8 +59,9 @@ TEST(ControlSite, CreatesAControlAsAChildWindowAndDeliversCreationEvents) {
   EXPECT_EQ(site.classId(), kTestBlock);
   ASSERT_FALSE(log.events.empty());
   EXPECT_EQ(log.events[0], (std::pair<int, DISPID>{34007, 103}));
-  EXPECT_EQ(putProperty(site.dispatch(), 210, Variant::text(QStringLiteral("Блок"))), S_OK);
-  EXPECT_EQ(getTextProperty(site.dispatch(), 210), QStringLiteral("Блок"));
+  EXPECT_EQ(putProperty(site.dispatch(), dispid::Caption, Variant::text(QStringLiteral("Блок"))),
+            S_OK);
+  EXPECT_EQ(getTextProperty(site.dispatch(), dispid::Caption), QStringLiteral("Блок"));
   Variant unused;
   EXPECT_EQ(getProperty(site.dispatch(), 999, VT_BOOL, unused), DISP_E_MEMBERNOTFOUND);
 
@@ -90,4 +97,30 @@ TEST(ControlSite, UnregisteredAndUnloadableClassesLeaveTheSiteWithoutAWindow) {
             S_OK);
   EXPECT_EQ(site.create(broken, {}), CO_E_DLLNOTFOUND);
   EXPECT_EQ(classes::registerModule(QStringLiteral("/nonexistent/module.so")), CO_E_DLLNOTFOUND);
+}
+
+// The module's DllUnregisterServer calls back into the registry (unregisterClass); the registry
+// must not hold its lock across that call. Run on a thread so a deadlock fails instead of hanging.
+TEST(ClassRegistry, UnregisteringAModuleFinishesAndRemovesItsClasses) {
+  ASSERT_TRUE(testsupport::registerTestModules());
+  const QString module = QStringLiteral(STENDOR_TEST_MODULE);
+  std::promise<HRESULT> done;
+  std::future<HRESULT> result = done.get_future();
+  std::thread([done = std::move(done), module]() mutable {
+    done.set_value(classes::unregisterModule(module));
+  }).detach();
+  if (result.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    ADD_FAILURE() << "unregisterModule did not return (deadlock)";
+    std::fflush(stdout);
+    std::_Exit(1);  // the stuck thread holds the registry; nothing after this could run
+  }
+  EXPECT_EQ(result.get(), S_OK);
+  platform::Guid clsid;
+  EXPECT_NE(classes::clsidFromProgId(QStringLiteral("QOV.TestBlock.1"), &clsid), S_OK);
+  IClassFactory* factory = nullptr;
+  EXPECT_EQ(classes::getClassObject(kTestBlock, &factory), REGDB_E_CLASSNOTREG);
+
+  // Later tests of this binary expect the module registered again.
+  ASSERT_EQ(classes::registerModule(module), S_OK);
+  EXPECT_EQ(classes::clsidFromProgId(QStringLiteral("QOV.TestBlock.1"), &clsid), S_OK);
 }

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 
+#include "automation/standarddispids.h"
 #include "bushost.h"
 #include "component_base/qovbasicole.h"
 #include "platform/messages.h"
+#include "platform/usermessages.h"
 #include "support/testmodules.h"
 
 using namespace automation;
@@ -66,6 +68,24 @@ TEST_F(BusTest, ALinkWithoutADispatchInterfaceIsKeptButNeverUsed) {
   EXPECT_EQ(received(b), 0);
 }
 
+// A partner of the base is called directly, any other dispatch interface through Invoke; both get
+// the same arguments.
+TEST_F(BusTest, PartnersOfTheBaseAndOtherControlsReceiveTheSameDelivery) {
+  const int src = host.create(kRelay), relay = host.create(kRelay);
+  const int block = host.create("QOV.TestBlock.1");
+  putProperty(host.dispatch(block), 10, Variant::boolean(true));  // clear the block's call log
+  host.link(src, 2, relay, 1);
+  host.link(src, 2, block, 3);
+  ASSERT_EQ(component(src)->partnerLinks().size(), 2u);
+  EXPECT_EQ(component(src)->partnerLinks()[0].partnerComponent, component(relay));
+  EXPECT_EQ(component(src)->partnerLinks()[1].partnerComponent, nullptr);
+  send(src, 2, QStringLiteral("U1"), -7, 0);
+  EXPECT_EQ(received(relay), 1);
+  EXPECT_EQ(lastValue(relay), -7);
+  EXPECT_EQ(getTextProperty(host.dispatch(relay), 4), QStringLiteral("U1"));
+  EXPECT_EQ(getTextProperty(host.dispatch(block), 8), QStringLiteral("RefreshData 3 U1 -7 0"));
+}
+
 TEST_F(BusTest, DeliveryReachesEveryLinkAtTheContactOnly) {
   const int src = host.create(kRelay), x = host.create(kRelay), y = host.create(kRelay),
             z = host.create(kRelay);
@@ -86,7 +106,7 @@ TEST_F(BusTest, WatchModeMirrorsValuesToTheHost) {
   host.link(a, 2, b, 1);
   send(a, 2, QStringLiteral("t"), 7, 0);
   EXPECT_TRUE(host.eventsOf(162).empty());  // watch is off
-  platform::sendMessage(host.window(a), platform::WM_USER + 217, 0, 1);
+  platform::sendMessage(host.window(a), platform::kMsgWatch, 0, 1);
   host.clearEvents();
   send(a, 2, {}, 7, 0);
   send(a, 2, {}, component_base::bitsFromFloat(2.5f), 1);
@@ -106,10 +126,10 @@ TEST_F(BusTest, WatchModeMirrorsValuesToTheHost) {
   EXPECT_EQ(received(b), 7);  // the first value, before watch mode, too
 
   // Arrays: count + 1, capped.
-  invokeMethod(host.dispatch(a), 244,
+  invokeMethod(host.dispatch(a), dispid::RefreshData2,
                {Variant::i4(0), Variant::i4(1), Variant::text({}), Variant::i4(1234),
                 Variant::i4(600000), Variant::i4(101)});
-  invokeMethod(host.dispatch(a), 244,
+  invokeMethod(host.dispatch(a), dispid::RefreshData2,
                {Variant::i4(0), Variant::i4(1), Variant::text({}), Variant::i4(1234),
                 Variant::i4(9), Variant::i4(104)});
   const auto arrays = host.eventsOf(164);
@@ -132,7 +152,8 @@ TEST_F(BusTest, GetUncertainDataAnswersEveryPartnerAtTheContact) {
   // A contact without a stored value answers nothing.
   const int silent = host.create(kRelay), asker = host.create(kRelay);
   host.link(silent, 2, asker, 1);
-  invokeMethod(host.dispatch(silent), 251, {Variant::i4(0), Variant::i4(1), Variant::i4(2)});
+  invokeMethod(host.dispatch(silent), dispid::GetUncertainData,
+               {Variant::i4(0), Variant::i4(1), Variant::i4(2)});
   EXPECT_EQ(received(asker), 0);
 }
 
@@ -143,11 +164,11 @@ TEST_F(BusTest, PostRunFromScadaFillsInputsStillWithoutAValue) {
   host.link(sel, 1, relay, 1);
   host.link(sel2, 1, relay, 3);  // a MANAGE input is never requested
   host.setRunning(true);
-  invokeMethod(host.dispatch(relay), 250, {Variant::i4(0)});
+  invokeMethod(host.dispatch(relay), dispid::PostRunFromScada, {Variant::i4(0)});
   EXPECT_EQ(received(relay), 1);
   EXPECT_EQ(lastValue(relay), component_base::bitsFromFloat(8.0f));
   // The input holds a value now: a second start pass asks nothing.
-  invokeMethod(host.dispatch(relay), 250, {Variant::i4(0)});
+  invokeMethod(host.dispatch(relay), dispid::PostRunFromScada, {Variant::i4(0)});
   EXPECT_EQ(received(relay), 1);
 }
 
@@ -156,7 +177,7 @@ TEST_F(BusTest, LinkRemovalClearsConnectedForEveryRemovedRecord) {
   host.link(a, 2, b, 1);
   host.link(a, 2, c, 1);
   ASSERT_EQ(component(a)->partnerLinks().size(), 2u);
-  platform::sendMessage(host.window(a), platform::WM_USER + 227, host.window(b), 2);
+  platform::sendMessage(host.window(a), platform::kMsgLinkRemoved, host.window(b), 2);
   ASSERT_EQ(component(a)->partnerLinks().size(), 1u);
   EXPECT_EQ(component(a)->partnerLinks()[0].partnerWindow, host.window(c));
   EXPECT_FALSE(component(a)->contacts()[1].connected);  // although the link to c remains
@@ -195,12 +216,12 @@ TEST_F(BusTest, AClosingComponentTellsEachPartnerOncePerDeclaredContact) {
   struct Counter : platform::MessageTarget {
     int closings = 0;
     platform::LRESULT windowProc(platform::UINT m, platform::WPARAM, platform::LPARAM) override {
-      closings += m == platform::WM_USER + 205;
+      closings += m == platform::kMsgPartnerClosing;
       return 0;
     }
   } partner;
   const int a = host.create(kRelay);
-  invokeMethod(host.dispatch(a), 228,
+  invokeMethod(host.dispatch(a), dispid::connectionInfo,
                {Variant::i4(static_cast<int>(host.window(a))), Variant::i4(2),
                 Variant::i4(static_cast<int>(partner.handle())), Variant::i4(1)});
   host.site(a).destroy();

@@ -1,6 +1,7 @@
 #include "bushost.h"
 
 #include "automation/classregistry.h"
+#include "automation/standarddispids.h"
 #include "platform/messages.h"
 
 namespace testsupport {
@@ -26,7 +27,8 @@ int BusHost::create(const char* progId, bool operatorTwin) {
   m_creatingOperator = operatorTwin;
   if (failed(site->create(clsid, p))) return -1;
   m_creatingOperator = false;
-  putProperty(site->dispatch(), 211, Variant::i4(static_cast<std::int32_t>(site->window())));
+  putProperty(site->dispatch(), automation::dispid::uniqueIdent,
+              Variant::i4(static_cast<std::int32_t>(site->window())));
   m_sites.push_back(std::move(site));
   return index;
 }
@@ -35,10 +37,10 @@ void BusHost::link(int from, int fromContact, int to, int toContact) {
   const auto wa = static_cast<std::int32_t>(window(from)),
              wb = static_cast<std::int32_t>(window(to));
   invokeMethod(
-      dispatch(from), 228,
+      dispatch(from), automation::dispid::connectionInfo,
       {Variant::i4(wa), Variant::i4(fromContact), Variant::i4(wb), Variant::i4(toContact)});
   invokeMethod(
-      dispatch(to), 228,
+      dispatch(to), automation::dispid::connectionInfo,
       {Variant::i4(wb), Variant::i4(toContact), Variant::i4(wa), Variant::i4(fromContact)});
 }
 
@@ -64,9 +66,9 @@ void BusHost::onControlEvent(int controlId, DISPID dispid, std::span<Variant> ar
     for (auto& s : m_sites) {
       if (s->window() != partner || !s->isLive()) continue;
       Variant me;
-      getProperty(s->dispatch(), 233, VT_DISPATCH, me);
+      getProperty(s->dispatch(), automation::dispid::meDispatch, VT_DISPATCH, me);
       args[1].target() = me;
-      args[2].target() = Variant::text(getTextProperty(s->dispatch(), 210));
+      args[2].target() = Variant::text(getTextProperty(s->dispatch(), automation::dispid::Caption));
     }
   }
 }

@@ -46,6 +46,7 @@ class Selector : public BasicComponent {
  private:
   float m_value = 0, m_minimum = 0, m_maximum = 100, m_step = 1;
   QPointer<QDoubleSpinBox> m_face;
+  bool m_typing = false;  // the value comes from the face: it is not written back to it
 };
 
 class Button : public BasicComponent {

@@ -41,8 +41,13 @@ int Selector::onCreate() {
     m_face->setRange(m_minimum, m_maximum);
     m_face->setSingleStep(m_step);
     m_face->setDecimals(3);
-    QObject::connect(m_face, &QDoubleSpinBox::valueChanged, this,
-                     [this](double v) { applyValue(static_cast<float>(v), true); });
+    QObject::connect(m_face, &QDoubleSpinBox::valueChanged, this, [this](double v) {
+      // The box already shows what the user typed: writing it back would rewrite the text
+      // under the cursor (42.2 as a float reads back as 42.200).
+      m_typing = true;
+      applyValue(static_cast<float>(v), true);
+      m_typing = false;
+    });
     setInnerWidget(m_face);
   }
   applyValue(m_value, false);
@@ -58,7 +63,7 @@ void Selector::applyValue(float value, bool toTwin) {
   c.valueKind = 1;
   c.lastReal = value;
   c.companionText = helpString();
-  if (m_face && m_face->value() != value) {
+  if (m_face && !m_typing && static_cast<float>(m_face->value()) != value) {
     const QSignalBlocker block(m_face);
     m_face->setValue(value);
   }

@@ -2,7 +2,9 @@
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
+#include "automation/standarddispids.h"
 #include "component_base/bushost.h"
 #include "component_base/qovbasicole.h"
 #include "platform/widgets/windowops.h"
@@ -19,8 +21,10 @@ class BasicComponentsTest : public ::testing::Test {
   // Both twins of one component, introduced to each other as the loader does.
   std::pair<int, int> twins(const char* progId) {
     const int op = host.create(progId, true), design = host.create(progId);
-    putProperty(host.dispatch(design), 212, Variant::i4(static_cast<int>(host.window(op))));
-    putProperty(host.dispatch(op), 212, Variant::i4(static_cast<int>(host.window(design))));
+    putProperty(host.dispatch(design), dispid::SecondIdent,
+                Variant::i4(static_cast<int>(host.window(op))));
+    putProperty(host.dispatch(op), dispid::SecondIdent,
+                Variant::i4(static_cast<int>(host.window(design))));
     return {op, design};
   }
   template <class W>
@@ -60,7 +64,7 @@ TEST_F(BasicComponentsTest, AnIndicatorAsksForTheSelectorsValueAtStart) {
   putProperty(host.dispatch(sel), 1, Variant::r4(3.5f));
   host.link(sel, 1, ind, 1);
   host.setRunning(true);
-  invokeMethod(host.dispatch(ind), 250, {Variant::i4(0)});
+  invokeMethod(host.dispatch(ind), dispid::PostRunFromScada, {Variant::i4(0)});
   EXPECT_EQ(shown(ind), QStringLiteral("3.50"));
   (void)selOp;
   (void)indOp;
@@ -83,4 +87,32 @@ TEST_F(BasicComponentsTest, AButtonPulsesAndATextInputSendsItsText) {
   emit edit->editingFinished();
   EXPECT_EQ(shown(b), QStringLiteral("Партия 7"));
   EXPECT_EQ(getTextProperty(host.dispatch(txt), 1), QStringLiteral("Партия 7"));
+}
+
+// Typing into the selector's number box works as in any spin box: the component takes each value
+// the box reports without writing it back into the text under the cursor.
+TEST_F(BasicComponentsTest, TypingIntoTheSelectorsNumberBoxKeepsEveryDigit) {
+  auto [selOp, sel] = twins("QOV.Selector.1");
+  auto [indOp, ind] = twins("QOV.Indicator.1");
+  host.link(sel, 1, ind, 1);
+  host.setRunning(true);
+  QDoubleSpinBox* box = face<QDoubleSpinBox>(selOp);
+  ASSERT_NE(box, nullptr);
+  const QString point = box->locale().decimalPoint();
+  for (const QString& typed : {QStringLiteral("42") + point + QStringLiteral("25"),
+                               QStringLiteral("7") + point + QStringLiteral("125"),
+                               QStringLiteral("7") + point + QStringLiteral("5")}) {
+    SCOPED_TRACE(typed.toStdString());
+    box->selectAll();
+    QTest::keyClicks(box, typed);
+    EXPECT_EQ(box->cleanText(), typed);  // the text under the cursor is left as typed
+    EXPECT_DOUBLE_EQ(box->value(), box->locale().toDouble(typed));
+    Variant v;
+    ASSERT_EQ(getProperty(host.dispatch(selOp), 1, VT_R4, v), S_OK);
+    EXPECT_FLOAT_EQ(static_cast<float>(v.toDouble()), static_cast<float>(box->value()));
+    ASSERT_EQ(getProperty(host.dispatch(sel), 1, VT_R4, v), S_OK);  // the twin follows
+    EXPECT_FLOAT_EQ(static_cast<float>(v.toDouble()), static_cast<float>(box->value()));
+  }
+  EXPECT_EQ(shown(ind), QStringLiteral("7.50"));  // the last value travelled on the bus
+  (void)indOp;
 }
