@@ -29,6 +29,7 @@
 #include "views/childframe.h"
 #include "views/linkprotocol.h"
 #include "views/mainframewindow.h"
+#include "views/restack.h"
 
 namespace app {
 
@@ -249,7 +250,7 @@ void CMainFrame::finishFileLink(int first, int second, int secondContact) {
 }
 
 void CMainFrame::startStackingOrder() {
-  project::startStackingOrder([](platform::HWND w) { platform::bringWindowToTop(w); });
+  project::startStackingOrder(views::restackWindows);
 }
 
 void CMainFrame::showPageFrames() {
