@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/commandline.h"
+#include "app/commandlineproject.h"
 #include "app/mainframe.h"
 #include "app/projectdump.h"
 #include "app/setup.h"
@@ -107,19 +108,10 @@ int main(int argc, char** argv) {
   app::CMainFrame frame;
   if (!frame.create()) return 1;
 
-  if (!cl.convertIn.isEmpty()) {
-    project::projectState().projectPath = cl.convertIn;
-    project::OpenProject(frame, cl.convertIn);
-    project::waitForStackingOrder();
-    QApplication::processEvents();
-    return project::SaveProject(frame, cl.convertOut) ? 0 : 1;
-  }
+  if (!cl.convertIn.isEmpty()) return app::convertProject(frame, cl.convertIn, cl.convertOut);
 
   if (!cl.runFile.isEmpty()) {
-    project::projectState().projectPath = cl.runFile;
-    project::OpenProject(frame, cl.runFile);
-    project::waitForStackingOrder();
-    QApplication::processEvents();
+    if (!app::openCommandLineProject(frame, cl.runFile)) return 1;
     frame.runCommand();
     QElapsedTimer clock;
     clock.start();
