@@ -1,5 +1,6 @@
 #include "project/componentattributes.h"
 
+#include <QHash>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
@@ -153,11 +154,18 @@ void ApplyComponentProperties(const pugi::xml_node& element, int recordIndex) {
   }
   if (!r.hasLiveControl()) return;
 
+  // The element's attributes are read once, not searched once per descriptor; the first of a
+  // repeated name counts, as a lookup by name would find it.
+  QHash<QString, const char*> attributes;
+  for (const pugi::xml_attribute& a : element.attributes()) {
+    const QString name = QString::fromUtf8(a.name());
+    if (!attributes.contains(name)) attributes.insert(name, a.value());
+  }
   std::vector<PropertyDescriptor> list = collectPropertyList(recordIndex);
   for (PropertyDescriptor& d : list) {
-    const QByteArray name = d.name.toUtf8();
-    if (!hasAttribute(element, name.constData())) continue;
-    const QString text = attributeText(element, name.constData());
+    const auto found = attributes.constFind(d.name);
+    if (found == attributes.constEnd()) continue;
+    const QString text = QString::fromUtf8(*found);
     Variant value;
     if (d.vt == VT_BSTR) {
       value = Variant::text(text);

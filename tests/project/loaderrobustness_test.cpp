@@ -180,3 +180,28 @@ TEST_F(LoaderRobustnessTest, HostileGeometryIsClampedAndEveryStepStaysDefined) {
   EXPECT_EQ(saved[1].attribute(QStringLiteral("Top")), QStringLiteral("2147483647"));
   EXPECT_EQ(saved[1].attribute(QStringLiteral("Width")), QStringLiteral("2147483647"));
 }
+
+TEST_F(LoaderRobustnessTest, OnlyNamesEndingInAProjectExtensionAreOpenedAndFailuresSayWhy) {
+  const QString good = dir.filePath(QStringLiteral("good.sdx"));
+  ASSERT_TRUE(QFile::copy(fixture("twins.sdx"), good));
+  struct Case {
+    QString path;
+    bool accepted, loaded;
+  };
+  const Case cases[] = {
+      {good, true, true},
+      {good + QStringLiteral(".bak"), false, false},
+      {dir.filePath(QStringLiteral("d.sdx/../../dev/zero")), false, false},
+      {dir.filePath(QStringLiteral("missing.scfg")), true, false},
+      {dir.path() + QStringLiteral("/.tmp"), true, false},  // a directory
+  };
+  QDir().mkpath(dir.filePath(QStringLiteral("d.sdx")));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    frame->discardProject();
+    const OpenOutcome outcome = OpenProjectFile(*frame, c.path);
+    EXPECT_EQ(outcome.accepted, c.accepted);
+    EXPECT_EQ(outcome.loaded, c.loaded);
+    EXPECT_EQ(outcome.reason.isEmpty(), c.loaded) << outcome.reason.toStdString();
+  }
+}
