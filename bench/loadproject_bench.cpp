@@ -55,7 +55,6 @@ void BM_LoadProject(benchmark::State& state) {
     project::projectState() = project::ProjectState{};
     state.ResumeTiming();
     project::OpenProject(*g_frame, path);
-    project::waitForStackingOrder();
   }
   if (project::CCommon::instance().recordCount() != 3 * n)
     state.SkipWithError("not every record loaded");
@@ -79,8 +78,13 @@ void BM_SaveProject(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   g_frame->discardProject();
   project::projectState() = project::ProjectState{};
-  project::OpenProject(*g_frame, projectFile(n));
-  project::waitForStackingOrder();
+  const QString source = projectFile(n);
+  // The load of the same project in the same run, for the goal that a save is no slower.
+  QElapsedTimer load;
+  load.start();
+  project::OpenProject(*g_frame, source);
+  QApplication::processEvents();
+  const double loadMs = load.nsecsElapsed() / 1e6;
   const QString target = g_home->filePath(QStringLiteral("saved-%1.sdx").arg(n));
   for (auto _ : state)
     if (!project::SaveProject(*g_frame, target)) state.SkipWithError("save failed");
@@ -88,9 +92,16 @@ void BM_SaveProject(benchmark::State& state) {
   state.counters["per_component_us"] = benchmark::Counter(
       n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert,
       benchmark::Counter::kIs1000);
+  state.counters["load_ms"] = loadMs;
   g_frame->discardProject();
 }
-BENCHMARK(BM_SaveProject)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Goals: 100 000 ≤ 11 × 10 000 (linear), and each save ≤ its load_ms.
+BENCHMARK(BM_SaveProject)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 void BM_ParseOnly(benchmark::State& state) {
   const QString path = projectFile(static_cast<int>(state.range(0)));

@@ -21,6 +21,7 @@
 #include "services/serviceids.h"
 #include "views/childframe.h"
 #include "views/mainframewindow.h"
+#include "views/restack.h"
 
 namespace app {
 
@@ -153,7 +154,7 @@ void Host::finishFileLink(int first, int second, int secondContact) {
 }
 
 void Host::startStackingOrder() {
-  project::startStackingOrder([](platform::HWND w) { platform::bringWindowToTop(w); });
+  project::startStackingOrder(views::restackWindows);
 }
 
 void Host::showPageFrames() {

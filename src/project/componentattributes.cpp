@@ -1,5 +1,8 @@
 #include "project/componentattributes.h"
 
+#include <QHash>
+#include <cfloat>
+#include <cmath>
 #include <cstdlib>
 
 #include "automation/dispatchcall.h"
@@ -15,6 +18,12 @@ namespace project {
 using namespace automation;
 
 namespace {
+
+// A double narrowed to float without leaving the float range (out of range is undefined).
+float narrowedToFloat(double v) {
+  if (std::isfinite(v) && std::fabs(v) > FLT_MAX) return v < 0 ? -FLT_MAX : FLT_MAX;
+  return static_cast<float>(v);
+}
 
 constexpr DISPID kCaption = 210, kUniqueIdent = 211, kIsVisibleAtRunTime = 230, kHelpString = 231,
                  kWidth = 236, kHeight = 237, kLeft = 238, kTop = 239;
@@ -34,7 +43,7 @@ bool convertAttribute(const PropertyDescriptor& d, const QString& text, Variant&
       out = Variant::i4(readInt(text));
       return true;
     case VT_R4:
-      out = Variant::r4(static_cast<float>(readDecimal(text)));
+      out = Variant::r4(narrowedToFloat(readDecimal(text)));
       return true;
     case VT_R8:
       out = Variant::r8(readDecimal(text));
@@ -96,20 +105,21 @@ void ApplyStandardAttributes(const pugi::xml_node& element, int recordIndex, Pag
   // Help string, when present at all.
   if (live && hasAttribute(element, "m_sHelpString"))
     putProperty(disp, kHelpString, VT_BSTR, Variant::text(attributeText(element, "m_sHelpString")));
-  // Geometry.
-  std::int32_t width = encoding::readInt(attributeText(element, "Width"));
-  std::int32_t height = encoding::readInt(attributeText(element, "height"));
+  // Geometry, clamped so that the sums below and in the views stay defined.
+  std::int32_t width = encoding::readGeometry(attributeText(element, "Width"));
+  std::int32_t height = encoding::readGeometry(attributeText(element, "height"));
   if (width == 0) width = 62;
   if (height == 0) height = 52;
-  const std::int32_t left = encoding::readInt(attributeText(element, "Left"));
-  std::int32_t top = encoding::readInt(attributeText(element, "Top"));
+  const std::int32_t left = encoding::readGeometry(attributeText(element, "Left"));
+  std::int32_t top = encoding::readGeometry(attributeText(element, "Top"));
   if (!r.isOperatorView) top = -top;
   r.sortIndex = encoding::readInt(attributeText(element, "SortIndex"));
   r.hostView = view;
   // Operator twins sit at their page position less the scroll position.
   if (live && r.isOperatorView && view) {
     const QPoint scroll = view->scrollPosition();
-    view->placeControlWindow(r.controlWindow(), left - scroll.x(), top - scroll.y(), width, height);
+    view->placeControlWindow(r.controlWindow(), saturatedInt(std::int64_t{left} - scroll.x()),
+                             saturatedInt(std::int64_t{top} - scroll.y()), width, height);
   }
   r.rect = IntRect{left, top, left + width, top + height};
   r.savedRect = r.rect;
@@ -144,11 +154,18 @@ void ApplyComponentProperties(const pugi::xml_node& element, int recordIndex) {
   }
   if (!r.hasLiveControl()) return;
 
+  // The element's attributes are read once, not searched once per descriptor; the first of a
+  // repeated name counts, as a lookup by name would find it.
+  QHash<QString, const char*> attributes;
+  for (const pugi::xml_attribute& a : element.attributes()) {
+    const QString name = QString::fromUtf8(a.name());
+    if (!attributes.contains(name)) attributes.insert(name, a.value());
+  }
   std::vector<PropertyDescriptor> list = collectPropertyList(recordIndex);
   for (PropertyDescriptor& d : list) {
-    const QByteArray name = d.name.toUtf8();
-    if (!hasAttribute(element, name.constData())) continue;
-    const QString text = attributeText(element, name.constData());
+    const auto found = attributes.constFind(d.name);
+    if (found == attributes.constEnd()) continue;
+    const QString text = QString::fromUtf8(*found);
     Variant value;
     if (d.vt == VT_BSTR) {
       value = Variant::text(text);

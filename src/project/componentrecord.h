@@ -9,21 +9,26 @@
 #include "platform/guid.h"
 #include "platform/wintypes.h"
 #include "project/contactslot.h"
+#include "project/geometrylimits.h"
 #include "project/linkdata.h"
 
 namespace project {
 
 class PageView;
 class CCommon;
+struct XmlElement;
 
 inline constexpr const char* kLinkProgId = "QOV.QovConnLink.1";
 inline constexpr const char* kGroupBoxProgId = "GroupBox";
 inline constexpr const char* kDeletedGroupBoxProgId = "DeletedGroupBox";
+// The colour the group-box command gives a new group box (0x3CDCDC).
+inline constexpr std::uint32_t kDefaultGroupColour = 3988700;
 
 struct IntRect {
   std::int32_t left = 0, top = 0, right = 0, bottom = 0;
-  std::int32_t width() const { return right - left; }
-  std::int32_t height() const { return bottom - top; }
+  // Saturated: a rectangle from hostile values still has a defined size.
+  std::int32_t width() const { return saturatedInt(std::int64_t{right} - left); }
+  std::int32_t height() const { return saturatedInt(std::int64_t{bottom} - top); }
   friend bool operator==(const IntRect&, const IntRect&) = default;
 };
 
@@ -59,6 +64,9 @@ class ComponentRecord {
   std::uint32_t linkColor = 0;
   std::uint32_t groupColor = 0;
   ContactSlots contacts;
+  // The file's element of a component whose control could not be created (its module is
+  // missing): written back unchanged when the project is saved.
+  std::shared_ptr<const XmlElement> keptElement;
 
   const platform::Guid& guid() const { return m_guid; }
   platform::HWND uniqueId() const { return m_uniqueId; }

@@ -1,9 +1,9 @@
 #include "project/projectloader.h"
 #include "platform/usermessages.h"
 
-#include <QFile>
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <pugixml.hpp>
 
 #include "automation/dispatchcall.h"
@@ -19,6 +19,7 @@
 #include "project/startpasses.h"
 #include "project/valueencoding.h"
 #include "project/xmlattributes.h"
+#include "project/xmlfile.h"
 
 namespace project {
 
@@ -37,10 +38,18 @@ bool readBoolAttribute(const pugi::xml_node& n, const char* name, bool fallback)
   return encoding::readBool(attributeText(n, name), fallback);
 }
 
+// The extensions OpenProject accepts, at the end of the name only: "dir.sdx/../../dev/zero" is not
+// a project file.
+bool hasProjectExtension(const QString& path) {
+  return path.endsWith(QStringLiteral(".sdx")) || path.endsWith(QStringLiteral(".tmp")) ||
+         path.endsWith(QStringLiteral(".scfg"));
+}
+
 class Loader {
  public:
   Loader(ProjectHost& host, const QString& path) : m_host(host), m_path(path) {}
-  void run();
+  // Returns whether the file was read; otherwise `reason` says why.
+  bool run(QString& reason);
 
  private:
   bool createPage(const pugi::xml_node& page, int& pageIndex);
@@ -50,13 +59,22 @@ class Loader {
   void readCompileParams(const pugi::xml_node& project);
   void startInitializationComponents();
   void finishLook();
+  void reportSkipped(const pugi::xml_node& element, const QString& why);
 
   ProjectHost& m_host;
   QString m_path;
   ProjectState& m_state = projectState();
   CCommon& m_common = CCommon::instance();
   int m_progress = 0;
+  int m_refusedLinks = 0;
 };
+
+void Loader::reportSkipped(const pugi::xml_node& element, const QString& why) {
+  m_host.journal(2, kJournalErrorCode,
+                 QStringLiteral("Компонент ") + attributeText(element, "ProgID") +
+                     QStringLiteral(" «") + attributeText(element, "Caption") +
+                     QStringLiteral("» не загружен: ") + why);
+}
 
 void Loader::finishLook() {
   m_common.clearSelection();
@@ -65,33 +83,40 @@ void Loader::finishLook() {
   m_host.feedback().updateTitle();
 }
 
-void Loader::run() {
+bool Loader::run(QString& reason) {
   m_host.feedback().beginLoadingLook();
   m_state.busy = m_state.loading = true;
   m_host.feedback().setStatusText(QStringLiteral("Загрузка компонентов"));
 
   // The whole file is read first: a file that is not well-formed loads nothing at all.
   pugi::xml_document doc;
-  QFile file(m_path);
+  QByteArray bytes;
   bool parsed = false;
-  if (file.open(QIODevice::ReadOnly)) {
-    const QByteArray bytes = file.readAll();
-    parsed = doc.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), kParseFlags,
-                             pugi::encoding_utf8);
+  if (readProjectFile(m_path, projectFileLimit(), bytes, reason)) {
+    const pugi::xml_parse_result result = doc.load_buffer(
+        bytes.constData(), static_cast<size_t>(bytes.size()), kParseFlags, pugi::encoding_utf8);
+    parsed = result;
+    if (!parsed) reason = QString::fromUtf8(result.description());
   }
+  bytes = QByteArray();  // the document holds its own copy
   const pugi::xml_node project = doc.document_element();
+  if (parsed && !project) reason = QStringLiteral("нет корневого элемента");
   if (!parsed || !project) {
+    m_host.journal(2, kJournalErrorCode,
+                   QStringLiteral("Файл проекта ") + m_path + QStringLiteral(": ") + reason);
     m_host.journal(1, kJournalErrorCode,
                    QStringLiteral("Ошибка открытия файла проекта. Ошибка открытия XML"));
     m_state.busy = m_state.loading = false;
     finishLook();
-    return;
+    return false;
   }
   m_state.loadedFilePath = m_path;
-  const int componentCount = encoding::readInt(attributeText(project, "ComponentCount"));
-  const int linkCount = encoding::readInt(attributeText(project, "ConnLinkCount"));
-  m_common.reserve(std::max(0, componentCount) + std::max(0, linkCount));
-  m_host.feedback().setProgressRange(std::max(0, componentCount));
+  const int componentCount =
+      std::max(0, encoding::readInt(attributeText(project, "ComponentCount")));
+  const int linkCount = std::max(0, encoding::readInt(attributeText(project, "ConnLinkCount")));
+  m_common.reserve(static_cast<int>(std::min<std::int64_t>(std::int64_t{componentCount} + linkCount,
+                                                           std::numeric_limits<int>::max())));
+  m_host.feedback().setProgressRange(componentCount);
   readCompileParams(project);
   m_state.checkConfiguration =
       readBoolAttribute(project, "CheckConfiguration", m_state.checkConfiguration);
@@ -111,7 +136,7 @@ void Loader::run() {
     } else if (std::strcmp(name, "ConnectionLink") == 0) {
       if (firstLink) {
         firstLink = false;
-        m_host.feedback().setProgressRange(std::max(0, linkCount));
+        m_host.feedback().setProgressRange(linkCount);
         m_progress = 0;
         m_host.feedback().setStatusText(QStringLiteral("Загрузка соединений"));
       }
@@ -119,6 +144,10 @@ void Loader::run() {
       m_host.feedback().setProgressPosition(++m_progress);
     }
   }
+  if (m_refusedLinks > 0)
+    m_host.journal(2, kJournalErrorCode,
+                   QStringLiteral("Связи, повторяющие уже созданные, не загружены: ") +
+                       QString::number(m_refusedLinks));
   RunStartPasses();
   finishLook();
   startInitializationComponents();
@@ -133,6 +162,7 @@ void Loader::run() {
   m_state.loading = m_state.busy = false;
   m_host.showPageFrames();
   m_host.restartPageCheckTimer();
+  return true;
 }
 
 void Loader::readCompileParams(const pugi::xml_node& project) {
@@ -141,8 +171,8 @@ void Loader::readCompileParams(const pugi::xml_node& project) {
   for (pugi::xml_node child : project.children("CompileParams")) {
     cp.asDialog = readBoolAttribute(child, "AsDialog", cp.asDialog);
     cp.asFullWindowMax = readBoolAttribute(child, "AsFullWindowMax", cp.asFullWindowMax);
-    if (hasAttribute(child, "CX")) cp.cx = encoding::readInt(attributeText(child, "CX"));
-    if (hasAttribute(child, "CY")) cp.cy = encoding::readInt(attributeText(child, "CY"));
+    if (hasAttribute(child, "CX")) cp.cx = encoding::readGeometry(attributeText(child, "CX"));
+    if (hasAttribute(child, "CY")) cp.cy = encoding::readGeometry(attributeText(child, "CY"));
     cp.saveConfigOnClose = readBoolAttribute(child, "SaveConfigOnClose", cp.saveConfigOnClose);
     if (const auto guid = encoding::readGuid(attributeText(child, "ProjectGUID")))
       cp.projectGuid = *guid;
@@ -180,11 +210,13 @@ bool Loader::createPage(const pugi::xml_node& page, int& pageIndex) {
     rec.foreColor = static_cast<std::uint32_t>(encoding::readInt(attributeText(page, "ForeColor")));
     if (design) design->setGridColour(rec.foreColor);
   }
-  rec.top = encoding::readInt(attributeText(page, "Top"));
-  rec.bottom = encoding::readInt(attributeText(page, "Bottom"));
-  rec.left = encoding::readInt(attributeText(page, "Left"));
-  rec.right = encoding::readInt(attributeText(page, "Right"));
-  frame->placeFrame(rec.left, rec.top, rec.right - rec.left, rec.bottom - rec.top);
+  // The file's rectangle only places the frame: the page record keeps 0 in all four, which is
+  // what files written by the editor carry.
+  const int top = encoding::readGeometry(attributeText(page, "Top"));
+  const int bottom = encoding::readGeometry(attributeText(page, "Bottom"));
+  const int left = encoding::readGeometry(attributeText(page, "Left"));
+  const int right = encoding::readGeometry(attributeText(page, "Right"));
+  frame->placeFrame(left, top, right - left, bottom - top);
   m_host.feedback().postPropertiesApply();
   return true;
 }
@@ -193,7 +225,13 @@ void Loader::createComponents(const pugi::xml_node& page, int pageIndex) {
   // Operator twins first, so that each design twin finds its twin when it is created.
   PageFrame* frame = pageTable()[static_cast<size_t>(pageIndex)].frame;
   for (pugi::xml_node c : page.children("Component")) {
-    if (attributeText(c, "IsOperatorView") != u"True") continue;
+    const QString pass = attributeText(c, "IsOperatorView");
+    if (pass != u"True") {
+      // Created in neither pass; said once, here.
+      if (pass != u"False")
+        reportSkipped(c, QStringLiteral("IsOperatorView не равен \"True\" или \"False\""));
+      continue;
+    }
     createComponent(c, frame->operatorView());
     m_host.feedback().setProgressPosition(++m_progress);
   }
@@ -215,7 +253,10 @@ void Loader::createComponent(const pugi::xml_node& element, PageView* view) {
   const bool isOperator = encoding::readBool(attributeText(element, "IsOperatorView"), false);
   const bool isDebug = encoding::readBool(attributeText(element, "IsDebug"), false);
   // A component without a usable GUID could never be told apart from its twin: not created.
-  if (!guid) return;
+  if (!guid) {
+    reportSkipped(element, QStringLiteral("GUID не читается"));
+    return;
+  }
   if (progId == QLatin1String(kLinkProgId) || !view || !platform::isWindow(view->window())) return;
   if (isIgnored(progId)) {
     m_host.journal(
@@ -226,6 +267,8 @@ void Loader::createComponent(const pugi::xml_node& element, PageView* view) {
   }
   if (progId == QLatin1String(kGroupBoxProgId) && !m_state.standaloneMode) {
     const int index = view->createGroupBox(*guid);
+    // As the group-box command creates it; the file's GroupColor, when given, overrides.
+    if (m_common.isValidIndex(index)) m_common.record(index).groupColor = kDefaultGroupColour;
     ApplyStandardAttributes(element, index, view, m_state.projectXmlVersion);
     ApplyComponentProperties(element, index);
     return;
@@ -239,6 +282,7 @@ void Loader::createComponent(const pugi::xml_node& element, PageView* view) {
     m_host.journal(1, kJournalErrorCode,
                    QStringLiteral("Компонент ") + progId +
                        QStringLiteral(" не загружен из проекта ") + m_state.loadedFilePath);
+    r.keptElement = std::make_shared<const XmlElement>(copiedElement(element));
     return;
   }
   r.isOperatorView = isOperator ? 1 : 0;
@@ -309,7 +353,10 @@ void Loader::resolveLink(const pugi::xml_node& element) {
   m_host.beginFileLink(from, firstContact);
   m_host.finishFileLink(from, to, secondContact);
   const int last = m_common.recordCount() - 1;
-  if (m_common.recordCount() <= before || !m_common.record(last).isLink) return;
+  if (m_common.recordCount() <= before || !m_common.record(last).isLink) {
+    ++m_refusedLinks;
+    return;
+  }
   ComponentRecord& link = m_common.record(last);
   const QString colour = attributeText(element, "linkColor");
   if (!colour.isEmpty()) link.linkColor = static_cast<std::uint32_t>(encoding::readInt(colour));
@@ -330,18 +377,28 @@ void Loader::startInitializationComponents() {
 
 }  // namespace
 
-bool OpenProject(ProjectHost& host, const QString& path, bool standaloneStart) {
+OpenOutcome OpenProjectFile(ProjectHost& host, const QString& path, bool standaloneStart) {
   if (pageTable().size() == 1 && CCommon::instance().recordCount() == 0) host.discardProject();
-  if (!path.contains(QStringLiteral(".sdx")) && !path.contains(QStringLiteral(".tmp")) &&
-      !path.contains(QStringLiteral(".scfg")))
-    return false;
-  LoadProject(host, path);
+  OpenOutcome outcome;
+  if (!hasProjectExtension(path)) {
+    outcome.reason = QStringLiteral("имя файла не оканчивается на .sdx, .tmp или .scfg");
+    return outcome;
+  }
+  outcome.accepted = true;
+  outcome.loaded = LoadProject(host, path, &outcome.reason);
   if (!standaloneStart) host.feedback().refillProjectPane();
-  return true;
+  return outcome;
 }
 
-void LoadProject(ProjectHost& host, const QString& path) {
-  Loader(host, path).run();
+bool OpenProject(ProjectHost& host, const QString& path, bool standaloneStart) {
+  return OpenProjectFile(host, path, standaloneStart).accepted;
+}
+
+bool LoadProject(ProjectHost& host, const QString& path, QString* reason) {
+  QString why;
+  const bool loaded = Loader(host, path).run(why);
+  if (reason) *reason = why;
+  return loaded;
 }
 
 }  // namespace project

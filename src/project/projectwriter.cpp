@@ -1,5 +1,7 @@
 #include "project/projectwriter.h"
 
+#include <QHash>
+#include <unordered_map>
 #include <vector>
 
 #include "automation/classregistry.h"
@@ -39,16 +41,26 @@ QString descriptorText(const PropertyDescriptor& d) {
   return {};
 }
 
-QString currentClsidText(const QString& progId) {
+// The class the control was created from, so that a component keeps its class across a save even
+// when the file's ProgID named another; the registry's class for the ProgID only when the control
+// cannot say (group boxes, controls that are gone). Lookups are remembered for one save.
+QString classIdText(const ComponentRecord& r, QHash<QString, QString>& lookedUp) {
+  const platform::Guid own = r.control ? r.control->classId() : platform::Guid{};
+  if (!own.isNull()) return enc::writeGuid(own);
+  auto found = lookedUp.constFind(r.progId);
+  if (found != lookedUp.constEnd()) return *found;
   platform::Guid clsid;
-  if (failed(classes::clsidFromProgId(progId, &clsid))) clsid = platform::Guid{};
-  return enc::writeGuid(clsid);
+  if (failed(classes::clsidFromProgId(r.progId, &clsid))) clsid = platform::Guid{};
+  return *lookedUp.insert(r.progId, enc::writeGuid(clsid));
 }
 
-// Whether the record lies on the page with this frame window.
-bool onPage(const ComponentRecord& r, platform::HWND frameWindow) {
-  return r.hostView && frameWindow != 0 && r.hostView->frameWindow() == frameWindow;
+// A design twin's top is stored negated; saturated so that INT_MIN has a defined negation.
+std::int32_t negatedTop(std::int32_t top) {
+  return saturatedInt(-std::int64_t{top});
 }
+
+bool writeElement(XmlElement& e, int recordIndex, const QString& guidText,
+                  QHash<QString, QString>& lookedUp);
 
 void writeLink(XmlElement& e, const ComponentRecord& r) {
   e.setAttribute(QStringLiteral("ownGUID"), enc::writeGuid(r.guid()));
@@ -72,6 +84,14 @@ QString normalisedProjectFileName(const QString& path) {
 }
 
 bool WriteComponentElement(XmlElement& e, int recordIndex, const QString& guidText) {
+  QHash<QString, QString> lookedUp;
+  return writeElement(e, recordIndex, guidText, lookedUp);
+}
+
+namespace {
+
+bool writeElement(XmlElement& e, int recordIndex, const QString& guidText,
+                  QHash<QString, QString>& lookedUp) {
   CCommon& common = CCommon::instance();
   const ComponentRecord& r = common.record(recordIndex);
   const bool groupBox = r.isGroupBox();
@@ -81,10 +101,17 @@ bool WriteComponentElement(XmlElement& e, int recordIndex, const QString& guidTe
                          QStringLiteral(". Причина: не поддерживает одно из стандартных свойств"));
     return false;
   };
+  // A component whose control could not be created goes back as it was read, so that saving a
+  // project opened without one of its modules loses nothing of it.
+  if (r.keptElement) {
+    e.attributes = r.keptElement->attributes;
+    e.children = r.keptElement->children;
+    return refused();
+  }
 
   e.setAttribute(QStringLiteral("GUID"), guidText);
   e.setAttribute(QStringLiteral("ProgID"), r.progId);
-  e.setAttribute(QStringLiteral("CLSID"), currentClsidText(r.progId));
+  e.setAttribute(QStringLiteral("CLSID"), classIdText(r, lookedUp));
   e.setAttribute(QStringLiteral("IsOperatorView"), enc::writeBool(r.isOperatorView != 0));
   e.setAttribute(QStringLiteral("Caption"), r.caption.isNull() ? QStringLiteral("") : r.caption);
   e.setAttribute(QStringLiteral("IsVisibleLable"), enc::writeBool(!r.isOperatorView));
@@ -101,7 +128,8 @@ bool WriteComponentElement(XmlElement& e, int recordIndex, const QString& guidTe
   e.setAttribute(QStringLiteral("Width"), enc::writeInt(r.rect.width()));
   e.setAttribute(QStringLiteral("height"), enc::writeInt(r.rect.height()));
   e.setAttribute(QStringLiteral("Left"), enc::writeInt(r.rect.left));
-  e.setAttribute(QStringLiteral("Top"), enc::writeInt(r.isOperatorView ? r.rect.top : -r.rect.top));
+  e.setAttribute(QStringLiteral("Top"),
+                 enc::writeInt(r.isOperatorView ? r.rect.top : negatedTop(r.rect.top)));
   e.setAttribute(QStringLiteral("SortIndex"), enc::writeInt(r.sortIndex));
 
   if (groupBox) {
@@ -116,6 +144,8 @@ bool WriteComponentElement(XmlElement& e, int recordIndex, const QString& guidTe
   }
   return true;
 }
+
+}  // namespace
 
 XmlElement buildProjectDocument(ProjectHost& host) {
   const ProjectState& state = projectState();
@@ -140,10 +170,28 @@ XmlElement buildProjectDocument(ProjectHost& host) {
                   enc::writeGuid(state.standaloneMode ? state.compileParams.projectGuid
                                                       : platform::Guid::create()));
 
-  std::vector<char> written(static_cast<size_t>(common.recordCount()), 0);
+  // One pass sorts the records to their pages (a page is found by its frame window) and notes
+  // the links; each page then writes its records in table order, each followed by its twin.
+  std::unordered_map<platform::HWND, size_t> pageOfFrame;
+  const auto& pages = pageTable();
+  for (size_t p = 0; p < pages.size(); ++p)
+    if (pages[p].frameWindow != 0) pageOfFrame.emplace(pages[p].frameWindow, p);
+  std::vector<std::vector<int>> onPage(pages.size());
   std::vector<int> links;
-  bool linksNoted = false;
-  for (const PageRecord& page : pageTable()) {
+  for (int i = 0; i < common.recordCount(); ++i) {
+    const ComponentRecord& r = common.record(i);
+    if (r.isLink) {
+      links.push_back(i);
+      continue;
+    }
+    if ((!r.control && !r.isGroupBox()) || !r.hostView) continue;
+    const auto page = pageOfFrame.find(r.hostView->frameWindow());
+    if (page != pageOfFrame.end()) onPage[page->second].push_back(i);
+  }
+  std::vector<char> written(static_cast<size_t>(common.recordCount()), 0);
+  QHash<QString, QString> lookedUp;
+  for (size_t pageIndex = 0; pageIndex < pages.size(); ++pageIndex) {
+    const PageRecord& page = pages[pageIndex];
     XmlElement& p = project.appendChild(QStringLiteral("Page"));
     p.setAttribute(QStringLiteral("name"), page.name.isNull() ? QStringLiteral("") : page.name);
     p.setAttribute(QStringLiteral("StartVisibility"), enc::writeBool(page.startVisibility != 0));
@@ -154,28 +202,18 @@ XmlElement buildProjectDocument(ProjectHost& host) {
     p.setAttribute(QStringLiteral("Bottom"), enc::writeInt(page.bottom));
     p.setAttribute(QStringLiteral("Left"), enc::writeInt(page.left));
     p.setAttribute(QStringLiteral("Right"), enc::writeInt(page.right));
-    for (int i = 0; i < common.recordCount(); ++i) {
-      const ComponentRecord& r = common.record(i);
-      if (r.isLink) {
-        if (!linksNoted) links.push_back(i);
-        continue;
-      }
-      if (!r.control && !r.isGroupBox()) continue;
-      if (!onPage(r, page.frameWindow) || written[static_cast<size_t>(i)]) continue;
-      const QString guidText = enc::writeGuid(r.guid());
-      WriteComponentElement(p.appendChild(QStringLiteral("Component")), i, guidText);
+    for (int i : onPage[pageIndex]) {
+      if (written[static_cast<size_t>(i)]) continue;
+      const QString guidText = enc::writeGuid(common.record(i).guid());
+      writeElement(p.appendChild(QStringLiteral("Component")), i, guidText, lookedUp);
       written[static_cast<size_t>(i)] = 1;
       const int twin = common.findTwin(i);
       if (twin >= 0 && !written[static_cast<size_t>(twin)]) {
-        WriteComponentElement(p.appendChild(QStringLiteral("Component")), twin, guidText);
+        writeElement(p.appendChild(QStringLiteral("Component")), twin, guidText, lookedUp);
         written[static_cast<size_t>(twin)] = 1;
       }
     }
-    linksNoted = true;
   }
-  if (!linksNoted)
-    for (int i = 0; i < common.recordCount(); ++i)
-      if (common.record(i).isLink) links.push_back(i);
 
   for (int i : links)
     writeLink(project.appendChild(QStringLiteral("ConnectionLink")), common.record(i));

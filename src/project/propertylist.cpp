@@ -72,8 +72,8 @@ bool designGeometry(const ComponentRecord& r, const QString& name, std::int32_t&
 QString propertyTypeName(VARTYPE vt, const QString& propertyName) {
   switch (vt) {
     case VT_I4:
-      return propertyName.toLower().contains(u"color") ? QStringLiteral("OLE_COLOR")
-                                                       : QStringLiteral("long");
+      return propertyName.contains(u"color", Qt::CaseInsensitive) ? QStringLiteral("OLE_COLOR")
+                                                                  : QStringLiteral("long");
     case VT_I2:
     case VT_R4:
     case VT_R8:

@@ -1,27 +1,11 @@
 #include "project/stackingorder.h"
 
-#include <thread>
+#include <algorithm>
 
-#include "platform/messages.h"
 #include "platform/messagetarget.h"
 #include "project/common.h"
 
 namespace project {
-namespace {
-
-std::thread& worker() {
-  static std::thread t;
-  return t;
-}
-
-// Joins the worker when the process ends, so it never outlives the tables.
-struct WorkerJoiner {
-  ~WorkerJoiner() {
-    if (worker().joinable()) worker().join();
-  }
-} g_joiner;
-
-}  // namespace
 
 void shellSortByKey(std::vector<StackingEntry>& e) {
   const size_t n = e.size();
@@ -35,35 +19,25 @@ void shellSortByKey(std::vector<StackingEntry>& e) {
   }
 }
 
-void startStackingOrder(std::function<void(platform::HWND)> bringToTop) {
-  waitForStackingOrder();
-  // The table of the session current now, even if another becomes current meanwhile.
-  worker() = std::thread([&common = CCommon::instance(), bringToTop = std::move(bringToTop)] {
-    std::vector<StackingEntry> entries;
-    {
-      std::lock_guard lock(common.tableLock());
-      for (int i = 0; i < common.recordCount(); ++i) {
-        const ComponentRecord& r = common.record(i);
-        if (!r.control) continue;
-        const platform::HWND window = r.control->window();
-        if (!platform::isWindow(window)) continue;
-        entries.push_back({i, r.isOperatorView ? r.sortIndex : 0, window});
-      }
-      shellSortByKey(entries);
-      for (size_t pos = 0; pos < entries.size(); ++pos)
-        common.record(entries[pos].record).sortIndex = static_cast<int>(pos);
-    }
-    std::vector<platform::HWND> windows;
-    windows.reserve(entries.size());
-    for (const auto& e : entries) windows.push_back(e.window);
-    platform::postTask([bringToTop, windows = std::move(windows)] {
-      for (platform::HWND w : windows) bringToTop(w);
-    });
-  });
-}
-
-void waitForStackingOrder() {
-  if (worker().joinable()) worker().join();
+void startStackingOrder(const std::function<void(const std::vector<platform::HWND>&)>& restack) {
+  CCommon& common = CCommon::instance();
+  std::vector<StackingEntry> entries;
+  for (int i = 0; i < common.recordCount(); ++i) {
+    const ComponentRecord& r = common.record(i);
+    if (!r.control) continue;
+    const platform::HWND window = r.control->window();
+    if (!platform::isWindow(window)) continue;
+    entries.push_back({i, r.isOperatorView ? r.sortIndex : 0, window});
+  }
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const StackingEntry& a, const StackingEntry& b) { return a.key < b.key; });
+  std::vector<platform::HWND> windows;
+  windows.reserve(entries.size());
+  for (size_t pos = 0; pos < entries.size(); ++pos) {
+    common.record(entries[pos].record).sortIndex = static_cast<int>(pos);
+    windows.push_back(entries[pos].window);
+  }
+  if (restack) restack(windows);
 }
 
 }  // namespace project

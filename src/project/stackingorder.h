@@ -18,11 +18,14 @@ struct StackingEntry {
 // Shell sort with gaps n/2, n/4, …, 1 by key, ascending.
 void shellSortByKey(std::vector<StackingEntry>& entries);
 
-// Runs the pass in a worker thread. The worker reads the table and writes SortIndex under the
-// table lock; bringToTop is then called on the user-interface thread for each window in order.
-void startStackingOrder(std::function<void(platform::HWND)> bringToTop);
+// Runs the pass on the calling (user-interface) thread: sorting a snapshot of the table takes
+// microseconds even for tens of thousands of records, and no other thread then touches the table.
+// Equal keys keep table order, which is the order the windows were created in, so that a project
+// saved by this program needs no restacking. `restack` gets the windows bottom to top.
+void startStackingOrder(const std::function<void(const std::vector<platform::HWND>&)>& restack);
 
-// Waits until the last pass has finished its worker part (the raising follows as posted tasks).
-void waitForStackingOrder();
+// Nothing is left to wait for: the pass is finished when startStackingOrder returns. Kept for
+// callers written against the earlier threaded pass.
+inline void waitForStackingOrder() {}
 
 }  // namespace project

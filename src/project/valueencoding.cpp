@@ -1,6 +1,7 @@
 #include "project/valueencoding.h"
 
 #include "platform/textnumbers.h"
+#include "project/geometrylimits.h"
 
 namespace project::encoding {
 
@@ -24,6 +25,9 @@ QString writeColour(std::uint32_t value) {
 }
 std::int32_t readInt(const QString& text) {
   return platform::parseLeadingInt(text);
+}
+std::int32_t readGeometry(const QString& text) {
+  return clampedGeometry(readInt(text));
 }
 
 QString writeGuid(const platform::Guid& guid) {

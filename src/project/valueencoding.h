@@ -21,6 +21,8 @@ QString writeUint(std::uint32_t value);
 // A COLORREF as the signed decimal of its 32 bits.
 QString writeColour(std::uint32_t value);
 std::int32_t readInt(const QString& text);
+// A coordinate or size: readInt clamped to ±kGeometryLimit.
+std::int32_t readGeometry(const QString& text);
 
 // Braced upper-case registry form; reading yields nothing for a missing or unparsable value.
 QString writeGuid(const platform::Guid& guid);

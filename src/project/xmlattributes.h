@@ -4,6 +4,8 @@
 #include <QString>
 #include <pugixml.hpp>
 
+#include "project/xmlelement.h"
+
 namespace project {
 
 inline bool hasAttribute(const pugi::xml_node& node, const char* name) {
@@ -14,5 +16,9 @@ inline bool hasAttribute(const pugi::xml_node& node, const char* name) {
 inline QString attributeText(const pugi::xml_node& node, const char* name) {
   return QString::fromUtf8(node.attribute(name).value());
 }
+
+// A copy of the element with its attributes in order and its child elements (text is dropped:
+// project elements carry none).
+XmlElement copiedElement(const pugi::xml_node& node);
 
 }  // namespace project

@@ -1,5 +1,7 @@
 #include "project/xmlelement.h"
 
+#include "project/xmlattributes.h"
+
 namespace project {
 
 XmlElement& XmlElement::setAttribute(const QString& key, const QString& value) {
@@ -18,6 +20,15 @@ QString XmlElement::attribute(const QString& key) const {
   for (const auto& [k, v] : attributes)
     if (k == key) return v;
   return {};
+}
+
+XmlElement copiedElement(const pugi::xml_node& node) {
+  XmlElement copy(QString::fromUtf8(node.name()));
+  for (const pugi::xml_attribute& a : node.attributes())
+    copy.attributes.emplace_back(QString::fromUtf8(a.name()), QString::fromUtf8(a.value()));
+  for (const pugi::xml_node& child : node.children())
+    if (child.type() == pugi::node_element) copy.children.push_back(copiedElement(child));
+  return copy;
 }
 
 namespace {

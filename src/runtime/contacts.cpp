@@ -4,6 +4,7 @@
 
 #include "project/common.h"
 #include "project/contacttypes.h"
+#include "project/geometrylimits.h"
 #include "project/projectstate.h"
 
 namespace runtime {
@@ -33,29 +34,32 @@ void DeclareContact(int recordIndex, const ContactDeclaration& c) {
   const float w = static_cast<float>(r.rect.width());
   const float m = c.y * static_cast<float>(r.rect.height());
   const float xw = c.x * w;
+  // Declared fractions may be anything a component sends: every step is clamped.
+  auto at = [](float v) { return project::geometryFromFloat(v); };
   int spot[4];
   bool known = true;
   switch (c.side) {
     case project::SIDE_LEFT:
-      spot[0] = 0, spot[1] = int(m - 4), spot[2] = 10, spot[3] = int(m + 4);
+      spot[0] = 0, spot[1] = at(m - 4), spot[2] = 10, spot[3] = at(m + 4);
       break;
     case project::SIDE_RIGHT:
-      spot[0] = int(xw - 10), spot[1] = int(m - 4), spot[2] = int(xw), spot[3] = int(m + 4);
+      spot[0] = at(xw - 10), spot[1] = at(m - 4), spot[2] = at(xw), spot[3] = at(m + 4);
       break;
     case project::SIDE_TOP:
-      spot[0] = int(xw - 4), spot[1] = 0, spot[2] = int(xw + 4), spot[3] = 10;
+      spot[0] = at(xw - 4), spot[1] = 0, spot[2] = at(xw + 4), spot[3] = 10;
       break;
     case project::SIDE_BOTTOM:
-      spot[0] = int(xw - 4), spot[1] = int(m - 10), spot[2] = int(xw + 4), spot[3] = int(m);
+      spot[0] = at(xw - 4), spot[1] = at(m - 10), spot[2] = at(xw + 4), spot[3] = at(m);
       break;
     default:
       known = false;
   }
   if (known) {
-    slot.hotSpot[0] = spot[0] + r.rect.left;
-    slot.hotSpot[1] = spot[1] + r.rect.top;
-    slot.hotSpot[2] = spot[2] + r.rect.left;
-    slot.hotSpot[3] = spot[3] + r.rect.top;
+    using project::saturatedInt;
+    slot.hotSpot[0] = saturatedInt(std::int64_t{spot[0]} + r.rect.left);
+    slot.hotSpot[1] = saturatedInt(std::int64_t{spot[1]} + r.rect.top);
+    slot.hotSpot[2] = saturatedInt(std::int64_t{spot[2]} + r.rect.left);
+    slot.hotSpot[3] = saturatedInt(std::int64_t{spot[3]} + r.rect.top);
   }
 
   const project::ContactTypeStyle& style = project::contactTypeStyle(c.type);
@@ -80,8 +84,9 @@ void UpdateBlockSize(int recordIndex) {
     if (r.contacts[i].side == project::SIDE_LEFT) ++left;
     if (r.contacts[i].side == project::SIDE_RIGHT) ++right;
   }
-  r.rect.bottom = r.rect.top + std::max(std::max(left, right) * 16 + 20, 52);
-  r.rect.right = r.rect.left + (r.wide ? 180 : 62);
+  r.rect.bottom = project::saturatedInt(std::int64_t{r.rect.top} +
+                                        std::max(std::max(left, right) * 16 + 20, 52));
+  r.rect.right = project::saturatedInt(std::int64_t{r.rect.left} + (r.wide ? 180 : 62));
   const float width = static_cast<float>(r.rect.width());
   const float height = static_cast<float>(r.rect.height());
   for (int i = 0; i < common.recordCount(); ++i) {

@@ -88,7 +88,13 @@ TEST_F(DumpTest, PrintsTheModelWithTheKeysInTheirOrder) {
   EXPECT_EQ(link["secondContact"].toInt(), 1);
   EXPECT_EQ(link["color"].toInt(), 32768);
   EXPECT_TRUE(link["sameView"].toBool());
-  EXPECT_TRUE(d["journal"].toArray().isEmpty());
+  // Only what the fixture holds on purpose: two unusable elements and a repeated link.
+  const QJsonArray journal = d["journal"].toArray();
+  ASSERT_EQ(journal.size(), 3);
+  EXPECT_TRUE(journal[0].toObject()["text"].toString().contains(QStringLiteral("«no interface»")));
+  EXPECT_TRUE(journal[1].toObject()["text"].toString().contains(QStringLiteral("«bad guid»")));
+  EXPECT_EQ(journal[2].toObject()["text"].toString(),
+            QStringLiteral("Связи, повторяющие уже созданные, не загружены: 1"));
 }
 
 TEST_F(DumpTest, ABrokenFileStillGivesTheObjectAndTheJournalSaysWhy) {
@@ -96,10 +102,15 @@ TEST_F(DumpTest, ABrokenFileStillGivesTheObjectAndTheJournalSaysWhy) {
   const QJsonObject d = dump("truncated.sdx", &run);
   EXPECT_TRUE(d["records"].toArray().isEmpty());
   const QJsonArray journal = d["journal"].toArray();
-  ASSERT_EQ(journal.size(), 1);
-  EXPECT_EQ(journal[0].toObject()["text"].toString(),
+  ASSERT_EQ(journal.size(), 2);
+  // First why, naming the file, then the message every failed open gives.
+  EXPECT_TRUE(journal[0].toObject()["text"].toString().startsWith(
+      QStringLiteral("Файл проекта ") + testsupport::testDataFolder() +
+      QStringLiteral("/truncated.sdx: ")));
+  EXPECT_EQ(journal[0].toObject()["level"].toInt(), 2);
+  EXPECT_EQ(journal[1].toObject()["text"].toString(),
             QStringLiteral("Ошибка открытия файла проекта. Ошибка открытия XML"));
-  EXPECT_EQ(journal[0].toObject()["code"].toDouble(), 3221356552.0);  // 0xC0020008, unsigned
+  EXPECT_EQ(journal[1].toObject()["code"].toDouble(), 3221356552.0);  // 0xC0020008, unsigned
   EXPECT_TRUE(run.err.contains("Ошибка открытия XML"));  // the journal echoes to stderr headless
 }
 

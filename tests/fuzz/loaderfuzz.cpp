@@ -13,7 +13,6 @@
 #include "project/linkdragstate.h"
 #include "project/projectloader.h"
 #include "project/projectstate.h"
-#include "project/stackingorder.h"
 
 namespace {
 
@@ -27,6 +26,8 @@ struct Harness {
     platform::setHeadless(true);
     app = new QApplication(argc, argv);
     automation::classes::registerModule(QStringLiteral(STENDOR_SERVICES_MODULE));
+    // The bundled components, so that their property code is fuzzed too.
+    automation::classes::registerModule(QStringLiteral(STENDOR_BASIC_MODULE));
     automation::classes::registerModule(QStringLiteral(STENDOR_TEST_MODULE));
     frame = new app::CMainFrame;
     frame->create();
@@ -56,7 +57,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     f.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
   }
   project::OpenProject(*h.frame, h.file);
-  project::waitForStackingOrder();
   QCoreApplication::processEvents();
   h.frame->discardProject();
   project::projectState() = project::ProjectState{};

@@ -39,7 +39,14 @@ TEST_F(LoaderTest, LoadsPagesTwinsGroupBoxesAndLinks) {
   EXPECT_TRUE(rec(5).isGroupBox());
   EXPECT_TRUE(rec(6).isLink);
   EXPECT_TRUE(rec(7).isLink);
-  EXPECT_TRUE(journalTexts().empty());
+  // The elements created in neither pass and the repeated link are named, nothing else.
+  EXPECT_EQ(
+      journalTexts(),
+      (std::vector<QString>{
+          QStringLiteral("Компонент QOV.TestBlock.1 «no interface» не загружен: "
+                         "IsOperatorView не равен \"True\" или \"False\""),
+          QStringLiteral("Компонент QOV.TestBlock.1 «bad guid» не загружен: GUID не читается"),
+          QStringLiteral("Связи, повторяющие уже созданные, не загружены: 1")}));
   EXPECT_TRUE(platform::recordedMessageBoxes().empty());
 
   // Control ids and unique ids.

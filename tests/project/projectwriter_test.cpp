@@ -150,7 +150,7 @@ TEST_F(WriterTest, RecordsWithoutAControlAreCountedButNotWrittenAndLinksComeLast
   EXPECT_LT(designA, opB);
 }
 
-TEST_F(WriterTest, AComponentThatRefusesAStandardPropertyKeepsAnIncompleteElement) {
+TEST_F(WriterTest, AComponentWithoutAWindowIsWrittenBackAsReadAndReported) {
   ASSERT_TRUE(open(fixture("failures.sdx")));  // record 0 has a control object but no window
   platform::clearRecordedMessageBoxes();
   const QByteArray bytes = readAll(save(QStringLiteral("refused.sdx")));
@@ -159,8 +159,9 @@ TEST_F(WriterTest, AComponentThatRefusesAStandardPropertyKeepsAnIncompleteElemen
             QStringLiteral("Компонент устарел: QOV.Missing.1. Причина: не поддерживает одно из "
                            "стандартных свойств"));
   EXPECT_TRUE(bytes.contains(
-      "ProgID=\"QOV.Missing.1\" CLSID=\"{00000000-0000-0000-0000-000000000000}\" "
-      "IsOperatorView=\"False\" Caption=\"\" IsVisibleLable=\"True\" IsDebug=\"False\"/>"));
+      "\t\t<Component GUID=\"{A1000000-0000-0000-0000-000000000001}\" ProgID=\"QOV.Missing.1\" "
+      "CLSID=\"{99999999-9999-9999-9999-999999999999}\" IsOperatorView=\"False\" "
+      "Caption=\"missing\"/>\r\n"));
   EXPECT_TRUE(bytes.contains("Caption=\"strict\""));  // saving went on
 }
 

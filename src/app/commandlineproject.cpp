@@ -1,0 +1,38 @@
+#include "app/commandlineproject.h"
+
+#include <QApplication>
+#include <cstdio>
+
+#include "project/projectloader.h"
+#include "project/projectstate.h"
+#include "project/projectwriter.h"
+
+namespace app {
+
+namespace {
+
+void printError(const QString& path, const QString& reason) {
+  const QByteArray line =
+      (QStringLiteral("stendor: ") + path + QStringLiteral(": ") + reason + u'\n').toUtf8();
+  std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
+}
+
+}  // namespace
+
+bool openCommandLineProject(project::ProjectHost& host, const QString& path) {
+  project::projectState().projectPath = path;
+  const project::OpenOutcome outcome = project::OpenProjectFile(host, path);
+  QApplication::processEvents();
+  if (outcome.accepted && outcome.loaded) return true;
+  printError(path, outcome.reason);
+  return false;
+}
+
+int convertProject(project::ProjectHost& host, const QString& in, const QString& out) {
+  if (!openCommandLineProject(host, in)) return 1;
+  if (project::SaveProject(host, out)) return 0;
+  printError(project::normalisedProjectFileName(out), QStringLiteral("не сохранён"));
+  return 1;
+}
+
+}  // namespace app

@@ -1,0 +1,21 @@
+#pragma once
+// The project a command-line mode works on: opened so that a failure is seen by the caller and
+// said on stderr, and converted only when it was read.
+
+#include <QString>
+
+namespace project {
+class ProjectHost;
+}
+
+namespace app {
+
+// Makes the file the current project and opens it. Returns whether it was read; when not, prints
+// "stendor: <path>: <reason>" to stderr.
+bool openCommandLineProject(project::ProjectHost& host, const QString& path);
+
+// --convert IN OUT: saves OUT only when IN was read, so that a missing or broken input never
+// replaces OUT with an empty project. Returns the exit status (0 when OUT was written, else 1).
+int convertProject(project::ProjectHost& host, const QString& in, const QString& out);
+
+}  // namespace app
