@@ -16,7 +16,6 @@ namespace component_base {
 
 using namespace automation;
 using platform::HWND;
-using platform::WM_USER;
 
 namespace {
 

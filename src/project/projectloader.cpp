@@ -24,7 +24,6 @@
 namespace project {
 
 using namespace automation;
-using platform::WM_USER;
 
 namespace {
 
