@@ -75,11 +75,12 @@ void BM_DrawFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// Far to the right of every component: what a frame costs when nothing is in sight.
+// Far to the right of every component: what a frame costs when nothing is in sight (with no
+// component at all: the floor of clearing and the grid).
 void BM_DrawEmptyArea(benchmark::State& state) {
   frames(state, 20000, 0);
 }
-BENCHMARK(BM_DrawEmptyArea)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawEmptyArea)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_PickAt(benchmark::State& state) {
   buildPage(static_cast<int>(state.range(0)));

@@ -207,17 +207,19 @@ void CDesignRenderer::drawGrid() {
   polygon({{0, H}, {0, -H}}, 0, GL_LINES);
   const int major = majorGridStep(m_transform.zoom);
   glLineWidth(1);
+  // Lines out of sight would only be clipped away: just those in sight (and a pixel more) are sent.
+  const WorldRect seen = m_transform.visibleRect().grown(2 / m_transform.zoom);
   for (int pass = 0; pass < 2; ++pass) {
     const int d = pass == 0 ? major : major / 10;
     colour(0.6f, 0.6f, 0.6f, pass == 0 ? 0.6f : 0.4f);
     glBegin(GL_LINES);
     for (int y = d; y < H; y += d) {
-      glVertex3f(-W, y, 0), glVertex3f(W, y, 0);
-      glVertex3f(-W, -y, 0), glVertex3f(W, -y, 0);
+      if (y >= seen.bottom && y <= seen.top) glVertex3f(-W, y, 0), glVertex3f(W, y, 0);
+      if (-y >= seen.bottom && -y <= seen.top) glVertex3f(-W, -y, 0), glVertex3f(W, -y, 0);
     }
     for (int x = d; x < W; x += d) {
-      glVertex3f(x, H, 0), glVertex3f(x, -H, 0);
-      glVertex3f(-x, H, 0), glVertex3f(-x, -H, 0);
+      if (x >= seen.left && x <= seen.right) glVertex3f(x, H, 0), glVertex3f(x, -H, 0);
+      if (-x >= seen.left && -x <= seen.right) glVertex3f(-x, H, 0), glVertex3f(-x, -H, 0);
     }
     glEnd();
   }
@@ -225,6 +227,7 @@ void CDesignRenderer::drawGrid() {
 
 void CDesignRenderer::drawScene(bool decorations) {
   m_drawnCount = 0;
+  sortScene();
   drawGroupBoxes();
   drawLinks();
   drawBlocks(decorations);
@@ -240,15 +243,35 @@ void CDesignRenderer::drawRubberBand() {
           1, GL_LINE_LOOP);
 }
 
+// One walk over the table sorts the records in sight into the three passes, each in table order:
+// a page of many thousand records is walked once per frame, not once per pass.
+void CDesignRenderer::sortScene() {
+  CCommon& common = CCommon::instance();
+  m_groupBoxes.clear(), m_links.clear(), m_blocks.clear();
+  for (int i = 0; i < common.recordCount(); ++i) {
+    const ComponentRecord& r = common.record(i);
+    if (r.isLink) {
+      m_links.push_back(i);
+      continue;
+    }
+    if (r.isOperatorView || r.hostView != m_view) continue;
+    // Culled before the kind is asked: most records of a large page are out of sight.
+    const auto& s = r.savedRect;
+    if (!isVisible(m_transform, s.left, s.top, s.width(), s.height())) continue;
+    if (r.isGroupBox())
+      m_groupBoxes.push_back(i);
+    else if (r.control)
+      m_blocks.push_back(i);
+  }
+}
+
 // --- pass 1: group boxes ---
 
 void CDesignRenderer::drawGroupBoxes() {
   CCommon& common = CCommon::instance();
-  for (int i = 0; i < common.recordCount(); ++i) {
+  for (const int i : m_groupBoxes) {
     ComponentRecord& r = common.record(i);
-    if (r.isLink || r.isOperatorView || r.hostView != m_view || !r.isGroupBox()) continue;
     const auto& s = r.savedRect;
-    if (!isVisible(m_transform, s.left, s.top, s.width(), s.height())) continue;
     if (s.width() == 180) r.wide = 1;
     ++m_drawnCount;
     // Handles reach 5 units out; the caption stays inside the box.
@@ -310,9 +333,8 @@ void CDesignRenderer::drawLinks() {
   const WorldRect area = m_picking ? m_pick : m_transform.visibleRect();
   const float curveReach = linkReach(m_transform.zoom), flagReach = 2 / m_transform.zoom;
   int number = 0;
-  for (int i = 0; i < common.recordCount(); ++i) {
+  for (const int i : m_links) {
     const ComponentRecord& l = common.record(i);
-    if (!l.isLink) continue;
     const int a = l.link.firstRecord, b = l.link.secondRecord;
     if (!common.isValidIndex(a)) continue;
     name(pickCode(i, 0));
@@ -412,12 +434,9 @@ void CDesignRenderer::DrawPageFlag(PointF p, bool inputEnd, const QString& text,
 
 void CDesignRenderer::drawBlocks(bool decorations) {
   CCommon& common = CCommon::instance();
-  for (int i = 0; i < common.recordCount(); ++i) {
+  for (const int i : m_blocks) {
     ComponentRecord& r = common.record(i);
-    if (r.isLink || r.isOperatorView || !r.control || r.hostView != m_view || r.isGroupBox())
-      continue;
     const auto& s = r.savedRect;
-    if (!isVisible(m_transform, s.left, s.top, s.width(), s.height())) continue;
     if (s.width() == 180) r.wide = 1;
     ++m_drawnCount;
     if (m_picking) {
