@@ -44,6 +44,8 @@ void polygon(std::initializer_list<PointF> points, float z, GLenum mode = GL_POL
   glEnd();
 }
 
+constexpr int kPrefetchAhead = 32;
+
 bool isPrimary(int record) {
   const auto& sel = CCommon::instance().selection();
   return !sel.empty() && sel.front() == record;
@@ -248,7 +250,15 @@ void CDesignRenderer::drawRubberBand() {
 void CDesignRenderer::sortScene() {
   CCommon& common = CCommon::instance();
   m_groupBoxes.clear(), m_links.clear(), m_blocks.clear();
-  for (int i = 0; i < common.recordCount(); ++i) {
+  const int count = common.recordCount();
+  for (int i = 0; i < count; ++i) {
+    // Each record is an allocation of its own and the walk waits for memory at every one: ask
+    // early for the kind and host of the records a little ahead.
+    if (i + kPrefetchAhead < count) {
+      const ComponentRecord& ahead = common.record(i + kPrefetchAhead);
+      __builtin_prefetch(&ahead.isLink);
+      __builtin_prefetch(&ahead.hostView);
+    }
     const ComponentRecord& r = common.record(i);
     if (r.isLink) {
       m_links.push_back(i);
