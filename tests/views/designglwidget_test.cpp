@@ -136,7 +136,6 @@ TEST_F(DesignGlWidgetTest, StaysDrawnThroughTabsReparentingHidingAndStyleChanges
   other->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(other.get()));
   expectDiagram(first, "moving the page into another window");
-  (void)second;
 }
 
 int main(int argc, char** argv) {
