@@ -1,4 +1,5 @@
-// The design view of a page of 1 000 blocks and 1 000 links at zoom 1, drawn and picked in OSMesa.
+// The design view drawn and picked in OSMesa: pages of N components (a design and an operator twin
+// each) and N links, at the default view and panned to where nothing is.
 
 #include <GL/osmesa.h>
 #include <benchmark/benchmark.h>
@@ -12,20 +13,31 @@
 namespace {
 
 constexpr int W = 1200, H = 800;
-testsupport::NullPageView g_view;
+testsupport::NullPageView g_view, g_operatorView;
 render::CDesignRenderer* g_renderer = nullptr;
+int g_pageSize = 0;
 
-void buildPage() {
+// A dense page centred on the origin: √N columns 110 apart, rows 84 apart, each block linked to
+// the next (the last of a row to the first of the next row, across the page).
+void buildPage(int n) {
+  if (g_pageSize == n) return;
   project::CCommon& common = project::CCommon::instance();
+  common.clear();
+  int columns = 1;
+  while (columns * columns < n) ++columns;
+  const int rows = (n + columns - 1) / columns;
   std::vector<int> blocks;
-  for (int i = 0; i < 1000; ++i) {
-    const int r = common.appendRecord(platform::Guid::create(), QStringLiteral("QOV.Selector.1"));
+  for (int i = 0; i < n; ++i) {
+    const platform::Guid guid = platform::Guid::create();
+    const int twin = common.appendRecord(guid, QStringLiteral("QOV.Selector.1"));
+    common.record(twin).isOperatorView = true;
+    common.record(twin).hostView = &g_operatorView;
+    common.record(twin).control = std::make_unique<automation::ControlSite>();
+    const int r = common.appendRecord(guid, QStringLiteral("QOV.Selector.1"));
     auto& rec = common.record(r);
-    rec.control =
-        std::make_unique<automation::ControlSite>();  // a site; the renderer needs no window
+    rec.control = std::make_unique<automation::ControlSite>();  // the renderer needs no window
     rec.hostView = &g_view;
-    // A dense page: 25 columns, 40 rows, 110 × 90 apart, centred on the origin.
-    const int left = (i % 25) * 110 - 1375, top = (i / 25) * 90 - 1800;
+    const int left = (i % columns) * 110 - columns * 55, top = (i / columns) * 84 - rows * 42;
     rec.rect = rec.savedRect = {left, top, left + 62, top + 52};
     rec.caption = QStringLiteral("Блок %1").arg(i);
     for (int k = 0; k < 2; ++k) {
@@ -35,27 +47,43 @@ void buildPage() {
     }
     blocks.push_back(r);
   }
-  for (int i = 0; i < 1000; ++i) {
+  for (int i = 0; i < n; ++i) {
     const int l = common.appendLinkRecord(&g_view);
     auto& d = common.record(l).link;
-    d.firstRecord = blocks[i], d.firstContNum = 2, d.secondRecord = blocks[(i + 1) % 1000],
+    d.firstRecord = blocks[i], d.firstContNum = 2, d.secondRecord = blocks[(i + 1) % n],
     d.secondContNum = 1;
     d.firstSide = 2;
     common.record(l).linkColor = 0x008000;
   }
+  g_pageSize = n;
 }
 
-void BM_DrawFrame(benchmark::State& state) {
+void frames(benchmark::State& state, float panX, float panY) {
+  buildPage(static_cast<int>(state.range(0)));
+  g_renderer->setTransform(1, panX, panY);
   for (auto _ : state) {
     g_renderer->DrawFrame(true);
     glFinish();
   }
-  state.counters["frames_per_second"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["drawn"] = g_renderer->drawnCount();
+  g_renderer->setTransform(1, 0, 0);
 }
-BENCHMARK(BM_DrawFrame)->Unit(benchmark::kMillisecond);
+
+// Zoom 1 at the origin: about a hundred blocks in sight, whatever the page's size.
+void BM_DrawFrame(benchmark::State& state) {
+  frames(state, 0, 0);
+}
+BENCHMARK(BM_DrawFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Far to the right of every component: what a frame costs when nothing is in sight (with no
+// component at all: the floor of clearing and the grid).
+void BM_DrawEmptyArea(benchmark::State& state) {
+  frames(state, 20000, 0);
+}
+BENCHMARK(BM_DrawEmptyArea)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_PickAt(benchmark::State& state) {
+  buildPage(static_cast<int>(state.range(0)));
   g_renderer->DrawFrame(false);
   int x = 0;
   for (auto _ : state) {
@@ -63,7 +91,7 @@ void BM_PickAt(benchmark::State& state) {
     x += 37;
   }
 }
-BENCHMARK(BM_PickAt)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PickAt)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -72,7 +100,6 @@ int main(int argc, char** argv) {
   OSMesaContext context = OSMesaCreateContextExt(OSMESA_RGBA, 24, 8, 0, nullptr);
   std::vector<unsigned char> pixels(W * H * 4);
   if (!context || !OSMesaMakeCurrent(context, pixels.data(), GL_UNSIGNED_BYTE, W, H)) return 1;
-  buildPage();
   render::CDesignRenderer renderer(&g_view);
   if (renderer.create(W, H) != 0) return 1;
   g_renderer = &renderer;
@@ -80,5 +107,6 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   g_renderer = nullptr;
+  project::CCommon::instance().clear();
   return 0;
 }

@@ -1,13 +1,94 @@
 #include "app/offscreenrender.h"
 
 #include <GL/osmesa.h>
+#include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "views/render/designrenderer.h"
+#include "views/stendor2view.h"
 
 namespace app {
 
+QString renderRequestError(const RenderRequest& r) {
+  if (r.width < 1 || r.height < 1 || r.width > kMaxRenderSide || r.height > kMaxRenderSide ||
+      static_cast<long long>(r.width) * r.height > kMaxRenderArea)
+    return QStringLiteral("--size: each side 1 … %1 pixels and at most %2 pixels in all")
+        .arg(kMaxRenderSide)
+        .arg(kMaxRenderArea);
+  const float minZoom = views::CStendor2View::kZoomTable[0],
+              maxZoom = views::CStendor2View::kZoomTable[10];
+  if (!std::isfinite(r.zoom) || r.zoom < minZoom || r.zoom > maxZoom)
+    return QStringLiteral("--zoom: a number from %1 to %2").arg(minZoom).arg(maxZoom);
+  if (!std::isfinite(r.panX) || !std::isfinite(r.panY) || std::fabs(r.panX) > kMaxRenderPan ||
+      std::fabs(r.panY) > kMaxRenderPan)
+    return QStringLiteral("--pan: two numbers from %1 to %2")
+        .arg(-kMaxRenderPan)
+        .arg(kMaxRenderPan);
+  return {};
+}
+
+RenderCommandLine parseRenderCommandLine(const QStringList& args) {
+  RenderCommandLine cl;
+  QStringList positional;
+  // Each option takes a fixed number of numbers; anything else is refused, never ignored.
+  auto numbers = [&](qsizetype& i, std::initializer_list<float*> out) {
+    const QString option = args[i];
+    for (float* value : out) {
+      bool ok = false;
+      if (i + 1 < args.size()) *value = args[++i].toFloat(&ok);
+      if (!ok) {
+        cl.error = QStringLiteral("%1 needs %2 number(s)").arg(option).arg(out.size());
+        return false;
+      }
+    }
+    return true;
+  };
+  float width = 0, height = 0;
+  bool sized = false;
+  for (qsizetype i = 1; i < args.size(); ++i) {
+    const QString& a = args[i];
+    bool ok = true;
+    if (a == u"--zoom")
+      ok = numbers(i, {&cl.request.zoom});
+    else if (a == u"--pan")
+      ok = numbers(i, {&cl.request.panX, &cl.request.panY});
+    else if (a == u"--size")
+      ok = sized = numbers(i, {&width, &height});
+    else if (a.startsWith(u"--"))
+      cl.error = QStringLiteral("unknown option ") + a, ok = false;
+    else
+      positional.push_back(a);
+    if (!ok) return cl;
+  }
+  if (positional.size() != 3) {
+    cl.error = QStringLiteral(
+        "usage: stendor-render PAGE OUT.png FILE [--zoom Z] [--pan X Y] "
+        "[--size W H]");
+    return cl;
+  }
+  bool ok = false;
+  cl.page = positional[0].toInt(&ok);
+  if (!ok || cl.page < 0) {
+    cl.error = QStringLiteral("PAGE: a page number from 0");
+    return cl;
+  }
+  cl.outFile = positional[1], cl.projectFile = positional[2];
+  if (sized) {
+    // Whole numbers only; anything outside int is out of bounds anyway.
+    const bool whole = std::isfinite(width) && std::isfinite(height) &&
+                       width == std::floor(width) && height == std::floor(height);
+    const bool inInt =
+        std::fabs(width) <= kMaxRenderSide + 1 && std::fabs(height) <= kMaxRenderSide + 1;
+    cl.request.width = whole && inInt ? static_cast<int>(width) : 0;
+    cl.request.height = whole && inInt ? static_cast<int>(height) : 0;
+  }
+  cl.error = renderRequestError(cl.request);
+  return cl;
+}
+
 QImage renderDesignView(const project::PageView* view, const RenderRequest& request) {
+  if (!renderRequestError(request).isEmpty()) return {};
   const int w = request.width, h = request.height;
   OSMesaContext context = OSMesaCreateContextExt(OSMESA_RGBA, 24, 8, 0, nullptr);
   if (!context) return {};
@@ -23,8 +104,12 @@ QImage renderDesignView(const project::PageView* view, const RenderRequest& requ
       renderer.setTransform(request.zoom, request.panX, request.panY);
       renderer.DrawFrame(true);
       glFinish();
-      // OSMesa's rows run from the bottom up.
-      image = QImage(pixels.data(), w, h, w * 4, QImage::Format_RGBA8888).mirrored().copy();
+      // OSMesa's rows run from the bottom up; copied row by row, so the picture costs one
+      // image beside the pixels rather than two.
+      image = QImage(w, h, QImage::Format_RGBA8888);
+      for (int y = 0; !image.isNull() && y < h; ++y)
+        std::memcpy(image.scanLine(y), &pixels[static_cast<size_t>(h - 1 - y) * w * 4],
+                    static_cast<size_t>(w) * 4);
     }
   }
   OSMesaDestroyContext(context);

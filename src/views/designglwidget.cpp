@@ -1,6 +1,7 @@
 #include "views/designglwidget.h"
 
 #include <QMouseEvent>
+#include <QOpenGLContext>
 #include <QSurfaceFormat>
 #include <QWheelEvent>
 
@@ -24,13 +25,53 @@ DesignGlWidget::DesignGlWidget(CStendor2View* view) : QOpenGLWidget(view), m_vie
 }
 
 DesignGlWidget::~DesignGlWidget() {
-  makeCurrent();
-  m_renderer.reset();
-  doneCurrent();
+  releaseGl();
+  if (context()) disconnect(context(), nullptr, this, nullptr);
 }
 
 void DesignGlWidget::initializeGL() {
+  // Qt gives the widget a new context whenever it moves to another window, and the display lists
+  // and glyph textures die with the old one: release them while it is still current, and make
+  // them again here, in the new one.
+  connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &DesignGlWidget::releaseGl,
+          Qt::UniqueConnection);
   m_ok = m_renderer->create(width(), height()) == 0;
+}
+
+void DesignGlWidget::releaseGl() {
+  m_ok = false;
+  if (!m_renderer || !m_renderer->isCreated()) return;
+  makeCurrent();
+  m_renderer->release();
+  doneCurrent();
+}
+
+// Qt 6.4 gives an OpenGL widget a new framebuffer at every resize event, even one back to the
+// size it had, and the window may go on composing the old one: the view stays black until it is
+// resized once more. A page whose tab goes to the back is resized to an empty rectangle and
+// resized back when it returns; the same happens when the operator interface is shown or the
+// style changes. A view that has a framebuffer of the right size keeps it (a new size or a new
+// window still brings a new one) and just draws again.
+bool DesignGlWidget::keepsFramebuffer(QSize size) const {
+  return m_ok && context() && (size.isEmpty() || size == m_framebufferSize);
+}
+
+bool DesignGlWidget::event(QEvent* event) {
+  if (event->type() == QEvent::Show && keepsFramebuffer(size())) {
+    const bool handled = QWidget::event(event);
+    update();
+    return handled;
+  }
+  return QOpenGLWidget::event(event);
+}
+
+void DesignGlWidget::resizeEvent(QResizeEvent* event) {
+  if (keepsFramebuffer(event->size())) {
+    update();
+    return;
+  }
+  QOpenGLWidget::resizeEvent(event);
+  if (!event->size().isEmpty()) m_framebufferSize = event->size();
 }
 
 void DesignGlWidget::resizeGL(int w, int h) {
@@ -40,7 +81,7 @@ void DesignGlWidget::resizeGL(int w, int h) {
 }
 
 void DesignGlWidget::paintGL() {
-  if (!m_ok) return;
+  if (!m_ok || width() <= 0 || height() <= 0) return;
   const qreal ratio = devicePixelRatioF();
   m_renderer->setViewport(static_cast<int>(width() * ratio), static_cast<int>(height() * ratio));
   m_renderer->setTransform(m_view->zoom() * static_cast<float>(ratio),

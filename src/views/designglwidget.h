@@ -24,6 +24,8 @@ class DesignGlWidget : public QOpenGLWidget {
   void initializeGL() override;
   void resizeGL(int w, int h) override;
   void paintGL() override;
+  bool event(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -33,10 +35,14 @@ class DesignGlWidget : public QOpenGLWidget {
 
  private:
   int pick(QPointF client, int size);
+  // Frees the renderer's GL resources in the widget's context, before Qt destroys it.
+  void releaseGl();
+  bool keepsFramebuffer(QSize size) const;
 
   CStendor2View* m_view;
   std::unique_ptr<render::CDesignRenderer> m_renderer;
   bool m_ok = false;
+  QSize m_framebufferSize;  // the widget size Qt last made the framebuffer for
 };
 
 }  // namespace views

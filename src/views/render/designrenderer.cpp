@@ -17,8 +17,6 @@ using project::ComponentRecord;
 
 namespace {
 
-constexpr GLuint kDiamondList = 1995;
-constexpr GLuint kDiskList = 1996;
 constexpr std::uint32_t kHighlightLink = 0x3333FF;
 constexpr std::uint32_t kSelectedFlagOutline = 0x181878;
 constexpr GLuint kNoName = 0xFFFFFFFF;
@@ -45,6 +43,8 @@ void polygon(std::initializer_list<PointF> points, float z, GLenum mode = GL_POL
   for (const PointF& p : points) glVertex3f(p.x, p.y, z);
   glEnd();
 }
+
+constexpr int kPrefetchAhead = 32;
 
 bool isPrimary(int record) {
   const auto& sel = CCommon::instance().selection();
@@ -84,17 +84,23 @@ CDesignRenderer::CDesignRenderer(const project::PageView* view) : m_view(view) {
 }
 
 CDesignRenderer::~CDesignRenderer() {
+  release();
+}
+
+void CDesignRenderer::release() {
   delete m_font;
+  m_font = nullptr;
   if (m_quadric) gluDeleteQuadric(m_quadric);
-  if (m_created) {
-    glDeleteLists(kDiamondList, 1);
-    glDeleteLists(kDiskList, 1);
-  }
+  m_quadric = nullptr;
+  if (m_diamondList) glDeleteLists(m_diamondList, 2);
+  m_diamondList = 0;
+  m_created = false;
 }
 
 int CDesignRenderer::create(int width, int height) {
   // Without a current context there is nothing to draw into.
   if (!glGetString(GL_VERSION)) return -1;
+  release();
   glShadeModel(GL_SMOOTH);
   glEnable(GL_POLYGON_SMOOTH);
   glEnable(GL_BLEND);
@@ -111,10 +117,13 @@ int CDesignRenderer::create(int width, int height) {
       delete font;
   }
   m_quadric = gluNewQuadric();
-  glNewList(kDiamondList, GL_COMPILE);
+  // The halo lists get numbers of their own: the views of one window share a list namespace, and
+  // fixed numbers would let one view's release delete another's halos.
+  m_diamondList = glGenLists(2);
+  glNewList(m_diamondList, GL_COMPILE);
   gluDisk(m_quadric, 0, 10, 4, 1);
   glEndList();
-  glNewList(kDiskList, GL_COMPILE);
+  glNewList(m_diamondList + 1, GL_COMPILE);
   gluDisk(m_quadric, 0, 10, 16, 1);
   glEndList();
   m_transform.zoom = 1;
@@ -200,17 +209,19 @@ void CDesignRenderer::drawGrid() {
   polygon({{0, H}, {0, -H}}, 0, GL_LINES);
   const int major = majorGridStep(m_transform.zoom);
   glLineWidth(1);
+  // Lines out of sight would only be clipped away: just those in sight (and a pixel more) are sent.
+  const WorldRect seen = m_transform.visibleRect().grown(2 / m_transform.zoom);
   for (int pass = 0; pass < 2; ++pass) {
     const int d = pass == 0 ? major : major / 10;
     colour(0.6f, 0.6f, 0.6f, pass == 0 ? 0.6f : 0.4f);
     glBegin(GL_LINES);
     for (int y = d; y < H; y += d) {
-      glVertex3f(-W, y, 0), glVertex3f(W, y, 0);
-      glVertex3f(-W, -y, 0), glVertex3f(W, -y, 0);
+      if (y >= seen.bottom && y <= seen.top) glVertex3f(-W, y, 0), glVertex3f(W, y, 0);
+      if (-y >= seen.bottom && -y <= seen.top) glVertex3f(-W, -y, 0), glVertex3f(W, -y, 0);
     }
     for (int x = d; x < W; x += d) {
-      glVertex3f(x, H, 0), glVertex3f(x, -H, 0);
-      glVertex3f(-x, H, 0), glVertex3f(-x, -H, 0);
+      if (x >= seen.left && x <= seen.right) glVertex3f(x, H, 0), glVertex3f(x, -H, 0);
+      if (-x >= seen.left && -x <= seen.right) glVertex3f(-x, H, 0), glVertex3f(-x, -H, 0);
     }
     glEnd();
   }
@@ -218,6 +229,7 @@ void CDesignRenderer::drawGrid() {
 
 void CDesignRenderer::drawScene(bool decorations) {
   m_drawnCount = 0;
+  sortScene();
   drawGroupBoxes();
   drawLinks();
   drawBlocks(decorations);
@@ -233,15 +245,43 @@ void CDesignRenderer::drawRubberBand() {
           1, GL_LINE_LOOP);
 }
 
+// One walk over the table sorts the records in sight into the three passes, each in table order:
+// a page of many thousand records is walked once per frame, not once per pass.
+void CDesignRenderer::sortScene() {
+  CCommon& common = CCommon::instance();
+  m_groupBoxes.clear(), m_links.clear(), m_blocks.clear();
+  const int count = common.recordCount();
+  for (int i = 0; i < count; ++i) {
+    // Each record is an allocation of its own and the walk waits for memory at every one: ask
+    // early for the kind and host of the records a little ahead.
+    if (i + kPrefetchAhead < count) {
+      const ComponentRecord& ahead = common.record(i + kPrefetchAhead);
+      __builtin_prefetch(&ahead.isLink);
+      __builtin_prefetch(&ahead.hostView);
+    }
+    const ComponentRecord& r = common.record(i);
+    if (r.isLink) {
+      m_links.push_back(i);
+      continue;
+    }
+    if (r.isOperatorView || r.hostView != m_view) continue;
+    // Culled before the kind is asked: most records of a large page are out of sight.
+    const auto& s = r.savedRect;
+    if (!isVisible(m_transform, s.left, s.top, s.width(), s.height())) continue;
+    if (r.isGroupBox())
+      m_groupBoxes.push_back(i);
+    else if (r.control)
+      m_blocks.push_back(i);
+  }
+}
+
 // --- pass 1: group boxes ---
 
 void CDesignRenderer::drawGroupBoxes() {
   CCommon& common = CCommon::instance();
-  for (int i = 0; i < common.recordCount(); ++i) {
+  for (const int i : m_groupBoxes) {
     ComponentRecord& r = common.record(i);
-    if (r.isLink || r.isOperatorView || r.hostView != m_view || !r.isGroupBox()) continue;
     const auto& s = r.savedRect;
-    if (!isVisible(m_transform, s.left, s.top, s.width(), s.height())) continue;
     if (s.width() == 180) r.wide = 1;
     ++m_drawnCount;
     // Handles reach 5 units out; the caption stays inside the box.
@@ -298,10 +338,13 @@ void CDesignRenderer::drawLinks() {
   CCommon& common = CCommon::instance();
   glEnable(GL_LINE_SMOOTH);
   glDisable(GL_DEPTH_TEST);
+  // Only what can reach into sight (or into the pick square) is drawn: a link curve stays inside
+  // the hull of its control points, so a page's far links cost no evaluator work.
+  const WorldRect area = m_picking ? m_pick : m_transform.visibleRect();
+  const float curveReach = linkReach(m_transform.zoom), flagReach = 2 / m_transform.zoom;
   int number = 0;
-  for (int i = 0; i < common.recordCount(); ++i) {
+  for (const int i : m_links) {
     const ComponentRecord& l = common.record(i);
-    if (!l.isLink) continue;
     const int a = l.link.firstRecord, b = l.link.secondRecord;
     if (!common.isValidIndex(a)) continue;
     name(pickCode(i, 0));
@@ -314,33 +357,26 @@ void CDesignRenderer::drawLinks() {
       if (!common.isValidIndex(b)) continue;
       end = linkEndPoint(common.record(b), l.link.secondContNum);
     }
+    // Numbers count every highlighted link of the pass, in sight or not.
     const bool highlighted =
         first.selected || (common.isValidIndex(b) && common.record(b).selected);
     if (highlighted) ++number;
     if (l.link.samePage || l.link.beingDrawn) {
       if (l.hostView != m_view) continue;
       const bool horizontal = l.link.firstSide != 6;
-      if (m_picking) {
-        // The curve stays inside the hull of its control points; the number label reaches 12 out.
-        float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
-        for (const PointF& p : linkControlPoints(start, end, horizontal)) {
-          minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
-          minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
-        }
-        const float reach = 12 + 3 * m_transform.zoom;
-        if (!touchesPick(minX - reach, minY - reach, maxX + reach, maxY + reach)) continue;
-      }
+      const ControlPoints points = linkControlPoints(start, end, horizontal);
+      if (!points.bounds().grown(curveReach).touches(area)) continue;
       if (highlighted || l.selected)
-        DrawLinkCurve(start, end, number, kHighlightLink, horizontal);
+        drawCurve(points, number, kHighlightLink);
       else
-        DrawLinkCurve(start, end, 0, l.linkColor, horizontal);
+        drawCurve(points, 0, l.linkColor);
       continue;
     }
     // A link between two pages: a flag at each end that lies in this view.
     const ComponentRecord& second = common.record(b);
     auto flag = [&](const ComponentRecord& at, int contact, PointF p, bool input,
                     const QString& text) {
-      if (at.hostView != m_view) return;
+      if (at.hostView != m_view || !pageFlagBounds(p).grown(flagReach).touches(area)) return;
       const project::ContactSlot& s =
           at.contacts[contact >= 1 && contact <= 100 ? contact - 1 : 100];
       DrawPageFlag(p, input, text, l.selected ? kSelectedFlagOutline : s.lineColour,
@@ -355,10 +391,17 @@ void CDesignRenderer::drawLinks() {
 
 void CDesignRenderer::DrawLinkCurve(PointF start, PointF end, int number, std::uint32_t c,
                                     bool horizontal) {
-  const std::vector<PointF> points = linkControlPoints(start, end, horizontal);
-  std::vector<GLfloat> control;
-  for (const PointF& p : points) control.insert(control.end(), {p.x, p.y, 0.95f});
-  glMap1f(GL_MAP1_VERTEX_3, 0, 1, 3, static_cast<GLint>(points.size()), control.data());
+  drawCurve(linkControlPoints(start, end, horizontal), number, c);
+}
+
+void CDesignRenderer::drawCurve(const ControlPoints& points, int number, std::uint32_t c) {
+  GLfloat control[7 * 3];
+  GLint n = 0;
+  for (const PointF& p : points) {
+    control[n * 3] = p.x, control[n * 3 + 1] = p.y, control[n * 3 + 2] = 0.95f;
+    ++n;
+  }
+  glMap1f(GL_MAP1_VERTEX_3, 0, 1, 3, n, control);
   glEnable(GL_MAP1_VERTEX_3);
   glLineWidth(3 * m_transform.zoom);
   colourRef(c, 0.8f);
@@ -401,12 +444,9 @@ void CDesignRenderer::DrawPageFlag(PointF p, bool inputEnd, const QString& text,
 
 void CDesignRenderer::drawBlocks(bool decorations) {
   CCommon& common = CCommon::instance();
-  for (int i = 0; i < common.recordCount(); ++i) {
+  for (const int i : m_blocks) {
     ComponentRecord& r = common.record(i);
-    if (r.isLink || r.isOperatorView || !r.control || r.hostView != m_view || r.isGroupBox())
-      continue;
     const auto& s = r.savedRect;
-    if (!isVisible(m_transform, s.left, s.top, s.width(), s.height())) continue;
     if (s.width() == 180) r.wide = 1;
     ++m_drawnCount;
     if (m_picking) {
@@ -442,7 +482,7 @@ void CDesignRenderer::DrawBlock(int record, bool selected) {
         if (!known) continue;
         glPushMatrix();
         glTranslatef(p.x, p.y, 1);
-        glCallList(c.type == 19 || c.type == 20 ? kDiamondList : kDiskList);
+        glCallList(c.type == 19 || c.type == 20 ? m_diamondList : m_diamondList + 1);
         glPopMatrix();
       }
     }
@@ -589,7 +629,7 @@ void CDesignRenderer::DrawLabel(const QString& text, int alignment, float scale,
 // --- picking ---
 
 bool CDesignRenderer::touchesPick(float left, float bottom, float right, float top) const {
-  return right >= m_pick[0] && left <= m_pick[2] && top >= m_pick[1] && bottom <= m_pick[3];
+  return WorldRect{left, bottom, right, top}.touches(m_pick);
 }
 
 int CDesignRenderer::PickAt(int x, int y, int size) {
@@ -598,7 +638,7 @@ int CDesignRenderer::PickAt(int x, int y, int size) {
   const float half = size / 2.0f + 1;
   const PointF a = m_transform.clientToWorld(x - half, y + half),
                b = m_transform.clientToWorld(x + half, y - half);
-  m_pick[0] = a.x, m_pick[1] = a.y, m_pick[2] = b.x, m_pick[3] = b.y;
+  m_pick = {a.x, a.y, b.x, b.y};
   std::vector<GLuint> buffer(static_cast<size_t>(m_drawnCount + 20) * 4 +
                              static_cast<size_t>(CCommon::instance().recordCount()) * 4);
   glSelectBuffer(static_cast<GLsizei>(buffer.size()), buffer.data());

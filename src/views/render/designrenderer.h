@@ -30,8 +30,13 @@ class CDesignRenderer {
   CDesignRenderer& operator=(const CDesignRenderer&) = delete;
 
   // With a current context: 0 when the state, font and display lists are set up, −1 without a
-  // usable context. A missing font only means no texts.
+  // usable context. A missing font only means no texts. Creating again first releases what the
+  // last creation made, so that context must still be current.
   int create(int width, int height);
+  // With the context of the last creation current: frees its font, quadric and display lists.
+  // Until the next creation nothing is drawn or picked. The destructor releases too.
+  void release();
+  bool isCreated() const { return m_created; }
   void setViewport(int width, int height);
   // What the view hands over before it draws.
   void setTransform(float zoom, float panX, float panY);
@@ -60,8 +65,10 @@ class CDesignRenderer {
   void setProjection(bool pick, int x, int y, int size);
   void drawGrid();
   void drawScene(bool decorations);
+  void sortScene();
   void drawGroupBoxes();
   void drawLinks();
+  void drawCurve(const ControlPoints& points, int number, std::uint32_t colour);
   void drawBlocks(bool decorations);
   void drawContactMarkers(int record);
   void drawRubberBand();
@@ -74,16 +81,20 @@ class CDesignRenderer {
   const project::PageView* m_view;
   FTFont* m_font = nullptr;
   GLUquadric* m_quadric = nullptr;
+  unsigned m_diamondList = 0;  // the diamond halo; the disk halo is the next list
   ViewTransform m_transform;
   int m_mouseX = 0, m_mouseY = 0;
   float m_band[4] = {-1e6f, -1e6f, -1e6f, -1e6f};
   int m_drawnCount = 0;
   bool m_created = false;
   bool m_picking = false;
-  float m_pick[4] = {0, 0, 0, 0};  // the pick square in world units: left, bottom, right, top
+  WorldRect m_pick;  // the pick square in world units
   std::function<bool()> m_makeCurrent;
   std::function<void()> m_swapBuffers;
-  std::vector<std::uint8_t> m_defaultIcon;  // 32 × 32 RGBA, rows from the bottom up
+  std::vector<std::uint8_t> m_defaultIcon;
+  // The records of the frame being drawn, by pass; refilled by every scene pass (kept only so
+  // their memory is reused).
+  std::vector<int> m_groupBoxes, m_links, m_blocks;  // 32 × 32 RGBA, rows from the bottom up
 };
 
 // The TrueType file the renderer uses: Liberation Sans (Arial's metric twin) when the system

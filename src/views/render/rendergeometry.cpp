@@ -1,5 +1,6 @@
 #include "views/render/rendergeometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "project/componentrecord.h"
@@ -19,6 +20,12 @@ void ViewTransform::visibleWorld(float& left, float& bottom, float& right, float
   right = (panX + width / 2.0f) / zoom;
   bottom = -(panY + height / 2.0f) / zoom;
   top = -(panY - height / 2.0f) / zoom;
+}
+
+WorldRect ViewTransform::visibleRect() const {
+  WorldRect r;
+  visibleWorld(r.left, r.bottom, r.right, r.top);
+  return r;
 }
 
 int majorGridStep(float zoom) {
@@ -59,49 +66,75 @@ PointF linkEndPoint(const project::ComponentRecord& r, int contact) {
   return {rect.left + rect.width() * s.xFraction, rect.top + rect.height() * s.yFraction};
 }
 
-std::vector<PointF> linkControlPoints(PointF start, PointF end, bool horizontal) {
+ControlPoints::ControlPoints(std::initializer_list<PointF> points) {
+  for (const PointF& p : points)
+    if (m_count < static_cast<int>(m_points.size())) m_points[static_cast<size_t>(m_count++)] = p;
+}
+
+WorldRect ControlPoints::bounds() const {
+  WorldRect r{front().x, front().y, front().x, front().y};
+  for (const PointF& p : *this) {
+    r.left = std::min(r.left, p.x), r.right = std::max(r.right, p.x);
+    r.bottom = std::min(r.bottom, p.y), r.top = std::max(r.top, p.y);
+  }
+  return r;
+}
+
+ControlPoints linkControlPoints(PointF start, PointF end, bool horizontal) {
   // Work along the main axis (x, or −y for vertical links) and the cross axis.
   const float o = horizontal ? start.x : -start.y, m = horizontal ? end.x : -end.y;
   const float u = horizontal ? start.y : start.x, v = horizontal ? end.y : end.x;
   const float t = m - o, k = (u + v) / 2;
-  std::vector<std::pair<float, float>> p;
-  if (t > 35) {
-    p = {{o, u}, {0.75f * m + 0.25f * o, u}, {0.25f * m + 0.75f * o, v}, {m, v}};
-  } else if (t >= 0) {
-    p = {{o, u},      {o + 80, u}, {o + 30 - t, k}, {(o + m) / 2, k}, {m - (30 - t), k},
-         {m - 80, v}, {m, v}};
-  } else if (std::fabs(u - v) > 140) {
-    p = {{o, u}, {o + 80, u}, {o + 50, k}, {(o + m) / 2, k}, {m - 50, k}, {m - 80, v}, {m, v}};
-  } else {
-    const float s = u < v ? 1.f : -1.f;
-    p = {{o, u},      {o + 80, u}, {o + 25, u + 100 * s}, {(o + m) / 2, k}, {m - 25, v - 100 * s},
-         {m - 80, v}, {m, v}};
-  }
-  std::vector<PointF> out;
-  for (const auto& [main, cross] : p)
-    out.push_back(horizontal ? PointF{main, cross} : PointF{cross, -main});
-  return out;
+  auto at = [horizontal](float main, float cross) {
+    return horizontal ? PointF{main, cross} : PointF{cross, -main};
+  };
+  if (t > 35)
+    return {at(o, u), at(0.75f * m + 0.25f * o, u), at(0.25f * m + 0.75f * o, v), at(m, v)};
+  if (t >= 0)
+    return {
+        at(o, u),      at(o + 80, u), at(o + 30 - t, k), at((o + m) / 2, k), at(m - (30 - t), k),
+        at(m - 80, v), at(m, v)};
+  if (std::fabs(u - v) > 140)
+    return {at(o, u),      at(o + 80, u), at(o + 50, k), at((o + m) / 2, k),
+            at(m - 50, k), at(m - 80, v), at(m, v)};
+  const float s = u < v ? 1.f : -1.f;
+  return {at(o, u),
+          at(o + 80, u),
+          at(o + 25, u + 100 * s),
+          at((o + m) / 2, k),
+          at(m - 25, v - 100 * s),
+          at(m - 80, v),
+          at(m, v)};
 }
 
-PointF linkLabelAnchor(const std::vector<PointF>& c) {
+PointF linkLabelAnchor(const ControlPoints& c) {
   if (c.size() == 4) return {(c[1].x + c[2].x) / 2, (c[1].y + c[2].y) / 2};
   return c.size() > 3 ? c[3] : PointF{};
 }
 
-std::vector<PointF> evaluateBezier(const std::vector<PointF>& c, int samples) {
+std::vector<PointF> evaluateBezier(const ControlPoints& c, int samples) {
   std::vector<PointF> out;
   const int n = static_cast<int>(c.size()) - 1;
   if (n < 0) return out;
   for (int i = 0; i < samples; ++i) {
     const float t = samples > 1 ? static_cast<float>(i) / (samples - 1) : 0;
     // de Casteljau: exact for any order.
-    std::vector<PointF> p = c;
+    std::vector<PointF> p(c.begin(), c.end());
     for (int r = 1; r <= n; ++r)
       for (int j = 0; j <= n - r; ++j)
         p[j] = {p[j].x + (p[j + 1].x - p[j].x) * t, p[j].y + (p[j + 1].y - p[j].y) * t};
     out.push_back(p[0]);
   }
   return out;
+}
+
+float linkReach(float zoom) {
+  const float halfLinePixels = std::max(3 * zoom, 1.f) / 2 + 1;
+  return 20 + halfLinePixels / zoom;
+}
+
+WorldRect pageFlagBounds(PointF end) {
+  return {end.x - 100, end.y - 8, end.x + 100, end.y + 8};
 }
 
 std::vector<QString> breakLabel(const QString& fullText, float scale, float maxWidth,

@@ -2,6 +2,7 @@
 // The pure geometry of the design view: where things are drawn, independent of OpenGL.
 
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -18,6 +19,16 @@ struct PointF {
   friend bool operator==(const PointF&, const PointF&) = default;
 };
 
+// A rectangle in world units (y up).
+struct WorldRect {
+  float left = 0, bottom = 0, right = 0, top = 0;
+  WorldRect grown(float by) const { return {left - by, bottom - by, right + by, top + by}; }
+  // Edges count as touching.
+  bool touches(const WorldRect& o) const {
+    return right >= o.left && left <= o.right && top >= o.bottom && bottom <= o.top;
+  }
+};
+
 // The view's transform: zoom, pan and client size.
 struct ViewTransform {
   float zoom = 1;
@@ -28,6 +39,7 @@ struct ViewTransform {
   PointF clientToWorld(float sx, float sy) const;
   // x from (panX − W/2)/zoom to (panX + W/2)/zoom, y from −(panY + H/2)/zoom to −(panY − H/2)/zoom.
   void visibleWorld(float& left, float& bottom, float& right, float& top) const;
+  WorldRect visibleRect() const;
 };
 
 // The world's extent and grid.
@@ -45,12 +57,37 @@ PointF contactPosition(int side, float yFraction, float width, float height, boo
 // A link end: (left + w × x fraction, top + h × y fraction) of the contact.
 PointF linkEndPoint(const project::ComponentRecord& record, int contact);
 
-// Control points of a link curve (4 or 7), already mapped back to x and y.
-std::vector<PointF> linkControlPoints(PointF start, PointF end, bool horizontal);
+// Control points of a link curve (4 or 7), already mapped back to x and y. A fixed array: every
+// link of the page needs them in every frame, to be drawn or culled.
+class ControlPoints {
+ public:
+  ControlPoints(std::initializer_list<PointF> points);
+  std::size_t size() const { return static_cast<std::size_t>(m_count); }
+  const PointF& operator[](std::size_t i) const { return m_points[i]; }
+  const PointF* begin() const { return m_points.data(); }
+  const PointF* end() const { return m_points.data() + m_count; }
+  const PointF& front() const { return m_points[0]; }
+  const PointF& back() const { return m_points[static_cast<std::size_t>(m_count - 1)]; }
+  // The bounds of their hull, which holds the whole curve.
+  WorldRect bounds() const;
+
+ private:
+  std::array<PointF, 7> m_points{};
+  int m_count = 0;
+};
+ControlPoints linkControlPoints(PointF start, PointF end, bool horizontal);
 // The anchor of a link's number label.
-PointF linkLabelAnchor(const std::vector<PointF>& controlPoints);
+PointF linkLabelAnchor(const ControlPoints& controlPoints);
 // The curve through the control points evaluated at 38 parameters i/37.
-std::vector<PointF> evaluateBezier(const std::vector<PointF>& controlPoints, int samples = 38);
+std::vector<PointF> evaluateBezier(const ControlPoints& controlPoints, int samples = 38);
+
+// How far past its control points' bounds a link curve may draw, in world units: its number label
+// (a box 12 out, a number that may be a little wider) and the line, 3 × zoom pixels wide but never
+// under one pixel, smoothed by one more.
+float linkReach(float zoom);
+// The rectangle a page flag at a link end covers (input flags lie left of the contact, output
+// flags right of it; either way within 100 units and 8 up or down).
+WorldRect pageFlagBounds(PointF end);
 
 // Breaks a label into lines no wider than maxWidth (scaled widths), at the last space passed; a
 // word wider than the limit stays whole. At most the first 255 characters count.

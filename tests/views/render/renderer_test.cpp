@@ -121,3 +121,62 @@ TEST_F(RendererTest, LinksAreNotDrawnWhileTheProjectRuns) {
   EXPECT_EQ(pick(50, 26), kPickNothing);
   project::projectState().running = false;
 }
+
+TEST_F(RendererTest, HalosSurviveTheRendererOfAnotherViewSharingTheContext) {
+  // The views of one window share display lists; a second view that comes and goes (a page
+  // opened and closed) must leave this view's contact halos alone.
+  const int r = block(-31, -26, {{1, 1, 2}});
+  common.record(r).selected = 1;
+  auto haloIsDrawn = [&] {
+    const QColor halo = at(-31 - 8, 0);  // outside the selection frame, inside the halo's radius
+    return halo.red() > 200 && halo.blue() < 150;
+  };
+  ASSERT_TRUE(haloIsDrawn());
+  OSMesaContext shared = OSMesaCreateContextExt(OSMESA_RGBA, 24, 8, 0, context);
+  ASSERT_NE(shared, nullptr);
+  std::vector<unsigned char> otherPixels(W * H * 4);
+  ASSERT_TRUE(OSMesaMakeCurrent(shared, otherPixels.data(), GL_UNSIGNED_BYTE, W, H));
+  testsupport::NullPageView otherView;
+  auto other = std::make_unique<CDesignRenderer>(&otherView);
+  ASSERT_EQ(other->create(W, H), 0);
+  other.reset();
+  OSMesaDestroyContext(shared);
+  ASSERT_TRUE(OSMesaMakeCurrent(context, pixels.data(), GL_UNSIGNED_BYTE, W, H));
+  EXPECT_TRUE(haloIsDrawn());
+}
+
+TEST_F(RendererTest, CreatingAgainReleasesAndRebuildsInTheCurrentContext) {
+  // What a view does when its window hands it a new context: release in the old one, create in
+  // the new one, and draw as before.
+  block(-31, -26, {{1, 1, 2}});
+  const QColor before = at(-25, 18);
+  renderer->release();
+  EXPECT_FALSE(renderer->isCreated());
+  renderer->DrawFrame(false);
+  EXPECT_EQ(renderer->PickAt(W / 2, H / 2, 3), kPickNothing);
+  OSMesaContext fresh = OSMesaCreateContextExt(OSMESA_RGBA, 24, 8, 0, nullptr);
+  ASSERT_NE(fresh, nullptr);
+  ASSERT_TRUE(OSMesaMakeCurrent(fresh, pixels.data(), GL_UNSIGNED_BYTE, W, H));
+  ASSERT_EQ(renderer->create(W, H), 0);
+  EXPECT_TRUE(renderer->hasFont());
+  EXPECT_EQ(at(-25, 18), before);
+  renderer.reset();
+  OSMesaDestroyContext(fresh);
+  ASSERT_TRUE(OSMesaMakeCurrent(context, pixels.data(), GL_UNSIGNED_BYTE, W, H));
+}
+
+TEST_F(RendererTest, ALinkIsCulledOnlyWhenItsCurveCannotReachTheView) {
+  // Both ends far outside the view, the curve straight through it: still drawn.
+  // Off the grid lines: the curve runs at y = 12.
+  const int a = block(-2000, -14, {{1, 2, 1}});
+  const int b = block(2000 - 62, -14, {{1, 1, 2}});
+  link(a, 1, b, 1);
+  const QColor through = at(12, 12);
+  EXPECT_GT(through.green(), through.red() + 60) << "the link across the view is missing";
+  // The same link wholly above the view is not drawn, and the view shows its background there.
+  common.record(a).savedRect = {-2000, 5000, -1938, 5052};
+  common.record(b).savedRect = {1938, 5000, 2000, 5052};
+  const QColor empty = at(12, 12);
+  EXPECT_GT(empty.red(), 200);
+  EXPECT_GT(empty.green(), 200);
+}

@@ -62,6 +62,32 @@ TEST(RenderGeometry, LinkControlPointsByHowFarTheEndLiesAhead) {
   EXPECT_EQ(curve.back(), cubic.back());
 }
 
+TEST(RenderGeometry, ALinkCurveStaysInsideItsControlPointBounds) {
+  // Forward, near, backward far apart and backward close, horizontal and vertical.
+  const struct {
+    PointF end;
+    bool horizontal;
+  } cases[] = {{{300, 80}, true}, {{20, -60}, true},   {{-250, 400}, true},
+               {{-90, 30}, true}, {{40, -300}, false}, {{-70, 120}, false}};
+  for (const auto& c : cases) {
+    const ControlPoints points = linkControlPoints({10, 20}, c.end, c.horizontal);
+    const WorldRect bounds = points.bounds();
+    for (const PointF& p : evaluateBezier(points, 200)) {
+      EXPECT_GE(p.x, bounds.left) << c.end.x << "," << c.end.y;
+      EXPECT_LE(p.x, bounds.right) << c.end.x << "," << c.end.y;
+      EXPECT_GE(p.y, bounds.bottom) << c.end.x << "," << c.end.y;
+      EXPECT_LE(p.y, bounds.top) << c.end.x << "," << c.end.y;
+    }
+  }
+  // The reach covers the number label (12 out) and a line never thinner than a pixel.
+  EXPECT_GE(linkReach(5), 12 + 7.5f / 5);
+  EXPECT_GE(linkReach(0.0625f), 12 + 1.5f / 0.0625f);
+  const WorldRect view = ViewTransform{1, 0, 0, 200, 100}.visibleRect();
+  EXPECT_TRUE((WorldRect{100, 0, 300, 10}).touches(view));  // edges touch
+  EXPECT_FALSE((WorldRect{100.5f, 0, 300, 10}).touches(view));
+  EXPECT_TRUE((WorldRect{100.5f, 0, 300, 10}).grown(1).touches(view));
+}
+
 TEST(RenderGeometry, LabelsBreakAtTheLastSpaceBeforeTheLimit) {
   auto width = [](const QString& t) { return 10.f * static_cast<float>(t.size()); };
   auto lines = [&](const char* text, float maxWidth) {

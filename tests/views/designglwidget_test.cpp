@@ -1,0 +1,154 @@
+// The design view's OpenGL window on a real X display (xcb), as a user sees it: after the page
+// frame is moved between windows, hidden and shown, or the style changes, the view must still show
+// the diagram rather than a black rectangle. Needs a display (run under xvfb-run).
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPalette>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "automation/controlsite.h"
+#include "platform/runmode.h"
+#include "project/common.h"
+#include "views/childframe.h"
+#include "views/designglwidget.h"
+#include "views/render/designrenderer.h"
+#include "views/stendor2view.h"
+
+using namespace views;
+
+namespace {
+
+bool haveDisplay() {
+  return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+// What the screen shows where the design view is: the X server's pixels, not a re-render.
+QImage onScreen(QWidget* view) {
+  QTest::qWait(150);  // let Qt compose and flush the frame
+  QApplication::processEvents();
+  const QPoint at = view->mapTo(view->window(), QPoint(0, 0));
+  return view->screen()
+      ->grabWindow(view->window()->winId(), at.x(), at.y(), view->width(), view->height())
+      .toImage();
+}
+
+// The share of pixels that are (nearly) the design view's cream background; a black or unpainted
+// view has none.
+double backgroundShare(const QImage& image) {
+  if (image.isNull()) return 0;
+  int hits = 0;
+  for (int y = 0; y < image.height(); y += 3)
+    for (int x = 0; x < image.width(); x += 3) {
+      const QColor c = image.pixelColor(x, y);
+      hits += c.red() > 240 && c.green() > 235 && c.blue() > 220 && c.blue() < 250;
+    }
+  return static_cast<double>(hits) / (((image.height() + 2) / 3) * ((image.width() + 2) / 3));
+}
+
+class DesignGlWidgetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!haveDisplay()) GTEST_SKIP() << "needs an X display (xvfb-run)";
+    area = std::make_unique<QMdiArea>();
+    area->setViewMode(QMdiArea::TabbedView);
+    area->setTabsClosable(true);
+    area->resize(900, 650);
+    area->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(area.get()));
+  }
+  void TearDown() override {
+    area.reset();
+    other.reset();
+    project::CCommon::instance().clear();
+  }
+  // A page as the main frame makes one: a parentless frame handed to the MDI area, with a block
+  // in the middle of its design view.
+  CChildFrame* addPage() {
+    auto* frame = new CChildFrame;
+    QMdiSubWindow* sub = area->addSubWindow(frame);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->show();
+    area->setActiveSubWindow(sub);
+    project::CCommon& common = project::CCommon::instance();
+    const int r = common.appendRecord(platform::Guid::create(), QStringLiteral("QOV.TestBlock.1"));
+    common.record(r).control = std::make_unique<automation::ControlSite>();
+    common.record(r).hostView = frame->design();
+    common.record(r).rect = common.record(r).savedRect = {-31, -26, 31, 26};
+    return frame;
+  }
+  // The page's design view shows its diagram: mostly background, and not only background.
+  void expectDiagram(CChildFrame* frame, const char* after) {
+    QWidget* gl = frame->design()->findChild<DesignGlWidget*>();
+    ASSERT_NE(gl, nullptr);
+    ASSERT_TRUE(gl->isVisible()) << after;
+    const QImage shot = onScreen(gl);
+    const double share = backgroundShare(shot);
+    EXPECT_GT(share, 0.5) << "after " << after << ": the view is not drawn";
+    EXPECT_LT(share, 0.999) << "after " << after << ": the block is missing";
+    ASSERT_NE(frame->design()->renderer(), nullptr) << after;
+    EXPECT_EQ(frame->design()->renderer()->drawnCount(), 1) << after;
+  }
+
+  std::unique_ptr<QMdiArea> area;
+  std::unique_ptr<QWidget> other;
+};
+
+}  // namespace
+
+TEST_F(DesignGlWidgetTest, StaysDrawnThroughTabsReparentingHidingAndStyleChanges) {
+  CChildFrame* first = addPage();
+  expectDiagram(first, "the first page is shown");
+
+  CChildFrame* second = addPage();
+  expectDiagram(second, "a second page is added");
+  area->setActiveSubWindow(area->subWindowList().front());
+  expectDiagram(first, "switching back to the first tab");
+
+  area->subWindowList().back()->close();
+  QApplication::processEvents();
+  expectDiagram(first, "closing the other tab");
+
+  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  QPalette dark = QApplication::style()->standardPalette();
+  dark.setColor(QPalette::Window, QColor(83, 83, 83));
+  QApplication::setPalette(dark);
+  expectDiagram(first, "a style change");
+
+  QWidget* sub = first->parentWidget();
+  sub->hide();
+  QApplication::processEvents();
+  sub->show();
+  expectDiagram(first, "hiding and showing the page");
+
+  // Into a window of its own, as undocking would: a new context for the view.
+  other = std::make_unique<QWidget>();
+  other->resize(700, 500);
+  auto* layout = new QVBoxLayout(other.get());
+  layout->addWidget(first);
+  other->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(other.get()));
+  expectDiagram(first, "moving the page into another window");
+}
+
+int main(int argc, char** argv) {
+  // A real display: the offscreen platform cannot show an OpenGL widget.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+  QTemporaryDir home;
+  qputenv("STENDOR_HOME", home.path().toUtf8());
+  if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+    qputenv("XDG_RUNTIME_DIR", home.path().toUtf8());
+  platform::setHeadless(false);
+  // Without a display there is nothing to test; the test reports itself skipped.
+  if (qEnvironmentVariableIsEmpty("DISPLAY")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
