@@ -199,7 +199,24 @@ void CMainFrame::showHelp() {
   if (!platform::isHeadless()) QDesktopServices::openUrl(QUrl::fromLocalFile(m_lastHelpPage));
 }
 
+namespace {
+
+// Stands in for a pane's contents; asks for the pane's initial size, so the dock opens wide enough
+// for its caption.
+class PanePlaceholder : public QWidget {
+ public:
+  PanePlaceholder(QSize initial, QWidget* parent) : QWidget(parent), m_initial(initial) {}
+  QSize sizeHint() const override { return m_initial; }
+
+ private:
+  QSize m_initial;
+};
+
+}  // namespace
+
 void CMainFrame::createDocks() {
+  // Every pane starts 260 × 260, as the watch pane is specified.
+  const QSize initial(260, 260);
   const struct {
     int command;
     const char* title;
@@ -211,8 +228,11 @@ void CMainFrame::createDocks() {
   for (const auto& d : docks) {
     auto* dock = new QDockWidget(QString::fromUtf8(d.title), this);
     dock->setObjectName(QString::fromUtf8(d.title));
-    dock->setWidget(new QLabel(dock));
+    dock->setWidget(new PanePlaceholder(initial, dock));
     addDockWidget(d.area, dock);
+    const bool across = d.area == Qt::LeftDockWidgetArea || d.area == Qt::RightDockWidgetArea;
+    resizeDocks({dock}, {across ? initial.width() : initial.height()},
+                across ? Qt::Horizontal : Qt::Vertical);
     m_panes[d.command] = dock;
   }
 }

@@ -1,13 +1,12 @@
 #include "app/mainframe.h"
 
+#include "app/pagearea.h"
 #include "app/ribbon.h"
 #include "app/splashwindow.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QStatusBar>
 
@@ -50,14 +49,12 @@ constexpr UnitSlot kUnitSlots[6] = {
 }  // namespace
 
 CMainFrame::CMainFrame()
-    : m_mdi(new QMdiArea(this)),
+    : m_pageArea(new PageArea(this)),
       m_progress(new QProgressBar(this)),
       m_statusText(new QLabel(QStringLiteral("Строка состояния"), this)),
       m_componentCall(std::make_unique<platform::ManualResetEvent>(true)) {
-  setCentralWidget(m_mdi);
+  setCentralWidget(m_pageArea);
   createDocks();
-  m_mdi->setViewMode(QMdiArea::TabbedView);
-  m_mdi->setTabsClosable(true);
   m_progress->setAccessibleName(QStringLiteral("Прогресс бар"));
   m_progress->hide();
   statusBar()->addWidget(m_statusText, 1);
@@ -132,10 +129,11 @@ void CMainFrame::loadLibrary() {
 
 views::CChildFrame* CMainFrame::newPage() {
   auto* frame = new views::CChildFrame;
-  QMdiSubWindow* sub = m_mdi->addSubWindow(frame);
-  sub->setAttribute(Qt::WA_DeleteOnClose);
-  sub->setWindowTitle(project::pageTable().back().name);
-  if (!platform::isHeadless()) sub->show();
+  frame->setAttribute(Qt::WA_DeleteOnClose);
+  m_pageArea->addPage(frame);
+  // A new page comes forward filling the area; pages of a project being opened wait for its end.
+  if (!platform::isHeadless() && !project::projectState().loading)
+    m_pageArea->setCurrentPage(frame);
   return frame;
 }
 
@@ -151,7 +149,7 @@ void CMainFrame::discardProject() {
   // first, so closing a large project does not scan a long queue once per control.
   QCoreApplication::sendPostedEvents();
   project::CCommon::instance().clear();
-  for (QMdiSubWindow* sub : m_mdi->subWindowList()) delete sub;
+  m_pageArea->deleteAllPages();
   state.closing = false;
 }
 
@@ -162,14 +160,12 @@ void CMainFrame::journal(int level, std::uint32_t code, const QString& text) {
 }
 
 void CMainFrame::beginLoadingLook() {
-  m_mdi->setViewMode(QMdiArea::SubWindowView);
   if (!platform::isHeadless()) QApplication::setOverrideCursor(Qt::WaitCursor);
   m_progress->show();
 }
 
 void CMainFrame::endLoadingLook() {
   m_progress->hide();
-  m_mdi->setViewMode(QMdiArea::TabbedView);
   if (!platform::isHeadless()) QApplication::restoreOverrideCursor();
 }
 
@@ -253,14 +249,11 @@ void CMainFrame::startStackingOrder() {
 }
 
 void CMainFrame::showPageFrames() {
-  for (QMdiSubWindow* sub : m_mdi->subWindowList())
-    if (auto* frame = dynamic_cast<views::CChildFrame*>(sub->widget()))
-      frame->retitleFromPageTable();
-  if (platform::isHeadless()) return;
-  for (QMdiSubWindow* sub : m_mdi->subWindowList()) {
-    sub->show();
-    m_mdi->setActiveSubWindow(sub);
-  }
+  for (QWidget* page : m_pageArea->pages())
+    if (auto* frame = dynamic_cast<views::CChildFrame*>(page)) frame->retitleFromPageTable();
+  if (platform::isHeadless() || m_pageArea->pages().empty()) return;
+  // Every page has its tab; the last one comes forward, as if each had been activated in turn.
+  m_pageArea->setCurrentPage(m_pageArea->pages().back());
 }
 
 void CMainFrame::restartPageCheckTimer() {

@@ -18,7 +18,6 @@
 #include "project/projecthost.h"
 #include "views/hostservices.h"
 
-class QMdiArea;
 class QProgressBar;
 class QLabel;
 class QDockWidget;
@@ -28,6 +27,8 @@ class CChildFrame;
 }
 
 namespace app {
+
+class PageArea;
 
 class CMainFrame : public QMainWindow,
                    public platform::MessageTarget,
@@ -82,6 +83,7 @@ class CMainFrame : public QMainWindow,
 
   // Commands and the frame state they use.
   CommandTable& commands() { return *m_commands; }
+  PageArea& pageArea() const { return *m_pageArea; }
   views::CChildFrame* activePage() const;
   void selectAllOfActivePage();
   void switchActiveInterface();
@@ -178,7 +180,7 @@ class CMainFrame : public QMainWindow,
   RecentFiles m_recentFiles;
   std::thread m_serverWatch;
   std::atomic<bool> m_shutdown{false};
-  QMdiArea* m_mdi;
+  PageArea* m_pageArea;
   QProgressBar* m_progress;
   QLabel* m_statusText;
   CDWindowslog m_journal;

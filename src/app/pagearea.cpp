@@ -1,0 +1,93 @@
+#include "app/pagearea.h"
+
+#include <QEvent>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "app/pagetabs.h"
+
+namespace app {
+
+PageArea::PageArea(QWidget* parent)
+    : QWidget(parent), m_tabs(new PageTabs(this)), m_stack(new QStackedWidget(this)) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(m_tabs);
+  layout->addWidget(m_stack, 1);
+  m_tabs->onTabClicked = [this](int index) {
+    setCurrentPage(m_pages.at(static_cast<size_t>(index)));
+  };
+  // The page decides about its own close request (and deletes itself when it agrees).
+  m_tabs->onCloseClicked = [this] {
+    if (QWidget* page = m_stack->currentWidget()) page->close();
+  };
+}
+
+PageArea::~PageArea() {
+  deleteAllPages();
+}
+
+void PageArea::addPage(QWidget* page) {
+  m_pages.push_back(page);
+  m_stack->addWidget(page);
+  m_tabs->insertTab(m_tabs->count(), page->windowTitle());
+  page->installEventFilter(this);
+  QObject::connect(page, &QObject::destroyed, this, [this](QObject* gone) { removePage(gone); });
+}
+
+QWidget* PageArea::currentPage() const {
+  return m_stack->currentWidget();
+}
+
+void PageArea::setCurrentPage(QWidget* page) {
+  const int index = indexOf(page);
+  if (index < 0) return;
+  m_switching = true;
+  m_stack->setCurrentWidget(page);
+  page->show();  // a page hidden while it was loaded
+  m_switching = false;
+  m_tabs->setCurrent(index);
+}
+
+void PageArea::activateNextPage() {
+  if (m_pages.empty()) return;
+  const int next = (indexOf(currentPage()) + 1) % static_cast<int>(m_pages.size());
+  setCurrentPage(m_pages[static_cast<size_t>(next)]);
+}
+
+void PageArea::deleteAllPages() {
+  while (!m_pages.empty()) delete m_pages.back();
+}
+
+// Searched from the end: pages are removed last first and new ones are found among the last.
+int PageArea::indexOf(const QObject* page) const {
+  for (size_t i = m_pages.size(); i-- > 0;)
+    if (m_pages[i] == page) return static_cast<int>(i);
+  return -1;
+}
+
+void PageArea::removePage(QObject* page) {
+  const int index = indexOf(page);
+  if (index < 0) return;
+  m_pages.erase(m_pages.begin() + index);
+  m_tabs->removeTab(index);
+  if (QWidget* shown = m_stack->currentWidget()) m_tabs->setCurrent(indexOf(shown));
+}
+
+bool PageArea::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::WindowTitleChange:
+      m_tabs->setTabTitle(indexOf(watched), static_cast<QWidget*>(watched)->windowTitle());
+      break;
+    case QEvent::ZOrderChange:
+      // Raising a page's window (the page-change event, the project pane) brings its tab forward.
+      if (!m_switching) setCurrentPage(static_cast<QWidget*>(watched));
+      break;
+    default:
+      break;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace app
