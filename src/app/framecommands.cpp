@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPalette>
 #include <QProcess>
 #include <QStyle>
@@ -116,6 +117,15 @@ void CMainFrame::closeAllWindows() {
   close();
 }
 
+// A file the user opened or saved is the one he looks for among the recent documents. The
+// temporary copy of an embedded project and merge files never are.
+void CMainFrame::addRecentFile(const QString& path) {
+  if (project::projectState().standaloneMode || !path.contains(QStringLiteral(".sdx")) ||
+      !QFileInfo::exists(path))
+    return;
+  m_recentFiles.add(path);
+}
+
 void CMainFrame::onFileOpen() {
   QString folder = platform::profile::getString(kSettings, QStringLiteral("LastPath"));
   if (folder.isEmpty()) folder = m_projectBaseFolder + QStringLiteral("Projects/");
@@ -126,7 +136,7 @@ void CMainFrame::onFileOpen() {
   if (project::CCommon::instance().recordCount() == 1) discardProject();
   platform::killTimer(handle(), kTimerAutosave);
   project::projectState().projectPath = file;
-  project::OpenProject(*this, file);
+  if (project::OpenProject(*this, file)) addRecentFile(file);
   updateTitle();
   update();
   platform::setTimer(handle(), kTimerAutosave, 300000);

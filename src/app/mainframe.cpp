@@ -204,7 +204,7 @@ void CMainFrame::setSavingLook(bool saving) {
 void CMainFrame::onFileSave() {
   const QString& path = project::projectState().projectPath;
   if (path.isEmpty()) return onFileSaveAs();
-  project::SaveProject(*this, path);
+  if (project::SaveProject(*this, path)) addRecentFile(path);
 }
 
 void CMainFrame::onFileSaveAs() {
@@ -223,7 +223,7 @@ void CMainFrame::onFileSaveAs() {
                                  QStringLiteral("LastPath"), chosen);
   if (!chosen.contains(QStringLiteral(".sdx"))) chosen += QStringLiteral(".sdx");
   state.projectPath = chosen;
-  project::SaveProject(*this, chosen);
+  if (project::SaveProject(*this, chosen)) addRecentFile(chosen);
   updateTitle();
   update();
 }

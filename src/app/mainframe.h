@@ -67,6 +67,8 @@ class CMainFrame : public QMainWindow,
   const QString& lastHelpPage() const { return m_lastHelpPage; }
   bool closeRequested() const { return m_closeRequested; }
   RecentFiles& recentFiles() { return m_recentFiles; }
+  // Puts a project file the user opened or saved first in the recent files.
+  void addRecentFile(const QString& path);
 
   // The run command (32776): starts the project, or stops it when it runs.
   void runCommand();

@@ -19,7 +19,16 @@ void RibbonCategory::addPanel(QWidget* panel, const QString& title,
   QToolButton* collapsed = nullptr;
   if (!actions.empty()) {
     collapsed = new QToolButton(this);
-    collapsed->setText(title);
+    // Two lines, as collapsed ribbon panels show their title: half the width.
+    QString text = title;
+    const qsizetype middle = text.size() / 2;
+    const qsizetype before = text.lastIndexOf(u' ', middle), after = text.indexOf(u' ', middle);
+    const qsizetype at = before < 0                          ? after
+                         : after < 0                         ? before
+                         : middle - before <= after - middle ? before
+                                                             : after;
+    if (at > 0) text[at] = u'\n';
+    collapsed->setText(text);
     collapsed->setToolButtonStyle(Qt::ToolButtonTextOnly);
     collapsed->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(collapsed);
