@@ -67,6 +67,31 @@ BENCHMARK(BM_OpenEmptyPages)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
+// Closing such a project: every page frame, its tab and its page record go.
+void BM_DiscardEmptyPages(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const QString path = pagesFile(n);
+  for (auto _ : state) {
+    state.PauseTiming();
+    project::projectState() = project::ProjectState{};
+    project::OpenProject(*g_frame, path);
+    project::waitForStackingOrder();
+    QApplication::processEvents();
+    state.ResumeTiming();
+    g_frame->discardProject();
+    QApplication::processEvents();
+  }
+  if (!project::pageTable().empty()) state.SkipWithError("pages left");
+  state.counters["per_page_us"] = benchmark::Counter(
+      n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert,
+      benchmark::Counter::kIs1000);
+}
+BENCHMARK(BM_DiscardEmptyPages)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -249,8 +249,10 @@ void CMainFrame::startStackingOrder() {
 }
 
 void CMainFrame::showPageFrames() {
-  for (QWidget* page : m_pageArea->pages())
-    if (auto* frame = dynamic_cast<views::CChildFrame*>(page)) frame->retitleFromPageTable();
+  // The page table names the pages in order: no search per page.
+  for (const project::PageRecord& page : project::pageTable())
+    if (auto* frame = dynamic_cast<views::CChildFrame*>(page.frame))
+      frame->setWindowTitle(page.name);
   if (platform::isHeadless() || m_pageArea->pages().empty()) return;
   // Every page has its tab; the last one comes forward, as if each had been activated in turn.
   m_pageArea->setCurrentPage(m_pageArea->pages().back());

@@ -1,6 +1,7 @@
 #include "app/pagearea.h"
 
 #include <QEvent>
+#include <QLayout>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -29,6 +30,7 @@ PageArea::~PageArea() {
 }
 
 void PageArea::addPage(QWidget* page) {
+  m_indexOf[page] = static_cast<int>(m_pages.size());
   m_pages.push_back(page);
   m_stack->addWidget(page);
   m_tabs->insertTab(m_tabs->count(), page->windowTitle());
@@ -57,20 +59,32 @@ void PageArea::activateNextPage() {
 }
 
 void PageArea::deleteAllPages() {
-  while (!m_pages.empty()) delete m_pages.back();
+  if (m_pages.empty()) return;
+  // One page at a time, the stack would search its layout and its children for each page, and
+  // show another page after each current one. A new stack takes over, and the old one goes with
+  // its pages in one sweep.
+  m_pages.clear();
+  m_indexOf.clear();
+  while (m_tabs->count() > 0) m_tabs->removeTab(m_tabs->count() - 1);
+  QStackedWidget* old = m_stack;
+  m_stack = new QStackedWidget(this);
+  layout()->replaceWidget(old, m_stack);
+  old->hide();
+  delete old;
 }
 
-// Searched from the end: pages are removed last first and new ones are found among the last.
 int PageArea::indexOf(const QObject* page) const {
-  for (size_t i = m_pages.size(); i-- > 0;)
-    if (m_pages[i] == page) return static_cast<int>(i);
-  return -1;
+  auto it = m_indexOf.find(page);
+  return it == m_indexOf.end() ? -1 : it->second;
 }
 
 void PageArea::removePage(QObject* page) {
   const int index = indexOf(page);
   if (index < 0) return;
+  m_indexOf.erase(page);
   m_pages.erase(m_pages.begin() + index);
+  for (size_t i = static_cast<size_t>(index); i < m_pages.size(); ++i)
+    m_indexOf[m_pages[i]] = static_cast<int>(i);
   m_tabs->removeTab(index);
   if (QWidget* shown = m_stack->currentWidget()) m_tabs->setCurrent(indexOf(shown));
 }

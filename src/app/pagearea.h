@@ -4,6 +4,7 @@
 // and removing pages is linear in their number.
 
 #include <QWidget>
+#include <unordered_map>
 #include <vector>
 
 class QStackedWidget;
@@ -40,6 +41,7 @@ class PageArea : public QWidget {
   PageTabs* m_tabs;
   QStackedWidget* m_stack;
   std::vector<QWidget*> m_pages;
+  std::unordered_map<const QObject*, int> m_indexOf;  // tab index of each page
   bool m_switching = false;
 };
 
