@@ -29,6 +29,10 @@ PageArea::~PageArea() {
   deleteAllPages();
 }
 
+QWidget* PageArea::pageParent() const {
+  return m_stack;
+}
+
 void PageArea::addPage(QWidget* page) {
   m_indexOf[page] = static_cast<int>(m_pages.size());
   m_pages.push_back(page);

@@ -18,6 +18,10 @@ class PageArea : public QWidget {
   explicit PageArea(QWidget* parent);
   ~PageArea() override;
 
+  // The parent to create page frames under. Created there, a page is never moved between
+  // windows: moving makes the OpenGL window of its design view initialise at once, which costs
+  // milliseconds per page; hidden in place, it waits until the page is first shown.
+  QWidget* pageParent() const;
   // Adds a page frame as the last tab (the page area owns it from then on); the tab shows the
   // frame's window title.
   void addPage(QWidget* page);

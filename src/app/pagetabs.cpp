@@ -170,7 +170,8 @@ void PageTabs::paintEvent(QPaintEvent*) {
                    : i == count() - 1 ? QStyleOptionTab::End
                                       : QStyleOptionTab::Middle;
     if (i == m_current) opt.state |= QStyle::State_Selected;
-    const int textWidth = tab.width - 2 * style()->pixelMetric(QStyle::PM_TabBarTabHSpace);
+    // The style keeps one tab space around the text; only a title cut to the widest tab elides.
+    const int textWidth = tab.width - style()->pixelMetric(QStyle::PM_TabBarTabHSpace);
     opt.text = fontMetrics().elidedText(tab.title, Qt::ElideRight, std::max(textWidth, 0));
     p.drawControl(QStyle::CE_TabBarTab, opt);
     x += tab.width;
