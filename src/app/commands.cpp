@@ -3,8 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QStatusBar>
 #include <QStyleFactory>
 
@@ -77,7 +75,7 @@ CommandTable::CommandTable(CMainFrame& f) : m_frame(f) {
          m_frame.onFileSaveAs();
        }});
   add({32814, QStringLiteral("Закрыть все окна"), {}, notRunning, {}, [this] {
-         m_frame.discardProject();
+         m_frame.closeAllWindows();
        }});
   add({32856, QStringLiteral("&Выход"), {}, {}, {}, [this] { m_frame.close(); }});
   add({57665, QStringLiteral("В&ыйти из программы"), {}, {}, {}, [this] { m_frame.close(); }});
@@ -172,8 +170,9 @@ CommandTable::CommandTable(CMainFrame& f) : m_frame(f) {
        QStringLiteral("Строка состояния"),
        {},
        {},
-       [this] { return m_frame.statusBar()->isVisible(); },
-       [this] { m_frame.statusBar()->setVisible(!m_frame.statusBar()->isVisible()); }});
+       // Shown unless hidden, as the panes: right also before the main window is shown.
+       [this] { return !m_frame.statusBar()->isHidden(); },
+       [this] { m_frame.statusBar()->setVisible(m_frame.statusBar()->isHidden()); }});
   const std::pair<int, const char*> panes[] = {{32778, "Перечень компонентов ВП"},
                                                {32781, "Настраиваемые свойства"},
                                                {32871, "Список добавленных компонентов"},
@@ -293,10 +292,9 @@ QAction* CommandTable::action(int id, QObject* parent) {
 void CommandTable::refresh() {
   for (auto& [id, a] : m_actions) {
     a->setEnabled(isEnabled(id));
-    if (a->isCheckable()) {
-      const QSignalBlocker block(a);
-      a->setChecked(isChecked(id));
-    }
+    // setChecked emits toggled and changed, never triggered: the check boxes and menus that
+    // mirror the action follow it, and the command does not run again.
+    if (a->isCheckable()) a->setChecked(isChecked(id));
   }
 }
 

@@ -3,8 +3,7 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QFileDialog>
-#include <QMdiArea>
-#include <QMdiSubWindow>
+#include <QFileInfo>
 #include <QPalette>
 #include <QProcess>
 #include <QStyle>
@@ -13,7 +12,9 @@
 
 #include "app/frametimers.h"
 #include "app/mainframe.h"
+#include "app/pagearea.h"
 #include "app/ribbon.h"
+#include "app/visualstyle.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "platform/runmode.h"
@@ -47,9 +48,7 @@ void CMainFrame::createCommands() {
 }
 
 views::CChildFrame* CMainFrame::activePage() const {
-  QMdiSubWindow* sub = m_mdi->activeSubWindow();
-  if (!sub && !m_mdi->subWindowList().isEmpty()) sub = m_mdi->subWindowList().front();
-  return sub ? dynamic_cast<views::CChildFrame*>(sub->widget()) : nullptr;
+  return dynamic_cast<views::CChildFrame*>(m_pageArea->currentPage());
 }
 
 void CMainFrame::selectAllOfActivePage() {
@@ -65,30 +64,35 @@ void CMainFrame::selectAllOfActivePage() {
     if (r.isLink || r.hostView != shown || (!r.control && !r.isGroupBox())) continue;
     common.select(i);
   }
-  page->update();
+  // The design view draws through its own OpenGL window, which a repaint of the frame leaves
+  // as it was.
+  page->design()->redraw();
+  page->operate()->update();
 }
 
 void CMainFrame::switchActiveInterface() {
   if (views::CChildFrame* page = activePage()) page->showInterface(!page->isOperatorShown());
 }
 
+// A pane counts as shown unless it was hidden, so the check marks are right before the main
+// window itself is shown.
 bool CMainFrame::isPaneVisible(int command) const {
   auto it = m_panes.find(command);
-  return it != m_panes.end() && it->second->isVisible();
+  return it != m_panes.end() && !it->second->isHidden();
 }
 
 void CMainFrame::togglePane(int command) {
   auto it = m_panes.find(command);
   if (it == m_panes.end()) return;
-  it->second->setVisible(!it->second->isVisible());
+  it->second->setVisible(it->second->isHidden());
 }
 
 void CMainFrame::repaintPages() {
-  for (QMdiSubWindow* sub : m_mdi->subWindowList()) sub->widget()->update();
+  for (QWidget* page : m_pageArea->pages()) page->update();
 }
 
 void CMainFrame::activateNextPage() {
-  m_mdi->activateNextSubWindow();
+  m_pageArea->activateNextPage();
 }
 
 void CMainFrame::setVisualStyle(int id) {
@@ -96,24 +100,29 @@ void CMainFrame::setVisualStyle(int id) {
   if (platform::isHeadless()) return;
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   // The Office-like looks become tints of one style.
-  QPalette p = QApplication::style()->standardPalette();
-  const QColor tints[] = {QColor(240, 240, 240), QColor(236, 233, 216), QColor(236, 233, 216),
-                          QColor(222, 231, 246), QColor(238, 238, 242), QColor(213, 228, 242),
-                          QColor(83, 83, 83),    QColor(229, 233, 238), QColor(215, 236, 240)};
-  p.setColor(QPalette::Window, tints[std::clamp(id - 210, 0, 8)]);
-  p.setColor(QPalette::Button, tints[std::clamp(id - 210, 0, 8)]);
-  if (id == 216)
-    p.setColor(QPalette::WindowText, Qt::white), p.setColor(QPalette::ButtonText, Qt::white);
-  QApplication::setPalette(p);
+  QApplication::setPalette(visualStylePalette(id, QApplication::style()->standardPalette()));
 }
 
 void CMainFrame::closeAllWindows() {
-  const QString path = project::projectState().projectPath;
-  if (!path.isEmpty()) m_recentFiles.add(path);
+  auto& state = project::projectState();
+  if (!state.projectPath.isEmpty()) m_recentFiles.add(state.projectPath);
   discardProject();
+  // Nothing of the discarded project may remain: should this window live on (its close refused),
+  // a save must ask for a name instead of overwriting the old file.
+  state.projectPath.clear();
+  updateTitle();
   if (!platform::isHeadless())
     QProcess::startDetached(QCoreApplication::applicationFilePath(), {}, installFolder());
   close();
+}
+
+// A file the user opened or saved is the one he looks for among the recent documents. The
+// temporary copy of an embedded project and merge files never are.
+void CMainFrame::addRecentFile(const QString& path) {
+  if (project::projectState().standaloneMode || !path.contains(QStringLiteral(".sdx")) ||
+      !QFileInfo::exists(path))
+    return;
+  m_recentFiles.add(path);
 }
 
 void CMainFrame::onFileOpen() {
@@ -126,7 +135,7 @@ void CMainFrame::onFileOpen() {
   if (project::CCommon::instance().recordCount() == 1) discardProject();
   platform::killTimer(handle(), timer::kAutosave);
   project::projectState().projectPath = file;
-  project::OpenProject(*this, file);
+  if (project::OpenProject(*this, file)) addRecentFile(file);
   updateTitle();
   update();
   platform::setTimer(handle(), timer::kAutosave, timer::kAutosaveMs);

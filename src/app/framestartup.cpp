@@ -128,8 +128,9 @@ void Host::openProjectMessage(platform::WPARAM wParam) {
   if (wParam == 0) discardProject();
   if (!m_libraryLoaded) loadLibrary();
   const QString path = project::projectState().projectPath;
-  project::OpenProject(*this, path);
+  const bool opened = project::OpenProject(*this, path);
   if (wParam != 0) return;
+  if (opened) feedback().noteOpenedFile(path);
   feedback().updateTitle();
   const bool scrollLines =
       platform::profile::getInt(QString::fromLatin1(platform::profile::kSettingsSection),

@@ -158,8 +158,10 @@ void Host::startStackingOrder() {
 }
 
 void Host::showPageFrames() {
-  for (project::PageRecord& page : project::pageTable())
-    if (auto* frame = dynamic_cast<views::CChildFrame*>(page.frame)) frame->retitleFromPageTable();
+  // The page table names the pages in order: no search per page.
+  for (const project::PageRecord& page : project::pageTable())
+    if (auto* frame = dynamic_cast<views::CChildFrame*>(page.frame))
+      frame->setWindowTitle(page.name);
 }
 
 void Host::restartPageCheckTimer() {

@@ -1,5 +1,6 @@
 #include "app/mainframe.h"
 
+#include "app/pagearea.h"
 #include "app/ribbon.h"
 #include "app/splashwindow.h"
 
@@ -8,8 +9,6 @@
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QLabel>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QUrl>
@@ -25,14 +24,12 @@
 namespace app {
 
 CMainFrame::CMainFrame()
-    : m_mdi(new QMdiArea(this)),
+    : m_pageArea(new PageArea(this)),
       m_progress(new QProgressBar(this)),
       m_statusText(new QLabel(QStringLiteral("Строка состояния"), this)) {
   setFeedback(this);
-  setCentralWidget(m_mdi);
+  setCentralWidget(m_pageArea);
   createDocks();
-  m_mdi->setViewMode(QMdiArea::TabbedView);
-  m_mdi->setTabsClosable(true);
   m_progress->setAccessibleName(QStringLiteral("Прогресс бар"));
   m_progress->hide();
   statusBar()->addWidget(m_statusText, 1);
@@ -57,16 +54,17 @@ bool CMainFrame::create() {
 }
 
 views::CChildFrame* CMainFrame::newPage() {
-  auto* frame = new views::CChildFrame;
-  QMdiSubWindow* sub = m_mdi->addSubWindow(frame);
-  sub->setAttribute(Qt::WA_DeleteOnClose);
-  sub->setWindowTitle(project::pageTable().back().name);
-  if (!platform::isHeadless()) sub->show();
+  auto* frame = new views::CChildFrame(m_pageArea->pageParent());
+  frame->setAttribute(Qt::WA_DeleteOnClose);
+  m_pageArea->addPage(frame);
+  // A new page comes forward filling the area; pages of a project being opened wait for its end.
+  if (!platform::isHeadless() && !project::projectState().loading)
+    m_pageArea->setCurrentPage(frame);
   return frame;
 }
 
 void CMainFrame::deletePageFrames() {
-  for (QMdiSubWindow* sub : m_mdi->subWindowList()) delete sub;
+  m_pageArea->deleteAllPages();
 }
 
 QSize CMainFrame::clientSize() const {
@@ -89,14 +87,12 @@ void CMainFrame::requestClose() {
 }
 
 void CMainFrame::beginLoadingLook() {
-  m_mdi->setViewMode(QMdiArea::SubWindowView);
   if (!platform::isHeadless()) QApplication::setOverrideCursor(Qt::WaitCursor);
   m_progress->show();
 }
 
 void CMainFrame::endLoadingLook() {
   m_progress->hide();
-  m_mdi->setViewMode(QMdiArea::TabbedView);
   if (!platform::isHeadless()) QApplication::restoreOverrideCursor();
 }
 
@@ -135,7 +131,7 @@ void CMainFrame::setSavingLook(bool saving) {
 void CMainFrame::onFileSave() {
   const QString& path = project::projectState().projectPath;
   if (path.isEmpty()) return onFileSaveAs();
-  project::SaveProject(*this, path);
+  if (project::SaveProject(*this, path)) addRecentFile(path);
 }
 
 void CMainFrame::onFileSaveAs() {
@@ -154,7 +150,7 @@ void CMainFrame::onFileSaveAs() {
                                  QStringLiteral("LastPath"), chosen);
   if (!chosen.contains(QStringLiteral(".sdx"))) chosen += QStringLiteral(".sdx");
   state.projectPath = chosen;
-  project::SaveProject(*this, chosen);
+  if (project::SaveProject(*this, chosen)) addRecentFile(chosen);
   updateTitle();
   update();
 }
@@ -169,11 +165,9 @@ void CMainFrame::updateTitle() {
 
 void CMainFrame::showPageFrames() {
   Host::showPageFrames();
-  if (platform::isHeadless()) return;
-  for (QMdiSubWindow* sub : m_mdi->subWindowList()) {
-    sub->show();
-    m_mdi->setActiveSubWindow(sub);
-  }
+  if (platform::isHeadless() || m_pageArea->pages().empty()) return;
+  // Every page has its tab; the last one comes forward, as if each had been activated in turn.
+  m_pageArea->setCurrentPage(m_pageArea->pages().back());
 }
 
 void CMainFrame::showHelp() {
@@ -181,7 +175,24 @@ void CMainFrame::showHelp() {
   if (!platform::isHeadless()) QDesktopServices::openUrl(QUrl::fromLocalFile(m_lastHelpPage));
 }
 
+namespace {
+
+// Stands in for a pane's contents; asks for the pane's initial size, so the dock opens wide enough
+// for its caption.
+class PanePlaceholder : public QWidget {
+ public:
+  PanePlaceholder(QSize initial, QWidget* parent) : QWidget(parent), m_initial(initial) {}
+  QSize sizeHint() const override { return m_initial; }
+
+ private:
+  QSize m_initial;
+};
+
+}  // namespace
+
 void CMainFrame::createDocks() {
+  // Every pane starts 260 × 260, as the watch pane is specified.
+  const QSize initial(260, 260);
   const struct {
     int command;
     const char* title;
@@ -193,8 +204,11 @@ void CMainFrame::createDocks() {
   for (const auto& d : docks) {
     auto* dock = new QDockWidget(QString::fromUtf8(d.title), this);
     dock->setObjectName(QString::fromUtf8(d.title));
-    dock->setWidget(new QLabel(dock));
+    dock->setWidget(new PanePlaceholder(initial, dock));
     addDockWidget(d.area, dock);
+    const bool across = d.area == Qt::LeftDockWidgetArea || d.area == Qt::RightDockWidgetArea;
+    resizeDocks({dock}, {across ? initial.width() : initial.height()},
+                across ? Qt::Horizontal : Qt::Vertical);
     m_panes[d.command] = dock;
   }
 }

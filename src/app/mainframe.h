@@ -1,6 +1,6 @@
 #pragma once
-// CMainFrame: the main window. It adds to the host the page frames in its MDI area, the ribbon and
-// commands, the docks and the looks of loading, saving and running.
+// CMainFrame: the main window. It adds to the host the page frames in its page area, the ribbon
+// and commands, the docks and the looks of loading, saving and running.
 
 #include <QMainWindow>
 #include <map>
@@ -10,12 +10,13 @@
 #include "app/host.h"
 #include "app/recentfiles.h"
 
-class QMdiArea;
 class QProgressBar;
 class QLabel;
 class QDockWidget;
 
 namespace app {
+
+class PageArea;
 
 class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
  public:
@@ -35,9 +36,12 @@ class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
   void showHelp();
   const QString& lastHelpPage() const { return m_lastHelpPage; }
   RecentFiles& recentFiles() { return m_recentFiles; }
+  // Puts a project file the user opened or saved first in the recent files.
+  void addRecentFile(const QString& path);
 
   // Commands and the frame state they use.
   CommandTable& commands() { return *m_commands; }
+  PageArea& pageArea() const { return *m_pageArea; }
   views::CChildFrame* activePage() const;
   void selectAllOfActivePage();
   void switchActiveInterface();
@@ -75,6 +79,7 @@ class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
   QString ribbonHeightText() const override { return m_ribbonCy; }
   void setSavingLook(bool saving) override;
   void updateTitle() override;
+  void noteOpenedFile(const QString& path) override { addRecentFile(path); }
 
  protected:
   // A standalone dialog-like run keeps its window at CX × CY.
@@ -97,7 +102,7 @@ class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
   class Ribbon* m_ribbon = nullptr;
   QString m_lastHelpPage;
   RecentFiles m_recentFiles;
-  QMdiArea* m_mdi;
+  PageArea* m_pageArea;
   QProgressBar* m_progress;
   QLabel* m_statusText;
   // The texts of the ribbon's width and height boxes (the ribbon shows them once it exists).

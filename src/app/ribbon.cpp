@@ -7,12 +7,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QScrollArea>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "app/mainframe.h"
+#include "app/ribboncategory.h"
 
 namespace app {
 
@@ -61,37 +61,39 @@ Ribbon::Ribbon(CMainFrame& frame) : QWidget(&frame), m_frame(frame) {
 
   // The categories.
   auto* tabs = new QTabWidget(this);
-  auto category = [&](const QString& title, std::vector<QWidget*> panels) {
-    // Panels keep their natural width; a narrow window scrolls the category sideways.
-    auto* scroll = new QScrollArea(tabs);
-    auto* page = new QWidget(scroll);
-    auto* l = new QHBoxLayout(page);
-    l->setContentsMargins(2, 2, 2, 2);
-    for (QWidget* p : panels) l->addWidget(p);
-    l->addStretch();
-    scroll->setWidget(page);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setFixedHeight(page->sizeHint().height() + 18);
-    tabs->addTab(scroll, title);
+  auto category = [&](const QString& title, const std::vector<PanelSpec>& panels) {
+    auto* page = new RibbonCategory(tabs);
+    for (const PanelSpec& p : panels)
+      page->addPanel(panel(p.title, p.ids, p.checkBoxes), p.title, collapsedActions(p.ids));
+    tabs->addTab(page, title);
   };
-  category(QStringLiteral("&Главная панель"),
-           {panel(QStringLiteral("Копирование\\вставка"), {57637, 57634, 57642}),
-            panel(QStringLiteral("Работа с проектом Stendor"),
-                  {32772, kSeparator, 32776, 32837, 32855, kSeparator, 32851, kWidthBox, kHeightBox,
-                   32890}),
-            panel(QStringLiteral("Выравнивание компонентов"),
-                  {32857, 32860, 32861, 32858, 32859, 32862, 32863, 32864, 32865, 32866}),
-            panel(QStringLiteral("Масштабирование"), {32847})});
+  category(
+      QStringLiteral("&Главная панель"),
+      {{QStringLiteral("Копирование\\вставка"), {57637, 57634, 57642}},
+       {QStringLiteral("Работа с проектом Stendor"),
+        {32772, kSeparator, 32776, 32837, 32855, kSeparator, 32851, kWidthBox, kHeightBox, 32890}},
+       {QStringLiteral("Выравнивание компонентов"),
+        {32857, 32860, 32861, 32858, 32859, 32862, 32863, 32864, 32865, 32866}},
+       {QStringLiteral("Масштабирование"), {32847}}});
   category(QStringLiteral("Рабочая среда"),
-           {panel(QStringLiteral("Отображение"), {59393, 32778, 32781, 32871, 32789, 32782}, true),
-            panel(QStringLiteral("Режим работы"), {32785, 32786, 32870}, true),
-            panel(QStringLiteral("Протоколы обмена"), {32872})});
-  category(QStringLiteral("Конфигурирование"),
-           {panel(QStringLiteral("Конфигурация"), {32849, 32850})});
+           {{QStringLiteral("Отображение"), {59393, 32778, 32781, 32871, 32789, 32782}, true},
+            {QStringLiteral("Режим работы"), {32785, 32786, 32870}, true},
+            {QStringLiteral("Протоколы обмена"), {32872}}});
+  category(QStringLiteral("Конфигурирование"), {{QStringLiteral("Конфигурация"), {32849, 32850}}});
   top->addWidget(tabs);
+  // The list changes as files are opened, saved and closed: fill it whenever the menu drops down.
+  QObject::connect(fileMenu, &QMenu::aboutToShow, this, [this] { refreshRecentFiles(); });
   refreshRecentFiles();
+}
+
+std::vector<QAction*> Ribbon::collapsedActions(const std::vector<int>& ids) {
+  std::vector<QAction*> actions;
+  for (int id : ids) {
+    // The size boxes cannot live in a menu: their panel keeps its full form.
+    if (id == kWidthBox || id == kHeightBox) return {};
+    actions.push_back(id == kSeparator ? nullptr : m_frame.commands().action(id, this));
+  }
+  return actions;
 }
 
 QWidget* Ribbon::panel(const QString& title, const std::vector<int>& ids, bool checkBoxes) {
@@ -155,10 +157,15 @@ void Ribbon::setSizeTexts(const QString& cx, const QString& cy) {
 
 void Ribbon::refreshRecentFiles() {
   m_recent->clear();
+  // Opening replaces the project, which a run must not see.
+  const bool canOpen = !m_frame.isRunning();
   for (const QString& file : m_frame.recentFiles().files()) {
-    QAction* a = m_recent->addAction(RecentFiles::displayName(file));
+    QString text = RecentFiles::displayName(file);
+    QAction* a = m_recent->addAction(text.replace(u'&', QStringLiteral("&&")));
+    a->setEnabled(canOpen);
     QObject::connect(a, &QAction::triggered, this, [this, file] { m_frame.openDocument(file); });
   }
+  m_recent->setEnabled(!m_frame.recentFiles().files().isEmpty());
 }
 
 }  // namespace app

@@ -3,7 +3,9 @@
 // files, quick-access commands, the categories with their panels, the CX/CY boxes and check boxes.
 
 #include <QWidget>
+#include <vector>
 
+class QAction;
 class QLineEdit;
 class QMenu;
 
@@ -22,7 +24,14 @@ class Ribbon : public QWidget {
   void refreshRecentFiles();
 
  private:
+  struct PanelSpec {
+    QString title;
+    std::vector<int> ids;
+    bool checkBoxes = false;
+  };
   QWidget* panel(const QString& title, const std::vector<int>& commands, bool checkBoxes = false);
+  // The commands of a panel for its collapsed form (empty: the panel never collapses).
+  std::vector<QAction*> collapsedActions(const std::vector<int>& ids);
   CMainFrame& m_frame;
   QLineEdit* m_cx = nullptr;
   QLineEdit* m_cy = nullptr;

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <QCheckBox>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include "app/commands.h"
 #include "platform/profile.h"
@@ -11,6 +14,10 @@ namespace {
 class CommandsTest : public WindowProjectTest {
  protected:
   app::CommandTable& commands() { return frame->commands(); }
+  static QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
 };
 }  // namespace
 
@@ -79,4 +86,50 @@ TEST_F(CommandsTest, TogglesWriteTheProfileAndTheVisualStyleIsRemembered) {
   EXPECT_FALSE(commands().isChecked(32850));
   commands().execute(32850);
   EXPECT_TRUE(projectState().checkConfiguration);
+}
+
+TEST_F(CommandsTest, CloseAllWindowsKeepsNeitherPagesNorTheOldPathSoASaveCannotOverwriteIt) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("plan.sdx"));
+  ASSERT_TRUE(QFile::copy(fixture("twins.sdx"), path));
+  projectState().projectPath = path;
+  ASSERT_TRUE(open(path));
+  const QByteArray before = readAll(path);
+  ASSERT_TRUE(commands().execute(32814));
+  EXPECT_TRUE(projectState().projectPath.isEmpty());
+  EXPECT_TRUE(pageTable().empty());
+  EXPECT_EQ(common.recordCount(), 0);
+  EXPECT_FALSE(frame->windowTitle().contains(path));
+  ASSERT_FALSE(frame->recentFiles().files().isEmpty());
+  EXPECT_EQ(frame->recentFiles().files().front(), path);
+
+  // What the user did next: a new page and Ctrl+S. The save must ask for a name.
+  ASSERT_TRUE(commands().execute(57600));
+  bool asked = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (QWidget* dialog = QApplication::activeModalWidget()) {
+      asked = true;
+      dialog->close();
+    }
+  });
+  poll.start(20);
+  ASSERT_TRUE(commands().execute(32811));
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(readAll(path), before);
+}
+
+TEST_F(CommandsTest, ThePaneCheckMarksFollowThePanesAndReachTheRibbon) {
+  QCheckBox* box = nullptr;
+  for (QCheckBox* c : frame->menuWidget()->findChildren<QCheckBox*>())
+    if (c->text() == QStringLiteral("Окно отладки")) box = c;
+  ASSERT_NE(box, nullptr);
+  for (int id : {59393, 32778, 32781, 32871, 32789}) EXPECT_TRUE(commands().isChecked(id)) << id;
+  EXPECT_TRUE(box->isChecked());
+  EXPECT_TRUE(commands().execute(32789));
+  EXPECT_FALSE(commands().isChecked(32789));
+  EXPECT_FALSE(frame->isPaneVisible(32789));
+  EXPECT_FALSE(box->isChecked());
+  EXPECT_TRUE(commands().execute(32789));
+  EXPECT_TRUE(box->isChecked());
 }

@@ -1,0 +1,265 @@
+// The main window as a user meets it: shown at the size of a common screen, driven through its
+// widgets. Runs on the display when there is one (xvfb-run), otherwise offscreen.
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDockWidget>
+#include <QMenu>
+#include <QOpenGLWidget>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include "app/pagearea.h"
+#include "app/pagetabs.h"
+#include "app/recentfiles.h"
+#include "app/ribboncategory.h"
+#include "app/visualstyle.h"
+#include "project/projectfixture.h"
+#include "views/childframe.h"
+#include "views/stendor2view.h"
+
+using namespace project;
+using testsupport::WindowProjectTest;
+
+namespace {
+
+class GuiTest : public WindowProjectTest {
+ protected:
+  void showAt(int width, int height = 900) {
+    frame->resize(width, height);
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    QTest::qWait(50);  // layouts settle and the command states refresh
+    frame->commands().refresh();
+  }
+  QWidget* ribbon() const { return frame->menuWidget(); }
+  QTabWidget* categories() const { return ribbon()->findChild<QTabWidget*>(); }
+  QCheckBox* checkBox(const QString& text) const {
+    for (QCheckBox* c : ribbon()->findChildren<QCheckBox*>())
+      if (c->text() == text) return c;
+    return nullptr;
+  }
+  bool pumpUntil(const std::function<bool()>& done, int ms = 3000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms) QTest::qWait(5);  // also runs deferred deletions
+    return done();
+  }
+};
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+ public:
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+}  // namespace
+
+TEST_F(GuiTest, PagesFillTheAreaAsTabsAndTheTabRowSwitchesAndClosesThem) {
+  // Started without a file, the program makes the first page before its window is shown.
+  frame->newPage();
+  showAt(1400);
+  app::PageArea& area = frame->pageArea();
+  views::CChildFrame* first = frame->activePage();
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->isVisible());
+  EXPECT_GE(first->width(), area.width() - 4);
+  EXPECT_GE(first->height(), area.height() - area.tabs()->height() - 4);
+
+  views::CChildFrame* second = frame->newPage();
+  QTest::qWait(20);
+  EXPECT_EQ(frame->activePage(), second);
+  EXPECT_TRUE(second->isVisible());
+  EXPECT_FALSE(first->isVisible());
+  ASSERT_EQ(area.tabs()->count(), 2);
+  EXPECT_EQ(area.tabs()->title(1), pageTable()[1].name);
+  EXPECT_EQ(area.tabs()->current(), 1);
+
+  // A click on the first tab brings it back; the Tab command moves on to the next page.
+  QTest::mouseClick(area.tabs(), Qt::LeftButton, {}, area.tabs()->tabRect(0).center());
+  EXPECT_EQ(frame->activePage(), first);
+  EXPECT_TRUE(frame->commands().execute(32869));
+  EXPECT_EQ(frame->activePage(), second);
+
+  // Renaming a page renames its tab; the close button closes the current page and its record.
+  pageTable()[1].name = QStringLiteral("Насосы");
+  second->retitleFromPageTable();
+  EXPECT_EQ(area.tabs()->title(1), QStringLiteral("Насосы"));
+  QToolButton* close = nullptr;
+  for (QToolButton* b : area.tabs()->findChildren<QToolButton*>())
+    if (b->toolTip() == QStringLiteral("Закрыть")) close = b;
+  ASSERT_NE(close, nullptr);
+  QTest::mouseClick(close, Qt::LeftButton);
+  ASSERT_TRUE(pumpUntil([&] { return pageTable().size() == 1; }));
+  EXPECT_EQ(area.tabs()->count(), 1);
+  EXPECT_EQ(frame->activePage(), first);
+  EXPECT_TRUE(first->isVisible());
+}
+
+TEST_F(GuiTest, TheWorkspaceCheckBoxesShowWhatIsShownAndTheFirstClickHides) {
+  showAt(1400);
+  categories()->setCurrentIndex(1);  // "Рабочая среда"
+  QTest::qWait(20);
+  const std::pair<const char*, QWidget*> shown[] = {
+      {"Строка состояния", frame->statusBar()},
+      {"Перечень компонентов ВП", frame->findChild<QDockWidget*>("Перечень компонентов ВП")},
+      {"Окно отладки", frame->findChild<QDockWidget*>("Окно отладки")},
+      {"Настраиваемые свойства", frame->findChild<QDockWidget*>("Настраиваемые свойства")},
+      {"Список добавленных компонентов", frame->findChild<QDockWidget*>("Компоненты в проекте")}};
+  for (const auto& [text, widget] : shown) {
+    QCheckBox* box = checkBox(QString::fromUtf8(text));
+    ASSERT_NE(box, nullptr) << text;
+    ASSERT_NE(widget, nullptr) << text;
+    EXPECT_TRUE(widget->isVisible()) << text;
+    EXPECT_TRUE(box->isChecked()) << text;
+  }
+  QCheckBox* watch = checkBox(QStringLiteral("Окно отладки"));
+  QWidget* watchPane = shown[2].second;
+  const QPoint indicator(6, watch->height() / 2);
+  QTest::mouseClick(watch, Qt::LeftButton, {}, indicator);
+  EXPECT_FALSE(watchPane->isVisible());
+  EXPECT_FALSE(watch->isChecked());
+  QTest::mouseClick(watch, Qt::LeftButton, {}, indicator);
+  EXPECT_TRUE(watchPane->isVisible());
+  EXPECT_TRUE(watch->isChecked());
+}
+
+TEST_F(GuiTest, PanesOpenWideEnoughForTheirCaptions) {
+  showAt(1400);
+  const auto docks = frame->findChildren<QDockWidget*>();
+  ASSERT_EQ(docks.size(), 4);
+  for (QDockWidget* dock : docks) {
+    const Qt::DockWidgetArea area = frame->dockWidgetArea(dock);
+    if (area == Qt::BottomDockWidgetArea) {
+      EXPECT_GE(dock->height(), 200) << dock->windowTitle().toStdString();
+    } else {
+      EXPECT_GE(dock->width(), 200) << dock->windowTitle().toStdString();
+      EXPECT_LT(dock->fontMetrics().horizontalAdvance(dock->windowTitle()), dock->width() - 40)
+          << dock->windowTitle().toStdString();
+    }
+  }
+}
+
+TEST_F(GuiTest, RibbonPanelsCollapseRatherThanScroll) {
+  showAt(1400);
+  struct Case {
+    int width;
+    bool anyCollapsed;
+  };
+  for (const Case c : {Case{2600, false}, Case{1400, true}, Case{1200, true}}) {
+    frame->resize(c.width, 900);
+    QTest::qWait(30);
+    for (int tab = 0; tab < categories()->count(); ++tab) {
+      categories()->setCurrentIndex(tab);
+      QTest::qWait(20);
+      auto* page = dynamic_cast<app::RibbonCategory*>(categories()->currentWidget());
+      ASSERT_NE(page, nullptr);
+      for (QWidget* w : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!w->isVisible()) continue;
+        EXPECT_LE(w->geometry().right(), page->width()) << c.width << " tab " << tab;
+      }
+      if (tab == 0) {
+        bool collapsed = false;
+        for (int i = 0; i < page->panelCount(); ++i) collapsed |= page->isCollapsed(i);
+        EXPECT_EQ(collapsed, c.anyCollapsed) << c.width;
+      }
+    }
+    for (QScrollBar* bar : ribbon()->findChildren<QScrollBar*>())
+      EXPECT_FALSE(bar->isVisible()) << c.width;
+  }
+  // A collapsed panel still offers its commands: the alignment panel drops down all ten.
+  categories()->setCurrentIndex(0);
+  QTest::qWait(20);
+  auto* page = dynamic_cast<app::RibbonCategory*>(categories()->currentWidget());
+  ASSERT_TRUE(page->isCollapsed(2));
+  int found = 0;
+  for (QToolButton* b : page->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
+    if (b->text() != QStringLiteral("Выравнивание\nкомпонентов")) continue;
+    ++found;
+    ASSERT_NE(b->menu(), nullptr);
+    EXPECT_EQ(b->menu()->actions().size(), 10);
+  }
+  EXPECT_EQ(found, 1);
+}
+
+TEST_F(GuiTest, DisabledTextLooksDisabledInEveryVisualStyle) {
+  const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+  const QPalette standard = fusion->standardPalette();
+  for (int id = app::kFirstVisualStyle; id <= app::kLastVisualStyle; ++id) {
+    ASSERT_TRUE(frame->commands().execute(id));
+    for (const QPalette& p : {QApplication::palette(), app::visualStylePalette(id, standard)}) {
+      for (QPalette::ColorRole role : {QPalette::ButtonText, QPalette::WindowText}) {
+        const QColor enabled = p.color(QPalette::Active, role);
+        const QColor disabled = p.color(QPalette::Disabled, role);
+        const int background = p.color(QPalette::Disabled, QPalette::Button).lightness();
+        EXPECT_NE(enabled, disabled) << id << " role " << role;
+        // Disabled text stands out less from its background than enabled text.
+        EXPECT_LT(std::abs(disabled.lightness() - background),
+                  std::abs(enabled.lightness() - background) - 40)
+            << id << " role " << role;
+      }
+    }
+  }
+  QApplication::setPalette(QApplication::style()->standardPalette());
+}
+
+TEST_F(GuiTest, SelectAllRedrawsTheDesignView) {
+  if (QGuiApplication::platformName() != u"xcb") GTEST_SKIP() << "needs a display for OpenGL";
+  ASSERT_TRUE(open(fixture("twins.sdx")));
+  showAt(1400);
+  frame->pageArea().setCurrentPage(frame->pageArea().pages().front());  // the page with blocks
+  views::CChildFrame* page = frame->activePage();
+  ASSERT_NE(page, nullptr);
+  page->showInterface(false);
+  auto* gl = page->design()->findChild<QOpenGLWidget*>();
+  ASSERT_NE(gl, nullptr);
+  QTest::qWait(200);
+  PaintCounter counter;
+  gl->installEventFilter(&counter);
+  ASSERT_TRUE(frame->commands().execute(57642));
+  EXPECT_FALSE(common.selection().empty());
+  ASSERT_TRUE(pumpUntil([&] { return counter.paints > 0; }, 1000));
+  gl->removeEventFilter(&counter);
+}
+
+TEST_F(GuiTest, ASavedFileIsListedInRecentDocumentsAndOpensFromThere) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("plan.sdx"));
+  ASSERT_TRUE(QFile::copy(fixture("twins.sdx"), path));
+  projectState().projectPath = path;
+  ASSERT_TRUE(open(path));
+  const int records = common.recordCount();
+  frame->onFileSave();
+  ASSERT_FALSE(frame->recentFiles().files().isEmpty());
+  EXPECT_EQ(frame->recentFiles().files().front(), path);
+
+  frame->discardProject();
+  projectState().projectPath.clear();
+  QMenu* recent = nullptr;
+  for (QMenu* m : ribbon()->findChildren<QMenu*>())
+    if (m->title() == QStringLiteral("Недавно открытые документы")) recent = m;
+  ASSERT_NE(recent, nullptr);
+  auto* fileMenu = qobject_cast<QMenu*>(recent->parent());
+  ASSERT_NE(fileMenu, nullptr);
+  emit fileMenu->aboutToShow();  // the user drops the application menu down
+  ASSERT_FALSE(recent->actions().isEmpty());
+  QAction* entry = recent->actions().front();
+  EXPECT_EQ(entry->text(), app::RecentFiles::displayName(path));
+  EXPECT_TRUE(entry->isEnabled());
+  entry->trigger();
+  ASSERT_TRUE(pumpUntil([&] { return common.recordCount() == records; }));
+  EXPECT_EQ(projectState().projectPath, path);
+  EXPECT_EQ(frame->windowTitle(), frame->windowTitleText());
+}
