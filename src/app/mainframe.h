@@ -28,7 +28,7 @@ class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
 
   QObject* qobject() override { return this; }
 
-  // The new-page command (57600): a page frame in the MDI area.
+  // The new-page command (57600): a page frame in the page area.
   views::CChildFrame* newPage() override;
   QString statusText() const;
   // Help (commands 32829, 57664): the page of the selected component's topic, opened with the
@@ -63,7 +63,7 @@ class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
   void onFileSaveAs();
   QString windowTitleText() const;
 
-  // project::ProjectHost: the pages live in the MDI area.
+  // project::ProjectHost: the pages live in the page area.
   void showPageFrames() override;
 
   // project::UiFeedback

@@ -54,7 +54,7 @@ class PageFrame {
   virtual PageView* operatorView() = 0;
   virtual platform::HWND frameWindow() const = 0;
   virtual void hideFrame() = 0;
-  // Places the frame in the MDI client area and the operator window at the same rectangle.
+  // Places the frame in the main window's page area and the operator window at the same rectangle.
   virtual void placeFrame(int left, int top, int width, int height) = 0;
   // Raises the frame above the other pages.
   virtual void bringToTop() = 0;
