@@ -1,56 +1,51 @@
 #include "app/commandline.h"
 
+#include "app/argumentreader.h"
+
 namespace app {
+
+bool CommandLine::headlessMode() const {
+  return headless || setup || !dumpFile.isEmpty() || !convertIn.isEmpty() || !runFile.isEmpty();
+}
 
 CommandLine parseCommandLine(const QStringList& arguments) {
   CommandLine cl;
-  int i = 1;
-  // The value after an option; false (with the reason in cl.error) when it is missing.
-  auto text = [&](const char* what, QString& out) {
-    if (i + 1 >= arguments.size()) {
-      cl.error = QString::fromUtf8(what);
-      return false;
-    }
-    out = arguments[++i];
-    return true;
-  };
-  auto number = [&](const char* what, int& out) {
-    QString value;
-    bool ok = false;
-    if (text(what, value)) out = value.toInt(&ok);
-    if (!ok || out < 0) cl.error = QString::fromUtf8(what);
-    return ok && out >= 0;
-  };
-  for (; i < arguments.size(); ++i) {
-    const QString& a = arguments[i];
-    bool ok = true;
-    if (a == u"--headless") {
+  ArgumentReader in(arguments);
+  while (!in.atEnd()) {
+    const QString& a = in.take();
+    if (a == u"--render") {
+      // Pictures are stendor-render's: everything after --render is its command line.
+      cl.render = true;
+      cl.renderArguments = in.rest();
+      break;
+    } else if (a == u"--headless") {
       cl.headless = true;
     } else if (a == u"--setup") {
       cl.setup = true;
     } else if (a == u"--dump") {
       // After --run, --dump takes no file: the running project is dumped after the stop.
-      if (!cl.runFile.isEmpty()) cl.dumpFile = cl.runFile;
-      else ok = text("--dump needs a project file", cl.dumpFile);
+      if (!cl.runFile.isEmpty())
+        cl.dumpFile = cl.runFile;
+      else
+        in.text(cl.dumpFile, QStringLiteral("--dump needs a project file"));
     } else if (a == u"--run") {
-      ok = text("--run needs a project file", cl.runFile);
+      in.text(cl.runFile, QStringLiteral("--run needs a project file"));
     } else if (a == u"--for") {
-      ok = number("--for needs a number of milliseconds", cl.runForMs);
+      in.count(cl.runForMs, QStringLiteral("--for needs a number of milliseconds"));
     } else if (a == u"--screenshot") {
-      ok = text("--screenshot needs a file", cl.screenshotFile);
+      in.text(cl.screenshotFile, QStringLiteral("--screenshot needs a file"));
     } else if (a == u"--quit-after") {
-      ok = number("--quit-after needs a number of milliseconds", cl.quitAfterMs);
+      in.count(cl.quitAfterMs, QStringLiteral("--quit-after needs a number of milliseconds"));
     } else if (a == u"--convert") {
-      ok = text("--convert needs an input and an output file", cl.convertIn) &&
-           text("--convert needs an input and an output file", cl.convertOut);
+      const QString reason = QStringLiteral("--convert needs an input and an output file");
+      in.text(cl.convertIn, reason) && in.text(cl.convertOut, reason);
     } else if (a.startsWith(u"--")) {
-      cl.error = QStringLiteral("unknown option ") + a;
-      ok = false;
+      in.fail(QStringLiteral("unknown option ") + a);
     } else {
       cl.projectFile = a;
     }
-    if (!ok) return cl;
   }
+  cl.error = in.error();
   return cl;
 }
 

@@ -16,7 +16,12 @@ struct CommandLine {
   QString screenshotFile;  // --screenshot OUT.png [--quit-after MS]
   int quitAfterMs = 1500;
   QString projectFile;  // a project to open at start
-  QString error;        // non-empty when the arguments make no sense
+  bool render = false;         // --render …: a picture, drawn by stendor-render
+  QStringList renderArguments;  // what follows --render
+  QString error;                // non-empty when the arguments make no sense
+
+  // Modes that show no window: they run without a display and never wait on a message box.
+  bool headlessMode() const;
 };
 
 CommandLine parseCommandLine(const QStringList& arguments);

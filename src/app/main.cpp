@@ -27,32 +27,42 @@ void printUtf8(FILE* out, const QString& text) {
   std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), out);
 }
 
-bool wantsHeadless(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i)
-    for (const char* option : {"--headless", "--setup", "--dump", "--convert", "--run"})
-      if (qstrcmp(argv[i], option) == 0) return true;
-  return false;
+QStringList argumentList(int argc, char** argv) {
+  QStringList list;
+  for (int i = 0; i < argc; ++i) list << QString::fromLocal8Bit(argv[i]);
+  return list;
+}
+
+// Pictures need OSMesa ahead of the system GL, which only a program of their own can promise.
+int startRenderer(const QStringList& arguments) {
+  std::vector<std::string> words{"stendor-render"};
+  for (const QString& a : arguments) words.push_back(a.toLocal8Bit().toStdString());
+  std::vector<char*> forwarded;
+  for (std::string& w : words) forwarded.push_back(w.data());
+  forwarded.push_back(nullptr);
+  const std::string self =
+      std::filesystem::canonical("/proc/self/exe").parent_path() / "stendor-render";
+  execv(self.c_str(), forwarded.data());
+  std::perror("stendor: cannot start stendor-render");
+  return 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Pictures need OSMesa ahead of the system GL, which only a program of their own can promise.
-  for (int i = 1; i < argc; ++i) {
-    if (qstrcmp(argv[i], "--render") != 0) continue;
-    std::vector<char*> forwarded;
-    static char program[] = "stendor-render";
-    forwarded.push_back(program);
-    for (int k = i + 1; k < argc; ++k) forwarded.push_back(argv[k]);
-    forwarded.push_back(nullptr);
-    const std::string self =
-        std::filesystem::canonical("/proc/self/exe").parent_path() / "stendor-render";
-    execv(self.c_str(), forwarded.data());
-    std::perror("stendor: cannot start stendor-render");
-    return 1;
+  // The arguments are read once, before Qt starts: whether there is a window decides the platform.
+  const app::CommandLine cl = app::parseCommandLine(argumentList(argc, argv));
+  if (!cl.error.isEmpty()) {
+    printUtf8(stderr, QStringLiteral("stendor: ") + cl.error +
+                          QStringLiteral("\nusage: stendor [--headless] [--setup] [--dump FILE] "
+                                         "[--convert IN OUT] [--run FILE --for MS [--dump]] "
+                                         "[--screenshot OUT.png [--quit-after MS]] "
+                                         "[--render PAGE OUT.png FILE ...] [PROJECT.sdx]\n"));
+    return 2;
   }
+  if (cl.render) return startRenderer(cl.renderArguments);
   // Headless runs never need a display, nor a session's runtime folder (Qt asks for one).
-  if (wantsHeadless(argc, argv)) {
+  if (cl.headlessMode()) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
       const std::string runtime = "/tmp/stendor-runtime-" + std::to_string(getuid());
@@ -62,17 +72,7 @@ int main(int argc, char** argv) {
   }
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Stendor2"));
-  const app::CommandLine cl = app::parseCommandLine(QApplication::arguments());
-  if (!cl.error.isEmpty()) {
-    printUtf8(stderr, QStringLiteral("stendor: ") + cl.error +
-                          QStringLiteral("\nusage: stendor [--headless] [--setup] [--dump FILE] "
-                                         "[--convert IN OUT] [--run FILE --for MS [--dump]] "
-                                         "[--screenshot OUT.png [--quit-after MS]] "
-                                         "[--render PAGE OUT.png FILE ...] [PROJECT.sdx]\n"));
-    return 2;
-  }
-  platform::setHeadless(cl.headless || cl.setup || !cl.dumpFile.isEmpty() ||
-                        !cl.convertIn.isEmpty());
+  platform::setHeadless(cl.headlessMode());
 
   if (cl.setup) {
     const app::SetupResult r = app::runSetup();

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/argumentreader.h"
 #include "views/render/designrenderer.h"
 #include "views/stendor2view.h"
 
@@ -31,35 +32,26 @@ QString renderRequestError(const RenderRequest& r) {
 RenderCommandLine parseRenderCommandLine(const QStringList& args) {
   RenderCommandLine cl;
   QStringList positional;
-  // Each option takes a fixed number of numbers; anything else is refused, never ignored.
-  auto numbers = [&](qsizetype& i, std::initializer_list<float*> out) {
-    const QString option = args[i];
-    for (float* value : out) {
-      bool ok = false;
-      if (i + 1 < args.size()) *value = args[++i].toFloat(&ok);
-      if (!ok) {
-        cl.error = QStringLiteral("%1 needs %2 number(s)").arg(option).arg(out.size());
-        return false;
-      }
-    }
-    return true;
-  };
   float width = 0, height = 0;
   bool sized = false;
-  for (qsizetype i = 1; i < args.size(); ++i) {
-    const QString& a = args[i];
-    bool ok = true;
+  // Each option takes a fixed number of numbers; anything else is refused, never ignored.
+  ArgumentReader in(args);
+  while (!in.atEnd()) {
+    const QString& a = in.take();
     if (a == u"--zoom")
-      ok = numbers(i, {&cl.request.zoom});
+      in.numbers({&cl.request.zoom}, QStringLiteral("--zoom needs 1 number(s)"));
     else if (a == u"--pan")
-      ok = numbers(i, {&cl.request.panX, &cl.request.panY});
+      in.numbers({&cl.request.panX, &cl.request.panY}, QStringLiteral("--pan needs 2 number(s)"));
     else if (a == u"--size")
-      ok = sized = numbers(i, {&width, &height});
+      sized = in.numbers({&width, &height}, QStringLiteral("--size needs 2 number(s)"));
     else if (a.startsWith(u"--"))
-      cl.error = QStringLiteral("unknown option ") + a, ok = false;
+      in.fail(QStringLiteral("unknown option ") + a);
     else
       positional.push_back(a);
-    if (!ok) return cl;
+  }
+  if (!in.error().isEmpty()) {
+    cl.error = in.error();
+    return cl;
   }
   if (positional.size() != 3) {
     cl.error = QStringLiteral(

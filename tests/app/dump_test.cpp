@@ -162,3 +162,15 @@ TEST_F(DumpTest, TheDemoProjectLoadsWithEveryComponentLiveAndDescribed) {
   EXPECT_EQ(designs, 6);
   EXPECT_EQ(links, 3);
 }
+
+// --run is a headless mode with or without --headless: the journal goes to stderr and a message
+// box answers by itself instead of waiting for a user who is not there.
+TEST_F(DumpTest, RunWithoutTheHeadlessOptionIsHeadlessToo) {
+  const ProgramRun r = stendor(
+      {QStringLiteral("--run"), testsupport::testDataFolder() + QStringLiteral("/failures.sdx"),
+       QStringLiteral("--for"), QStringLiteral("100"), QStringLiteral("--dump")});
+  ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_TRUE(r.err.contains("QOV.Missing.1")) << r.err.toStdString();
+  const QJsonObject d = QJsonDocument::fromJson(r.out).object();
+  EXPECT_FALSE(d.value(QStringLiteral("messages")).toArray().isEmpty());
+}
