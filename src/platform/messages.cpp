@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QThread>
 #include <QTimer>
+#include <atomic>
 #include <future>
 #include <map>
 #include <mutex>
@@ -31,6 +32,15 @@ struct PostedTask : QEvent {
   std::function<void()> fn;
 };
 
+// Hands an event made on one thread to the user-interface thread. Qt's queue lock already orders
+// the two, but inside a library the race checkers cannot see; this counter says it where they can.
+std::atomic<unsigned> g_handoffs{0};
+
+void postToDispatcher(QObject* dispatcher, QEvent* event) {
+  g_handoffs.fetch_add(1, std::memory_order_release);
+  QCoreApplication::postEvent(dispatcher, event);
+}
+
 LRESULT deliver(HWND h, UINT m, WPARAM w, LPARAM l) {
   MessageTarget* target = targetFromHandle(h);
   return target ? target->windowProc(m, w, l) : 0;
@@ -40,6 +50,7 @@ LRESULT deliver(HWND h, UINT m, WPARAM w, LPARAM l) {
 class Dispatcher : public QObject {
  public:
   bool event(QEvent* e) override {
+    g_handoffs.load(std::memory_order_acquire);
     if (e->type() == kPostedMessageEvent) {
       auto* pm = static_cast<PostedMessage*>(e);
       deliver(pm->target, pm->message, pm->wParam, pm->lParam);
@@ -74,7 +85,7 @@ bool onUiThread() {
 
 bool postMessage(HWND target, UINT message, WPARAM wParam, LPARAM lParam) {
   if (target == 0) return false;
-  QCoreApplication::postEvent(dispatcher(), new PostedMessage(target, message, wParam, lParam));
+  postToDispatcher(dispatcher(), new PostedMessage(target, message, wParam, lParam));
   return true;
 }
 
@@ -89,7 +100,7 @@ LRESULT sendMessage(HWND target, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void postTask(std::function<void()> fn) {
-  QCoreApplication::postEvent(dispatcher(), new PostedTask(std::move(fn)));
+  postToDispatcher(dispatcher(), new PostedTask(std::move(fn)));
 }
 
 bool setTimer(HWND target, UINT id, int milliseconds, TimerMode mode) {

@@ -33,10 +33,14 @@ ProgramRun stendor(const QStringList& arguments) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("STENDOR_HOME"), platform::stendorHome());
   p.setProcessEnvironment(env);
+  // Sanitizers reserve far more address space than any limit a program should live within: the
+  // memory bound is checked by the plain build.
+#if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
   p.setChildProcessModifier([] {
     const rlimit limit{kAddressSpaceLimit, kAddressSpaceLimit};
     setrlimit(RLIMIT_AS, &limit);
   });
+#endif
   QElapsedTimer clock;
   clock.start();
   p.start(QStringLiteral(STENDOR_EXECUTABLE), arguments);
