@@ -46,14 +46,23 @@ struct Expr {
   bool hasArgs = false;  // a name or member followed by parentheses
   Binding binding = Binding::Unbound;
   int line = 0;
-  int left = -1;   // operand; a member's object
-  int right = -1;  // second operand
-  int name = -1;   // interned name of a name or member
-  int slot = -1;   // constant index, or the binding's slot
+  int left = -1;                     // operand; a member's object
+  int right = -1;                    // second operand
+  int name = -1;                     // interned name of a name or member
+  int slot = -1;                     // constant index, or the binding's slot
   int argsBegin = 0, argsCount = 0;  // into Program::args
 };
 
-enum class StmtKind : std::uint8_t { Assign, SetAssign, Call, If, For, Dim, ExitProcedure, ExitFor };
+enum class StmtKind : std::uint8_t {
+  Assign,
+  SetAssign,
+  Call,
+  If,
+  For,
+  Dim,
+  ExitProcedure,
+  ExitFor
+};
 
 struct Block {
   int begin = 0, count = 0;  // into Program::blockItems
@@ -62,8 +71,8 @@ struct Block {
 struct Stmt {
   StmtKind kind = StmtKind::Call;
   int line = 0;
-  int target = -1;  // assigned name or member; called expression; the For variable
-  int value = -1;   // assigned value; For start
+  int target = -1;            // assigned name or member; called expression; the For variable
+  int value = -1;             // assigned value; For start
   int limit = -1, step = -1;  // For
   int clausesBegin = 0, clausesCount = 0;  // If, into Program::clauses
   Block body;                              // For
@@ -122,13 +131,15 @@ struct Program {
 // Names compared without case; each gets an index once, with the spelling it was first seen in.
 class NameTable {
  public:
-  int intern(const QString& spelling) {
-    const QString key = spelling.toLower();
-    const auto it = m_ids.constFind(key);
+  int intern(QStringView spelling) {
+    // The lower-case key is built in a buffer kept between calls: parsing interns every name.
+    m_key.resize(spelling.size());
+    for (qsizetype i = 0; i < spelling.size(); ++i) m_key[i] = spelling[i].toLower();
+    const auto it = m_ids.constFind(m_key);
     if (it != m_ids.cend()) return it.value();
     const int id = static_cast<int>(m_spellings.size());
-    m_ids.insert(key, id);
-    m_spellings.push_back(spelling);
+    m_ids.insert(m_key, id);
+    m_spellings.push_back(spelling.toString());
     return id;
   }
   int find(const QString& spelling) const { return m_ids.value(spelling.toLower(), -1); }
@@ -141,6 +152,7 @@ class NameTable {
 
  private:
   QHash<QString, int> m_ids;
+  QString m_key;
   std::vector<QString> m_spellings;
 };
 

@@ -70,13 +70,13 @@ HRESULT Engine::addCode(const QString& text) {
   int top = -1;
   if (!parseText(text, m_prog, m_names, &top, m_error)) return finish(false);
   grow();
-  for (size_t i = before.procedures; i < static_cast<size_t>(top); ++i) {
+  for (size_t i = before.procedures + 1; i < m_prog.procedures.size(); ++i) {
     const Procedure& p = m_prog.procedures[i];
     int& slot = m_procedureOfName[static_cast<size_t>(p.name)];
     if (slot >= 0 || m_globalOfName[static_cast<size_t>(p.name)] >= 0) {
       m_error = {scriptErrorCode(kNameRedefined), QString::fromLatin1(kCompileErrorSource),
                  QStringLiteral("Name redefined"), p.line};
-      for (size_t j = before.procedures; j < i; ++j)
+      for (size_t j = before.procedures + 1; j < i; ++j)
         m_procedureOfName[static_cast<size_t>(m_prog.procedures[j].name)] = -1;
       m_prog.truncate(before);
       return finish(false);
@@ -105,7 +105,10 @@ HRESULT Engine::addObject(const QString& name, automation::IDispatch* object) {
 HRESULT Engine::run(const QString& name, std::span<const Variant> args, Variant* result) {
   if (!begin()) return m_error.code;
   const int id = m_names.find(name);
-  const int index = id < 0 ? -1 : m_procedureOfName[static_cast<size_t>(id)];
+  // A name known only from a text that failed to parse has no entry yet.
+  const int index = id < 0 || static_cast<size_t>(id) >= m_procedureOfName.size()
+                        ? -1
+                        : m_procedureOfName[static_cast<size_t>(id)];
   if (index < 0) {
     // Not the script's failure: the caller named a function the code does not have.
     m_error = {automation::DISP_E_UNKNOWNNAME, QString(),

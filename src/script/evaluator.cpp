@@ -13,20 +13,34 @@ namespace {
 
 const char* descriptionOf(int number) {
   switch (number) {
-    case kInvalidCall: return "Invalid procedure call or argument";
-    case kOverflow: return "Overflow";
-    case kOutOfMemory: return "Out of memory";
-    case kDivisionByZero: return "Division by zero";
-    case kTypeMismatch: return "Type mismatch";
-    case kOutOfStackSpace: return "Out of stack space";
-    case kObjectNotSet: return "Object variable not set";
-    case kObjectRequired: return "Object required";
-    case kCannotCreateObject: return "ActiveX component can't create object";
-    case kMemberNotSupported: return "Object doesn't support this property or method";
-    case kWrongArgumentCount: return "Wrong number of arguments or invalid property assignment";
-    case kIllegalAssignment: return "Illegal assignment";
-    case kStepBudgetExhausted: return "The script ran out of steps";
-    default: return "Unknown runtime error";
+    case kInvalidCall:
+      return "Invalid procedure call or argument";
+    case kOverflow:
+      return "Overflow";
+    case kOutOfMemory:
+      return "Out of memory";
+    case kDivisionByZero:
+      return "Division by zero";
+    case kTypeMismatch:
+      return "Type mismatch";
+    case kOutOfStackSpace:
+      return "Out of stack space";
+    case kObjectNotSet:
+      return "Object variable not set";
+    case kObjectRequired:
+      return "Object required";
+    case kCannotCreateObject:
+      return "ActiveX component can't create object";
+    case kMemberNotSupported:
+      return "Object doesn't support this property or method";
+    case kWrongArgumentCount:
+      return "Wrong number of arguments or invalid property assignment";
+    case kIllegalAssignment:
+      return "Illegal assignment";
+    case kStepBudgetExhausted:
+      return "The script ran out of steps";
+    default:
+      return "Unknown runtime error";
   }
 }
 
@@ -96,7 +110,8 @@ Engine::Flow Engine::execBlock(const Block& b, Frame& f) {
     return Flow::Error;
   }
   for (int i = 0; i < b.count; ++i) {
-    const Stmt& s = m_prog.stmts[static_cast<size_t>(m_prog.blockItems[static_cast<size_t>(b.begin + i)])];
+    const Stmt& s =
+        m_prog.stmts[static_cast<size_t>(m_prog.blockItems[static_cast<size_t>(b.begin + i)])];
     const Flow flow = exec(s, f);
     if (flow != Flow::Normal) return flow;
   }
@@ -119,9 +134,8 @@ Engine::Flow Engine::exec(const Stmt& s, Frame& f) {
     }
     case StmtKind::Call: {
       Variant ignored;
-      return evalCall(m_prog.exprs[static_cast<size_t>(s.target)], f, ignored, true)
-                 ? Flow::Normal
-                 : Flow::Error;
+      return evalCall(m_prog.exprs[static_cast<size_t>(s.target)], f, ignored, true) ? Flow::Normal
+                                                                                     : Flow::Error;
     }
     case StmtKind::If:
       for (int i = 0; i < s.clausesCount; ++i) {
@@ -181,7 +195,8 @@ Engine::Flow Engine::execFor(const Stmt& s, Frame& f) {
     if (!countStep(s.line)) return Flow::Error;
     counter = variable(var, f);
     Variant next;
-    if (const int e = applyBinary(Op::Add, *counter, step, next)) return fail(e, s.line), Flow::Error;
+    if (const int e = applyBinary(Op::Add, *counter, step, next))
+      return fail(e, s.line), Flow::Error;
     *counter = std::move(next);
   }
 }

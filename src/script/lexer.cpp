@@ -2,30 +2,59 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace script {
 
 namespace {
 
-using automation::Variant;
-
 constexpr std::array<std::pair<const char*, Keyword>, 27> kKeywords = {{
-    {"and", Keyword::And},       {"byref", Keyword::ByRef},   {"byval", Keyword::ByVal},
-    {"call", Keyword::Call},     {"dim", Keyword::Dim},       {"else", Keyword::Else},
-    {"elseif", Keyword::ElseIf}, {"empty", Keyword::Empty},   {"end", Keyword::End},
-    {"exit", Keyword::Exit},     {"false", Keyword::False},   {"for", Keyword::For},
-    {"function", Keyword::Function}, {"if", Keyword::If},     {"is", Keyword::Is},
-    {"mod", Keyword::Mod},       {"next", Keyword::Next},     {"not", Keyword::Not},
-    {"nothing", Keyword::Nothing}, {"or", Keyword::Or},       {"set", Keyword::Set},
-    {"step", Keyword::Step},     {"sub", Keyword::Sub},       {"then", Keyword::Then},
-    {"to", Keyword::To},         {"true", Keyword::True},     {"xor", Keyword::Xor},
+    {"and", Keyword::And},
+    {"byref", Keyword::ByRef},
+    {"byval", Keyword::ByVal},
+    {"call", Keyword::Call},
+    {"dim", Keyword::Dim},
+    {"else", Keyword::Else},
+    {"elseif", Keyword::ElseIf},
+    {"empty", Keyword::Empty},
+    {"end", Keyword::End},
+    {"exit", Keyword::Exit},
+    {"false", Keyword::False},
+    {"for", Keyword::For},
+    {"function", Keyword::Function},
+    {"if", Keyword::If},
+    {"is", Keyword::Is},
+    {"mod", Keyword::Mod},
+    {"next", Keyword::Next},
+    {"not", Keyword::Not},
+    {"nothing", Keyword::Nothing},
+    {"or", Keyword::Or},
+    {"set", Keyword::Set},
+    {"step", Keyword::Step},
+    {"sub", Keyword::Sub},
+    {"then", Keyword::Then},
+    {"to", Keyword::To},
+    {"true", Keyword::True},
+    {"xor", Keyword::Xor},
 }};
 
-Keyword keywordOf(const QString& word) {
-  if (word.size() > 8) return Keyword::None;
+// Keywords are ASCII and at most 8 letters: compare a lower-case copy in a small buffer, not
+// every keyword without case (which dominated the time of parsing long scripts).
+Keyword keywordOf(QStringView word) {
+  if (word.size() < 2 || word.size() > 8) return Keyword::None;
+  char lower[9] = {};
+  for (qsizetype i = 0; i < word.size(); ++i) {
+    const char16_t c = word[i].unicode();
+    if (c >= u'A' && c <= u'Z')
+      lower[i] = static_cast<char>(c - u'A' + 'a');
+    else if (c >= u'a' && c <= u'z')
+      lower[i] = static_cast<char>(c);
+    else
+      return Keyword::None;
+  }
   for (const auto& [text, kw] : kKeywords)
-    if (word.compare(QLatin1String(text), Qt::CaseInsensitive) == 0) return kw;
+    if (text[0] == lower[0] && std::strcmp(text, lower) == 0) return kw;
   return Keyword::None;
 }
 
@@ -139,7 +168,11 @@ class Lexer {
         ++m_i;
         return true;
       }
-      t.text += m_s[m_i++];
+      // The run up to the next quote or line end in one piece.
+      qsizetype end = m_i;
+      while (end < m_s.size() && m_s[end] != u'"' && m_s[end] != u'\n') ++end;
+      t.text += QStringView(m_s).mid(m_i, end - m_i);
+      m_i = end;
     }
   }
 
@@ -155,7 +188,7 @@ class Lexer {
       }
       if (m_i < m_s.size() && m_s[m_i] == u'&') ++m_i;
       // Hexadecimal literals keep their 32 bits: &HFFFFFFFF is -1.
-      t.number = Variant::i4(static_cast<std::int32_t>(static_cast<std::uint32_t>(v)));
+      t.number = static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
       return true;
     }
     const qsizetype start = m_i;
@@ -179,17 +212,15 @@ class Lexer {
     bool ok = false;
     const double v = m_s.mid(start, m_i - start).toDouble(&ok);
     if (!ok || !std::isfinite(v)) return fail(kOverflow, "Overflow");
-    if (!real && v <= 2147483647.0)
-      t.number = Variant::i4(static_cast<std::int32_t>(v));
-    else
-      t.number = Variant::r8(v);
+    t.isReal = real || v > 2147483647.0;
+    t.number = v;
     return true;
   }
 
   void name() {
     const qsizetype start = m_i;
     while (m_i < m_s.size() && isNamePart(m_s[m_i])) ++m_i;
-    const QString word = m_s.mid(start, m_i - start);
+    const QStringView word = QStringView(m_s).mid(start, m_i - start);
     // "Rem" starts a comment, unless it names a member (".Rem").
     const bool afterDot = !m_out.empty() && m_out.back().punct == Punct::Dot;
     if (!afterDot && word.compare(u"rem", Qt::CaseInsensitive) == 0) {
@@ -197,7 +228,7 @@ class Lexer {
       return;
     }
     Token& t = push(TokenKind::Identifier);
-    t.text = word;
+    t.name = word;
     t.keyword = keywordOf(word);
   }
 
@@ -205,11 +236,11 @@ class Lexer {
     static constexpr std::pair<const char*, Punct> kTwo[] = {
         {"<>", Punct::NotEquals}, {"<=", Punct::LessEqual}, {">=", Punct::GreaterEqual}};
     static constexpr std::pair<char, Punct> kOne[] = {
-        {'+', Punct::Plus},   {'-', Punct::Minus},      {'*', Punct::Star},
-        {'/', Punct::Slash},  {'\\', Punct::Backslash}, {'^', Punct::Caret},
-        {'&', Punct::Ampersand}, {'=', Punct::Equals},  {'<', Punct::Less},
-        {'>', Punct::Greater}, {'(', Punct::OpenParen}, {')', Punct::CloseParen},
-        {',', Punct::Comma},  {'.', Punct::Dot}};
+        {'+', Punct::Plus},      {'-', Punct::Minus},      {'*', Punct::Star},
+        {'/', Punct::Slash},     {'\\', Punct::Backslash}, {'^', Punct::Caret},
+        {'&', Punct::Ampersand}, {'=', Punct::Equals},     {'<', Punct::Less},
+        {'>', Punct::Greater},   {'(', Punct::OpenParen},  {')', Punct::CloseParen},
+        {',', Punct::Comma},     {'.', Punct::Dot}};
     if (m_i + 1 < m_s.size()) {
       for (const auto& [text, p] : kTwo) {
         if (m_s[m_i] == QLatin1Char(text[0]) && m_s[m_i + 1] == QLatin1Char(text[1])) {
@@ -241,6 +272,9 @@ class Lexer {
 
 bool tokenize(const QString& text, std::vector<Token>& tokens, ScriptError& error) {
   tokens.clear();
+  // About one token per four characters in the system's scripts; growing the vector step by
+  // step took a tenth of the parse.
+  tokens.reserve(static_cast<size_t>(text.size() / 4 + 16));
   return Lexer(text, tokens, error).run();
 }
 

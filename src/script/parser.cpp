@@ -44,8 +44,9 @@ class Parser {
     explicit Nesting(Parser& p) : m_p(p) { ++m_p.m_depth; }
     ~Nesting() { --m_p.m_depth; }
     bool tooDeep() const {
-      return m_p.m_depth > kMaxParseNesting &&
-             m_p.fail(kNestingTooDeep, "Out of memory: the text nests too deeply");
+      if (m_p.m_depth <= kMaxParseNesting) return false;
+      m_p.fail(kNestingTooDeep, "Out of memory: the text nests too deeply");
+      return true;
     }
 
    private:
@@ -54,7 +55,9 @@ class Parser {
 
   const Token& tok() const { return m_t[m_i]; }
   bool at(TokenKind k) const { return tok().kind == k; }
-  bool isKeyword(Keyword k) const { return tok().kind == TokenKind::Identifier && tok().keyword == k; }
+  bool isKeyword(Keyword k) const {
+    return tok().kind == TokenKind::Identifier && tok().keyword == k;
+  }
   bool isPunct(Punct p) const { return tok().kind == TokenKind::Operator && tok().punct == p; }
   bool isPlainName() const {
     return tok().kind == TokenKind::Identifier && tok().keyword == Keyword::None;
@@ -148,7 +151,7 @@ class Parser {
     const int line = tok().line;
     advance();
     if (!isPlainName()) return fail(kExpectedIdentifier, "Expected identifier");
-    const int name = m_names.intern(tok().text);
+    const int name = m_names.intern(tok().name);
     advance();
     m_proc = addProcedure(name, isFunction, line);
     const int first = static_cast<int>(m_prog.exprs.size());
@@ -159,7 +162,7 @@ class Parser {
       while (!isPunct(Punct::CloseParen)) {
         if (isKeyword(Keyword::ByVal) || isKeyword(Keyword::ByRef)) advance();
         if (!isPlainName()) return fail(kExpectedIdentifier, "Expected identifier");
-        if (!declareLocal(m_names.intern(tok().text)))
+        if (!declareLocal(m_names.intern(tok().name)))
           return fail(kNameRedefined, "Name redefined");
         ++proc().paramCount;
         advance();
@@ -252,7 +255,7 @@ class Parser {
     int last = -1;
     for (;;) {
       if (!isPlainName()) return failIndex(kExpectedIdentifier, "Expected identifier");
-      const int name = m_names.intern(tok().text);
+      const int name = m_names.intern(tok().name);
       advance();
       if (m_proc != m_top) {
         declareLocal(name);
@@ -375,7 +378,7 @@ class Parser {
     Expr var;
     var.kind = ExprKind::Name;
     var.line = line;
-    var.name = m_names.intern(tok().text);
+    var.name = m_names.intern(tok().name);
     advance();
     Stmt s = makeStmt(StmtKind::For, line, addExpr(var));
     if (!expectPunct(Punct::Equals, kExpectedEquals, "Expected '='")) return -1;
@@ -463,7 +466,7 @@ class Parser {
         m.kind = ExprKind::Member;
         m.line = tok().line;
         m.left = cur;
-        m.name = m_names.intern(tok().text);
+        m.name = m_names.intern(tok().name);
         advance();
         cur = addExpr(m);
       } else {
@@ -478,7 +481,9 @@ class Parser {
     switch (t.kind) {
       case TokenKind::Number:
         advance();
-        return constant(t.number, t.line);
+        return constant(
+            t.isReal ? Variant::r8(t.number) : Variant::i4(static_cast<std::int32_t>(t.number)),
+            t.line);
       case TokenKind::String:
         advance();
         return constant(Variant::text(t.text), t.line);
@@ -488,7 +493,7 @@ class Parser {
             Expr e;
             e.kind = ExprKind::Name;
             e.line = t.line;
-            e.name = m_names.intern(t.text);
+            e.name = m_names.intern(t.name);
             advance();
             return addExpr(e);
           }
@@ -583,13 +588,20 @@ class Parser {
       if (isKeyword(Keyword::Is)) return op = Op::Is, true;
       if (tok().kind != TokenKind::Operator) return false;
       switch (tok().punct) {
-        case Punct::Equals: return op = Op::Equal, true;
-        case Punct::NotEquals: return op = Op::NotEqual, true;
-        case Punct::Less: return op = Op::Less, true;
-        case Punct::LessEqual: return op = Op::LessEqual, true;
-        case Punct::Greater: return op = Op::Greater, true;
-        case Punct::GreaterEqual: return op = Op::GreaterEqual, true;
-        default: return false;
+        case Punct::Equals:
+          return op = Op::Equal, true;
+        case Punct::NotEquals:
+          return op = Op::NotEqual, true;
+        case Punct::Less:
+          return op = Op::Less, true;
+        case Punct::LessEqual:
+          return op = Op::LessEqual, true;
+        case Punct::Greater:
+          return op = Op::Greater, true;
+        case Punct::GreaterEqual:
+          return op = Op::GreaterEqual, true;
+        default:
+          return false;
       }
     });
   }

@@ -68,7 +68,7 @@ struct ScriptError {
   int number() const {
     const auto u = static_cast<std::uint32_t>(code);
     return (u & 0xFFFF0000u) == kFacilityControl ? static_cast<int>(u & 0xFFFFu)
-                                                  : static_cast<int>(code);
+                                                 : static_cast<int>(code);
   }
 };
 

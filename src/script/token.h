@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "automation/variant.h"
-
 namespace script {
 
 enum class TokenKind : std::uint8_t {
@@ -79,8 +77,11 @@ struct Token {
   bool spaceBefore = false;  // "Foo (x)" and "Foo(x)" differ in a call statement
   bool lineEnd = false;      // an end of statement that ends a line, not only a ':'
   int line = 1;
-  QString text;                // identifier spelling or string value
-  automation::Variant number;  // Number
+  QStringView name;  // identifier spelling, a view into the text being parsed
+  QString text;      // string value
+  // Number: a whole number up to 2^31 - 1 is an integer, anything else a double.
+  bool isReal = false;
+  double number = 0;
 };
 
 }  // namespace script

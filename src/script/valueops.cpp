@@ -33,9 +33,11 @@ int toNumber(const Variant& value, Number& n) {
     case automation::VT_I2:
     case automation::VT_I4:
     case automation::VT_INT:
-    case automation::VT_I8:
     case automation::VT_UI1:
     case automation::VT_UI2:
+      n = {true, v.toInt(), 0};
+      return 0;
+    case automation::VT_I8:
     case automation::VT_UI4:
     case automation::VT_UINT:
       n = {true, v.toInt64(), 0};
@@ -60,7 +62,8 @@ int toNumber(const Variant& value, Number& n) {
 }
 
 Variant fromInteger(std::int64_t v) {
-  if (v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max())
+  if (v >= std::numeric_limits<std::int32_t>::min() &&
+      v <= std::numeric_limits<std::int32_t>::max())
     return Variant::i4(static_cast<std::int32_t>(v));
   return Variant::r8(static_cast<double>(v));
 }
@@ -198,7 +201,36 @@ int toCondition(const Variant& v, bool& out) {
   return 0;
 }
 
+// Two 32-bit integers, the common case of counters and loops, without the general conversions.
+static bool applyToIntegers(Op op, std::int64_t x, std::int64_t y, Variant& out) {
+  switch (op) {
+    case Op::Add:
+      return out = fromInteger(x + y), true;
+    case Op::Subtract:
+      return out = fromInteger(x - y), true;
+    case Op::Multiply:
+      return out = fromInteger(x * y), true;
+    case Op::Equal:
+      return out = Variant::boolean(x == y), true;
+    case Op::NotEqual:
+      return out = Variant::boolean(x != y), true;
+    case Op::Less:
+      return out = Variant::boolean(x < y), true;
+    case Op::LessEqual:
+      return out = Variant::boolean(x <= y), true;
+    case Op::Greater:
+      return out = Variant::boolean(x > y), true;
+    case Op::GreaterEqual:
+      return out = Variant::boolean(x >= y), true;
+    default:
+      return false;
+  }
+}
+
 int applyBinary(Op op, const Variant& a, const Variant& b, Variant& out) {
+  if (a.type() == automation::VT_I4 && b.type() == automation::VT_I4 &&
+      applyToIntegers(op, a.toInt(), b.toInt(), out))
+    return 0;
   switch (op) {
     case Op::Add:
       if ((isTextValue(a) || a.value().isEmpty()) && (isTextValue(b) || b.value().isEmpty()) &&
