@@ -11,14 +11,18 @@ namespace script {
 using automation::HRESULT;
 using automation::Variant;
 
-Engine::Engine(ScriptUi* ui) : m_ui(ui ? ui : &messageBoxScriptUi()) {}
+Engine::Engine(ScriptUi* ui) : m_ui(ui) {}
 
 Engine::~Engine() {
   reset();
 }
 
 void Engine::setUi(ScriptUi* ui) {
-  m_ui = ui ? ui : &messageBoxScriptUi();
+  m_ui = ui;
+}
+
+ScriptUi& Engine::ui() {
+  return m_ui ? *m_ui : defaultScriptUi();
 }
 
 void Engine::reset() {
@@ -44,7 +48,6 @@ bool Engine::begin() {
   m_error = {};
   m_running = true;
   m_steps = 0;
-  m_depth = 0;
   return true;
 }
 

@@ -22,14 +22,15 @@ class ScriptUi;
 
 // Steps (statements and loop turns) one addCode or run may take unless told otherwise.
 inline constexpr std::uint64_t kDefaultStepBudget = 50'000'000;
-// How deep expressions, blocks and calls may nest at run time (kOutOfStackSpace beyond).
+// How deep expressions, blocks and calls may nest at run time, counted over all engines of the
+// thread (kOutOfStackSpace beyond).
 inline constexpr int kMaxRunDepth = 1000;
 // How many objects CreateObject makes before the next reset.
 inline constexpr size_t kMaxCreatedObjects = 256;
 
 class Engine final : private BuiltinHost {
  public:
-  // ui answers InputBox and MsgBox; null means the message-box service.
+  // ui answers InputBox and MsgBox; null means defaultScriptUi().
   explicit Engine(ScriptUi* ui = nullptr);
   ~Engine();
   Engine(const Engine&) = delete;
@@ -60,7 +61,7 @@ class Engine final : private BuiltinHost {
   };
 
   // BuiltinHost
-  ScriptUi& ui() override { return *m_ui; }
+  ScriptUi& ui() override;
   int createObject(const QString& progId, automation::Variant& out) override;
 
   bool begin();
@@ -94,11 +95,10 @@ class Engine final : private BuiltinHost {
   std::vector<automation::Variant> m_globals;
   std::vector<automation::IControl*> m_created;
   std::uint64_t m_generation = 1;
-  ScriptUi* m_ui;
+  ScriptUi* m_ui;  // null: defaultScriptUi()
   ScriptError m_error;
   std::uint64_t m_stepBudget = kDefaultStepBudget;
   std::uint64_t m_steps = 0;
-  int m_depth = 0;
   bool m_running = false;
 };
 

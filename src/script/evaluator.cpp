@@ -46,16 +46,23 @@ const char* descriptionOf(int number) {
 
 }  // namespace
 
+namespace {
+
+// One count for every engine of the thread: a script may run another engine's script (a script
+// control it created), and the stack they share is one.
+thread_local int t_runDepth = 0;
+
 // Counts one level of run-time nesting; deeper than kMaxRunDepth is an error, not a crash.
 class RunDepth {
  public:
-  explicit RunDepth(int& depth) : m_depth(depth) { ++m_depth; }
-  ~RunDepth() { --m_depth; }
-  bool tooDeep() const { return m_depth > kMaxRunDepth; }
-
- private:
-  int& m_depth;
+  RunDepth() { ++t_runDepth; }
+  ~RunDepth() { --t_runDepth; }
+  RunDepth(const RunDepth&) = delete;
+  RunDepth& operator=(const RunDepth&) = delete;
+  bool tooDeep() const { return t_runDepth > kMaxRunDepth; }
 };
+
+}  // namespace
 
 bool Engine::fail(int number, int line, const QString& detail) {
   QString text = QString::fromLatin1(descriptionOf(number));
@@ -91,7 +98,7 @@ bool Engine::callProcedure(int index, std::span<Variant> args, Variant& result, 
   Procedure& p = m_prog.procedures[static_cast<size_t>(index)];
   if (args.size() != static_cast<size_t>(p.paramCount))
     return fail(kWrongArgumentCount, line, m_names.spelling(p.name));
-  RunDepth depth(m_depth);
+  RunDepth depth;
   if (depth.tooDeep()) return fail(kOutOfStackSpace, line);
   if (p.linkedGeneration != m_generation) link(p);
   std::vector<Variant> locals(static_cast<size_t>(p.slotCount));
@@ -103,7 +110,7 @@ bool Engine::callProcedure(int index, std::span<Variant> args, Variant& result, 
 }
 
 Engine::Flow Engine::execBlock(const Block& b, Frame& f) {
-  RunDepth depth(m_depth);
+  RunDepth depth;
   if (depth.tooDeep()) {
     const int first = b.count ? m_prog.blockItems[static_cast<size_t>(b.begin)] : -1;
     fail(kOutOfStackSpace, first >= 0 ? m_prog.stmts[static_cast<size_t>(first)].line : 0);
@@ -306,12 +313,12 @@ bool Engine::eval(int index, Frame& f, Variant& out) {
       }
       [[fallthrough]];
     case ExprKind::Member: {
-      RunDepth depth(m_depth);
+      RunDepth depth;
       if (depth.tooDeep()) return fail(kOutOfStackSpace, e.line);
       return evalCall(e, f, out, false);
     }
     case ExprKind::Unary: {
-      RunDepth depth(m_depth);
+      RunDepth depth;
       if (depth.tooDeep()) return fail(kOutOfStackSpace, e.line);
       Variant a;
       if (!eval(e.left, f, a)) return false;
@@ -319,7 +326,7 @@ bool Engine::eval(int index, Frame& f, Variant& out) {
       return true;
     }
     case ExprKind::Binary: {
-      RunDepth depth(m_depth);
+      RunDepth depth;
       if (depth.tooDeep()) return fail(kOutOfStackSpace, e.line);
       Variant a, b;
       if (!eval(e.left, f, a) || !eval(e.right, f, b)) return false;

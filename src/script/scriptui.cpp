@@ -19,4 +19,16 @@ ScriptUi& messageBoxScriptUi() {
   return ui;
 }
 
+namespace {
+ScriptUi* g_defaultUi = nullptr;
+}
+
+void setDefaultScriptUi(ScriptUi* ui) {
+  g_defaultUi = ui;
+}
+
+ScriptUi& defaultScriptUi() {
+  return g_defaultUi ? *g_defaultUi : messageBoxScriptUi();
+}
+
 }  // namespace script

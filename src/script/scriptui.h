@@ -27,4 +27,9 @@ class MessageBoxScriptUi final : public ScriptUi {
 
 ScriptUi& messageBoxScriptUi();
 
+// What engines without a ScriptUi of their own use (the program installs its dialogs here); null
+// restores the message-box one.
+void setDefaultScriptUi(ScriptUi* ui);
+ScriptUi& defaultScriptUi();
+
 }  // namespace script

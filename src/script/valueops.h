@@ -10,7 +10,7 @@ namespace script {
 
 // The longest text a script may build (in UTF-16 units): doubling a text in a loop must end in
 // an error, not in exhausted memory.
-inline constexpr qsizetype kMaxTextLength = qsizetype(1) << 24;
+inline constexpr qsizetype kMaxTextLength = qsizetype(1) << 20;
 
 int applyBinary(Op op, const automation::Variant& a, const automation::Variant& b,
                 automation::Variant& out);
