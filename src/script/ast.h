@@ -134,7 +134,12 @@ class NameTable {
   int intern(QStringView spelling) {
     // The lower-case key is built in a buffer kept between calls: parsing interns every name.
     m_key.resize(spelling.size());
-    for (qsizetype i = 0; i < spelling.size(); ++i) m_key[i] = spelling[i].toLower();
+    for (qsizetype i = 0; i < spelling.size(); ++i) {
+      const char16_t c = spelling[i].unicode();
+      m_key[i] = c >= u'A' && c <= u'Z' ? QChar(c + 32)
+                 : c < 0x80             ? QChar(c)
+                                        : spelling[i].toLower();
+    }
     const auto it = m_ids.constFind(m_key);
     if (it != m_ids.cend()) return it.value();
     const int id = static_cast<int>(m_spellings.size());

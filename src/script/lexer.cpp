@@ -58,11 +58,18 @@ Keyword keywordOf(QStringView word) {
   return Keyword::None;
 }
 
+// ASCII first: names are almost always ASCII, and the Unicode tables are slow to consult.
+bool isAsciiLetter(char16_t c) {
+  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
 bool isNameStart(QChar c) {
-  return c.isLetter();
+  const char16_t u = c.unicode();
+  return u < 0x80 ? isAsciiLetter(u) : c.isLetter();
 }
 bool isNamePart(QChar c) {
-  return c.isLetterOrNumber() || c == u'_';
+  const char16_t u = c.unicode();
+  if (u < 0x80) return isAsciiLetter(u) || (u >= u'0' && u <= u'9') || u == u'_';
+  return c.isLetterOrNumber();
 }
 
 class Lexer {
