@@ -217,4 +217,33 @@ TEST_F(GeneratedScripts, WordAndExcelPaste) {
            "get Excel.Workbooks", "call Excel.Workbooks.Close", "call Excel.Quit"}));
 }
 
+TEST_F(GeneratedScripts, CreatedObjectsLiveUntilResetAndAreBounded) {
+  script::Engine engine;
+  ASSERT_EQ(engine.addCode(lines({"Function F(n)", "For i = 1 To n",
+                                  "Set Word = CreateObject(\"word.application\")", "Next",
+                                  "F = Word Is Nothing", "end Function"})),
+            automation::S_OK);
+  const int before = recorder::liveApplications();
+  const Variant three = Variant::i4(3);
+  Variant result;
+  ASSERT_EQ(engine.run(QStringLiteral("F"), {&three, 1}, &result), automation::S_OK);
+  EXPECT_EQ(result, Variant::boolean(false));
+  EXPECT_EQ(recorder::liveApplications(), before + 3);
+  engine.reset();
+  EXPECT_EQ(recorder::liveApplications(), before);
+
+  // A script that creates objects in a loop stops at the bound instead of exhausting memory.
+  ASSERT_EQ(
+      engine.addCode(lines({"Sub Many(n)", "For i = 1 To n",
+                            "Set x = CreateObject(\"Word.Application\")", "Next", "End Sub"})),
+      automation::S_OK);
+  const Variant many = Variant::i4(static_cast<std::int32_t>(script::kMaxCreatedObjects) + 10);
+  EXPECT_EQ(engine.run(QStringLiteral("Many"), {&many, 1}, nullptr),
+            script::scriptErrorCode(script::kCannotCreateObject));
+  EXPECT_EQ(engine.error().line, 3);
+  EXPECT_EQ(recorder::liveApplications(), before + static_cast<int>(script::kMaxCreatedObjects));
+  engine.reset();
+  EXPECT_EQ(recorder::liveApplications(), before);
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include "automation/classregistry.h"
 #include "platform/registrystore.h"
 #include "platform/runmode.h"
+#include "recorder/recorder.h"
 #include "script/engine.h"
 
 namespace {
@@ -28,6 +29,7 @@ struct Harness {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   static Harness harness;
+  recorder::clear();  // the log of calls would otherwise grow with every input
   const QString text =
       QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
   script::Engine engine;

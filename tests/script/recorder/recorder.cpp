@@ -17,6 +17,7 @@ struct State {
   std::vector<QString> calls;
   QHash<QString, Variant> answers;  // by lower-case path
   std::vector<QString> names;       // dispid - 1 -> spelling
+  int live = 0;
 };
 
 State& state() {
@@ -86,7 +87,10 @@ class Recorder : public IDispatch {
 
 class Application final : public Recorder, public IControl {
  public:
-  Application(const platform::Guid& clsid, const QString& name) : Recorder(name), m_clsid(clsid) {}
+  Application(const platform::Guid& clsid, const QString& name) : Recorder(name), m_clsid(clsid) {
+    ++state().live;
+  }
+  ~Application() override { --state().live; }
   platform::HWND window() const override { return 0; }
   IDispatch* dispatch() override { return this; }
   platform::Guid classId() const override { return m_clsid; }
@@ -123,6 +127,10 @@ std::vector<QString>& calls() {
 
 void setAnswer(const QString& path, const Variant& value) {
   state().answers.insert(path.toLower(), value);
+}
+
+int liveApplications() {
+  return state().live;
 }
 
 void clear() {

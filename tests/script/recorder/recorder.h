@@ -16,6 +16,8 @@ namespace recorder {
 RECORDER_EXPORT std::vector<QString>& calls();
 // The value a get or call of this path answers ("Word.ActiveWindow.Selection.Find.Execute").
 RECORDER_EXPORT void setAnswer(const QString& path, const automation::Variant& value);
+// How many applications exist (created and not yet destroyed).
+RECORDER_EXPORT int liveApplications();
 // Forgets the calls and the answers.
 RECORDER_EXPORT void clear();
 
