@@ -86,7 +86,10 @@ class Engine final : private BuiltinHost {
 
   bool fail(int number, int line, const QString& detail = {});
   bool failDispatch(automation::HRESULT h, const Expr& member);
-  void failParse(const ScriptError& e) { m_error = e; }
+  Flow failFlow(int number, int line) {
+    fail(number, line);
+    return Flow::Error;
+  }
 
   Program m_prog;
   NameTable m_names;

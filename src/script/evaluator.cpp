@@ -113,8 +113,8 @@ Engine::Flow Engine::execBlock(const Block& b, Frame& f) {
   RunDepth depth;
   if (depth.tooDeep()) {
     const int first = b.count ? m_prog.blockItems[static_cast<size_t>(b.begin)] : -1;
-    fail(kOutOfStackSpace, first >= 0 ? m_prog.stmts[static_cast<size_t>(first)].line : 0);
-    return Flow::Error;
+    return failFlow(kOutOfStackSpace,
+                    first >= 0 ? m_prog.stmts[static_cast<size_t>(first)].line : 0);
   }
   for (int i = 0; i < b.count; ++i) {
     const Stmt& s =
@@ -132,10 +132,8 @@ Engine::Flow Engine::exec(const Stmt& s, Frame& f) {
     case StmtKind::SetAssign: {
       Variant value;
       if (!eval(s.value, f, value)) return Flow::Error;
-      if (s.kind == StmtKind::SetAssign && value.value().type() != automation::VT_DISPATCH) {
-        fail(kObjectRequired, s.line);
-        return Flow::Error;
-      }
+      if (s.kind == StmtKind::SetAssign && value.value().type() != automation::VT_DISPATCH)
+        return failFlow(kObjectRequired, s.line);
       return assign(m_prog.exprs[static_cast<size_t>(s.target)], f, value) ? Flow::Normal
                                                                            : Flow::Error;
     }
@@ -151,10 +149,8 @@ Engine::Flow Engine::exec(const Stmt& s, Frame& f) {
           Variant v;
           if (!eval(c.condition, f, v)) return Flow::Error;
           bool truth = false;
-          if (const int e = toCondition(v, truth)) {
-            fail(e, m_prog.exprs[static_cast<size_t>(c.condition)].line);
-            return Flow::Error;
-          }
+          if (const int e = toCondition(v, truth))
+            return failFlow(e, m_prog.exprs[static_cast<size_t>(c.condition)].line);
           if (!truth) continue;
         }
         return execBlock(c.body, f);
@@ -191,10 +187,9 @@ Engine::Flow Engine::execFor(const Stmt& s, Frame& f) {
   if (!assign(var, f, start)) return Flow::Error;
   for (;;) {
     Variant* counter = variable(var, f);
-    if (!counter) return fail(kIllegalAssignment, s.line), Flow::Error;
+    if (!counter) return failFlow(kIllegalAssignment, s.line);
     Variant inRange;
-    if (const int e = applyBinary(keepGoing, *counter, limit, inRange))
-      return fail(e, s.line), Flow::Error;
+    if (const int e = applyBinary(keepGoing, *counter, limit, inRange)) return failFlow(e, s.line);
     if (!inRange.toBool()) return Flow::Normal;
     const Flow flow = execBlock(s.body, f);
     if (flow == Flow::ExitFor) return Flow::Normal;
@@ -202,8 +197,7 @@ Engine::Flow Engine::execFor(const Stmt& s, Frame& f) {
     if (!countStep(s.line)) return Flow::Error;
     counter = variable(var, f);
     Variant next;
-    if (const int e = applyBinary(Op::Add, *counter, step, next))
-      return fail(e, s.line), Flow::Error;
+    if (const int e = applyBinary(Op::Add, *counter, step, next)) return failFlow(e, s.line);
     *counter = std::move(next);
   }
 }
