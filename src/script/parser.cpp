@@ -680,6 +680,9 @@ bool parseText(const QString& text, Program& program, NameTable& names, int* top
   std::vector<Token> tokens;
   if (!tokenize(text, tokens, error)) return false;
   const Program::Sizes before = program.sizes();
+  // Fewer expressions than tokens, fewer statements than a third of them.
+  program.exprs.reserve(program.exprs.size() + tokens.size());
+  program.stmts.reserve(program.stmts.size() + tokens.size() / 3);
   Parser parser(tokens, program, names, error);
   if (parser.parseUnit(topLevel)) return true;
   program.truncate(before);
