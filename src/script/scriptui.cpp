@@ -1,0 +1,34 @@
+#include "script/scriptui.h"
+
+#include "platform/messagebox.h"
+
+namespace script {
+
+QString MessageBoxScriptUi::inputBox(const QString& prompt, const QString& title,
+                                     const QString& defaultText) {
+  const int answer = platform::messageBox(prompt, title, platform::MB_OKCANCEL);
+  return answer == platform::IDOK ? defaultText : QString();
+}
+
+int MessageBoxScriptUi::msgBox(const QString& prompt, unsigned buttons, const QString& title) {
+  return platform::messageBox(prompt, title, buttons);
+}
+
+ScriptUi& messageBoxScriptUi() {
+  static MessageBoxScriptUi ui;
+  return ui;
+}
+
+namespace {
+ScriptUi* g_defaultUi = nullptr;
+}
+
+void setDefaultScriptUi(ScriptUi* ui) {
+  g_defaultUi = ui;
+}
+
+ScriptUi& defaultScriptUi() {
+  return g_defaultUi ? *g_defaultUi : messageBoxScriptUi();
+}
+
+}  // namespace script
