@@ -47,14 +47,30 @@ bool BinaryReader::read(bool& v) {
   v = b != 0;
   return true;
 }
-bool BinaryReader::read(std::int8_t& v) { return readRaw(v); }
-bool BinaryReader::read(std::uint8_t& v) { return readRaw(v); }
-bool BinaryReader::read(std::int16_t& v) { return readRaw(v); }
-bool BinaryReader::read(std::uint16_t& v) { return readRaw(v); }
-bool BinaryReader::read(std::int32_t& v) { return readRaw(v); }
-bool BinaryReader::read(std::uint32_t& v) { return readRaw(v); }
-bool BinaryReader::read(std::int64_t& v) { return readRaw(v); }
-bool BinaryReader::read(std::uint64_t& v) { return readRaw(v); }
+bool BinaryReader::read(std::int8_t& v) {
+  return readRaw(v);
+}
+bool BinaryReader::read(std::uint8_t& v) {
+  return readRaw(v);
+}
+bool BinaryReader::read(std::int16_t& v) {
+  return readRaw(v);
+}
+bool BinaryReader::read(std::uint16_t& v) {
+  return readRaw(v);
+}
+bool BinaryReader::read(std::int32_t& v) {
+  return readRaw(v);
+}
+bool BinaryReader::read(std::uint32_t& v) {
+  return readRaw(v);
+}
+bool BinaryReader::read(std::int64_t& v) {
+  return readRaw(v);
+}
+bool BinaryReader::read(std::uint64_t& v) {
+  return readRaw(v);
+}
 bool BinaryReader::read(float& v) {
   std::uint32_t bits = 0;
   if (!readRaw(bits)) return false;
@@ -158,7 +174,9 @@ bool BinaryReader::read(ExpandedNodeId& v) {
   return true;
 }
 
-bool BinaryReader::read(QualifiedName& v) { return read(v.namespaceIndex) && readString(v.name); }
+bool BinaryReader::read(QualifiedName& v) {
+  return read(v.namespaceIndex) && readString(v.name);
+}
 
 bool BinaryReader::read(LocalizedText& v) {
   std::uint8_t mask = 0;
@@ -416,15 +434,33 @@ void BinaryWriter::writeRaw(T v) {
   out_.append(buf, sizeof(T));
 }
 
-void BinaryWriter::write(bool v) { writeRaw<std::uint8_t>(v ? 1 : 0); }
-void BinaryWriter::write(std::int8_t v) { writeRaw(v); }
-void BinaryWriter::write(std::uint8_t v) { writeRaw(v); }
-void BinaryWriter::write(std::int16_t v) { writeRaw(v); }
-void BinaryWriter::write(std::uint16_t v) { writeRaw(v); }
-void BinaryWriter::write(std::int32_t v) { writeRaw(v); }
-void BinaryWriter::write(std::uint32_t v) { writeRaw(v); }
-void BinaryWriter::write(std::int64_t v) { writeRaw(v); }
-void BinaryWriter::write(std::uint64_t v) { writeRaw(v); }
+void BinaryWriter::write(bool v) {
+  writeRaw<std::uint8_t>(v ? 1 : 0);
+}
+void BinaryWriter::write(std::int8_t v) {
+  writeRaw(v);
+}
+void BinaryWriter::write(std::uint8_t v) {
+  writeRaw(v);
+}
+void BinaryWriter::write(std::int16_t v) {
+  writeRaw(v);
+}
+void BinaryWriter::write(std::uint16_t v) {
+  writeRaw(v);
+}
+void BinaryWriter::write(std::int32_t v) {
+  writeRaw(v);
+}
+void BinaryWriter::write(std::uint32_t v) {
+  writeRaw(v);
+}
+void BinaryWriter::write(std::int64_t v) {
+  writeRaw(v);
+}
+void BinaryWriter::write(std::uint64_t v) {
+  writeRaw(v);
+}
 void BinaryWriter::write(float v) {
   std::uint32_t bits;
   std::memcpy(&bits, &v, sizeof bits);
@@ -555,7 +591,9 @@ void BinaryWriter::write(const DiagnosticInfo& v) {
 }
 
 void BinaryWriter::writeScalar(BuiltinType type, const Scalar& s) {
-  auto i64 = [&] { return std::holds_alternative<std::int64_t>(s) ? std::get<std::int64_t>(s) : 0; };
+  auto i64 = [&] {
+    return std::holds_alternative<std::int64_t>(s) ? std::get<std::int64_t>(s) : 0;
+  };
   auto u64 = [&] {
     return std::holds_alternative<std::uint64_t>(s) ? std::get<std::uint64_t>(s) : 0;
   };

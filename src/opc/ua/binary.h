@@ -27,7 +27,11 @@ class BinaryReader {
   size_t position() const { return pos_; }
   size_t remaining() const { return size_ - pos_; }
   // Marks the decode failed (a value out of range, an unknown encoding) and answers false.
-  bool fail() { ok_ = false; pos_ = size_; return false; }
+  bool fail() {
+    ok_ = false;
+    pos_ = size_;
+    return false;
+  }
 
   bool read(bool& v);
   bool read(std::int8_t& v);

@@ -7,7 +7,9 @@ namespace opc::ua {
 
 Client::Client(ClientOptions options) : options_(std::move(options)) {}
 
-Client::~Client() { disconnect(); }
+Client::~Client() {
+  disconnect();
+}
 
 RequestHeader Client::header(std::uint32_t timeoutHint) {
   RequestHeader h;
@@ -94,8 +96,8 @@ StatusCode Client::findServers(const QString& url, std::vector<ApplicationDescri
   StatusCode s = openChannel(channel, url, endpoint);
   if (s != status::Good) return s;
   QByteArray answer;
-  s = exchange(channel, encodeRequest(header(options_.requestTimeoutMs),
-                                      FindServersRequest{endpoint.url}),
+  s = exchange(channel,
+               encodeRequest(header(options_.requestTimeoutMs), FindServersRequest{endpoint.url}),
                answer, options_.requestTimeoutMs);
   if (s != status::Good) return s;
   ResponseHeader h;
@@ -111,8 +113,8 @@ StatusCode Client::getEndpoints(const QString& url, std::vector<EndpointDescript
   StatusCode s = openChannel(channel, url, endpoint);
   if (s != status::Good) return s;
   QByteArray answer;
-  s = exchange(channel, encodeRequest(header(options_.requestTimeoutMs),
-                                      GetEndpointsRequest{endpoint.url}),
+  s = exchange(channel,
+               encodeRequest(header(options_.requestTimeoutMs), GetEndpointsRequest{endpoint.url}),
                answer, options_.requestTimeoutMs);
   if (s != status::Good) return s;
   ResponseHeader h;
@@ -229,9 +231,10 @@ StatusCode Client::createSubscription(const CreateSubscriptionRequest& request,
   if (s != status::Good) return s;
   // The server answers at the latest after keep-alive count × interval; beyond that plus a
   // request timeout, it is silent, not slow.
-  silenceLimitMs_ = static_cast<long long>(response.revisedPublishingInterval *
-                                           std::max<std::uint32_t>(1, response.revisedMaxKeepAliveCount)) +
-                    options_.requestTimeoutMs;
+  silenceLimitMs_ =
+      static_cast<long long>(response.revisedPublishingInterval *
+                             std::max<std::uint32_t>(1, response.revisedMaxKeepAliveCount)) +
+      options_.requestTimeoutMs;
   lastPublishAnswer_ = Clock::now();
   return s;
 }
@@ -288,15 +291,16 @@ StatusCode Client::publish(int waitMs, PublishResponse& response, bool& received
   }
   QByteArray answer;
   std::uint32_t answered = 0;
-  s = channel_.receive(std::vector<std::uint32_t>(publishIds_.begin(), publishIds_.end()),
-                       answered, answer, deadline);
+  s = channel_.receive(std::vector<std::uint32_t>(publishIds_.begin(), publishIds_.end()), answered,
+                       answer, deadline);
   if (s == status::BadTimeout) {
     const auto silent =
         std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastPublishAnswer_);
     if (silenceLimitMs_ > 0 && silent.count() > silenceLimitMs_) return status::BadTimeout;
     return status::Good;
   }
-  publishIds_.erase(std::remove(publishIds_.begin(), publishIds_.end(), answered), publishIds_.end());
+  publishIds_.erase(std::remove(publishIds_.begin(), publishIds_.end(), answered),
+                    publishIds_.end());
   if (s != status::Good) return s;
   lastPublishAnswer_ = Clock::now();
   ResponseHeader h;

@@ -15,8 +15,8 @@ namespace opc::ua {
 
 struct ClientOptions {
   ChannelOptions channel;
-  int connectTimeoutMs = 3000;   // TCP connect, HEL/ACK and OPN together
-  int requestTimeoutMs = 5000;   // each service call
+  int connectTimeoutMs = 3000;  // TCP connect, HEL/ACK and OPN together
+  int requestTimeoutMs = 5000;  // each service call
   double sessionTimeoutMs = 60000;
   QByteArray sessionName = "SCADA Stendor";
   QByteArray applicationUri = "urn:stendor:client";

@@ -114,7 +114,8 @@ StatusCode ChunkAssembler::add(const SecureChunk& chunk, QByteArray& body, bool&
     }
     StatusCode code = status::BadCommunicationError;
     QByteArray reason;
-    if (!decodeError(chunk.body, code, reason) || isGood(code)) code = status::BadCommunicationError;
+    if (!decodeError(chunk.body, code, reason) || isGood(code))
+      code = status::BadCommunicationError;
     return code;
   }
   const size_t limit = maxMessageSize_ ? maxMessageSize_ : SIZE_MAX;
@@ -156,7 +157,8 @@ std::vector<QByteArray> buildSymmetricChunks(const char* type, std::uint32_t cha
                                              std::uint32_t tokenId, std::uint32_t& sequenceNumber,
                                              std::uint32_t requestId, const QByteArray& body,
                                              std::uint32_t maxChunkSize) {
-  const qsizetype room = static_cast<qsizetype>(std::max(maxChunkSize, kMinBufferSize) - kSymmetricOverhead);
+  const qsizetype room =
+      static_cast<qsizetype>(std::max(maxChunkSize, kMinBufferSize) - kSymmetricOverhead);
   std::vector<QByteArray> chunks;
   qsizetype offset = 0;
   do {

@@ -60,8 +60,8 @@ struct SecureChunk {
   char chunkType = 0;
   bool isOpen = false;
   std::uint32_t channelId = 0;
-  std::uint32_t tokenId = 0;        // symmetric header (MSG, CLO)
-  QByteArray securityPolicyUri;     // asymmetric header (OPN)
+  std::uint32_t tokenId = 0;     // symmetric header (MSG, CLO)
+  QByteArray securityPolicyUri;  // asymmetric header (OPN)
   std::uint32_t sequenceNumber = 0;
   std::uint32_t requestId = 0;
   QByteArray body;

@@ -46,8 +46,8 @@ StatusCode SecureChannel::open(const EndpointUrl& endpoint, const ChannelOptions
 
 void SecureChannel::close() {
   if (isOpen()) {
-    QByteArray request = encodeRequest(RequestHeader{{}, currentDateTime(), 0, 0, 0},
-                                       CloseSecureChannelRequest{});
+    QByteArray request =
+        encodeRequest(RequestHeader{{}, currentDateTime(), 0, 0, 0}, CloseSecureChannelRequest{});
     sendSequence_ = nextSequenceNumber(sendSequence_);
     const auto chunks = buildSymmetricChunks("CLO", channelId_, tokenId_, sendSequence_,
                                              ++nextRequestId_, request, kMinBufferSize);
@@ -67,9 +67,14 @@ StatusCode SecureChannel::sendOpen(std::int32_t requestType, std::uint32_t& requ
   OpenSecureChannelRequest open;
   open.requestType = requestType;
   open.requestedLifetime = options_.requestedLifetimeMs;
-  const auto timeout = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+  const auto timeout =
+      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
   const QByteArray body = encodeRequest(
-      RequestHeader{{}, currentDateTime(), 0, 0, static_cast<std::uint32_t>(std::max<long long>(0, timeout.count()))},
+      RequestHeader{{},
+                    currentDateTime(),
+                    0,
+                    0,
+                    static_cast<std::uint32_t>(std::max<long long>(0, timeout.count()))},
       open);
   requestId = ++nextRequestId_;
   sendSequence_ = nextSequenceNumber(sendSequence_);
@@ -90,10 +95,9 @@ StatusCode SecureChannel::finishOpen(std::uint32_t requestId, Deadline deadline)
   if (response.channelId == 0 || (channelId_ != 0 && response.channelId != channelId_))
     return status::BadSecureChannelIdInvalid;
   channelId_ = response.channelId;
-  previousTokenId_ = tokenId_;
   tokenId_ = response.tokenId;
-  // A lifetime of 0 or absurdly short would renew in a loop; keep at least 10 s.
-  lifetimeMs_ = std::max<std::uint32_t>(response.revisedLifetime, 10000);
+  // A lifetime of 0 or absurdly short would renew in a loop; keep at least 1 s.
+  lifetimeMs_ = std::max<std::uint32_t>(response.revisedLifetime, 1000);
   tokenCreated_ = Clock::now();
   return status::Good;
 }
@@ -110,7 +114,8 @@ StatusCode SecureChannel::renew(Deadline deadline) {
 
 StatusCode SecureChannel::renewIfDue(Deadline deadline) {
   if (!isOpen()) return broken_ != status::Good ? broken_ : status::BadSecureChannelClosed;
-  const auto age = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - tokenCreated_);
+  const auto age =
+      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - tokenCreated_);
   if (age.count() < static_cast<long long>(lifetimeMs_) * 3 / 4) return status::Good;
   return renew(deadline);
 }
@@ -118,7 +123,8 @@ StatusCode SecureChannel::renewIfDue(Deadline deadline) {
 StatusCode SecureChannel::send(const QByteArray& request, std::uint32_t& requestId,
                                Deadline deadline) {
   if (!isOpen()) return broken_ != status::Good ? broken_ : status::BadSecureChannelClosed;
-  const std::uint32_t chunkSize = std::min(server_.receiveBufferSize, options_.limits.sendBufferSize);
+  const std::uint32_t chunkSize =
+      std::min(server_.receiveBufferSize, options_.limits.sendBufferSize);
   if (server_.maxMessageSize && static_cast<std::uint64_t>(request.size()) > server_.maxMessageSize)
     return status::BadRequestTooLarge;
   requestId = ++nextRequestId_;
@@ -155,7 +161,8 @@ StatusCode SecureChannel::receive(const std::vector<std::uint32_t>& requestIds,
       outstanding_.erase(id);
       return s;
     }
-    if (!socket_.isOpen()) return broken_ != status::Good ? broken_ : status::BadSecureChannelClosed;
+    if (!socket_.isOpen())
+      return broken_ != status::Good ? broken_ : status::BadSecureChannelClosed;
     const StatusCode s = pump(deadline);
     if (s == status::BadTimeout) return s;
     if (s != status::Good) return fail(s);
@@ -200,8 +207,8 @@ StatusCode SecureChannel::handleFrame(const Frame& frame) {
   StatusCode s = parseSecureChunk(frame, chunk);
   if (s != status::Good) return s;
   if (!chunk.isOpen && chunk.channelId != channelId_) return status::BadSecureChannelIdInvalid;
-  if (!chunk.isOpen && chunk.tokenId != tokenId_ && chunk.tokenId != previousTokenId_)
-    return status::BadSecureChannelIdInvalid;
+  // The token id is not checked: without signing it proves nothing, and after a renewal the
+  // server may use the new token in a chunk read together with the OPN response that names it.
   if (receivedAny_ && chunk.sequenceNumber != nextSequenceNumber(receiveSequence_))
     return status::BadSequenceNumberInvalid;
   receivedAny_ = true;

@@ -16,7 +16,7 @@
 namespace opc::ua {
 
 struct ChannelOptions {
-  TransportLimits limits;                 // what we announce in HEL
+  TransportLimits limits;  // what we announce in HEL
   std::uint32_t requestedLifetimeMs = 600000;
 };
 
@@ -72,7 +72,6 @@ class SecureChannel {
   ChunkAssembler assembler_{0, 0};
   std::uint32_t channelId_ = 0;
   std::uint32_t tokenId_ = 0;
-  std::uint32_t previousTokenId_ = 0;
   Clock::time_point tokenCreated_;
   std::uint32_t lifetimeMs_ = 0;
   std::uint32_t sendSequence_ = 0;

@@ -86,8 +86,10 @@ bool readDataChange(const QByteArray& body, PublishResponse& v, const DecodeLimi
       }))
     return false;
   if (!readDiagnostics(r)) return false;
-  if (v.dataChanges.empty()) v.dataChanges = std::move(items);
-  else v.dataChanges.insert(v.dataChanges.end(), items.begin(), items.end());
+  if (v.dataChanges.empty())
+    v.dataChanges = std::move(items);
+  else
+    v.dataChanges.insert(v.dataChanges.end(), items.begin(), items.end());
   return true;
 }
 
@@ -181,7 +183,9 @@ void encodeBody(BinaryWriter& w, const ActivateSessionRequest& r) {
   writeNullSignature(w);  // user token signature
 }
 
-void encodeBody(BinaryWriter& w, const CloseSessionRequest& r) { w.write(r.deleteSubscriptions); }
+void encodeBody(BinaryWriter& w, const CloseSessionRequest& r) {
+  w.write(r.deleteSubscriptions);
+}
 
 void encodeBody(BinaryWriter& w, const BrowseRequest& r) {
   w.write(NodeId());  // view: the whole address space
@@ -276,7 +280,9 @@ bool decodeBody(BinaryReader& r, FindServersResponse& v) {
                      [](BinaryReader& rr, ApplicationDescription& a) { return read(rr, a); });
 }
 
-bool decodeBody(BinaryReader& r, GetEndpointsResponse& v) { return readEndpoints(r, v.endpoints); }
+bool decodeBody(BinaryReader& r, GetEndpointsResponse& v) {
+  return readEndpoints(r, v.endpoints);
+}
 
 bool decodeBody(BinaryReader& r, CreateSessionResponse& v) {
   std::int32_t certificates = 0;
@@ -293,28 +299,34 @@ bool decodeBody(BinaryReader& r, ActivateSessionResponse& v) {
   return r.readString(v.serverNonce) && readStatusResults(r, v.results);
 }
 
-bool decodeBody(BinaryReader&, CloseSessionResponse&) { return true; }
+bool decodeBody(BinaryReader&, CloseSessionResponse&) {
+  return true;
+}
 
-bool decodeBody(BinaryReader& r, BrowseResponse& v) { return readBrowseResults(r, v.results); }
+bool decodeBody(BinaryReader& r, BrowseResponse& v) {
+  return readBrowseResults(r, v.results);
+}
 
-bool decodeBody(BinaryReader& r, BrowseNextResponse& v) { return readBrowseResults(r, v.results); }
+bool decodeBody(BinaryReader& r, BrowseNextResponse& v) {
+  return readBrowseResults(r, v.results);
+}
 
 bool decodeBody(BinaryReader& r, TranslateBrowsePathsResponse& v) {
-  return r.readArray(v.results,
-                     [](BinaryReader& rr, BrowsePathResult& p) {
-                       return rr.read(p.statusCode) &&
-                              rr.readArray(p.targets, [](BinaryReader& r3, BrowsePathTarget& t) {
-                                return r3.read(t.targetId) && r3.read(t.remainingPathIndex);
-                              });
-                     }) &&
-         readDiagnostics(r);
+  return r.readArray(v.results, [](BinaryReader& rr, BrowsePathResult& p) {
+    return rr.read(p.statusCode) &&
+           rr.readArray(p.targets, [](BinaryReader& r3, BrowsePathTarget& t) {
+             return r3.read(t.targetId) && r3.read(t.remainingPathIndex);
+           });
+  }) && readDiagnostics(r);
 }
 
 bool decodeBody(BinaryReader& r, ReadResponse& v) {
   return r.readArray(v.results) && readDiagnostics(r);
 }
 
-bool decodeBody(BinaryReader& r, WriteResponse& v) { return readStatusResults(r, v.results); }
+bool decodeBody(BinaryReader& r, WriteResponse& v) {
+  return readStatusResults(r, v.results);
+}
 
 bool decodeBody(BinaryReader& r, CreateSubscriptionResponse& v) {
   return r.read(v.subscriptionId) && r.read(v.revisedPublishingInterval) &&
@@ -322,14 +334,12 @@ bool decodeBody(BinaryReader& r, CreateSubscriptionResponse& v) {
 }
 
 bool decodeBody(BinaryReader& r, CreateMonitoredItemsResponse& v) {
-  return r.readArray(v.results,
-                     [](BinaryReader& rr, MonitoredItemCreateResult& m) {
-                       ExtensionObject filterResult;
-                       return rr.read(m.statusCode) && rr.read(m.monitoredItemId) &&
-                              rr.read(m.revisedSamplingInterval) && rr.read(m.revisedQueueSize) &&
-                              rr.read(filterResult);
-                     }) &&
-         readDiagnostics(r);
+  return r.readArray(v.results, [](BinaryReader& rr, MonitoredItemCreateResult& m) {
+    ExtensionObject filterResult;
+    return rr.read(m.statusCode) && rr.read(m.monitoredItemId) &&
+           rr.read(m.revisedSamplingInterval) && rr.read(m.revisedQueueSize) &&
+           rr.read(filterResult);
+  }) && readDiagnostics(r);
 }
 
 bool decodeBody(BinaryReader& r, PublishResponse& v) {

@@ -110,7 +110,7 @@ inline constexpr char kSecurityPolicyNone[] = "http://opcfoundation.org/UA/Secur
 struct OpenSecureChannelRequest {
   static constexpr std::uint32_t kTypeId = typeids::OpenSecureChannelRequest;
   std::uint32_t clientProtocolVersion = 0;
-  std::int32_t requestType = 0;  // 0 issue, 1 renew
+  std::int32_t requestType = 0;   // 0 issue, 1 renew
   std::int32_t securityMode = 1;  // None
   QByteArray clientNonce;
   std::uint32_t requestedLifetime = 600000;
@@ -258,7 +258,7 @@ struct ReadValueId {
 };
 struct ReadRequest {
   static constexpr std::uint32_t kTypeId = typeids::ReadRequest;
-  double maxAge = 0;  // from the device
+  double maxAge = 0;                    // from the device
   std::int32_t timestampsToReturn = 2;  // both
   std::vector<ReadValueId> nodesToRead;
 };

@@ -11,7 +11,9 @@ namespace opc::ua {
 
 using Clock = std::chrono::steady_clock;
 using Deadline = Clock::time_point;
-inline Deadline deadlineIn(int ms) { return Clock::now() + std::chrono::milliseconds(ms); }
+inline Deadline deadlineIn(int ms) {
+  return Clock::now() + std::chrono::milliseconds(ms);
+}
 
 class TcpSocket {
  public:

@@ -39,9 +39,15 @@ inline constexpr StatusCode BadRequestTooLarge = 0x80B80000;
 inline constexpr StatusCode BadResponseTooLarge = 0x80B90000;
 }  // namespace status
 
-inline constexpr bool isGood(StatusCode s) { return (s >> 30) == 0; }
-inline constexpr bool isUncertain(StatusCode s) { return (s >> 30) == 1; }
-inline constexpr bool isBad(StatusCode s) { return (s >> 30) >= 2; }
+inline constexpr bool isGood(StatusCode s) {
+  return (s >> 30) == 0;
+}
+inline constexpr bool isUncertain(StatusCode s) {
+  return (s >> 30) == 1;
+}
+inline constexpr bool isBad(StatusCode s) {
+  return (s >> 30) >= 2;
+}
 
 // The OPC DA quality a status code maps to: Good 192, Uncertain 64, Bad 0.
 inline constexpr std::uint16_t daQuality(StatusCode s) {

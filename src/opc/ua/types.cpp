@@ -57,23 +57,42 @@ Variant Variant::scalar(BuiltinType type, Scalar value) {
   v.values.push_back(std::move(value));
   return v;
 }
-Variant Variant::boolean(bool v) { return scalar(BuiltinType::Boolean, v); }
-Variant Variant::int16(std::int16_t v) { return scalar(BuiltinType::Int16, std::int64_t{v}); }
-Variant Variant::int32(std::int32_t v) { return scalar(BuiltinType::Int32, std::int64_t{v}); }
-Variant Variant::uint32(std::uint32_t v) { return scalar(BuiltinType::UInt32, std::uint64_t{v}); }
-Variant Variant::floatValue(float v) { return scalar(BuiltinType::Float, double{v}); }
-Variant Variant::doubleValue(double v) { return scalar(BuiltinType::Double, v); }
-Variant Variant::string(const QString& v) { return scalar(BuiltinType::String, v.toUtf8()); }
+Variant Variant::boolean(bool v) {
+  return scalar(BuiltinType::Boolean, v);
+}
+Variant Variant::int16(std::int16_t v) {
+  return scalar(BuiltinType::Int16, std::int64_t{v});
+}
+Variant Variant::int32(std::int32_t v) {
+  return scalar(BuiltinType::Int32, std::int64_t{v});
+}
+Variant Variant::uint32(std::uint32_t v) {
+  return scalar(BuiltinType::UInt32, std::uint64_t{v});
+}
+Variant Variant::floatValue(float v) {
+  return scalar(BuiltinType::Float, double{v});
+}
+Variant Variant::doubleValue(double v) {
+  return scalar(BuiltinType::Double, v);
+}
+Variant Variant::string(const QString& v) {
+  return scalar(BuiltinType::String, v.toUtf8());
+}
 
 bool Variant::toDouble(double& out) const {
   out = 0;
   if (!isScalar()) return false;
   const Scalar& s = values.front();
-  if (auto b = std::get_if<bool>(&s)) out = *b ? 1 : 0;
-  else if (auto i = std::get_if<std::int64_t>(&s)) out = static_cast<double>(*i);
-  else if (auto u = std::get_if<std::uint64_t>(&s)) out = static_cast<double>(*u);
-  else if (auto d = std::get_if<double>(&s)) out = *d;
-  else return false;
+  if (auto b = std::get_if<bool>(&s))
+    out = *b ? 1 : 0;
+  else if (auto i = std::get_if<std::int64_t>(&s))
+    out = static_cast<double>(*i);
+  else if (auto u = std::get_if<std::uint64_t>(&s))
+    out = static_cast<double>(*u);
+  else if (auto d = std::get_if<double>(&s))
+    out = *d;
+  else
+    return false;
   return type != BuiltinType::DateTime && type != BuiltinType::StatusCode;
 }
 
@@ -81,8 +100,7 @@ QString Variant::toText() const {
   if (!isScalar()) return {};
   const Scalar& s = values.front();
   if (type == BuiltinType::String) return QString::fromUtf8(std::get<QByteArray>(s));
-  if (type == BuiltinType::LocalizedText)
-    return QString::fromUtf8(std::get<LocalizedText>(s).text);
+  if (type == BuiltinType::LocalizedText) return QString::fromUtf8(std::get<LocalizedText>(s).text);
   if (type == BuiltinType::Boolean) return std::get<bool>(s) ? "True" : "False";
   double d = 0;
   if (toDouble(d)) return QString::number(d, 'g', 17);
@@ -125,8 +143,8 @@ bool parseNodeId(const QString& text, NodeId& out) {
       break;
     }
     case 'b': {
-      auto decoded = QByteArray::fromBase64Encoding(value.toLatin1(),
-                                                    QByteArray::AbortOnBase64DecodingErrors);
+      auto decoded =
+          QByteArray::fromBase64Encoding(value.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
       if (!decoded) return false;
       id.kind = NodeId::Kind::ByteString;
       id.text = *decoded;
@@ -147,9 +165,9 @@ QString nodeIdToString(const NodeId& id) {
     case NodeId::Kind::String:
       return s + "s=" + QString::fromUtf8(id.text);
     case NodeId::Kind::Guid: {
-      const QUuid u(id.guid.data1, id.guid.data2, id.guid.data3, id.guid.data4[0],
-                    id.guid.data4[1], id.guid.data4[2], id.guid.data4[3], id.guid.data4[4],
-                    id.guid.data4[5], id.guid.data4[6], id.guid.data4[7]);
+      const QUuid u(id.guid.data1, id.guid.data2, id.guid.data3, id.guid.data4[0], id.guid.data4[1],
+                    id.guid.data4[2], id.guid.data4[3], id.guid.data4[4], id.guid.data4[5],
+                    id.guid.data4[6], id.guid.data4[7]);
       return s + "g=" + u.toString(QUuid::WithoutBraces);
     }
     case NodeId::Kind::ByteString:

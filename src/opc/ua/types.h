@@ -66,8 +66,12 @@ struct NodeId {
   QByteArray text;  // the String or ByteString identifier
   Guid guid;
 
-  static NodeId numericId(std::uint16_t ns, std::uint32_t id) { return {ns, Kind::Numeric, id, {}, {}}; }
-  static NodeId stringId(std::uint16_t ns, const QByteArray& s) { return {ns, Kind::String, 0, s, {}}; }
+  static NodeId numericId(std::uint16_t ns, std::uint32_t id) {
+    return {ns, Kind::Numeric, id, {}, {}};
+  }
+  static NodeId stringId(std::uint16_t ns, const QByteArray& s) {
+    return {ns, Kind::String, 0, s, {}};
+  }
   bool isNull() const { return namespaceIndex == 0 && kind == Kind::Numeric && numeric == 0; }
   bool operator==(const NodeId&) const = default;
 };
@@ -121,11 +125,10 @@ struct Variant;
 // One element of a Variant. The Variant's type says how to read it: integers of every width are
 // held as int64/uint64, Float and Double as double, String/ByteString/XmlElement as bytes,
 // DateTime as int64, StatusCode as uint64.
-using Scalar =
-    std::variant<std::monostate, bool, std::int64_t, std::uint64_t, double, QByteArray, Guid,
-                 NodeId, ExpandedNodeId, QualifiedName, LocalizedText, ExtensionObject,
-                 std::shared_ptr<const DataValue>, std::shared_ptr<const Variant>,
-                 std::shared_ptr<const DiagnosticInfo>>;
+using Scalar = std::variant<std::monostate, bool, std::int64_t, std::uint64_t, double, QByteArray,
+                            Guid, NodeId, ExpandedNodeId, QualifiedName, LocalizedText,
+                            ExtensionObject, std::shared_ptr<const DataValue>,
+                            std::shared_ptr<const Variant>, std::shared_ptr<const DiagnosticInfo>>;
 
 struct Variant {
   BuiltinType type = BuiltinType::Null;
