@@ -22,18 +22,15 @@ StatusCode SecureChannel::open(const EndpointUrl& endpoint, const ChannelOptions
   close();
   options_ = options;
   broken_ = status::Good;
-  helloDone_ = false;
-  receivedAny_ = false;
   outstanding_.clear();
   arrived_.clear();
-  reader_ = FrameReader(options.limits.receiveBufferSize);
-  assembler_ = ChunkAssembler(options.limits.maxMessageSize, options.limits.maxChunkCount);
+  receiver_ = ChannelReceiver(options.limits);
   StatusCode s = socket_.connect(endpoint.host, endpoint.port, deadline);
   if (s != status::Good) return s;
   const QByteArray hello = encodeHello(options.limits, endpoint.url);
   s = socket_.sendAll(hello.constData(), static_cast<size_t>(hello.size()), deadline);
   if (s != status::Good) return fail(s);
-  while (!helloDone_) {
+  while (!receiver_.acknowledged()) {
     s = pump(deadline);
     if (s != status::Good) return fail(s);
   }
@@ -59,7 +56,6 @@ void SecureChannel::close() {
   tokenId_ = 0;
   outstanding_.clear();
   arrived_.clear();
-  assembler_.clear();
 }
 
 StatusCode SecureChannel::sendOpen(std::int32_t requestType, std::uint32_t& requestId,
@@ -92,8 +88,7 @@ StatusCode SecureChannel::finishOpen(std::uint32_t requestId, Deadline deadline)
   OpenSecureChannelResponse response;
   s = decodeResponse(body, header, response);
   if (s != status::Good) return s;
-  if (response.channelId == 0 || (channelId_ != 0 && response.channelId != channelId_))
-    return status::BadSecureChannelIdInvalid;
+  if (response.channelId != receiver_.channelId()) return status::BadSecureChannelIdInvalid;
   channelId_ = response.channelId;
   tokenId_ = response.tokenId;
   // A lifetime of 0 or absurdly short would renew in a loop; keep at least 1 s.
@@ -123,15 +118,17 @@ StatusCode SecureChannel::renewIfDue(Deadline deadline) {
 StatusCode SecureChannel::send(const QByteArray& request, std::uint32_t& requestId,
                                Deadline deadline) {
   if (!isOpen()) return broken_ != status::Good ? broken_ : status::BadSecureChannelClosed;
+  // The server's buffers bound our chunks; ours stay what we announced.
+  const TransportLimits& server = receiver_.serverLimits();
   const std::uint32_t chunkSize =
-      std::min(server_.receiveBufferSize, options_.limits.sendBufferSize);
-  if (server_.maxMessageSize && static_cast<std::uint64_t>(request.size()) > server_.maxMessageSize)
+      std::min(server.receiveBufferSize, options_.limits.sendBufferSize);
+  if (server.maxMessageSize && static_cast<std::uint64_t>(request.size()) > server.maxMessageSize)
     return status::BadRequestTooLarge;
   requestId = ++nextRequestId_;
   std::uint32_t sequence = nextSequenceNumber(sendSequence_);
   const auto chunks =
       buildSymmetricChunks("MSG", channelId_, tokenId_, sequence, requestId, request, chunkSize);
-  if (server_.maxChunkCount && chunks.size() > server_.maxChunkCount)
+  if (server.maxChunkCount && chunks.size() > server.maxChunkCount)
     return status::BadRequestTooLarge;
   sendSequence_ = sequence;
   for (const QByteArray& c : chunks) {
@@ -175,56 +172,13 @@ StatusCode SecureChannel::pump(Deadline deadline) {
   StatusCode s = socket_.receiveSome(block, sizeof block, got, deadline);
   if (s != status::Good) return s;
   if (tap_) tap_(block, got);
-  reader_.append(block, got);
-  for (;;) {
-    Frame frame;
-    bool have = false;
-    s = reader_.next(frame, have);
-    if (s != status::Good) return s;
-    if (!have) return status::Good;
-    s = handleFrame(frame);
-    if (s != status::Good) return s;
-  }
-}
-
-StatusCode SecureChannel::handleFrame(const Frame& frame) {
-  if (frame.is("ERR")) {
-    StatusCode code = status::BadCommunicationError;
-    QByteArray reason;
-    if (!decodeError(frame.payload, code, reason) || isGood(code))
-      code = status::BadCommunicationError;
-    return code;
-  }
-  if (frame.is("ACK")) {
-    if (helloDone_ || !decodeAcknowledge(frame.payload, server_))
-      return status::BadTcpMessageTypeInvalid;
-    // The server's buffers bound our chunks; ours stay what we announced.
-    helloDone_ = true;
-    return status::Good;
-  }
-  if (!helloDone_) return status::BadTcpMessageTypeInvalid;
-  SecureChunk chunk;
-  StatusCode s = parseSecureChunk(frame, chunk);
-  if (s != status::Good) return s;
-  if (!chunk.isOpen && chunk.channelId != channelId_) return status::BadSecureChannelIdInvalid;
-  // The token id is not checked: without signing it proves nothing, and after a renewal the
-  // server may use the new token in a chunk read together with the OPN response that names it.
-  if (receivedAny_ && chunk.sequenceNumber != nextSequenceNumber(receiveSequence_))
-    return status::BadSequenceNumberInvalid;
-  receivedAny_ = true;
-  receiveSequence_ = chunk.sequenceNumber;
-  if (frame.is("CLO")) return status::BadSecureChannelClosed;
-  QByteArray body;
-  bool complete = false;
-  s = assembler_.add(chunk, body, complete);
-  if (s != status::Good) {
-    // That request failed; the channel itself is fine.
-    if (outstanding_.count(chunk.requestId)) arrived_[chunk.requestId] = Arrived{s, {}};
-    return status::Good;
-  }
-  if (complete && outstanding_.count(chunk.requestId))
-    arrived_[chunk.requestId] = Arrived{status::Good, std::move(body)};
-  return status::Good;
+  std::vector<ChannelReceiver::Message> finished;
+  s = receiver_.feed(block, got, finished);
+  // Late answers to requests given up on are dropped here.
+  for (ChannelReceiver::Message& m : finished)
+    if (outstanding_.count(m.requestId))
+      arrived_[m.requestId] = Arrived{m.status, std::move(m.body)};
+  return s;
 }
 
 }  // namespace opc::ua

@@ -11,6 +11,7 @@
 
 #include "opc/ua/endpointurl.h"
 #include "opc/ua/framing.h"
+#include "opc/ua/receiver.h"
 #include "opc/ua/socket.h"
 
 namespace opc::ua {
@@ -48,7 +49,7 @@ class SecureChannel {
   StatusCode renew(Deadline deadline);
   std::uint32_t tokenId() const { return tokenId_; }
   std::uint32_t channelId() const { return channelId_; }
-  const TransportLimits& serverLimits() const { return server_; }
+  const TransportLimits& serverLimits() const { return receiver_.serverLimits(); }
 
   // Sees every byte received (seeds for the fuzz corpus, protocol traces).
   void setReceiveTap(std::function<void(const char*, size_t)> tap) { tap_ = std::move(tap); }
@@ -62,23 +63,17 @@ class SecureChannel {
   StatusCode finishOpen(std::uint32_t requestId, Deadline deadline);
   // Reads once from the socket and handles every whole frame; a protocol error closes.
   StatusCode pump(Deadline deadline);
-  StatusCode handleFrame(const Frame& frame);
   StatusCode fail(StatusCode code);
 
   TcpSocket socket_;
   ChannelOptions options_;
-  TransportLimits server_;
-  FrameReader reader_{0};
-  ChunkAssembler assembler_{0, 0};
+  ChannelReceiver receiver_;
   std::uint32_t channelId_ = 0;
   std::uint32_t tokenId_ = 0;
   Clock::time_point tokenCreated_;
   std::uint32_t lifetimeMs_ = 0;
   std::uint32_t sendSequence_ = 0;
-  std::uint32_t receiveSequence_ = 0;
-  bool receivedAny_ = false;
   std::uint32_t nextRequestId_ = 0;
-  bool helloDone_ = false;
   std::set<std::uint32_t> outstanding_;
   std::map<std::uint32_t, Arrived> arrived_;
   StatusCode broken_ = status::Good;
