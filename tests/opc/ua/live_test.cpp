@@ -206,6 +206,39 @@ TEST_F(UaLive, SubscriptionDeliversTemperatureChanges) {
   EXPECT_EQ(readOne(kFixed).value, Variant::int32(42));
 }
 
+TEST_F(UaLive, KeepAlivesArriveAndAreNotAcknowledged) {
+  // Fixed never changes: after its first value only keep-alives come, every other interval.
+  CreateSubscriptionRequest request;
+  request.requestedPublishingInterval = 200;
+  request.requestedMaxKeepAliveCount = 2;
+  CreateSubscriptionResponse subscription;
+  ASSERT_EQ(client_->createSubscription(request, subscription), status::Good);
+  MonitoredItemCreateRequest item;
+  item.itemToMonitor.nodeId = kFixed;
+  item.clientHandle = 1;
+  std::vector<MonitoredItemCreateResult> created;
+  ASSERT_EQ(client_->createMonitoredItems(subscription.subscriptionId, {item}, created),
+            status::Good);
+  int values = 0, keepAlives = 0;
+  for (int i = 0; i < 40 && keepAlives < 3; ++i) {
+    PublishResponse publish;
+    bool received = false;
+    ASSERT_EQ(client_->publish(500, publish, received), status::Good);
+    if (!received) continue;
+    // Acknowledging a keep-alive's sequence number would come back as a bad result here.
+    for (StatusCode r : publish.results) EXPECT_EQ(r, status::Good);
+    if (publish.isKeepAlive()) {
+      ++keepAlives;
+    } else {
+      values += static_cast<int>(publish.dataChanges.size());
+    }
+  }
+  EXPECT_EQ(values, 1);
+  EXPECT_GE(keepAlives, 3);
+  std::vector<StatusCode> deleted;
+  EXPECT_EQ(client_->deleteSubscriptions({subscription.subscriptionId}, deleted), status::Good);
+}
+
 // Small buffers: a 40 kB string goes out in many chunks and comes back in many.
 class UaLiveSmallBuffers : public UaLive {
   ClientOptions options() override {
