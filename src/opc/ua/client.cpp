@@ -57,22 +57,49 @@ StatusCode Client::connect(const QString& url) {
     disconnect();
     return s;
   }
-  // The anonymous policy id as the server names it for SecurityPolicy None.
-  ActivateSessionRequest activate;
-  for (const EndpointDescription& e : session_.serverEndpoints)
-    if (e.securityMode == 1)
-      for (const UserTokenPolicy& p : e.userIdentityTokens)
-        if (p.tokenType == 0 && !p.policyId.isEmpty()) activate.anonymousPolicyId = p.policyId;
-  ActivateSessionResponse activated;
-  // A refusal comes back as an ActivateSessionResponse with a bad result or as a ServiceFault;
-  // decodeResponse answers the service result in both cases.
-  s = call(activate, activated);
+  s = activate();
   if (s != status::Good) {
     disconnect();
     return s;
   }
-  activated_ = true;
+  url_ = url;
   return status::Good;
+}
+
+StatusCode Client::activate() {
+  // The anonymous policy id as the server names it for SecurityPolicy None.
+  ActivateSessionRequest request;
+  for (const EndpointDescription& e : session_.serverEndpoints)
+    if (e.securityMode == 1)
+      for (const UserTokenPolicy& p : e.userIdentityTokens)
+        if (p.tokenType == 0 && !p.policyId.isEmpty()) request.anonymousPolicyId = p.policyId;
+  ActivateSessionResponse activated;
+  // A refusal comes back as an ActivateSessionResponse with a bad result or as a ServiceFault;
+  // decodeResponse answers the service result in both cases.
+  const StatusCode s = call(request, activated);
+  activated_ = s == status::Good;
+  return s;
+}
+
+StatusCode Client::reconnect(bool& sameSession) {
+  sameSession = false;
+  if (url_.isEmpty()) return status::BadNotConnected;
+  // The Publish requests of the old channel are lost with it.
+  for (std::uint32_t id : publishIds_) channel_.forget(id);
+  publishIds_.clear();
+  activated_ = false;
+  channel_.close();
+  if (!session_.authenticationToken.isNull()) {
+    const StatusCode s = openChannel(channel_, url_, endpoint_);
+    if (s != status::Good) return s;  // the session stays known for the next attempt
+    if (activate() == status::Good) {
+      sameSession = true;
+      lastPublishAnswer_ = Clock::now();
+      return status::Good;
+    }
+  }
+  const QString url = url_;
+  return connect(url);
 }
 
 void Client::disconnect() {
@@ -85,6 +112,7 @@ void Client::disconnect() {
   activated_ = false;
   channel_.close();
   session_ = CreateSessionResponse();
+  url_.clear();
   publishIds_.clear();
   acknowledgements_.clear();
   silenceLimitMs_ = 0;

@@ -35,6 +35,10 @@ class Client {
   // Closes the session (with its subscriptions) and the channel; quick even for a dead server.
   void disconnect();
   bool isConnected() const { return channel_.isOpen() && activated_; }
+  // After a lost connection: a new channel with the old session activated on it (the server
+  // keeps a session and its subscriptions until the session times out; `sameSession`), or else
+  // a new session, whose subscriptions the caller makes again.
+  StatusCode reconnect(bool& sameSession);
   SecureChannel& channel() { return channel_; }
   const CreateSessionResponse& session() const { return session_; }
 
@@ -75,11 +79,13 @@ class Client {
   StatusCode exchange(SecureChannel& channel, const QByteArray& request, QByteArray& response,
                       int timeoutMs);
   RequestHeader header(std::uint32_t timeoutHint);
+  StatusCode activate();
   void forgetPublishes();
 
   ClientOptions options_;
   SecureChannel channel_;
   EndpointUrl endpoint_;
+  QString url_;  // of the last successful connect, for reconnecting
   CreateSessionResponse session_;
   bool activated_ = false;
   std::uint32_t nextHandle_ = 0;

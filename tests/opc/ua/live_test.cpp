@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <QFile>
 #include <QThread>
+
+#include <chrono>
 #include <memory>
 
 #include "opc/ua/client.h"
@@ -237,6 +240,99 @@ TEST_F(UaLive, KeepAlivesArriveAndAreNotAcknowledged) {
   EXPECT_GE(keepAlives, 3);
   std::vector<StatusCode> deleted;
   EXPECT_EQ(client_->deleteSubscriptions({subscription.subscriptionId}, deleted), status::Good);
+}
+
+// Subscribes to the temperature and waits for its first data change.
+std::uint32_t subscribeTemperature(Client& client) {
+  CreateSubscriptionRequest request;
+  request.requestedPublishingInterval = 200;
+  request.requestedMaxKeepAliveCount = 2;
+  CreateSubscriptionResponse subscription;
+  EXPECT_EQ(client.createSubscription(request, subscription), status::Good);
+  MonitoredItemCreateRequest item;
+  item.itemToMonitor.nodeId = kTemperature;
+  std::vector<MonitoredItemCreateResult> created;
+  EXPECT_EQ(client.createMonitoredItems(subscription.subscriptionId, {item}, created),
+            status::Good);
+  return subscription.subscriptionId;
+}
+
+// Whether a data change of `subscriptionId` arrives within about two seconds.
+bool dataChangeArrives(Client& client, std::uint32_t subscriptionId) {
+  for (int i = 0; i < 10; ++i) {
+    PublishResponse publish;
+    bool received = false;
+    if (client.publish(300, publish, received) != status::Good) return false;
+    if (received && !publish.isKeepAlive() && publish.subscriptionId == subscriptionId) return true;
+  }
+  return false;
+}
+
+TEST_F(UaLive, ReconnectKeepsTheSessionAndItsSubscription) {
+  const std::uint32_t subscription = subscribeTemperature(*client_);
+  ASSERT_TRUE(dataChangeArrives(*client_, subscription));
+  const NodeId session = client_->session().sessionId;
+  const std::uint32_t oldChannel = client_->channel().channelId();
+  bool sameSession = false;
+  ASSERT_EQ(client_->reconnect(sameSession), status::Good);
+  EXPECT_TRUE(sameSession);
+  EXPECT_EQ(client_->session().sessionId, session);
+  EXPECT_NE(client_->channel().channelId(), oldChannel);
+  EXPECT_TRUE(dataChangeArrives(*client_, subscription));
+  EXPECT_EQ(readOne(kFixed).value, Variant::int32(42));
+}
+
+// The server process stopped: it holds its connections but answers nothing.
+class StoppedServer {
+ public:
+  StoppedServer() { ::kill(static_cast<pid_t>(TestPeer::pid()), SIGSTOP); }
+  ~StoppedServer() { ::kill(static_cast<pid_t>(TestPeer::pid()), SIGCONT); }
+};
+
+class UaLiveQuickTimeouts : public UaLive {
+ protected:
+  ClientOptions options() override {
+    ClientOptions o;
+    o.connectTimeoutMs = 500;
+    o.requestTimeoutMs = 500;
+    return o;
+  }
+};
+
+TEST_F(UaLiveQuickTimeouts, ASilentServerHoldsNoCallLong) {
+  ASSERT_GT(TestPeer::pid(), 0);
+  const std::uint32_t subscription = subscribeTemperature(*client_);
+  ASSERT_TRUE(dataChangeArrives(*client_, subscription));
+  using namespace std::chrono;
+  {
+    StoppedServer stopped;
+    auto start = steady_clock::now();
+    std::vector<DataValue> values;
+    EXPECT_EQ(client_->read({ReadValueId{kFixed}}, values), status::BadTimeout);
+    EXPECT_LT(duration_cast<milliseconds>(steady_clock::now() - start).count(), 1500);
+    // Publish calls return within their wait; once the keep-alive time plus a request timeout
+    // has passed in silence, they say so.
+    StatusCode s = status::Good;
+    start = steady_clock::now();
+    for (int i = 0; i < 20 && s == status::Good; ++i) {
+      PublishResponse publish;
+      bool received = false;
+      const auto call = steady_clock::now();
+      s = client_->publish(200, publish, received);
+      EXPECT_LT(duration_cast<milliseconds>(steady_clock::now() - call).count(), 700);
+      EXPECT_FALSE(received);
+    }
+    EXPECT_EQ(s, status::BadTimeout);
+    EXPECT_LT(duration_cast<milliseconds>(steady_clock::now() - start).count(), 3000);
+    Client fresh(options());
+    start = steady_clock::now();
+    EXPECT_TRUE(isBad(fresh.connect(TestPeer::url())));
+    EXPECT_LT(duration_cast<milliseconds>(steady_clock::now() - start).count(), 1500);
+  }
+  // Back from its pause the server answers again, on a new channel.
+  bool sameSession = false;
+  ASSERT_EQ(client_->reconnect(sameSession), status::Good);
+  EXPECT_EQ(readOne(kFixed).value, Variant::int32(42));
 }
 
 // Small buffers: a 40 kB string goes out in many chunks and comes back in many.

@@ -12,6 +12,7 @@
 namespace {
 QString g_url;
 QString g_reason = "not started";
+qint64 g_pid = 0;
 
 // A port below the ephemeral range (a port inside it can be taken by an outgoing connection)
 // that nothing listens on now.
@@ -48,6 +49,9 @@ QString TestPeer::url() {
 }
 QString TestPeer::whyNotRunning() {
   return g_reason;
+}
+qint64 TestPeer::pid() {
+  return g_pid;
 }
 
 bool TestPeer::install(const QString& work) {
@@ -107,6 +111,7 @@ bool TestPeer::start(const QString& work) {
     output += process_->readAllStandardOutput();
     if (output.contains("READY")) {
       g_url = QStringLiteral("opc.tcp://127.0.0.1:%1").arg(port);
+      g_pid = process_->processId();
       return true;
     }
   }
@@ -126,6 +131,7 @@ void TestPeer::SetUp() {
 
 void TestPeer::TearDown() {
   g_url.clear();
+  g_pid = 0;
   if (!process_) return;
   if (process_->state() != QProcess::NotRunning) {
     process_->terminate();  // SIGTERM: the server shuts down cleanly

@@ -16,6 +16,8 @@ class TestPeer : public ::testing::Environment {
   // The server's URL, or empty (with the reason) when it could not start.
   static QString url();
   static QString whyNotRunning();
+  // The server's process id (to stop and continue it: a server that is there but silent).
+  static qint64 pid();
 
  private:
   bool install(const QString& work);
