@@ -119,7 +119,8 @@ bool BinaryReader::readArrayLength(std::int32_t& n) {
     return true;
   }
   if (n < 0 || n > limits_.maxArrayLength || static_cast<size_t>(n) > remaining()) return fail();
-  return true;
+  *elementsLeft_ -= n;
+  return *elementsLeft_ >= 0 || fail();
 }
 
 bool BinaryReader::read(Guid& v) {

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "opc/ua/types.h"
@@ -12,16 +13,30 @@ namespace opc::ua {
 
 struct DecodeLimits {
   std::int32_t maxStringLength = 16 * 1024 * 1024;
-  std::int32_t maxArrayLength = 1000000;
+  std::int32_t maxArrayLength = 100000;
   int maxNestingDepth = 16;  // variants in variants, inner diagnostics
+  // The array elements of one message together, nested bodies included. Every element takes at
+  // least a byte on the wire but far more in memory; this bounds what one message can make us
+  // allocate.
+  std::int64_t maxTotalElements = 262144;
 };
 
 class BinaryReader {
  public:
   BinaryReader(const char* data, size_t size, const DecodeLimits& limits = {})
-      : data_(reinterpret_cast<const std::uint8_t*>(data)), size_(size), limits_(limits) {}
+      : data_(reinterpret_cast<const std::uint8_t*>(data)),
+        size_(size),
+        limits_(limits),
+        elementsLeft_(std::make_shared<std::int64_t>(limits.maxTotalElements)) {}
   explicit BinaryReader(const QByteArray& bytes, const DecodeLimits& limits = {})
       : BinaryReader(bytes.constData(), static_cast<size_t>(bytes.size()), limits) {}
+  // A body nested in the message `parent` reads: same limits, same element budget and depth.
+  BinaryReader(const QByteArray& bytes, const BinaryReader& parent)
+      : data_(reinterpret_cast<const std::uint8_t*>(bytes.constData())),
+        size_(static_cast<size_t>(bytes.size())),
+        limits_(parent.limits_),
+        depth_(parent.depth_),
+        elementsLeft_(parent.elementsLeft_) {}
 
   bool ok() const { return ok_; }
   size_t position() const { return pos_; }
@@ -90,6 +105,7 @@ class BinaryReader {
   size_t pos_ = 0;
   DecodeLimits limits_;
   int depth_ = 0;
+  std::shared_ptr<std::int64_t> elementsLeft_;
   bool ok_ = true;
 };
 

@@ -78,8 +78,8 @@ void write(BinaryWriter& w, const ReadValueId& v) {
   w.write(QualifiedName());     // data encoding
 }
 
-bool readDataChange(const QByteArray& body, PublishResponse& v, const DecodeLimits& limits) {
-  BinaryReader r(body, limits);
+bool readDataChange(const QByteArray& body, PublishResponse& v, const BinaryReader& parent) {
+  BinaryReader r(body, parent);
   std::vector<MonitoredItemNotification> items;
   if (!r.readArray(items, [](BinaryReader& rr, MonitoredItemNotification& n) {
         return rr.read(n.clientHandle) && rr.read(n.value);
@@ -93,8 +93,8 @@ bool readDataChange(const QByteArray& body, PublishResponse& v, const DecodeLimi
   return true;
 }
 
-bool readStatusChange(const QByteArray& body, PublishResponse& v, const DecodeLimits& limits) {
-  BinaryReader r(body, limits);
+bool readStatusChange(const QByteArray& body, PublishResponse& v, const BinaryReader& parent) {
+  BinaryReader r(body, parent);
   DiagnosticInfo ignored;
   v.hasStatusChange = true;
   return r.read(v.subscriptionStatus) && r.read(ignored);
@@ -352,9 +352,9 @@ bool decodeBody(BinaryReader& r, PublishResponse& v) {
   for (const ExtensionObject& n : notifications) {
     if (n.encoding != ExtensionObject::Encoding::Binary) continue;
     if (n.typeId == NodeId::numericId(0, typeids::DataChangeNotification)) {
-      if (!readDataChange(n.body, v, {})) return r.fail();
+      if (!readDataChange(n.body, v, r)) return r.fail();
     } else if (n.typeId == NodeId::numericId(0, typeids::StatusChangeNotification)) {
-      if (!readStatusChange(n.body, v, {})) return r.fail();
+      if (!readStatusChange(n.body, v, r)) return r.fail();
     }
   }
   return true;

@@ -109,6 +109,54 @@ TEST(UaDecoderBounds, LimitsApplyBelowTheBytesAvailable) {
   EXPECT_TRUE(BinaryReader(list).read(v));
 }
 
+TEST(UaDecoderBounds, TheElementBudgetCoversTheWholeMessage) {
+  // Arrays each within the per-array limit, together beyond the message's budget: one byte per
+  // boolean on the wire would be some hundred in memory.
+  auto readWith = [](int arrays) {
+    ReadResponse read;
+    for (int i = 0; i < arrays; ++i) {
+      DataValue dv;
+      dv.mask = DataValue::HasValue;
+      dv.value.type = BuiltinType::Boolean;
+      dv.value.isArray = true;
+      dv.value.values.assign(100000, true);
+      read.results.push_back(dv);
+    }
+    return encodeResponse(ResponseHeader{}, read);
+  };
+  EXPECT_EQ(decodeAnyResponse(readWith(2)), status::Good);
+  EXPECT_EQ(decodeAnyResponse(readWith(3)), status::BadDecodingError);
+
+  // The same across the notification bodies nested in one Publish response.
+  PublishResponse publish;
+  publish.dataChanges.resize(100000);
+  const QByteArray one = encodeResponse(ResponseHeader{}, publish);
+  EXPECT_EQ(decodeAnyResponse(one), status::Good);
+  // Three data change notifications of 100 000 items in one message.
+  QByteArray body;
+  BinaryWriter w(body);
+  w.writeArray(publish.dataChanges, [](BinaryWriter& ww, const MonitoredItemNotification& n) {
+    ww.write(n.clientHandle);
+    ww.write(n.value);
+  });
+  w.writeNullArray();
+  const ExtensionObject notification{NodeId::numericId(0, typeids::DataChangeNotification),
+                                     ExtensionObject::Encoding::Binary, body};
+  QByteArray three;
+  BinaryWriter t(three);
+  t.write(NodeId::numericId(0, typeids::PublishResponse));
+  encodeResponseHeader(t, ResponseHeader{});
+  t.write(std::uint32_t{1});  // subscription
+  t.writeNullArray();         // available sequence numbers
+  t.write(false);
+  t.write(std::uint32_t{1});
+  t.write(DateTime{0});
+  t.writeArray(std::vector<ExtensionObject>(3, notification));
+  t.writeNullArray();
+  t.writeNullArray();
+  EXPECT_EQ(decodeAnyResponse(three), status::BadDecodingError);
+}
+
 TEST(UaDecoderBounds, ServiceFaultAndWrongTypeAreNotSuccess) {
   ResponseHeader fault;
   fault.serviceResult = status::BadSessionIdInvalid;
