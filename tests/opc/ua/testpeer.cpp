@@ -32,7 +32,9 @@ std::uint16_t freeLoopbackPort() {
   return 0;
 }
 
-bool copyIfChanged(const QString& from, const QString& to) {
+// Copies `from` over `to` unless they are equal already; `changed` says whether it did.
+bool copyIfChanged(const QString& from, const QString& to, bool& changed) {
+  changed = false;
   QFile src(from);
   if (!src.open(QIODevice::ReadOnly)) return false;
   const QByteArray bytes = src.readAll();
@@ -40,6 +42,7 @@ bool copyIfChanged(const QString& from, const QString& to) {
   if (dst.open(QIODevice::ReadOnly) && dst.readAll() == bytes) return true;
   dst.close();
   if (!dst.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  changed = true;
   return dst.write(bytes) == bytes.size();
 }
 }  // namespace
@@ -63,12 +66,17 @@ bool TestPeer::install(const QString& work) {
     return false;
   }
   QDir().mkpath(work);
-  for (const char* name : {"package.json", "server.js"})
-    if (!copyIfChanged(source + "/" + name, work + "/" + name)) {
+  bool packageChanged = false;
+  for (const char* name : {"package.json", "server.js"}) {
+    bool changed = false;
+    if (!copyIfChanged(source + "/" + name, work + "/" + name, changed)) {
       g_reason = QStringLiteral("cannot copy %1 into %2").arg(name, work);
       return false;
     }
-  if (QFile::exists(work + "/node_modules/node-opcua/package.json")) return true;
+    if (QByteArray(name) == "package.json") packageChanged = changed;
+  }
+  // Installed once per build tree; again only when the server's dependencies change.
+  if (!packageChanged && QFile::exists(work + "/node_modules/node-opcua/package.json")) return true;
   QProcess npm;
   npm.setWorkingDirectory(work);
   npm.setProcessChannelMode(QProcess::MergedChannels);
