@@ -91,12 +91,6 @@ bool BinaryReader::readBytes(void* out, size_t n) {
   return true;
 }
 
-bool BinaryReader::skip(size_t n) {
-  if (remaining() < n) return fail();
-  pos_ += n;
-  return true;
-}
-
 bool BinaryReader::readString(QByteArray& v) {
   std::int32_t n = 0;
   if (!read(n)) return false;
@@ -592,13 +586,17 @@ void BinaryWriter::write(const DiagnosticInfo& v) {
 }
 
 void BinaryWriter::writeScalar(BuiltinType type, const Scalar& s) {
-  auto i64 = [&] {
-    return std::holds_alternative<std::int64_t>(s) ? std::get<std::int64_t>(s) : 0;
+  // A value held in another numeric alternative than the type's own is converted, not lost.
+  auto number = [&]<typename T>(T) -> T {
+    if (auto p = std::get_if<std::int64_t>(&s)) return static_cast<T>(*p);
+    if (auto p = std::get_if<std::uint64_t>(&s)) return static_cast<T>(*p);
+    if (auto p = std::get_if<double>(&s)) return static_cast<T>(*p);
+    if (auto p = std::get_if<bool>(&s)) return static_cast<T>(*p ? 1 : 0);
+    return T{};
   };
-  auto u64 = [&] {
-    return std::holds_alternative<std::uint64_t>(s) ? std::get<std::uint64_t>(s) : 0;
-  };
-  auto dbl = [&] { return std::holds_alternative<double>(s) ? std::get<double>(s) : 0.0; };
+  auto i64 = [&] { return number(std::int64_t{}); };
+  auto u64 = [&] { return number(std::uint64_t{}); };
+  auto dbl = [&] { return number(double{}); };
   auto get = [&]<typename T>(T fallback) {
     const T* p = std::get_if<T>(&s);
     return p ? *p : fallback;

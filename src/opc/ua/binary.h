@@ -70,7 +70,6 @@ class BinaryReader {
   bool read(Variant& v);
   bool read(DataValue& v);
   bool readBytes(void* out, size_t n);
-  bool skip(size_t n);
 
   // The array length prefix: -1 (null) gives 0. Beyond the limit or the bytes left (every element
   // takes at least one byte), fails.

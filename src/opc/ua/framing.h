@@ -79,10 +79,6 @@ class ChunkAssembler {
   // BadEncodingLimitsExceeded for a message beyond the bounds.
   StatusCode add(const SecureChunk& chunk, QByteArray& body, bool& complete);
   size_t openMessages() const { return partial_.size(); }
-  void clear() {
-    partial_.clear();
-    buffered_ = 0;
-  }
 
  private:
   struct Partial {

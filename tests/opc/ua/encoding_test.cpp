@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+
 #include "opc/ua/binary.h"
 
 namespace opc::ua {
@@ -162,6 +164,32 @@ TEST(UaEncoding, CompactFormsMatchTheWire) {
        QByteArray("\x81\x01\x00\x00\x00\x01", 6)},
   };
   for (const Case& c : cases) EXPECT_EQ(encode(c.value), c.bytes) << c.name;
+}
+
+TEST(UaEncoding, NumbersHeldInAnotherAlternativeAreWrittenConverted) {
+  struct Case {
+    Variant value;
+    Variant expected;
+  };
+  const Case cases[] = {
+      {Variant::scalar(BuiltinType::UInt32, std::int64_t{5}), Variant::uint32(5)},
+      {Variant::scalar(BuiltinType::Int32, std::uint64_t{7}), Variant::int32(7)},
+      {Variant::scalar(BuiltinType::Double, std::int64_t{3}), Variant::doubleValue(3)},
+      {Variant::scalar(BuiltinType::Int16, 2.0), Variant::int16(2)},
+  };
+  for (const Case& c : cases) {
+    BinaryReader r(encode(c.value));
+    Variant back;
+    ASSERT_TRUE(r.read(back));
+    EXPECT_TRUE(back == c.expected) << back.toText().toStdString();
+  }
+}
+
+TEST(UaEncoding, DateTimeIsTicksSince1601) {
+  EXPECT_EQ(dateTimeToUnixMs(0), 0);
+  EXPECT_EQ(dateTimeToUnixMs(116444736000000000LL + 12340000), 1234);
+  EXPECT_NEAR(static_cast<double>(dateTimeToUnixMs(currentDateTime())),
+              static_cast<double>(QDateTime::currentMSecsSinceEpoch()), 1000);
 }
 
 TEST(UaEncoding, NodeIdTextRoundTrips) {
