@@ -1,0 +1,345 @@
+#include "opc/ua/client.h"
+
+#include <QStringList>
+#include <algorithm>
+
+namespace opc::ua {
+
+Client::Client(ClientOptions options) : options_(std::move(options)) {}
+
+Client::~Client() {
+  disconnect();
+}
+
+RequestHeader Client::header(std::uint32_t timeoutHint) {
+  RequestHeader h;
+  h.authenticationToken = session_.authenticationToken;
+  h.timestamp = currentDateTime();
+  h.requestHandle = ++nextHandle_;
+  h.timeoutHint = timeoutHint;
+  return h;
+}
+
+StatusCode Client::openChannel(SecureChannel& channel, const QString& url, EndpointUrl& endpoint) {
+  if (!parseEndpointUrl(url, endpoint)) return status::BadTcpEndpointUrlInvalid;
+  return channel.open(endpoint, options_.channel, deadlineIn(options_.connectTimeoutMs));
+}
+
+StatusCode Client::exchange(SecureChannel& channel, const QByteArray& request, QByteArray& response,
+                            int timeoutMs) {
+  const Deadline deadline = deadlineIn(timeoutMs);
+  StatusCode s = channel.renewIfDue(deadline);
+  if (s != status::Good) return s;
+  std::uint32_t id = 0;
+  s = channel.send(request, id, deadline);
+  if (s != status::Good) return s;
+  std::uint32_t answered = 0;
+  s = channel.receive({id}, answered, response, deadline);
+  if (s == status::BadTimeout) channel.forget(id);
+  return s;
+}
+
+StatusCode Client::connect(const QString& url) {
+  disconnect();
+  StatusCode s = openChannel(channel_, url, endpoint_);
+  if (s != status::Good) return s;
+  CreateSessionRequest create;
+  create.clientDescription.applicationUri = options_.applicationUri;
+  create.clientDescription.applicationName = LocalizedText{{}, options_.sessionName};
+  create.clientDescription.applicationType = 1;  // client
+  create.endpointUrl = endpoint_.url;
+  create.sessionName = options_.sessionName;
+  create.requestedSessionTimeout = options_.sessionTimeoutMs;
+  create.maxResponseMessageSize = options_.channel.limits.maxMessageSize;
+  session_ = CreateSessionResponse();
+  s = call(create, session_);
+  if (s != status::Good) {
+    disconnect();
+    return s;
+  }
+  s = activate();
+  if (s != status::Good) {
+    disconnect();
+    return s;
+  }
+  url_ = url;
+  return status::Good;
+}
+
+StatusCode Client::activate() {
+  // The anonymous policy id as the server names it for SecurityPolicy None.
+  ActivateSessionRequest request;
+  for (const EndpointDescription& e : session_.serverEndpoints)
+    if (e.securityMode == 1)
+      for (const UserTokenPolicy& p : e.userIdentityTokens)
+        if (p.tokenType == 0 && !p.policyId.isEmpty()) request.anonymousPolicyId = p.policyId;
+  ActivateSessionResponse activated;
+  // A refusal comes back as an ActivateSessionResponse with a bad result or as a ServiceFault;
+  // decodeResponse answers the service result in both cases.
+  const StatusCode s = call(request, activated);
+  activated_ = s == status::Good;
+  return s;
+}
+
+StatusCode Client::reconnect(bool& sameSession) {
+  sameSession = false;
+  if (url_.isEmpty()) return status::BadNotConnected;
+  // The Publish requests of the old channel are lost with it.
+  for (std::uint32_t id : publishIds_) channel_.forget(id);
+  publishIds_.clear();
+  activated_ = false;
+  channel_.close();
+  if (!session_.authenticationToken.isNull()) {
+    const StatusCode s = openChannel(channel_, url_, endpoint_);
+    if (s != status::Good) return s;  // the session stays known for the next attempt
+    if (activate() == status::Good) {
+      sameSession = true;
+      lastPublishAnswer_ = Clock::now();
+      return status::Good;
+    }
+  }
+  const QString url = url_;
+  return connect(url);
+}
+
+void Client::disconnect() {
+  if (channel_.isOpen() && activated_) {
+    // Short: a dead server must not hold the caller for the full request timeout.
+    CloseSessionRequest close;
+    QByteArray answer;
+    exchange(channel_, encodeRequest(header(1000), close), answer, 1000);
+  }
+  activated_ = false;
+  channel_.close();
+  session_ = CreateSessionResponse();
+  url_.clear();
+  publishIds_.clear();
+  acknowledgements_.clear();
+  silenceLimitMs_ = 0;
+}
+
+StatusCode Client::findServers(const QString& url, std::vector<ApplicationDescription>& servers) {
+  SecureChannel channel;
+  EndpointUrl endpoint;
+  StatusCode s = openChannel(channel, url, endpoint);
+  if (s != status::Good) return s;
+  QByteArray answer;
+  s = exchange(channel,
+               encodeRequest(header(options_.requestTimeoutMs), FindServersRequest{endpoint.url}),
+               answer, options_.requestTimeoutMs);
+  if (s != status::Good) return s;
+  ResponseHeader h;
+  FindServersResponse response;
+  s = decodeResponse(answer, h, response);
+  servers = std::move(response.servers);
+  return s;
+}
+
+StatusCode Client::getEndpoints(const QString& url, std::vector<EndpointDescription>& endpoints) {
+  SecureChannel channel;
+  EndpointUrl endpoint;
+  StatusCode s = openChannel(channel, url, endpoint);
+  if (s != status::Good) return s;
+  QByteArray answer;
+  s = exchange(channel,
+               encodeRequest(header(options_.requestTimeoutMs), GetEndpointsRequest{endpoint.url}),
+               answer, options_.requestTimeoutMs);
+  if (s != status::Good) return s;
+  ResponseHeader h;
+  GetEndpointsResponse response;
+  s = decodeResponse(answer, h, response);
+  endpoints = std::move(response.endpoints);
+  return s;
+}
+
+namespace {
+// A response whose result list does not match the request is as bad as none.
+template <typename T>
+StatusCode checkCount(StatusCode s, const std::vector<T>& results, size_t expected) {
+  if (s != status::Good) return s;
+  return results.size() == expected ? status::Good : status::BadUnexpectedError;
+}
+}  // namespace
+
+StatusCode Client::read(const std::vector<ReadValueId>& nodes, std::vector<DataValue>& results) {
+  ReadRequest request;
+  request.nodesToRead = nodes;
+  ReadResponse response;
+  const StatusCode s = call(request, response);
+  results = std::move(response.results);
+  return checkCount(s, results, nodes.size());
+}
+
+StatusCode Client::write(const std::vector<WriteValue>& values, std::vector<StatusCode>& results) {
+  WriteRequest request;
+  request.nodesToWrite = values;
+  WriteResponse response;
+  const StatusCode s = call(request, response);
+  results = std::move(response.results);
+  return checkCount(s, results, values.size());
+}
+
+StatusCode Client::browse(const std::vector<BrowseDescription>& nodes,
+                          std::vector<BrowseResult>& results, std::uint32_t maxReferencesPerNode) {
+  BrowseRequest request;
+  request.requestedMaxReferencesPerNode = maxReferencesPerNode;
+  request.nodesToBrowse = nodes;
+  BrowseResponse response;
+  const StatusCode s = call(request, response);
+  results = std::move(response.results);
+  return checkCount(s, results, nodes.size());
+}
+
+StatusCode Client::browseNext(const std::vector<QByteArray>& continuationPoints, bool release,
+                              std::vector<BrowseResult>& results) {
+  BrowseNextRequest request;
+  request.releaseContinuationPoints = release;
+  request.continuationPoints = continuationPoints;
+  BrowseNextResponse response;
+  const StatusCode s = call(request, response);
+  results = std::move(response.results);
+  return checkCount(s, results, continuationPoints.size());
+}
+
+StatusCode Client::translateBrowsePaths(const std::vector<BrowsePath>& paths,
+                                        std::vector<BrowsePathResult>& results) {
+  TranslateBrowsePathsRequest request;
+  request.browsePaths = paths;
+  TranslateBrowsePathsResponse response;
+  const StatusCode s = call(request, response);
+  results = std::move(response.results);
+  return checkCount(s, results, paths.size());
+}
+
+bool parseBrowsePath(const QString& text, BrowsePath& path) {
+  BrowsePath parsed;
+  const QStringList parts = text.split(u'/', Qt::SkipEmptyParts);
+  if (parts.isEmpty()) return false;
+  for (const QString& part : parts) {
+    RelativePathElement e;
+    const qsizetype colon = part.indexOf(u':');
+    QString name = part;
+    if (colon > 0) {
+      bool ok = false;
+      const uint ns = part.left(colon).toUInt(&ok);
+      if (ok && ns <= 0xFFFF) {
+        e.targetName.namespaceIndex = static_cast<std::uint16_t>(ns);
+        name = part.mid(colon + 1);
+      }
+    }
+    if (name.isEmpty()) return false;
+    e.targetName.name = name.toUtf8();
+    parsed.elements.push_back(std::move(e));
+  }
+  path = std::move(parsed);
+  return true;
+}
+
+StatusCode Client::resolveItem(const QString& itemId, NodeId& node) {
+  if (parseNodeId(itemId, node)) return status::Good;
+  BrowsePath path;
+  if (!parseBrowsePath(itemId, path)) return status::BadInvalidArgument;
+  std::vector<BrowsePathResult> results;
+  const StatusCode s = translateBrowsePaths({path}, results);
+  if (s != status::Good) return s;
+  const BrowsePathResult& r = results.front();
+  if (isBad(r.statusCode)) return r.statusCode;
+  for (const BrowsePathTarget& t : r.targets)
+    if (t.targetId.namespaceUri.isNull() && t.targetId.serverIndex == 0 &&
+        t.remainingPathIndex == 0xFFFFFFFFu) {
+      node = t.targetId.nodeId;
+      return status::Good;
+    }
+  return status::BadNoMatch;
+}
+
+StatusCode Client::createSubscription(const CreateSubscriptionRequest& request,
+                                      CreateSubscriptionResponse& response) {
+  const StatusCode s = call(request, response);
+  if (s != status::Good) return s;
+  // The server answers at the latest after keep-alive count × interval; beyond that plus a
+  // request timeout, it is silent, not slow.
+  silenceLimitMs_ =
+      static_cast<long long>(response.revisedPublishingInterval *
+                             std::max<std::uint32_t>(1, response.revisedMaxKeepAliveCount)) +
+      options_.requestTimeoutMs;
+  lastPublishAnswer_ = Clock::now();
+  return s;
+}
+
+StatusCode Client::createMonitoredItems(std::uint32_t subscriptionId,
+                                        const std::vector<MonitoredItemCreateRequest>& items,
+                                        std::vector<MonitoredItemCreateResult>& results) {
+  CreateMonitoredItemsRequest request;
+  request.subscriptionId = subscriptionId;
+  request.itemsToCreate = items;
+  CreateMonitoredItemsResponse response;
+  const StatusCode s = call(request, response);
+  results = std::move(response.results);
+  return checkCount(s, results, items.size());
+}
+
+StatusCode Client::deleteSubscriptions(const std::vector<std::uint32_t>& ids,
+                                       std::vector<StatusCode>& results) {
+  DeleteSubscriptionsRequest request;
+  request.subscriptionIds = ids;
+  DeleteSubscriptionsResponse response;
+  const StatusCode s = call(request, response);
+  results = std::move(response.results);
+  // The server answers the Publish requests still queued with BadNoSubscription; they are ours
+  // no more.
+  forgetPublishes();
+  silenceLimitMs_ = 0;
+  return checkCount(s, results, ids.size());
+}
+
+void Client::forgetPublishes() {
+  for (std::uint32_t id : publishIds_) channel_.forget(id);
+  publishIds_.clear();
+  acknowledgements_.clear();
+}
+
+StatusCode Client::publish(int waitMs, PublishResponse& response, bool& received) {
+  received = false;
+  if (!isConnected()) return status::BadNotConnected;
+  const Deadline deadline = deadlineIn(waitMs);
+  StatusCode s = channel_.renewIfDue(deadlineIn(options_.requestTimeoutMs));
+  if (s != status::Good) return s;
+  while (static_cast<int>(publishIds_.size()) < std::max(1, options_.publishDepth)) {
+    PublishRequest request;
+    request.acknowledgements = std::move(acknowledgements_);
+    acknowledgements_.clear();
+    // No timeout hint: the server would answer a hint shorter than its keep-alive with
+    // BadTimeout.
+    std::uint32_t id = 0;
+    s = channel_.send(encodeRequest(header(0), request), id, deadlineIn(options_.requestTimeoutMs));
+    if (s != status::Good) return s;
+    if (publishIds_.empty()) lastPublishAnswer_ = Clock::now();
+    publishIds_.push_back(id);
+  }
+  QByteArray answer;
+  std::uint32_t answered = 0;
+  s = channel_.receive(std::vector<std::uint32_t>(publishIds_.begin(), publishIds_.end()), answered,
+                       answer, deadline);
+  if (s == status::BadTimeout) {
+    const auto silent =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastPublishAnswer_);
+    if (silenceLimitMs_ > 0 && silent.count() > silenceLimitMs_) return status::BadTimeout;
+    return status::Good;
+  }
+  publishIds_.erase(std::remove(publishIds_.begin(), publishIds_.end(), answered),
+                    publishIds_.end());
+  if (s != status::Good) return s;
+  lastPublishAnswer_ = Clock::now();
+  ResponseHeader h;
+  response = PublishResponse();
+  s = decodeResponse(answer, h, response);
+  if (s != status::Good) return s;
+  // Keep-alives carry the next sequence number, not one of a message: never acknowledged.
+  if (!response.isKeepAlive())
+    acknowledgements_.push_back({response.subscriptionId, response.sequenceNumber});
+  received = true;
+  return status::Good;
+}
+
+}  // namespace opc::ua

@@ -1,0 +1,112 @@
+// A blocking OPC UA client for one worker thread: one secure channel, one anonymous session,
+// every request bounded by the request timeout. Failures come back as status codes; nothing
+// throws.
+#pragma once
+
+#include <QString>
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "opc/ua/securechannel.h"
+#include "opc/ua/services.h"
+
+namespace opc::ua {
+
+struct ClientOptions {
+  ChannelOptions channel;
+  int connectTimeoutMs = 3000;  // TCP connect, HEL/ACK and OPN together
+  int requestTimeoutMs = 5000;  // each service call
+  double sessionTimeoutMs = 60000;
+  QByteArray sessionName = "SCADA Stendor";
+  QByteArray applicationUri = "urn:stendor:client";
+  int publishDepth = 2;  // Publish requests kept outstanding
+};
+
+class Client {
+ public:
+  explicit Client(ClientOptions options = {});
+  ~Client();
+  Client(const Client&) = delete;
+  Client& operator=(const Client&) = delete;
+
+  // Opens the channel and creates and activates the session.
+  StatusCode connect(const QString& url);
+  // Closes the session (with its subscriptions) and the channel; quick even for a dead server.
+  void disconnect();
+  bool isConnected() const { return channel_.isOpen() && activated_; }
+  // After a lost connection: a new channel with the old session activated on it (the server
+  // keeps a session and its subscriptions until the session times out; `sameSession`), or else
+  // a new session, whose subscriptions the caller makes again.
+  StatusCode reconnect(bool& sameSession);
+  SecureChannel& channel() { return channel_; }
+  const CreateSessionResponse& session() const { return session_; }
+
+  // Discovery: answered on a channel of their own, no session needed.
+  StatusCode findServers(const QString& url, std::vector<ApplicationDescription>& servers);
+  StatusCode getEndpoints(const QString& url, std::vector<EndpointDescription>& endpoints);
+
+  StatusCode read(const std::vector<ReadValueId>& nodes, std::vector<DataValue>& results);
+  StatusCode write(const std::vector<WriteValue>& values, std::vector<StatusCode>& results);
+  StatusCode browse(const std::vector<BrowseDescription>& nodes, std::vector<BrowseResult>& results,
+                    std::uint32_t maxReferencesPerNode = 0);
+  StatusCode browseNext(const std::vector<QByteArray>& continuationPoints, bool release,
+                        std::vector<BrowseResult>& results);
+  StatusCode translateBrowsePaths(const std::vector<BrowsePath>& paths,
+                                  std::vector<BrowsePathResult>& results);
+  // An item id as NodeId text ("ns=1;s=Device1.Temperature") or as a browse path from Objects
+  // ("1:Device1/1:Temperature").
+  StatusCode resolveItem(const QString& itemId, NodeId& node);
+
+  StatusCode createSubscription(const CreateSubscriptionRequest& request,
+                                CreateSubscriptionResponse& response);
+  StatusCode createMonitoredItems(std::uint32_t subscriptionId,
+                                  const std::vector<MonitoredItemCreateRequest>& items,
+                                  std::vector<MonitoredItemCreateResult>& results);
+  StatusCode deleteSubscriptions(const std::vector<std::uint32_t>& ids,
+                                 std::vector<StatusCode>& results);
+  // Keeps `publishDepth` Publish requests outstanding (acknowledging what arrived before) and
+  // waits up to `waitMs` for one answer. Good with `received` false when none came in time;
+  // BadTimeout when the server has been silent longer than the subscription's keep-alive allows.
+  StatusCode publish(int waitMs, PublishResponse& response, bool& received);
+
+  // The calls behind the typed ones: request out, response in, matched and decoded.
+  template <typename Request, typename Response>
+  StatusCode call(const Request& request, Response& response);
+
+ private:
+  StatusCode openChannel(SecureChannel& channel, const QString& url, EndpointUrl& endpoint);
+  StatusCode exchange(SecureChannel& channel, const QByteArray& request, QByteArray& response,
+                      int timeoutMs);
+  RequestHeader header(std::uint32_t timeoutHint);
+  StatusCode activate();
+  void forgetPublishes();
+
+  ClientOptions options_;
+  SecureChannel channel_;
+  EndpointUrl endpoint_;
+  QString url_;  // of the last successful connect, for reconnecting
+  CreateSessionResponse session_;
+  bool activated_ = false;
+  std::uint32_t nextHandle_ = 0;
+  std::deque<std::uint32_t> publishIds_;
+  std::vector<SubscriptionAcknowledgement> acknowledgements_;
+  Clock::time_point lastPublishAnswer_;
+  long long silenceLimitMs_ = 0;  // 0 until a subscription exists
+};
+
+template <typename Request, typename Response>
+StatusCode Client::call(const Request& request, Response& response) {
+  if (!channel_.isOpen()) return status::BadNotConnected;
+  QByteArray answer;
+  const StatusCode s = exchange(channel_, encodeRequest(header(options_.requestTimeoutMs), request),
+                                answer, options_.requestTimeoutMs);
+  if (s != status::Good) return s;
+  ResponseHeader responseHeader;
+  return decodeResponse(answer, responseHeader, response);
+}
+
+// "1:Device1/1:Temperature": namespace-qualified browse names separated by "/".
+bool parseBrowsePath(const QString& text, BrowsePath& path);
+
+}  // namespace opc::ua

@@ -1,0 +1,34 @@
+// The real OPC UA server of the live tests (node-opcua), installed from the npm registry into a
+// writable copy in the build tree and started once per test binary on a free loopback port.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QString>
+#include <memory>
+
+class TestPeer : public ::testing::Environment {
+ public:
+  void SetUp() override;
+  void TearDown() override;
+
+  // The server's URL, or empty (with the reason) when it could not start.
+  static QString url();
+  static QString whyNotRunning();
+  // The server's process id (to stop and continue it: a server that is there but silent).
+  static qint64 pid();
+
+ private:
+  bool install(const QString& work);
+  bool start(const QString& work);
+  std::unique_ptr<QProcess> process_;
+};
+
+// Skips the test with the reason when the server is not running.
+#define REQUIRE_TEST_PEER()                                    \
+  do {                                                         \
+    if (TestPeer::url().isEmpty())                             \
+      GTEST_SKIP() << "OPC UA test server not running: "       \
+                   << TestPeer::whyNotRunning().toStdString(); \
+  } while (0)
