@@ -188,8 +188,8 @@ TEST_F(HostileFileTest, BigAndExtremeFilesLoadInBoundedTimeAndSaveIntact) {
     std::vector<QByteArray> expectedInOutput;
   };
   const std::vector<LoadedCase> cases = {
-      // Page creation is still quadratic in the frame (2 000 pages take over a minute): 500.
-      {"500 pages", generatedProject(500, 0, ""), {"<Page name=\"P499\""}},
+      // The page count that took close to a minute while page creation was quadratic.
+      {"2 000 pages", generatedProject(2000, 0, ""), {"<Page name=\"P1999\""}},
       // Every element gives a journal entry (its module is missing) and comes back as it was;
       // 10^6 would take minutes here.
       {"100 000 components without a module",
