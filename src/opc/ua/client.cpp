@@ -119,36 +119,16 @@ void Client::disconnect() {
 }
 
 StatusCode Client::findServers(const QString& url, std::vector<ApplicationDescription>& servers) {
-  SecureChannel channel;
-  EndpointUrl endpoint;
-  StatusCode s = openChannel(channel, url, endpoint);
-  if (s != status::Good) return s;
-  QByteArray answer;
-  s = exchange(channel,
-               encodeRequest(header(options_.requestTimeoutMs), FindServersRequest{endpoint.url}),
-               answer, options_.requestTimeoutMs);
-  if (s != status::Good) return s;
-  ResponseHeader h;
   FindServersResponse response;
-  s = decodeResponse(answer, h, response);
-  servers = std::move(response.servers);
+  const StatusCode s = discover<FindServersRequest>(url, response);
+  if (s == status::Good) servers = std::move(response.servers);
   return s;
 }
 
 StatusCode Client::getEndpoints(const QString& url, std::vector<EndpointDescription>& endpoints) {
-  SecureChannel channel;
-  EndpointUrl endpoint;
-  StatusCode s = openChannel(channel, url, endpoint);
-  if (s != status::Good) return s;
-  QByteArray answer;
-  s = exchange(channel,
-               encodeRequest(header(options_.requestTimeoutMs), GetEndpointsRequest{endpoint.url}),
-               answer, options_.requestTimeoutMs);
-  if (s != status::Good) return s;
-  ResponseHeader h;
   GetEndpointsResponse response;
-  s = decodeResponse(answer, h, response);
-  endpoints = std::move(response.endpoints);
+  const StatusCode s = discover<GetEndpointsRequest>(url, response);
+  if (s == status::Good) endpoints = std::move(response.endpoints);
   return s;
 }
 

@@ -79,6 +79,9 @@ class Client {
   StatusCode exchange(SecureChannel& channel, const QByteArray& request, QByteArray& response,
                       int timeoutMs);
   RequestHeader header(std::uint32_t timeoutHint);
+  // A discovery service on a channel of its own, asked about the endpoint's URL.
+  template <typename Request, typename Response>
+  StatusCode discover(const QString& url, Response& response);
   StatusCode activate();
   void forgetPublishes();
 
@@ -101,6 +104,20 @@ StatusCode Client::call(const Request& request, Response& response) {
   QByteArray answer;
   const StatusCode s = exchange(channel_, encodeRequest(header(options_.requestTimeoutMs), request),
                                 answer, options_.requestTimeoutMs);
+  if (s != status::Good) return s;
+  ResponseHeader responseHeader;
+  return decodeResponse(answer, responseHeader, response);
+}
+
+template <typename Request, typename Response>
+StatusCode Client::discover(const QString& url, Response& response) {
+  SecureChannel channel;
+  EndpointUrl endpoint;
+  StatusCode s = openChannel(channel, url, endpoint);
+  if (s != status::Good) return s;
+  QByteArray answer;
+  s = exchange(channel, encodeRequest(header(options_.requestTimeoutMs), Request{endpoint.url}),
+               answer, options_.requestTimeoutMs);
   if (s != status::Good) return s;
   ResponseHeader responseHeader;
   return decodeResponse(answer, responseHeader, response);
