@@ -2,28 +2,16 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 
-#include "platform/stendorhome.h"
+#include "support/programrun.h"
 #include "support/testmodules.h"
 
 namespace {
 
-struct ProgramRun {
-  int exitCode = -1;
-  QByteArray out, err;
-};
+using testsupport::ProgramRun;
 
-// The program in a process of its own, on this test's STENDOR_HOME.
 ProgramRun stendor(const QStringList& arguments) {
-  QProcess p;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("STENDOR_HOME"), platform::stendorHome());
-  p.setProcessEnvironment(env);
-  p.start(QStringLiteral(STENDOR_EXECUTABLE), arguments);
-  p.waitForFinished(60000);
-  return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-          p.readAllStandardError()};
+  return testsupport::runProgram(QStringLiteral(STENDOR_EXECUTABLE), arguments);
 }
 
 class DumpTest : public ::testing::Test {

@@ -6,14 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <functional>
 
 #include "platform/profile.h"
-#include "platform/stendorhome.h"
+#include "support/programrun.h"
 #include "support/testmodules.h"
 
 namespace {
@@ -22,35 +20,21 @@ constexpr int kTimeLimitMs = 60000;
 constexpr rlim_t kAddressSpaceLimit = rlim_t{6} << 30;
 const QByteArray kVictim = "victim: must survive a failed conversion\n";
 
-struct ProgramRun {
-  int exitCode = -1;  // -1: killed, crashed or over time
-  qint64 elapsedMs = 0;
-  QByteArray err;
-};
+using testsupport::ProgramRun;
 
 ProgramRun stendor(const QStringList& arguments) {
-  QProcess p;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("STENDOR_HOME"), platform::stendorHome());
-  p.setProcessEnvironment(env);
   // Sanitizers reserve far more address space than any limit a program should live within: the
   // memory bound is checked by the plain build.
 #if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
-  p.setChildProcessModifier([] {
+  const auto limitMemory = [] {
     const rlimit limit{kAddressSpaceLimit, kAddressSpaceLimit};
     setrlimit(RLIMIT_AS, &limit);
-  });
+  };
+#else
+  const std::function<void()> limitMemory;
 #endif
-  QElapsedTimer clock;
-  clock.start();
-  p.start(QStringLiteral(STENDOR_EXECUTABLE), arguments);
-  if (!p.waitForFinished(kTimeLimitMs)) {
-    p.kill();
-    p.waitForFinished();
-    return {-1, clock.elapsed(), "over time"};
-  }
-  return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, clock.elapsed(),
-          p.readAllStandardError()};
+  return testsupport::runProgram(QStringLiteral(STENDOR_EXECUTABLE), arguments, kTimeLimitMs,
+                                 limitMemory);
 }
 
 QByteArray readAll(const QString& path) {

@@ -3,26 +3,16 @@
 #include <gtest/gtest.h>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 
-#include "platform/stendorhome.h"
+#include "support/programrun.h"
 
 namespace {
 
-struct RenderRun {
-  int exitCode = -1;
-  QByteArray err;
-};
+using RenderRun = testsupport::ProgramRun;
 
 RenderRun render(const QStringList& arguments) {
-  QProcess p;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("STENDOR_HOME"), platform::stendorHome());
-  p.setProcessEnvironment(env);
-  p.start(QStringLiteral(STENDOR_RENDER_EXECUTABLE), arguments);
-  p.waitForFinished(60000);
-  return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardError()};
+  return testsupport::runProgram(QStringLiteral(STENDOR_RENDER_EXECUTABLE), arguments);
 }
 
 QString demo() {

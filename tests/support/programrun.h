@@ -1,0 +1,21 @@
+#pragma once
+// One of our programs in a process of its own, on the test's STENDOR_HOME: what it answered.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace testsupport {
+
+struct ProgramRun {
+  int exitCode = -1;  // -1: crashed, killed or over time
+  qint64 elapsedMs = 0;
+  QByteArray out, err;
+};
+
+// `inChild` runs in the child before the program starts (resource limits).
+ProgramRun runProgram(const QString& executable, const QStringList& arguments,
+                      int timeoutMs = 60000, const std::function<void()>& inChild = {});
+
+}  // namespace testsupport
