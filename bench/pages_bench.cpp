@@ -13,7 +13,6 @@
 #include "project/pagerecord.h"
 #include "project/projectloader.h"
 #include "project/projectstate.h"
-#include "project/stackingorder.h"
 
 namespace {
 
@@ -49,7 +48,6 @@ void BM_OpenEmptyPages(benchmark::State& state) {
     QApplication::processEvents();
     state.ResumeTiming();
     project::OpenProject(*g_frame, path);
-    project::waitForStackingOrder();
     QApplication::processEvents();  // the page area lays its tabs out and shows the last page
   }
   if (static_cast<int>(project::pageTable().size()) != n) state.SkipWithError("pages missing");
@@ -75,7 +73,6 @@ void BM_DiscardEmptyPages(benchmark::State& state) {
     state.PauseTiming();
     project::projectState() = project::ProjectState{};
     project::OpenProject(*g_frame, path);
-    project::waitForStackingOrder();
     QApplication::processEvents();
     state.ResumeTiming();
     g_frame->discardProject();

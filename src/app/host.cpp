@@ -52,7 +52,6 @@ void Host::shutDown() {
   // messages, and an open request among them must not reopen a project on a host going away.
   m_shuttingDown = true;
   stopServerWatch();
-  project::waitForStackingOrder();
   if (project::projectState().running) runCommand();
   if (runtime::hostServices() == this) runtime::setHostServices(nullptr);
   discardProject();
@@ -120,7 +119,6 @@ bool Host::executeNewPage() {
 
 void Host::discardProject() {
   auto& state = project::projectState();
-  project::waitForStackingOrder();
   state.closing = true;
   // Every widget's destructor searches the posted-event queue for its own events: deliver them
   // first, so closing a large project does not scan a long queue once per control.

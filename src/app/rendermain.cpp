@@ -11,7 +11,6 @@
 #include "project/pagerecord.h"
 #include "project/projectloader.h"
 #include "project/projectstate.h"
-#include "project/stackingorder.h"
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -28,7 +27,6 @@ int main(int argc, char** argv) {
   if (!frame.create()) return 1;
   project::projectState().projectPath = cl.projectFile;
   project::OpenProject(frame, cl.projectFile);
-  project::waitForStackingOrder();
   QApplication::processEvents();
   auto& pages = project::pageTable();
   if (cl.page >= static_cast<int>(pages.size())) {

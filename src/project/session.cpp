@@ -2,7 +2,6 @@
 
 #include <atomic>
 
-#include "project/stackingorder.h"
 
 namespace project {
 namespace {
@@ -15,10 +14,6 @@ Session& programSession() {
 }
 
 }  // namespace
-
-Session::~Session() {
-  waitForStackingOrder();
-}
 
 Session& Session::current() {
   Session* s = g_current.load(std::memory_order_acquire);

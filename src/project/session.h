@@ -16,8 +16,6 @@ namespace project {
 class Session {
  public:
   Session() = default;
-  // Waits for a stacking-order pass that may still read this session's table.
-  ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 

@@ -24,8 +24,4 @@ void shellSortByKey(std::vector<StackingEntry>& entries);
 // saved by this program needs no restacking. `restack` gets the windows bottom to top.
 void startStackingOrder(const std::function<void(const std::vector<platform::HWND>&)>& restack);
 
-// Nothing is left to wait for: the pass is finished when startStackingOrder returns. Kept for
-// callers written against the earlier threaded pass.
-inline void waitForStackingOrder() {}
-
 }  // namespace project

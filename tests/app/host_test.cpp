@@ -11,7 +11,6 @@
 #include "project/pagerecord.h"
 #include "project/projectloader.h"
 #include "project/session.h"
-#include "project/stackingorder.h"
 #include "runtime/sharedbuffers.h"
 #include "support/testmodules.h"
 #include "views/childframe.h"
@@ -73,7 +72,6 @@ TEST_F(HostTest, AHostAloneOpensAProjectOnPlainPageFrames) {
   app::Host host;
   ASSERT_TRUE(host.create());
   ASSERT_TRUE(project::OpenProject(host, fixture("twins.sdx")));
-  project::waitForStackingOrder();
   QApplication::processEvents();
   ASSERT_FALSE(project::pageTable().empty());
   for (const project::PageRecord& page : project::pageTable()) {

@@ -18,7 +18,6 @@
 #include "project/projectloader.h"
 #include "project/projectstate.h"
 #include "project/session.h"
-#include "project/stackingorder.h"
 #include "support/testmodules.h"
 
 namespace testsupport {
@@ -69,7 +68,6 @@ class ProjectTestOn : public ::testing::Test {
   }
   bool open(const QString& path) {
     const bool accepted = OpenProject(*frame, path);
-    waitForStackingOrder();
     QApplication::processEvents();
     return accepted;
   }
