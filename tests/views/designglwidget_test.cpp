@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPalette>
@@ -32,7 +33,6 @@ bool haveDisplay() {
 
 // What the screen shows where the design view is: the X server's pixels, not a re-render.
 QImage onScreen(QWidget* view) {
-  QTest::qWait(150);  // let Qt compose and flush the frame
   QApplication::processEvents();
   const QPoint at = view->mapTo(view->window(), QPoint(0, 0));
   return view->screen()
@@ -89,8 +89,15 @@ class DesignGlWidgetTest : public ::testing::Test {
     QWidget* gl = frame->design()->findChild<DesignGlWidget*>();
     ASSERT_NE(gl, nullptr);
     ASSERT_TRUE(gl->isVisible()) << after;
-    const QImage shot = onScreen(gl);
-    const double share = backgroundShare(shot);
+    // Qt composes and flushes the frame in its own time, later on a busy machine: look again for
+    // up to three seconds. A view that stays black fails all the same.
+    QElapsedTimer clock;
+    clock.start();
+    double share = backgroundShare(onScreen(gl));
+    while ((share <= 0.5 || share >= 0.999) && clock.elapsed() < 3000) {
+      QTest::qWait(50);
+      share = backgroundShare(onScreen(gl));
+    }
     EXPECT_GT(share, 0.5) << "after " << after << ": the view is not drawn";
     EXPECT_LT(share, 0.999) << "after " << after << ": the block is missing";
     ASSERT_NE(frame->design()->renderer(), nullptr) << after;
