@@ -15,20 +15,24 @@ bool writeFile(const QString& path, const QString& xml) {
   if (!f.open(QIODevice::WriteOnly)) return false;
   return f.write(xml.toUtf8()) > 0;
 }
+// The project element and its compile parameters: N components with both twins, N links.
+QString projectHeader(int n) {
+  return QStringLiteral(
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Project ProjectXMLVersion=\"1.1\" "
+             "ComponentCount=\"%1\" ConnLinkCount=\"%2\" CheckConfiguration=\"False\">\r\n"
+             "\t<CompileParams AsDialog=\"False\" AsFullWindowMax=\"False\" CX=\"498\" CY=\"200\" "
+             "SaveConfigOnClose=\"False\" "
+             "ProjectGUID=\"{00000000-0000-0000-0000-0000000000FF}\"/>\r\n")
+      .arg(2 * n)
+      .arg(n);
+}
 }  // namespace
 
 bool writeGeneratedProject(const QString& path, int n) {
   const QString clsid = QStringLiteral("{5E1D7C3A-9B2F-4C61-8D4E-1A2B3C4D5E6F}");
   QString xml;
   xml.reserve(n * 900);
-  xml += QStringLiteral(
-             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Project ProjectXMLVersion=\"1.1\" "
-             "ComponentCount=\"%1\" ConnLinkCount=\"%2\" CheckConfiguration=\"False\">\r\n")
-             .arg(2 * n)
-             .arg(n);
-  xml += QStringLiteral(
-      "\t<CompileParams AsDialog=\"False\" AsFullWindowMax=\"False\" CX=\"498\" CY=\"200\" "
-      "SaveConfigOnClose=\"False\" ProjectGUID=\"{00000000-0000-0000-0000-0000000000FF}\"/>\r\n");
+  xml += projectHeader(n);
   const int pages = std::max(1, n / 500);
   int next = 0;
   for (int p = 0; p < pages; ++p) {
@@ -80,14 +84,7 @@ bool writeBasicProject(const QString& path, int n) {
                        "Precision=\"2\""};
   QString xml;
   xml.reserve(n * 1000);
-  xml += QStringLiteral(
-             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Project ProjectXMLVersion=\"1.1\" "
-             "ComponentCount=\"%1\" ConnLinkCount=\"%2\" CheckConfiguration=\"False\">\r\n")
-             .arg(2 * n)
-             .arg(n);
-  xml += QStringLiteral(
-      "\t<CompileParams AsDialog=\"False\" AsFullWindowMax=\"False\" CX=\"498\" CY=\"200\" "
-      "SaveConfigOnClose=\"False\" ProjectGUID=\"{00000000-0000-0000-0000-0000000000FF}\"/>\r\n");
+  xml += projectHeader(n);
   xml += QStringLiteral(
       "\t<Page name=\"Page 1\" StartVisibility=\"True\" BackColor=\"15793151\" "
       "ForeColor=\"12632256\" CoordinateGrid=\"True\" Top=\"0\" Bottom=\"0\" Left=\"0\" "

@@ -13,13 +13,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <pugixml.hpp>
 
 #include "app/host.h"
-#include "automation/classregistry.h"
-#include "platform/registrystore.h"
-#include "platform/runmode.h"
+#include "benchenvironment.h"
 #include "project/common.h"
 #include "project/projectloader.h"
 #include "project/projectstate.h"
@@ -28,11 +25,11 @@
 
 namespace {
 
-QTemporaryDir* g_home = nullptr;
+bench::BenchEnvironment* g_environment = nullptr;
 app::Host* g_host = nullptr;
 
 QString projectFile(int n) {
-  const QString path = g_home->filePath(QStringLiteral("basic-%1.sdx").arg(n));
+  const QString path = g_environment->filePath(QStringLiteral("basic-%1.sdx").arg(n));
   if (!QFile::exists(path)) bench::writeBasicProject(path, n);
   return path;
 }
@@ -144,20 +141,10 @@ BENCHMARK(BM_OpenAndClose)
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QTemporaryDir home;
-  g_home = &home;
-  qputenv("STENDOR_HOME", home.path().toUtf8());
-  platform::registry::resetCache();
-  platform::setHeadless(true);
-  QApplication app(argc, argv);
-  automation::classes::registerModule(QStringLiteral(STENDOR_SERVICES_MODULE));
-  automation::classes::registerModule(QStringLiteral(STENDOR_BASIC_MODULE));
+  bench::BenchEnvironment environment(argc, argv, {STENDOR_SERVICES_MODULE, STENDOR_BASIC_MODULE});
+  g_environment = &environment;
   app::Host host;
   if (!host.create()) return 1;
   g_host = &host;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return bench::runBenchmarks(argc, argv);
 }
