@@ -68,17 +68,10 @@ double parseSeconds(const QString& path) {
   });
 }
 
-struct Floor {
-  double seconds = 0;
-  double residentKiB = 0;  // growth while the widgets exist
-};
-
 // Both twins as plain widgets in one parent, the operator twins with the faces the basic
 // components build, then everything deleted.
-Floor qtFloor(int n) {
-  Floor floor;
-  floor.seconds = bestOf3([n, &floor] {
-    const double before = residentKiB();
+double qtFloorSeconds(int n) {
+  return bestOf3([n] {
     auto* page = new QWidget;
     for (int i = 0; i < n; ++i) {
       auto* design = new QWidget(page);
@@ -90,10 +83,8 @@ Floor qtFloor(int n) {
       face->setGeometry(0, 0, 120, 26);
     }
     QCoreApplication::sendPostedEvents();
-    floor.residentKiB = std::max(floor.residentKiB, residentKiB() - before);
     delete page;
   });
-  return floor;
 }
 
 void openProject(const QString& path) {
@@ -119,17 +110,17 @@ void BM_OpenAndClose(benchmark::State& state) {
   }
   if (!complete) state.SkipWithError("not every record loaded");
   const double iterations = static_cast<double>(state.iterations());
-  const Floor floor = qtFloor(n);
+  const double floor = qtFloorSeconds(n);
   const double total = (open + close) / iterations;
   state.counters["components"] = n;
   state.counters["open_ms"] = open / iterations * 1e3;
   state.counters["close_ms"] = close / iterations * 1e3;
   state.counters["us_per_comp"] = total / n * 1e6;
   state.counters["parse_ms"] = parseSeconds(path) * 1e3;
-  state.counters["qt_floor_ms"] = floor.seconds * 1e3;
-  state.counters["x_qt_floor"] = total / floor.seconds;
+  state.counters["qt_floor_ms"] = floor * 1e3;
+  state.counters["x_qt_floor"] = total / floor;
+  // Memory an earlier, smaller run freed is reused: past the first size this is a lower bound.
   state.counters["rss_KiB_per_comp"] = growth / n;
-  state.counters["qt_floor_rss_KiB_per_comp"] = floor.residentKiB / n;
 }
 BENCHMARK(BM_OpenAndClose)
     ->Arg(1000)
