@@ -4,14 +4,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <pugixml.hpp>
 
 #include "app/mainframe.h"
-#include "automation/classregistry.h"
-#include "platform/messagebox.h"
-#include "platform/registrystore.h"
-#include "platform/runmode.h"
+#include "benchenvironment.h"
 #include "project/common.h"
 #include "project/projectloader.h"
 #include "project/projectstate.h"
@@ -21,11 +17,11 @@
 
 namespace {
 
-QTemporaryDir* g_home = nullptr;
+bench::BenchEnvironment* g_environment = nullptr;
 app::CMainFrame* g_frame = nullptr;
 
 QString projectFile(int n) {
-  const QString path = g_home->filePath(QStringLiteral("generated-%1.sdx").arg(n));
+  const QString path = g_environment->filePath(QStringLiteral("generated-%1.sdx").arg(n));
   if (!QFile::exists(path)) bench::writeGeneratedProject(path, n);
   return path;
 }
@@ -85,7 +81,7 @@ void BM_SaveProject(benchmark::State& state) {
   project::OpenProject(*g_frame, source);
   QApplication::processEvents();
   const double loadMs = load.nsecsElapsed() / 1e6;
-  const QString target = g_home->filePath(QStringLiteral("saved-%1.sdx").arg(n));
+  const QString target = g_environment->filePath(QStringLiteral("saved-%1.sdx").arg(n));
   for (auto _ : state)
     if (!project::SaveProject(*g_frame, target)) state.SkipWithError("save failed");
   state.counters["components"] = n;
@@ -119,20 +115,10 @@ BENCHMARK(BM_ParseOnly)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QTemporaryDir home;
-  g_home = &home;
-  qputenv("STENDOR_HOME", home.path().toUtf8());
-  platform::registry::resetCache();
-  platform::setHeadless(true);
-  QApplication app(argc, argv);
-  automation::classes::registerModule(QStringLiteral(STENDOR_SERVICES_MODULE));
-  automation::classes::registerModule(QStringLiteral(STENDOR_TEST_MODULE));
+  bench::BenchEnvironment environment(argc, argv, {STENDOR_SERVICES_MODULE, STENDOR_TEST_MODULE});
+  g_environment = &environment;
   app::CMainFrame frame;
   if (!frame.create()) return 1;
   g_frame = &frame;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return bench::runBenchmarks(argc, argv);
 }

@@ -10,20 +10,29 @@ QString guidFor(char kind, int n) {
       .arg(QChar(u'0' + kind))
       .arg(n, 7, 10, QChar(u'0'));
 }
+bool writeFile(const QString& path, const QString& xml) {
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly)) return false;
+  return f.write(xml.toUtf8()) > 0;
+}
+// The project element and its compile parameters: N components with both twins, N links.
+QString projectHeader(int n) {
+  return QStringLiteral(
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Project ProjectXMLVersion=\"1.1\" "
+             "ComponentCount=\"%1\" ConnLinkCount=\"%2\" CheckConfiguration=\"False\">\r\n"
+             "\t<CompileParams AsDialog=\"False\" AsFullWindowMax=\"False\" CX=\"498\" CY=\"200\" "
+             "SaveConfigOnClose=\"False\" "
+             "ProjectGUID=\"{00000000-0000-0000-0000-0000000000FF}\"/>\r\n")
+      .arg(2 * n)
+      .arg(n);
+}
 }  // namespace
 
 bool writeGeneratedProject(const QString& path, int n) {
   const QString clsid = QStringLiteral("{5E1D7C3A-9B2F-4C61-8D4E-1A2B3C4D5E6F}");
   QString xml;
   xml.reserve(n * 900);
-  xml += QStringLiteral(
-             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Project ProjectXMLVersion=\"1.1\" "
-             "ComponentCount=\"%1\" ConnLinkCount=\"%2\" CheckConfiguration=\"False\">\r\n")
-             .arg(2 * n)
-             .arg(n);
-  xml += QStringLiteral(
-      "\t<CompileParams AsDialog=\"False\" AsFullWindowMax=\"False\" CX=\"498\" CY=\"200\" "
-      "SaveConfigOnClose=\"False\" ProjectGUID=\"{00000000-0000-0000-0000-0000000000FF}\"/>\r\n");
+  xml += projectHeader(n);
   const int pages = std::max(1, n / 500);
   int next = 0;
   for (int p = 0; p < pages; ++p) {
@@ -62,9 +71,57 @@ bool writeGeneratedProject(const QString& path, int n) {
                .arg(guidFor(2, i), guidFor(1, i), guidFor(1, (i + 1) % n));
   }
   xml += QStringLiteral("</Project>\r\n");
-  QFile f(path);
-  if (!f.open(QIODevice::WriteOnly)) return false;
-  return f.write(xml.toUtf8()) > 0;
+  return writeFile(path, xml);
+}
+
+bool writeBasicProject(const QString& path, int n) {
+  struct Kind {
+    const char *progId, *clsid, *caption, *own;
+  };
+  const Kind selector{"QOV.Selector.1", "{5A1C0001-7D3E-4B8A-9C21-0F5E3A6B7C01}", "Задатчик",
+                      "Value=\"12.5\" Minimum=\"0\" Maximum=\"100\" Step=\"0.5\""};
+  const Kind indicator{"QOV.Indicator.1", "{5A1C0003-7D3E-4B8A-9C21-0F5E3A6B7C03}", "Индикатор",
+                       "Precision=\"2\""};
+  QString xml;
+  xml.reserve(n * 1000);
+  xml += projectHeader(n);
+  xml += QStringLiteral(
+      "\t<Page name=\"Page 1\" StartVisibility=\"True\" BackColor=\"15793151\" "
+      "ForeColor=\"12632256\" CoordinateGrid=\"True\" Top=\"0\" Bottom=\"0\" Left=\"0\" "
+      "Right=\"0\">\r\n");
+  for (bool op : {true, false}) {
+    for (int i = 0; i < n; ++i) {
+      const Kind& k = i % 2 == 0 ? selector : indicator;
+      const QString caption = QString::fromUtf8(k.caption) + u'_' + QString::number(i);
+      const int x = (i % 50) * (op ? 130 : 100), y = (i / 50) * (op ? 40 : 80);
+      xml += QStringLiteral(
+                 "\t\t<Component GUID=\"%1\" ProgID=\"%2\" CLSID=\"%3\" IsOperatorView=\"%4\" "
+                 "Caption=\"%5\" IsVisibleLable=\"%6\" IsDebug=\"False\" "
+                 "IsVisibleAtRunTime=\"True\" m_sHelpString=\"%5\" Width=\"%7\" height=\"%8\" "
+                 "Left=\"%9\" Top=\"%10\" SortIndex=\"%11\" %12/>\r\n")
+                 .arg(guidFor(1, i), QString::fromLatin1(k.progId), QString::fromLatin1(k.clsid),
+                      op ? QStringLiteral("True") : QStringLiteral("False"), caption,
+                      op ? QStringLiteral("False") : QStringLiteral("True"))
+                 .arg(op ? 120 : 62)
+                 .arg(op ? 26 : 52)
+                 .arg(x)
+                 .arg(op ? y : -y)
+                 .arg(i)
+                 .arg(QString::fromLatin1(k.own));
+    }
+  }
+  xml += QStringLiteral("\t</Page>\r\n");
+  for (int i = 0; i < n; ++i) {
+    const int from = i - i % 2;
+    const int to = (from + 1 + 2 * (i % 2)) % n;
+    xml += QStringLiteral(
+               "\t<ConnectionLink ownGUID=\"%1\" firstContNum=\"1\" firstCont_hostGUID=\"%2\" "
+               "secondContNum=\"1\" secondCont_hostGUID=\"%3\" linkColor=\"32768\" "
+               "isVertical=\"False\"/>\r\n")
+               .arg(guidFor(2, i), guidFor(1, from), guidFor(1, to));
+  }
+  xml += QStringLiteral("</Project>\r\n");
+  return writeFile(path, xml);
 }
 
 }  // namespace bench

@@ -1,10 +1,14 @@
 #pragma once
-// Writes a project of N components (both twins of the test block) and N links between them.
+// Generated projects for the benchmarks.
 
 #include <QString>
 
 namespace bench {
 
 bool writeGeneratedProject(const QString& path, int components);
+
+// A project of N bundled basic components on one page, both twins of each: selectors and
+// indicators in turn, and N links, each selector feeding its own indicator and the next one.
+bool writeBasicProject(const QString& path, int components);
 
 }  // namespace bench

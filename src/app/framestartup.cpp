@@ -1,6 +1,9 @@
 // The host's running pieces: timers, the status-bar counts, the server-watch thread, the unit
 // events and opening through the document.
 
+#include <chrono>
+#include <span>
+
 #include "app/frametimers.h"
 #include "app/host.h"
 #include "automation/dispatchcall.h"
@@ -30,8 +33,34 @@ QString Host::countsText() const {
       common.componentCount(), common.linkCount(), client.width(), client.height());
 }
 
+void Host::showCounts() {
+  const project::CCommon& common = project::CCommon::instance();
+  const ShownCounts now{common.componentCount(), common.linkCount(), clientSize()};
+  // The text is built again only when a number in it changed; showing the same text again is
+  // free, and it puts the counts back after loading or saving wrote its own status text.
+  if (m_countsText.isEmpty() || now != m_shownCounts) {
+    m_shownCounts = now;
+    m_countsText = countsText();
+  }
+  feedback().setStatusText(m_countsText);
+}
+
+void Host::setFeedback(project::UiFeedback* feedback) {
+  m_feedback = feedback;
+  if (m_frameTimersStarted) startTitleTimer();
+}
+
+void Host::startTitleTimer() {
+  // Only a window shows the title and the status bar; a host alone does not wake for them.
+  if (m_feedback && m_dataServer.hasWindow())
+    platform::setTimer(handle(), timer::kTitle, 20);
+  else
+    platform::killTimer(handle(), timer::kTitle);
+}
+
 void Host::startFrameTimers() {
-  if (m_dataServer.hasWindow()) platform::setTimer(handle(), timer::kTitle, 20);
+  m_frameTimersStarted = true;
+  startTitleTimer();
   platform::setTimer(handle(), timer::kStandaloneStart, 50, platform::TimerMode::SingleShot);
   platform::setTimer(handle(), timer::kShowWindow, 500);
   platform::setTimer(handle(), timer::kAutosave, timer::kAutosaveMs);
@@ -58,7 +87,7 @@ void Host::onFrameTimer(platform::UINT id) {
     default:
       break;
   }
-  feedback().setStatusText(countsText());
+  showCounts();
 }
 
 void Host::startServerWatch() {
@@ -67,15 +96,26 @@ void Host::startServerWatch() {
   const platform::HWND self = handle();
   m_serverWatch = std::thread([this, server, serverWindow, self] {
     // The data server asks the program to close by answering −1; its member is safe to poll.
+    // The poll runs 100 times a second for the whole run: it allocates nothing, and it keeps
+    // its cadence from a fixed start instead of adding each call's time to the period.
+    constexpr auto kPeriod = std::chrono::milliseconds(10);
+    Variant arg;
+    Variant answer;
+    auto next = std::chrono::steady_clock::now();
     while (!m_shutdown) {
       if (server && platform::isWindow(serverWindow)) {
-        Variant r;
-        if (succeeded(invokeMethod(server, 27, {Variant::i4(0)}, &r)) && r.toInt() == -1) {
+        arg = Variant::i4(0);
+        if (succeeded(
+                server->invoke(27, InvokeKind::Method, std::span<Variant>(&arg, 1), &answer)) &&
+            answer.toInt() == -1) {
           platform::postMessage(self, platform::WM_CLOSE, 0, 0);
           return;
         }
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      next += kPeriod;
+      const auto now = std::chrono::steady_clock::now();
+      if (next < now) next = now;  // after a stall, one period from now rather than a burst
+      std::this_thread::sleep_until(next);
     }
   });
 }

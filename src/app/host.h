@@ -62,8 +62,9 @@ class Host : public platform::MessageTarget,
   // The data server, automation or the window asked the program to close.
   bool closeRequested() const { return m_closeRequested; }
 
-  // Where progress and looks go: nowhere until a window sets itself.
-  void setFeedback(project::UiFeedback* feedback) { m_feedback = feedback; }
+  // Where progress and looks go: nowhere until a window sets itself. The title timer runs only
+  // while there is a window to show the title.
+  void setFeedback(project::UiFeedback* feedback);
 
   // project::ProjectHost
   bool executeNewPage() override;
@@ -110,7 +111,10 @@ class Host : public platform::MessageTarget,
 
  private:
   void startFrameTimers();
+  void startTitleTimer();
   void onFrameTimer(platform::UINT id);
+  // Shows the counts text, built again only when one of its numbers changed.
+  void showCounts();
   void startServerWatch();
   void stopServerWatch();
   void onUnitEvent(int unitId, automation::DISPID dispid);
@@ -135,6 +139,13 @@ class Host : public platform::MessageTarget,
   QString m_workingFolder, m_installFolder, m_configFolder, m_projectBaseFolder;
   JournalEntries m_journalEntries;
   project::UiFeedback* m_feedback = nullptr;
+  bool m_frameTimersStarted = false;
+  struct ShownCounts {
+    int components = 0, links = 0;
+    QSize client;
+    friend bool operator==(const ShownCounts&, const ShownCounts&) = default;
+  } m_shownCounts;
+  QString m_countsText;
   // Without a window: no looks, and the size boxes keep what the project set, as a hidden ribbon
   // would, so a converted file keeps its CX and CY.
   struct HeadlessFeedback : project::UiFeedback {

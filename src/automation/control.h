@@ -43,6 +43,9 @@ struct ControlCreateParams {
   int controlId = 0;
   QString windowName;
   bool visible = true;
+  // A control made disabled is disabled before it builds its children: disabling a finished
+  // control walks every child again.
+  bool enabled = true;
   int left = 0, top = 0, width = 0, height = 0;
 };
 

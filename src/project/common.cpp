@@ -43,6 +43,7 @@ int CCommon::appendLinkRecord(PageView* hostView) {
   ComponentRecord& r = record(index);
   r.hostView = hostView;
   r.isLink = 1;
+  ++m_linkCount;
   r.sortIndex = index;
   r.link.samePage = 1;
   return index;
@@ -54,6 +55,7 @@ void CCommon::removeRecord(int index) {
   unindex(index);
   m_selection.erase(std::remove(m_selection.begin(), m_selection.end(), index), m_selection.end());
   if (index == recordCount() - 1) {
+    if (record(index).isLink) --m_linkCount;
     m_records.pop_back();
     if (m_currentRecord >= recordCount()) m_currentRecord = recordCount() - 1;
     return;
@@ -79,6 +81,7 @@ void CCommon::neutraliseLocked(int index) {
   ComponentRecord& r = record(index);
   r.control.reset();
   r.twinControl = nullptr;
+  if (r.isLink) --m_linkCount;
   r.isLink = 0;
   r.link.firstWindow = 0;
   r.link.secondWindow = 0;
@@ -149,15 +152,6 @@ const std::vector<int>& CCommon::linksFromHost(const platform::Guid& firstHostGu
   return it == m_linksByFirstHost.end() ? none : it->second;
 }
 
-int CCommon::linkCount() const {
-  return static_cast<int>(std::count_if(m_records.begin(), m_records.end(),
-                                        [](const ComponentRecord& r) { return r.isLink != 0; }));
-}
-
-int CCommon::componentCount() const {
-  return recordCount() - linkCount();
-}
-
 void CCommon::clearSelection() {
   for (int index : m_selection)
     if (isValidIndex(index)) record(index).selected = 0;
@@ -185,6 +179,7 @@ void CCommon::clear() {
   m_linksByFirstHost.clear();
   m_selection.clear();
   m_currentRecord = -1;
+  m_linkCount = 0;
 }
 
 }  // namespace project

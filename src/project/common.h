@@ -55,9 +55,10 @@ class CCommon {
   // Link records once completed with this first host GUID (some may be deleted since: check).
   const std::vector<int>& linksFromHost(const platform::Guid& firstHostGuid) const;
 
-  int linkCount() const;
+  // Kept as records change, so the status bar can read them on every timer tick.
+  int linkCount() const { return m_linkCount; }
   // Records that are not links, group boxes and neutralised records included.
-  int componentCount() const;
+  int componentCount() const { return recordCount() - m_linkCount; }
 
   // The most recently created record (the pending link while a link is drawn).
   int currentRecord() const { return m_currentRecord; }
@@ -88,6 +89,7 @@ class CCommon {
 
   std::vector<int> m_selection;
   int m_currentRecord = -1;
+  int m_linkCount = 0;  // records with isLink set
   mutable std::mutex m_lock;
 };
 

@@ -57,7 +57,7 @@ class ComponentRecord {
   std::uint8_t isOperatorView = 0;
   std::uint8_t labelVisible = 1;  // always !isOperatorView
   std::uint8_t wide = 0;          // design blocks: wide (180) or narrow (62)
-  std::uint8_t isLink = 0;
+  std::uint8_t isLink = 0;        // set and cleared only by CCommon, which counts the links
   std::uint8_t isVertical = 0;
   std::int32_t sortIndex = 0;
   std::int32_t runQueue = 0;

@@ -31,27 +31,54 @@ platform::HWND twinWindow(const ComponentRecord& r) {
   return r.twinControl ? r.twinControl->window() : 0;
 }
 
-void pairCall(int firstRecord, platform::HWND w1, int a, int secondRecord, platform::HWND w2,
-              int b) {
-  CCommon& common = CCommon::instance();
-  IDispatch* d1 = dispatchOfWindow(w1);
-  IDispatch* d2 = dispatchOfWindow(w2);
-  if (!d1 || !d2) return;
-  const auto h1 = static_cast<std::int32_t>(w1), h2 = static_cast<std::int32_t>(w2);
-  invokeMethod(d1, dispid::connectionInfo,
-               {Variant::i4(h1), Variant::i4(a), Variant::i4(h2), Variant::i4(b)});
-  invokeMethod(d2, dispid::connectionInfo,
-               {Variant::i4(h2), Variant::i4(b), Variant::i4(h1), Variant::i4(a)});
-  // Grid components hear of the partner's contact type as well.
-  auto typeOf = [&](int record, int contact) {
-    return common.isValidIndex(record) && contact >= 1 && contact <= 100
-               ? common.record(record).contacts[contact - 1].type
-               : 0;
-  };
-  if (common.isValidIndex(firstRecord) && common.record(firstRecord).progId == u"QOV.GridCtrl.1")
-    invokeMethod(d1, 1, {Variant::i4(typeOf(secondRecord, b)), Variant::i4(a), Variant::i4(h2)});
-  if (common.isValidIndex(secondRecord) && common.record(secondRecord).progId == u"QOV.GridCtrl.1")
-    invokeMethod(d2, 1, {Variant::i4(typeOf(firstRecord, a)), Variant::i4(b), Variant::i4(h1)});
+// One end of a link as its partner hears of it: the window, its dispatch, the contact, and
+// whether it is a grid component (which hears of the partner's contact type as well).
+struct LinkEnd {
+  platform::HWND window = 0;
+  IDispatch* dispatch = nullptr;
+  int contact = 0;
+  bool grid = false;
+  std::int32_t contactType = 0;
+};
+
+// Called four times per link (every twin pair) while a project loads: no allocation.
+void callMethod(IDispatch* d, DISPID dispid, std::span<Variant> args) {
+  Variant ignored;
+  d->invoke(dispid, InvokeKind::Method, args, &ignored);
+}
+
+void pairCall(const LinkEnd& a, const LinkEnd& b) {
+  if (!a.dispatch || !b.dispatch) return;
+  const auto ha = static_cast<std::int32_t>(a.window), hb = static_cast<std::int32_t>(b.window);
+  Variant toA[] = {Variant::i4(ha), Variant::i4(a.contact), Variant::i4(hb),
+                   Variant::i4(b.contact)};
+  callMethod(a.dispatch, dispid::connectionInfo, toA);
+  Variant toB[] = {Variant::i4(hb), Variant::i4(b.contact), Variant::i4(ha),
+                   Variant::i4(a.contact)};
+  callMethod(b.dispatch, dispid::connectionInfo, toB);
+  if (a.grid) {
+    Variant type[] = {Variant::i4(b.contactType), Variant::i4(a.contact), Variant::i4(hb)};
+    callMethod(a.dispatch, 1, type);
+  }
+  if (b.grid) {
+    Variant type[] = {Variant::i4(a.contactType), Variant::i4(b.contact), Variant::i4(ha)};
+    callMethod(b.dispatch, 1, type);
+  }
+}
+
+// The ends of record r's contact: its own window and its twin's (the twin's may be 0).
+std::pair<LinkEnd, LinkEnd> linkEnds(int r, int contact) {
+  const ComponentRecord& rec = CCommon::instance().record(r);
+  LinkEnd own;
+  own.contact = contact;
+  own.grid = rec.progId == u"QOV.GridCtrl.1";
+  own.contactType = contact >= 1 && contact <= 100 ? rec.contacts[contact - 1].type : 0;
+  LinkEnd twin = own;
+  own.window = rec.controlWindow();
+  own.dispatch = dispatchOfWindow(own.window);
+  twin.window = twinWindow(rec);
+  twin.dispatch = dispatchOfWindow(twin.window);
+  return {own, twin};
 }
 
 }  // namespace
@@ -64,15 +91,12 @@ void AnnounceLink(int linkIndex) {
   const int first = common.findRecordByWindow(l.firstWindow);
   const int second = common.findRecordByWindow(l.secondWindow);
   if (!common.isValidIndex(first) || !common.isValidIndex(second)) return;
-  const int c1 = l.firstContNum, c2 = l.secondContNum;
-  const platform::HWND f0 = common.record(first).controlWindow(),
-                       f1 = twinWindow(common.record(first));
-  const platform::HWND s0 = common.record(second).controlWindow(),
-                       s1 = twinWindow(common.record(second));
-  const std::pair<platform::HWND, platform::HWND> pairs[] = {
+  const auto [f0, f1] = linkEnds(first, l.firstContNum);
+  const auto [s0, s1] = linkEnds(second, l.secondContNum);
+  const std::pair<const LinkEnd&, const LinkEnd&> pairs[] = {
       {f0, s0}, {f0, s1}, {f1, s1}, {f1, s0}};
-  for (const auto& [w1, w2] : pairs)
-    if (w1 && w2) pairCall(first, w1, c1, second, w2, c2);
+  for (const auto& [a, b] : pairs)
+    if (a.window && b.window) pairCall(a, b);
 }
 
 void NotifyLinkRemoved(int linkIndex) {

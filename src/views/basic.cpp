@@ -41,9 +41,9 @@ int CBasic::createComponentSite(const platform::Guid& clsid, const QString& prog
   params.sink = this;
   params.controlId = platform::kFirstComponentControlId + index;
   params.visible = true;
-  r.control->create(clsid, params);
   // Components do not react to the mouse while the page is edited: the view does the hit testing.
-  platform::enableWindow(r.controlWindow(), false);
+  params.enabled = false;
+  r.control->create(clsid, params);
   if (QWidget* w = platform::widgetFromHandle(r.controlWindow()))
     w->setAttribute(Qt::WA_TransparentForMouseEvents);
   r.hostView = this;

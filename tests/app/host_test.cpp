@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMainWindow>
+#include <functional>
 
 #include "app/commandline.h"
+#include "app/frametimers.h"
 #include "app/headlessrun.h"
 #include "app/host.h"
 #include "app/mainframe.h"
+#include "platform/messages.h"
 #include "platform/stendorhome.h"
+#include "project/common.h"
 #include "project/pagerecord.h"
 #include "project/projectloader.h"
 #include "project/session.h"
@@ -117,4 +122,50 @@ TEST_F(HostTest, TheJournalInMemoryKeepsTheNewestEntriesAndTheBuffersGoWithThePr
   runtime::allocateSharedBuffer(8);
   host.discardProject();
   EXPECT_EQ(runtime::sharedBufferCount(), 0);
+}
+
+namespace {
+
+// What a window would show of the host's timers.
+struct ShownFeedback : project::UiFeedback {
+  void setStatusText(const QString& text) override { status = text; }
+  void updateTitle() override { ++titles; }
+  QString status;
+  int titles = 0;
+};
+
+bool pumpUntil(const std::function<bool()>& done) {
+  QElapsedTimer t;
+  t.start();
+  while (!done() && t.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  return done();
+}
+
+}  // namespace
+
+TEST_F(HostTest, TheTitleTimerRunsOnlyForAWindowAndTheCountsFollowTheTable) {
+  app::Host host;
+  ASSERT_TRUE(host.create());
+  // Alone, nothing shows a title: the host does not wake for it.
+  EXPECT_FALSE(platform::isTimerActive(host.handle(), app::timer::kTitle));
+
+  ShownFeedback shown;
+  host.setFeedback(&shown);
+  EXPECT_TRUE(platform::isTimerActive(host.handle(), app::timer::kTitle));
+  ASSERT_TRUE(pumpUntil([&] { return shown.titles > 0 && !shown.status.isEmpty(); }));
+  EXPECT_EQ(shown.status, host.countsText());
+
+  // Text written by loading or saving gives way to the counts at the next tick, even when no
+  // count changed.
+  shown.status = QStringLiteral("Строка состояния");
+  ASSERT_TRUE(pumpUntil([&] { return shown.status == host.countsText(); }));
+
+  project::CCommon::instance().appendLinkRecord(nullptr);
+  ASSERT_TRUE(pumpUntil([&] { return shown.status == host.countsText(); }));
+  EXPECT_TRUE(shown.status.contains(QStringLiteral("соединительных линий = 1.")))
+      << shown.status.toStdString();
+
+  host.setFeedback(nullptr);
+  EXPECT_FALSE(platform::isTimerActive(host.handle(), app::timer::kTitle));
+  project::CCommon::instance().clear();
 }

@@ -72,6 +72,23 @@ TEST_F(RunTest, ValuesFlowThroughTheDemoProjectWhileItRuns) {
   EXPECT_FALSE(platform::isWindowEnabled(rec(0).controlWindow()));
 }
 
+TEST_F(RunTest, ComponentsAndTheirFacesAreDisabledFromCreationUntilTheRun) {
+  ASSERT_TRUE(open(QStringLiteral(STENDOR_SOURCE_DIR "/examples/demo.sdx")));
+  // Operator twins 0 … 5 carry faces; while the page is edited neither takes input.
+  auto faceOf = [&](int r) {
+    return platform::widgetFromHandle(rec(r).controlWindow())->findChild<QWidget*>();
+  };
+  for (int r = 0; r < 6; ++r) {
+    ASSERT_NE(faceOf(r), nullptr) << r;
+    EXPECT_FALSE(platform::isWindowEnabled(rec(r).controlWindow())) << r;
+    EXPECT_FALSE(faceOf(r)->isEnabled()) << r;
+  }
+  frame->runCommand();
+  for (int r = 0; r < 6; ++r) EXPECT_TRUE(faceOf(r)->isEnabled()) << r;
+  frame->runCommand();
+  for (int r = 0; r < 6; ++r) EXPECT_FALSE(faceOf(r)->isEnabled()) << r;
+}
+
 TEST_F(RunTest, ComponentsStartByQueueWithScriptsLastAndStartPassesRunThreeTwoOne) {
   ASSERT_TRUE(open(fixture("run.sdx")));
   putProperty(rec(6).dispatch(), 232, Variant::i4(5));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "automation/controlsite.h"
 #include "platform/widgets/window.h"
 #include "project/common.h"
@@ -90,6 +92,42 @@ TEST_F(CommonTest, CountsTellLinksFromEverythingElse) {
   EXPECT_EQ(common.linkCount(), 1);
   EXPECT_EQ(common.componentCount(), 2);
   EXPECT_EQ(common.currentRecord(), link);
+}
+
+// The counts are kept as records change; after every step they must match a scan of the table.
+TEST_F(CommonTest, CountsFollowEveryChangeOfTheTable) {
+  auto scannedLinks = [&] {
+    int links = 0;
+    for (int i = 0; i < common.recordCount(); ++i) links += common.record(i).isLink;
+    return links;
+  };
+  const int a = addComponent(platform::Guid::create());
+  const int first = common.appendLinkRecord(nullptr);
+  const int second = common.appendLinkRecord(nullptr);
+  addComponent(platform::Guid::create());
+  const int last = common.appendLinkRecord(nullptr);
+  const struct {
+    const char* step;
+    std::function<void()> change;
+    int links, components;
+  } steps[] = {
+      {"loaded", [] {}, 3, 2},
+      {"a component neutralised", [&] { common.neutralise(a); }, 3, 2},
+      {"a link neutralised", [&] { common.neutralise(first); }, 2, 3},
+      {"the same link neutralised again", [&] { common.neutralise(first); }, 2, 3},
+      {"a middle link removed (neutralised)", [&] { common.removeRecord(second); }, 1, 4},
+      {"the last link removed", [&] { common.removeRecord(last); }, 0, 4},
+      {"a new link", [&] { common.appendLinkRecord(nullptr); }, 1, 4},
+      {"an invalid index", [&] { common.removeRecord(99); }, 1, 4},
+      {"cleared", [&] { common.clear(); }, 0, 0},
+      {"a link after clearing", [&] { common.appendLinkRecord(nullptr); }, 1, 0},
+  };
+  for (const auto& s : steps) {
+    s.change();
+    EXPECT_EQ(common.linkCount(), s.links) << s.step;
+    EXPECT_EQ(common.linkCount(), scannedLinks()) << s.step;
+    EXPECT_EQ(common.componentCount(), s.components) << s.step;
+  }
 }
 
 TEST_F(CommonTest, FileLinksConnectContactsAndRefuseDuplicates) {

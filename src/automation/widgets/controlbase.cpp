@@ -12,6 +12,7 @@ ControlBase::ControlBase(const platform::Guid& clsid, const ControlCreateParams&
   setControlId(params.controlId);
   setWindowTitle(params.windowName);
   setGeometry(params.left, params.top, params.width, params.height);
+  if (!params.enabled) setEnabled(false);
   setVisible(params.visible);
 }
 

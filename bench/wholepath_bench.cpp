@@ -1,0 +1,141 @@
+// The whole path a user waits for: opening a project (the load, the stacking pass and the posted
+// work) and closing it, with the bundled basic components (both twins, one page, N links). In the
+// same run: the bare parse of the file and a Qt floor (as many plain child widgets, a face on
+// every operator twin's), so ratios are read from one machine state.
+//
+// Goals: open+close of 100 000 ≤ 11 × that of 10 000; per component ≤ 2.5 × the Qt floor;
+// memory ≤ 12 KB per component (RSS growth of the open).
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+#include <QApplication>
+#include <QDoubleSpinBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <pugixml.hpp>
+
+#include "app/host.h"
+#include "benchenvironment.h"
+#include "project/common.h"
+#include "project/projectloader.h"
+#include "project/projectstate.h"
+#include "project/stackingorder.h"
+#include "projectgenerator.h"
+
+namespace {
+
+bench::BenchEnvironment* g_environment = nullptr;
+app::Host* g_host = nullptr;
+
+QString projectFile(int n) {
+  const QString path = g_environment->filePath(QStringLiteral("basic-%1.sdx").arg(n));
+  if (!QFile::exists(path)) bench::writeBasicProject(path, n);
+  return path;
+}
+
+double residentKiB() {
+  QFile f(QStringLiteral("/proc/self/statm"));
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  const QList<QByteArray> fields = f.readAll().split(' ');
+  return fields.size() > 1
+             ? fields[1].toDouble() * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1024
+             : 0;
+}
+
+double secondsOf(const std::function<void()>& work) {
+  QElapsedTimer t;
+  t.start();
+  work();
+  return static_cast<double>(t.nsecsElapsed()) / 1e9;
+}
+
+// The best of three, against the noise of a shared machine.
+double bestOf3(const std::function<void()>& work) {
+  double best = 1e9;
+  for (int i = 0; i < 3; ++i) best = std::min(best, secondsOf(work));
+  return best;
+}
+
+double parseSeconds(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  const QByteArray bytes = f.readAll();
+  return bestOf3([&] {
+    pugi::xml_document doc;
+    doc.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()));
+    benchmark::DoNotOptimize(doc.first_child());
+  });
+}
+
+// Both twins as plain widgets in one parent, the operator twins with the faces the basic
+// components build, then everything deleted.
+double qtFloorSeconds(int n) {
+  return bestOf3([n] {
+    auto* page = new QWidget;
+    for (int i = 0; i < n; ++i) {
+      auto* design = new QWidget(page);
+      design->setGeometry(i % 50 * 100, i / 50 * 80, 62, 52);
+      auto* operatorTwin = new QWidget(page);
+      operatorTwin->setGeometry(i % 50 * 130, i / 50 * 40, 120, 26);
+      QWidget* face = i % 2 == 0 ? static_cast<QWidget*>(new QDoubleSpinBox(operatorTwin))
+                                 : new QLabel(operatorTwin);
+      face->setGeometry(0, 0, 120, 26);
+    }
+    QCoreApplication::sendPostedEvents();
+    delete page;
+  });
+}
+
+void openProject(const QString& path) {
+  project::OpenProject(*g_host, path);
+  project::waitForStackingOrder();
+  // The posted work of the load: stacking, contacts, page checks.
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+}
+
+void BM_OpenAndClose(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const QString path = projectFile(n);
+  double open = 0, close = 0, growth = 0;
+  bool complete = true;
+  for (auto _ : state) {
+    project::projectState() = project::ProjectState{};
+    const double before = residentKiB();
+    open += secondsOf([&] { openProject(path); });
+    growth = std::max(growth, residentKiB() - before);
+    complete = complete && project::CCommon::instance().recordCount() == 3 * n;
+    close += secondsOf([] { g_host->discardProject(); });
+  }
+  if (!complete) state.SkipWithError("not every record loaded");
+  const double iterations = static_cast<double>(state.iterations());
+  const double floor = qtFloorSeconds(n);
+  const double total = (open + close) / iterations;
+  state.counters["components"] = n;
+  state.counters["open_ms"] = open / iterations * 1e3;
+  state.counters["close_ms"] = close / iterations * 1e3;
+  state.counters["us_per_comp"] = total / n * 1e6;
+  state.counters["parse_ms"] = parseSeconds(path) * 1e3;
+  state.counters["qt_floor_ms"] = floor * 1e3;
+  state.counters["x_qt_floor"] = total / floor;
+  // Memory an earlier, smaller run freed is reused: past the first size this is a lower bound.
+  state.counters["rss_KiB_per_comp"] = growth / n;
+}
+BENCHMARK(BM_OpenAndClose)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bench::BenchEnvironment environment(argc, argv, {STENDOR_SERVICES_MODULE, STENDOR_BASIC_MODULE});
+  g_environment = &environment;
+  app::Host host;
+  if (!host.create()) return 1;
+  g_host = &host;
+  return bench::runBenchmarks(argc, argv);
+}
