@@ -20,7 +20,6 @@
 #include "project/common.h"
 #include "project/projectloader.h"
 #include "project/projectstate.h"
-#include "project/stackingorder.h"
 #include "projectgenerator.h"
 
 namespace {
@@ -89,7 +88,6 @@ double qtFloorSeconds(int n) {
 
 void openProject(const QString& path) {
   project::OpenProject(*g_host, path);
-  project::waitForStackingOrder();
   // The posted work of the load: stacking, contacts, page checks.
   QCoreApplication::sendPostedEvents();
   QCoreApplication::processEvents();
