@@ -3,16 +3,13 @@
 // same run. Goal: a hop costs at most 30 virtual calls.
 
 #include <benchmark/benchmark.h>
-#include <QApplication>
-#include <QTemporaryDir>
 #include <memory>
 
 #include "automation/classregistry.h"
 #include "automation/standarddispids.h"
 #include "component_base/bushost.h"
 #include "component_base/qovbasicole.h"
-#include "platform/registrystore.h"
-#include "platform/runmode.h"
+#include "benchenvironment.h"
 
 using namespace automation;
 
@@ -98,13 +95,7 @@ BENCHMARK(BM_PlainVirtualCall);
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QTemporaryDir home;
-  qputenv("STENDOR_HOME", home.path().toUtf8());
-  platform::registry::resetCache();
-  platform::setHeadless(true);
-  QApplication app(argc, argv);
-  classes::registerModule(QStringLiteral(STENDOR_TEST_MODULE));
+  bench::BenchEnvironment environment(argc, argv, {STENDOR_TEST_MODULE});
   testsupport::BusHost host;
   g_host = &host;
   for (int i = 0; i < kChainLength; ++i) {
@@ -112,8 +103,5 @@ int main(int argc, char** argv) {
     putProperty(host.dispatch(g_chain.back()), 1, Variant::boolean(true));
     if (i > 0) host.link(g_chain[i - 1], 2, g_chain[i], 1);
   }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return bench::runBenchmarks(argc, argv);
 }

@@ -16,6 +16,7 @@
 #include "platform/runmode.h"
 #include "platform/stendorhome.h"
 #include "platform/widgets/window.h"
+#include "benchenvironment.h"
 
 using namespace automation;
 
@@ -98,16 +99,11 @@ BENCHMARK(BM_JournalRepeatedEntry);
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QTemporaryDir home;
-  qputenv("STENDOR_HOME", home.path().toUtf8());
-  platform::registry::resetCache();
-  QApplication app(argc, argv);
+  bench::BenchEnvironment environment(argc, argv, {});
+  // As on a desktop: the journal writes its file and echoes nothing.
+  platform::setHeadless(false);
   if (failed(classes::registerModule(QStringLiteral(STENDOR_SERVICES_MODULE)))) return 1;
   platform::Window parent;
   g_parent = &parent;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return bench::runBenchmarks(argc, argv);
 }
