@@ -41,11 +41,15 @@ CMainFrame::~CMainFrame() {
   // While the window and its page frames still exist.
   shutDown();
   setFeedback(nullptr);
+  delete m_splash;  // a top-level window of its own: not deleted with the frame
 }
 
 bool CMainFrame::create() {
   // The splash window, for five seconds (not in headless runs).
-  if (!platform::isHeadless()) (new SplashWindow)->show();
+  if (!platform::isHeadless()) {
+    m_splash = new SplashWindow;
+    m_splash->show();
+  }
   if (!Host::create()) return false;
   createCommands();
   applyStandaloneFrameRules();

@@ -3,6 +3,7 @@
 // and commands, the docks and the looks of loading, saving and running.
 
 #include <QMainWindow>
+#include <QPointer>
 #include <map>
 #include <memory>
 
@@ -101,6 +102,7 @@ class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
   std::map<int, QDockWidget*> m_panes;
   class Ribbon* m_ribbon = nullptr;
   QString m_lastHelpPage;
+  QPointer<QWidget> m_splash;  // until it closes itself
   RecentFiles m_recentFiles;
   PageArea* m_pageArea;
   QProgressBar* m_progress;

@@ -72,7 +72,7 @@ void PageArea::deleteAllPages() {
   while (m_tabs->count() > 0) m_tabs->removeTab(m_tabs->count() - 1);
   QStackedWidget* old = m_stack;
   m_stack = new QStackedWidget(this);
-  layout()->replaceWidget(old, m_stack);
+  delete layout()->replaceWidget(old, m_stack);  // the old item is ours to delete
   old->hide();
   delete old;
 }

@@ -24,7 +24,9 @@ namespace {
 using platform::registry::Hive;
 
 std::mutex g_mutex;
-std::map<QString, QLibrary*> g_modules;  // by absolute file; never unloaded
+// By absolute file. Modules are never unloaded, and the table is never destroyed either: a module's
+// code may run until the process ends (static destructors included).
+std::map<QString, QLibrary*>& g_modules = *new std::map<QString, QLibrary*>;
 std::unordered_map<platform::Guid, IClassFactory*> g_factories;
 
 QString clsidKey(const platform::Guid& clsid) {

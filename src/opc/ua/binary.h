@@ -28,8 +28,10 @@ class BinaryReader {
         size_(size),
         limits_(limits),
         elementsLeft_(std::make_shared<std::int64_t>(limits.maxTotalElements)) {}
+  // The reader keeps a pointer to the bytes: they must outlive it, so a temporary is refused.
   explicit BinaryReader(const QByteArray& bytes, const DecodeLimits& limits = {})
       : BinaryReader(bytes.constData(), static_cast<size_t>(bytes.size()), limits) {}
+  explicit BinaryReader(QByteArray&& bytes, const DecodeLimits& limits = {}) = delete;
   // A body nested in the message `parent` reads: same limits, same element budget and depth.
   BinaryReader(const QByteArray& bytes, const BinaryReader& parent)
       : data_(reinterpret_cast<const std::uint8_t*>(bytes.constData())),
@@ -37,6 +39,7 @@ class BinaryReader {
         limits_(parent.limits_),
         depth_(parent.depth_),
         elementsLeft_(parent.elementsLeft_) {}
+  BinaryReader(QByteArray&& bytes, const BinaryReader& parent) = delete;
 
   bool ok() const { return ok_; }
   size_t position() const { return pos_; }

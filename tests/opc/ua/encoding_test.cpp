@@ -178,7 +178,8 @@ TEST(UaEncoding, NumbersHeldInAnotherAlternativeAreWrittenConverted) {
       {Variant::scalar(BuiltinType::Int16, 2.0), Variant::int16(2)},
   };
   for (const Case& c : cases) {
-    BinaryReader r(encode(c.value));
+    const QByteArray bytes = encode(c.value);
+    BinaryReader r(bytes);
     Variant back;
     ASSERT_TRUE(r.read(back));
     EXPECT_TRUE(back == c.expected) << back.toText().toStdString();
