@@ -2,7 +2,6 @@
 
 #include <atomic>
 
-
 namespace project {
 namespace {
 
@@ -41,7 +40,7 @@ LinkDragState& linkDragState() {
 }
 
 LibraryDragState& libraryDragState() {
-  return Session::current().libraryDrag();
+  return Session::current().dragFromLibrary();
 }
 
 }  // namespace project

@@ -23,7 +23,7 @@ class Session {
   std::vector<PageRecord>& pages() { return m_pages; }
   ProjectState& state() { return m_state; }
   LinkDragState& linkDrag() { return m_linkDrag; }
-  LibraryDragState& libraryDrag() { return m_libraryDrag; }
+  LibraryDragState& dragFromLibrary() { return m_libraryDrag; }
 
   // The session the instance() functions answer: the program's own unless another is current.
   static Session& current();

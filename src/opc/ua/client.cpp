@@ -132,31 +132,16 @@ StatusCode Client::getEndpoints(const QString& url, std::vector<EndpointDescript
   return s;
 }
 
-namespace {
-// A response whose result list does not match the request is as bad as none.
-template <typename T>
-StatusCode checkCount(StatusCode s, const std::vector<T>& results, size_t expected) {
-  if (s != status::Good) return s;
-  return results.size() == expected ? status::Good : status::BadUnexpectedError;
-}
-}  // namespace
-
 StatusCode Client::read(const std::vector<ReadValueId>& nodes, std::vector<DataValue>& results) {
   ReadRequest request;
   request.nodesToRead = nodes;
-  ReadResponse response;
-  const StatusCode s = call(request, response);
-  results = std::move(response.results);
-  return checkCount(s, results, nodes.size());
+  return callForResults<ReadResponse>(request, results, nodes.size());
 }
 
 StatusCode Client::write(const std::vector<WriteValue>& values, std::vector<StatusCode>& results) {
   WriteRequest request;
   request.nodesToWrite = values;
-  WriteResponse response;
-  const StatusCode s = call(request, response);
-  results = std::move(response.results);
-  return checkCount(s, results, values.size());
+  return callForResults<WriteResponse>(request, results, values.size());
 }
 
 StatusCode Client::browse(const std::vector<BrowseDescription>& nodes,
@@ -164,10 +149,7 @@ StatusCode Client::browse(const std::vector<BrowseDescription>& nodes,
   BrowseRequest request;
   request.requestedMaxReferencesPerNode = maxReferencesPerNode;
   request.nodesToBrowse = nodes;
-  BrowseResponse response;
-  const StatusCode s = call(request, response);
-  results = std::move(response.results);
-  return checkCount(s, results, nodes.size());
+  return callForResults<BrowseResponse>(request, results, nodes.size());
 }
 
 StatusCode Client::browseNext(const std::vector<QByteArray>& continuationPoints, bool release,
@@ -175,20 +157,14 @@ StatusCode Client::browseNext(const std::vector<QByteArray>& continuationPoints,
   BrowseNextRequest request;
   request.releaseContinuationPoints = release;
   request.continuationPoints = continuationPoints;
-  BrowseNextResponse response;
-  const StatusCode s = call(request, response);
-  results = std::move(response.results);
-  return checkCount(s, results, continuationPoints.size());
+  return callForResults<BrowseNextResponse>(request, results, continuationPoints.size());
 }
 
 StatusCode Client::translateBrowsePaths(const std::vector<BrowsePath>& paths,
                                         std::vector<BrowsePathResult>& results) {
   TranslateBrowsePathsRequest request;
   request.browsePaths = paths;
-  TranslateBrowsePathsResponse response;
-  const StatusCode s = call(request, response);
-  results = std::move(response.results);
-  return checkCount(s, results, paths.size());
+  return callForResults<TranslateBrowsePathsResponse>(request, results, paths.size());
 }
 
 bool parseBrowsePath(const QString& text, BrowsePath& path) {
@@ -253,24 +229,19 @@ StatusCode Client::createMonitoredItems(std::uint32_t subscriptionId,
   CreateMonitoredItemsRequest request;
   request.subscriptionId = subscriptionId;
   request.itemsToCreate = items;
-  CreateMonitoredItemsResponse response;
-  const StatusCode s = call(request, response);
-  results = std::move(response.results);
-  return checkCount(s, results, items.size());
+  return callForResults<CreateMonitoredItemsResponse>(request, results, items.size());
 }
 
 StatusCode Client::deleteSubscriptions(const std::vector<std::uint32_t>& ids,
                                        std::vector<StatusCode>& results) {
   DeleteSubscriptionsRequest request;
   request.subscriptionIds = ids;
-  DeleteSubscriptionsResponse response;
-  const StatusCode s = call(request, response);
-  results = std::move(response.results);
+  const StatusCode s = callForResults<DeleteSubscriptionsResponse>(request, results, ids.size());
   // The server answers the Publish requests still queued with BadNoSubscription; they are ours
   // no more.
   forgetPublishes();
   silenceLimitMs_ = 0;
-  return checkCount(s, results, ids.size());
+  return s;
 }
 
 void Client::forgetPublishes() {

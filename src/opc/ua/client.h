@@ -79,6 +79,10 @@ class Client {
   StatusCode exchange(SecureChannel& channel, const QByteArray& request, QByteArray& response,
                       int timeoutMs);
   RequestHeader header(std::uint32_t timeoutHint);
+  // A call answered with one result per item asked for; a list of another length is as bad as
+  // none.
+  template <typename Response, typename Request, typename Result>
+  StatusCode callForResults(const Request& request, std::vector<Result>& results, size_t expected);
   // A discovery service on a channel of its own, asked about the endpoint's URL.
   template <typename Request, typename Response>
   StatusCode discover(const QString& url, Response& response);
@@ -107,6 +111,16 @@ StatusCode Client::call(const Request& request, Response& response) {
   if (s != status::Good) return s;
   ResponseHeader responseHeader;
   return decodeResponse(answer, responseHeader, response);
+}
+
+template <typename Response, typename Request, typename Result>
+StatusCode Client::callForResults(const Request& request, std::vector<Result>& results,
+                                  size_t expected) {
+  Response response;
+  const StatusCode s = call(request, response);
+  results = std::move(response.results);
+  if (s != status::Good) return s;
+  return results.size() == expected ? status::Good : status::BadUnexpectedError;
 }
 
 template <typename Request, typename Response>
