@@ -3,7 +3,11 @@
 //
 //   const automation::ModuleClassEntry* moduleClasses(std::size_t* count);  // defined by the
 //   module STENDOR_DEFINE_MODULE_EXPORTS("QOV.X.1", "Name", 1, 0)
+//
+// A module that carries icons puts them in its Qt resources as ":/moduleicons/<ProgID>.svg" (or
+// ".png") and adds STENDOR_DEFINE_MODULE_ICONS() to export them as "ModuleIcon".
 
+#include <QFile>
 #include <span>
 
 #include "automation/moduleapi.h"
@@ -65,4 +69,18 @@ inline std::vector<ModuleClassInfo> moduleClassInfos(std::span<const ModuleClass
     if (first) *first = FIRST;                                                          \
     if (second) *second = SECOND;                                                       \
     return 0;                                                                           \
+  }
+
+#define STENDOR_DEFINE_MODULE_ICONS()                                                     \
+  STENDOR_MODULE_EXPORT automation::HRESULT ModuleIcon(const QString* progId,             \
+                                                       QByteArray* imageBytes) {          \
+    if (!progId || !imageBytes) return automation::E_POINTER;                             \
+    for (const char* suffix : {".svg", ".png"}) {                                          \
+      QFile file(QStringLiteral(":/moduleicons/") + *progId + QLatin1String(suffix));     \
+      if (file.open(QIODevice::ReadOnly)) {                                               \
+        *imageBytes = file.readAll();                                                     \
+        return automation::S_OK;                                                          \
+      }                                                                                   \
+    }                                                                                     \
+    return automation::S_FALSE;                                                           \
   }
