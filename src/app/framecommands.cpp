@@ -41,10 +41,16 @@ void CMainFrame::createCommands() {
   // Accelerators work wherever the focus is in the main window.
   for (int id : {32829, 32772, 57634, 57635, 57637, 57600, 57601, 32811, 32776, 32869})
     addAction(m_commands->action(id, this));
-  // The ribbon's update rules, evaluated as the platform would on idle.
+  // The ribbon's update rules, evaluated every 250 ms while events keep the program busy: only
+  // they change what the rules look at.
   auto* refresh = new QTimer(this);
-  QObject::connect(refresh, &QTimer::timeout, this, [this] { m_commands->refresh(); });
-  refresh->start(250);
+  m_commandTicker = std::make_unique<WakeTicker>([refresh] { refresh->start(250); },
+                                                 [refresh] { refresh->stop(); });
+  QObject::connect(refresh, &QTimer::timeout, this, [this] {
+    m_commands->refresh();
+    m_commandTicker->ticked();
+  });
+  m_commandTicker->setWanted(true);
 }
 
 views::CChildFrame* CMainFrame::activePage() const {

@@ -52,10 +52,7 @@ void Host::setFeedback(project::UiFeedback* feedback) {
 
 void Host::startTitleTimer() {
   // Only a window shows the title and the status bar; a host alone does not wake for them.
-  if (m_feedback && m_dataServer.hasWindow())
-    platform::setTimer(handle(), timer::kTitle, 20);
-  else
-    platform::killTimer(handle(), timer::kTitle);
+  m_titleTicker.setWanted(m_feedback && m_dataServer.hasWindow());
 }
 
 void Host::startFrameTimers() {
@@ -70,6 +67,7 @@ void Host::onFrameTimer(platform::UINT id) {
   switch (id) {
     case timer::kTitle:
       feedback().updateTitle();
+      m_titleTicker.ticked();
       break;
     case timer::kShowWindow:
       platform::killTimer(handle(), timer::kShowWindow);
@@ -91,6 +89,13 @@ void Host::onFrameTimer(platform::UINT id) {
 }
 
 void Host::startServerWatch() {
+  // A data server that says when a close request appears (event 5) is not polled: an idle
+  // program then does not wake 100 times a second only to ask.
+  if (m_dataServer.callInt(28) == 1) {
+    if (m_dataServer.callInt(27, {Variant::i4(0)}) == -1)
+      platform::postMessage(handle(), platform::WM_CLOSE, 0, 0);
+    return;
+  }
   IDispatch* server = m_dataServer.dispatch();
   const platform::HWND serverWindow = m_dataServer.window();
   const platform::HWND self = handle();

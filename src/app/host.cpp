@@ -40,7 +40,9 @@ constexpr UnitSlot kUnitSlots[6] = {
 
 }  // namespace
 
-Host::Host() = default;
+Host::Host()
+    : m_titleTicker([this] { platform::setTimer(handle(), timer::kTitle, 20); },
+                    [this] { platform::killTimer(handle(), timer::kTitle); }) {}
 
 Host::~Host() {
   shutDown();

@@ -10,6 +10,7 @@
 
 #include "app/journalentry.h"
 #include "app/servicecontrols.h"
+#include "app/waketicker.h"
 #include "platform/messagetarget.h"
 #include "project/projecthost.h"
 #include "runtime/hostservices.h"
@@ -140,6 +141,8 @@ class Host : public platform::MessageTarget,
   JournalEntries m_journalEntries;
   project::UiFeedback* m_feedback = nullptr;
   bool m_frameTimersStarted = false;
+  // Timer 9 (title and counts) runs only while other events keep the program busy.
+  WakeTicker m_titleTicker;
   struct ShownCounts {
     int components = 0, links = 0;
     QSize client;

@@ -10,6 +10,7 @@
 #include "app/commands.h"
 #include "app/host.h"
 #include "app/recentfiles.h"
+#include "app/waketicker.h"
 
 class QProgressBar;
 class QLabel;
@@ -99,6 +100,7 @@ class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
 
   bool m_compileMode = false;
   std::unique_ptr<CommandTable> m_commands;
+  std::unique_ptr<WakeTicker> m_commandTicker;  // the 250 ms update of the ribbon's states
   std::map<int, QDockWidget*> m_panes;
   class Ribbon* m_ribbon = nullptr;
   QString m_lastHelpPage;

@@ -135,6 +135,8 @@ void Host::onControlEvent(int controlId, DISPID dispid, std::span<Variant>) {
   // Data-server events restart the one-shot channel refresh: a burst gives one refresh.
   if (controlId == 33999 && dispid >= 1 && dispid <= 4)
     platform::setTimer(handle(), timer::kChannels, 100, platform::TimerMode::SingleShot);
+  else if (controlId == 33999 && dispid == 5)
+    platform::postMessage(handle(), platform::WM_CLOSE, 0, 0);  // the server asks us to close
   else if (controlId >= 33992 && controlId <= 33995)
     onUnitEvent(controlId, dispid);
 }

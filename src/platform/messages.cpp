@@ -111,7 +111,7 @@ bool setTimer(HWND target, UINT id, int milliseconds, TimerMode mode) {
     timer = new QTimer(d);
     QObject::connect(timer, &QTimer::timeout, d, [target, id] {
       if (!isWindow(target)) {
-        killTimer(target, id);
+        killAllTimers(target);
         return;
       }
       deliver(target, WM_TIMER, id, 0);
@@ -126,9 +126,9 @@ bool killTimer(HWND target, UINT id) {
   Dispatcher* d = dispatcher();
   auto it = d->timers.find({target, id});
   if (it == d->timers.end()) return false;
+  // Stopped, not deleted: the timer is used again when it is set again, and deleting it later
+  // would wake the event loop once more. killAllTimers frees it with its window.
   it->second->stop();
-  it->second->deleteLater();
-  d->timers.erase(it);
   return true;
 }
 

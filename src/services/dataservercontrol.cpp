@@ -31,6 +31,13 @@ DataServerControl::DataServerControl(const platform::Guid& clsid, const ControlC
     r = Variant::i4(closeRequested() ? -1 : 0);
     return S_OK;
   });
+  // 1 while the stand-in fires event 5 when a close request appears, so the host can wait for
+  // the event instead of polling member 27 (which it still may); 0 without a folder watcher.
+  addMethod(28, QStringLiteral("NotifiesCloseRequest"), {}, VT_I4,
+            [this](std::span<Variant>, Variant& r) {
+              r = Variant::i4(m_watchingConfig ? 1 : 0);
+              return S_OK;
+            });
   addMethod(7, QStringLiteral("GetChannelCount"), {}, VT_I4,
             [this](std::span<Variant>, Variant& r) {
               r = Variant::i4(static_cast<int>(m_channels.size()));
@@ -64,8 +71,10 @@ DataServerControl::DataServerControl(const platform::Guid& clsid, const ControlC
   m_watchingConfig = m_watcher.addPath(platform::configFolder());
   reload();
   auto changed = [this] {
+    const bool requestedBefore = closeRequested();
     reload();
     fireEvent(1, std::vector<Variant>{});
+    if (!requestedBefore && closeRequested()) fireEvent(5, std::vector<Variant>{});
   };
   QObject::connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, changed);
   QObject::connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, changed);

@@ -1,6 +1,7 @@
 #pragma once
 // The data server: channels from config/channels.ini (may be absent), an instance number, the
-// close-request poll, and events 1 when the channel file changes.
+// close-request poll, events 1 when the channel file changes and event 5 when a close request
+// appears (member 28 tells whether it will come).
 //
 // Threads: member 27 (the close-request poll) may be called from any thread while the control
 // exists; it reads one atomic flag that a watcher of the config folder keeps on the user-interface

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -172,6 +173,38 @@ TEST_F(ServicesTest, JournalStartsANewLogWhenTheOpenOneWasDeleted) {
   const QStringList lines = journalLines();
   ASSERT_EQ(lines.size(), 1);
   EXPECT_EQ(entryText(lines[0]), QStringLiteral("new"));
+}
+
+TEST_F(ServicesTest, DataServerFiresOneCloseEventWhenARequestAppearsSoTheHostNeedNotPoll) {
+  const QString request = platform::configFolder() + QStringLiteral("srv-close-request");
+  QFile::remove(request);
+  Events events;
+  IDispatch* srv = create("{F563E0CD-C570-411B-BE7E-8C45A1702895}", 33999, &events);
+  Variant notifies;
+  ASSERT_EQ(invokeMethod(srv, 28, {}, &notifies), S_OK);
+  ASSERT_EQ(notifies.toInt(), 1);
+  auto closeEvents = [&events] { return std::count(events.fired.begin(), events.fired.end(), 5); };
+  auto pumpFor = [](int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  };
+  QFile f(request);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.close();
+  QElapsedTimer t;
+  t.start();
+  while (closeEvents() == 0 && t.elapsed() < 3000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_EQ(closeEvents(), 1);
+  // Other changes in the folder while the request stands do not ask again.
+  QFile other(platform::configFolder() + QStringLiteral("other.txt"));
+  ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+  other.close();
+  pumpFor(300);
+  EXPECT_EQ(closeEvents(), 1);
+  QFile::remove(other.fileName());
+  ASSERT_TRUE(QFile::remove(request));
 }
 
 TEST_F(ServicesTest, DataServerAsksToCloseWhileTheRequestFileExistsAndAnswersAnyThread) {
