@@ -1,6 +1,8 @@
 #include "platform/atomicfile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QFile>
@@ -62,6 +64,20 @@ int writeAll(int fd, const QByteArray& bytes) {
   return 0;
 }
 
+// The temporary name's stem for a target: "." + file name (cut) + ".".
+QByteArray tempStem(const QByteArray& target) {
+  return "." + fileNameOf(target).left(kMaxBaseInTempName) + '.';
+}
+
+bool isTempNameOf(const QByteArray& name, const QByteArray& stem) {
+  if (!name.startsWith(stem) || !name.endsWith(".tmp")) return false;
+  const QByteArray random = name.mid(stem.size(), name.size() - stem.size() - 4);
+  if (random.isEmpty() || random.size() > 13) return false;
+  for (char c : random)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'))) return false;
+  return true;
+}
+
 // Creates a new file beside target, with the target's permissions when it exists (otherwise the
 // usual ones under the umask). Returns 0 and fills fd and name, or the error.
 int createTempBeside(const QByteArray& target, int& fd, QByteArray& name) {
@@ -69,12 +85,13 @@ int createTempBeside(const QByteArray& target, int& fd, QByteArray& name) {
   const bool exists = ::stat(target.constData(), &st) == 0;
   // An existing file the user may not write stays as it is, as if written in place.
   if (exists && ::access(target.constData(), W_OK) != 0) return errno;
-  const QByteArray stem =
-      folderOf(target) + "/." + fileNameOf(target).left(kMaxBaseInTempName) + '.';
+  const QByteArray stem = folderOf(target) + '/' + tempStem(target);
   for (int attempt = 0; attempt < 100; ++attempt) {
     name = stem + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
     fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : 0666);
     if (fd >= 0) {
+      // Locked while it is written: a later write may remove it only once its writer is gone.
+      ::flock(fd, LOCK_EX);
       if (exists && ::fchmod(fd, st.st_mode & 07777) != 0) {
         const int error = errno;
         ::close(fd);
@@ -86,6 +103,28 @@ int createTempBeside(const QByteArray& target, int& fd, QByteArray& name) {
     if (errno != EEXIST) return errno;
   }
   return EEXIST;
+}
+
+// A process killed while writing leaves its temporary file behind. After a write succeeded, the
+// temporary files of the same target whose writers are gone (their lock is free) are removed; a
+// write still under way in another process keeps its lock and its file.
+void removeAbandonedTemps(const QByteArray& target) {
+  const QByteArray folder = folderOf(target);
+  const QByteArray stem = tempStem(target);
+  DIR* dir = ::opendir(folder.constData());
+  if (!dir) return;
+  while (const dirent* entry = ::readdir(dir)) {
+    const QByteArray name(entry->d_name);
+    if (!isTempNameOf(name, stem)) continue;
+    const QByteArray path = folder + '/' + name;
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+      ::unlink(path.constData());
+    ::close(fd);
+  }
+  ::closedir(dir);
 }
 
 // Writes, flushes and closes the temporary file: 0 or the first error.
@@ -119,6 +158,7 @@ int replaceAtomically(const QString& path, const QByteArray& bytes) {
     return error;
   }
   syncFolder(folderOf(target));
+  removeAbandonedTemps(target);
   return 0;
 }
 

@@ -1,5 +1,9 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <QDir>
 #include <QFile>
@@ -7,6 +11,7 @@
 #include <QTemporaryDir>
 #include <cerrno>
 #include <cstring>
+#include <random>
 
 #include "platform/atomicfile.h"
 
@@ -130,4 +135,46 @@ TEST_F(AtomicFileTest, AFailureGivesTheSystemsReasonAndLeavesEverythingAsItWas) 
   EXPECT_EQ(entries(at(QStringLiteral("files"))), QStringList{QStringLiteral("keep.sdx")});
   EXPECT_TRUE(isSymlink(at(QStringLiteral("links/loop-a"))));
   EXPECT_TRUE(resolvedWriteTarget(at(QStringLiteral("links/loop-a"))).isEmpty());
+}
+
+TEST_F(AtomicFileTest, AWriterKilledAtAnyPointLeavesTheOldOrTheNewFileAndTheNextWriteTidiesUp) {
+  const QString target = at(QStringLiteral("files/victim.sdx"));
+  ASSERT_TRUE(writeRaw(target, "initial"));
+  const QByteArray a = QByteArray(1 << 20, 'a') + "END-A";
+  const QByteArray b = QByteArray(1 << 20, 'b') + "END-B";
+  std::mt19937 random(20261221);
+  std::uniform_int_distribution<int> delayUs(0, 30000);
+  constexpr int kKills = 200;
+  for (int kill = 0; kill < kKills; ++kill) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // The child writes the two contents in turn until it is killed.
+      for (int i = 0;; ++i) writeFileAtomically(target, i % 2 ? b : a);
+    }
+    ::usleep(static_cast<useconds_t>(delayUs(random)));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    const QByteArray now = readAll(target);
+    ASSERT_TRUE(now == "initial" || now == a || now == b)
+        << "kill " << kill << ": " << now.size() << " bytes";
+  }
+
+  // A write still under way elsewhere holds its lock and keeps its file; other files stay too.
+  const QString live = at(QStringLiteral("files/.victim.sdx.live1.tmp"));
+  ASSERT_TRUE(writeRaw(live, "partial"));
+  const int liveFd = ::open(QFile::encodeName(live).constData(), O_RDONLY);
+  ASSERT_GE(liveFd, 0);
+  ASSERT_EQ(::flock(liveFd, LOCK_EX), 0);
+  ASSERT_TRUE(writeRaw(at(QStringLiteral("files/.other.sdx.abc.tmp")), "x"));
+  ASSERT_TRUE(writeRaw(at(QStringLiteral("files/.victim.sdx.keep-me.tmp")), "x"));
+
+  ASSERT_TRUE(writeFileAtomically(target, "final"));
+  EXPECT_EQ(readAll(target), "final");
+  EXPECT_EQ(
+      entries(at(QStringLiteral("files"))),
+      (QStringList{QStringLiteral(".other.sdx.abc.tmp"), QStringLiteral(".victim.sdx.keep-me.tmp"),
+                   QStringLiteral(".victim.sdx.live1.tmp"), QStringLiteral("victim.sdx")}));
+  ::close(liveFd);
 }
