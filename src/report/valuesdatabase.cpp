@@ -1,0 +1,132 @@
+#include "report/valuesdatabase.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <cstring>
+
+#include "platform/textnumbers.h"
+
+namespace report {
+
+namespace {
+
+constexpr std::int32_t kTypeInt = 0, kTypeReal = 1, kTypeText = 4;
+
+float floatOf(std::int32_t bits) {
+  float f;
+  std::memcpy(&f, &bits, sizeof f);
+  return f;
+}
+
+std::int32_t bitsOf(float f) {
+  std::int32_t bits;
+  std::memcpy(&bits, &f, sizeof bits);
+  return bits;
+}
+
+QString arrayElementName(int i, const QString& name) {
+  return QString::number(i) + u'_' + name;
+}
+
+}  // namespace
+
+QString formatReal(float value, const NumberFormat& format) {
+  QString text = QString::asprintf("%f", static_cast<double>(value));
+  const int point = static_cast<int>(text.indexOf(u'.'));
+  const int precision = std::clamp(format.precision, 0, 6);
+  if (point >= 0) {
+    // Cut, not rounded: the report shows the digits the value has, no more.
+    text.truncate(precision == 0 ? point : point + 1 + precision);
+    if (text.contains(u'.')) {
+      while (text.endsWith(u'0')) text.chop(1);
+      if (text.endsWith(u'.')) text.chop(1);
+    }
+  }
+  if (format.separator == u'.')
+    text.replace(u',', u'.');
+  else
+    text.replace(u'.', u',');
+  return text;
+}
+
+void ValuesDatabase::record(const QString& text, std::int32_t value, std::int32_t type,
+                            const NumberFormat& format) {
+  if (text.isEmpty()) return;
+  switch (type) {
+    case kTypeInt:
+      return set(text, QString::number(value));
+    case kTypeReal:
+      return set(text, formatReal(floatOf(value), format));
+    case kTypeText: {
+      const qsizetype amp = text.indexOf(u'&');
+      if (amp < 0) return set(text, QString());
+      return set(text.mid(amp + 1), text.left(amp));
+    }
+    default:
+      return;
+  }
+}
+
+void ValuesDatabase::set(const QString& name, const QString& value) {
+  const auto it = m_index.constFind(name);
+  if (it != m_index.cend()) {
+    m_entries[static_cast<std::size_t>(*it)].value = value;
+    return;
+  }
+  m_index.insert(name, static_cast<int>(m_entries.size()));
+  m_entries.push_back({name, value});
+}
+
+void ValuesDatabase::clear() {
+  m_entries.clear();
+  m_index.clear();
+}
+
+void ValuesDatabase::removeArrayEntries(const QString& name) {
+  const QString tail = u'_' + name;
+  const auto removed = std::remove_if(m_entries.begin(), m_entries.end(),
+                                      [&](const VarS& e) { return e.name.contains(tail); });
+  if (removed == m_entries.end()) return;
+  m_entries.erase(removed, m_entries.end());
+  m_index.clear();
+  for (std::size_t i = 0; i < m_entries.size(); ++i)
+    m_index.insert(m_entries[i].name, static_cast<int>(i));
+}
+
+void ValuesDatabase::recordFloats(const QString& name, std::span<const float> values,
+                                  const NumberFormat& format) {
+  removeArrayEntries(name);
+  if (name.isEmpty()) return;
+  for (std::size_t i = 0; i < values.size(); ++i)
+    record(arrayElementName(static_cast<int>(i + 1), name), bitsOf(values[i]), kTypeReal, format);
+  // An empty array has no last element: the plain name is not recorded.
+  if (!values.empty()) record(name, bitsOf(values.back()), kTypeReal, format);
+}
+
+void ValuesDatabase::recordTexts(const QString& name, std::span<const QString> texts) {
+  removeArrayEntries(name);
+  if (name.isEmpty()) return;
+  const NumberFormat unused;
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    record(texts[i] + u'&' + arrayElementName(static_cast<int>(i + 1), name), 0, kTypeText, unused);
+  if (!texts.empty()) record(texts.back() + u'&' + name, 0, kTypeText, unused);
+}
+
+void ValuesDatabase::readTable(const QString& text, const NumberFormat& format) {
+  const QStringList lines = (text + u'\n').split(u'\n', Qt::SkipEmptyParts);
+  for (const QString& line : lines) {
+    const QStringList fields = line.split(u'\t');
+    if (!fields[0].startsWith(u'&')) continue;
+    if (fields.size() < 2) return;  // a marker line without a value ends the table
+    const QString name = fields[0].mid(1);
+    const QString& field = fields[1];
+    if (field.size() >= 2 && field.startsWith(u'"') && field.endsWith(u'"')) {
+      record(field.mid(1, field.size() - 2) + u'&' + name, 0, kTypeText, format);
+    } else {
+      const auto real = static_cast<float>(platform::parseDecimal(field));
+      record(name, bitsOf(real), kTypeReal, format);
+    }
+  }
+}
+
+}  // namespace report
