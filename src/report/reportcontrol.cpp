@@ -146,7 +146,7 @@ void CQovReportCtrl::addMembers() {
                                                  : QStringLiteral("Точка"));
       },
       [this](const Variant& v) {
-        m_separator = v.toText() == QLatin1String("Запятая") ? u',' : u'.';
+        m_separator = v.toText() == QStringLiteral("Запятая") ? u',' : u'.';
         setModified();
         return S_OK;
       },
