@@ -10,7 +10,9 @@
 #include <QTemporaryDir>
 #include <cstring>
 
+#include "platform/atomicfile.h"
 #include "report/generation.h"
+#include "report/templatetext.h"
 
 namespace {
 
@@ -58,6 +60,28 @@ void BM_GenerateFromLargeTemplate(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_GenerateFromLargeTemplate)->Unit(benchmark::kMillisecond);
+
+// The same without the file: what the text work costs apart from the disk's flush.
+void BM_FillLargeTemplate(benchmark::State& state) {
+  const QString text = QString::fromUtf8(bigTemplate());
+  const report::NumberFormat format{3, u','};
+  for (auto _ : state) {
+    report::ValuesDatabase values;
+    for (int i = 0; i < kNames; ++i)
+      values.record(nameOf(i), bits(static_cast<float>(i) * 0.125f), 1, format);
+    benchmark::DoNotOptimize(report::replaceLeftoverMarkers(report::fillMarkers(text, values)));
+  }
+}
+BENCHMARK(BM_FillLargeTemplate)->Unit(benchmark::kMillisecond);
+
+// The floor of a generation: the crash-safe write of a report of that size (flushed to disk).
+void BM_WriteReportFileOnly(benchmark::State& state) {
+  QTemporaryDir folder;
+  const QByteArray bytes = bigTemplate();
+  const QString out = folder.filePath(QStringLiteral("out.txt"));
+  for (auto _ : state) benchmark::DoNotOptimize(platform::writeFileAtomically(out, bytes));
+}
+BENCHMARK(BM_WriteReportFileOnly)->Unit(benchmark::kMillisecond);
 
 void BM_RecordOneValue(benchmark::State& state) {
   report::ValuesDatabase values;

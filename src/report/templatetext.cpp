@@ -45,7 +45,9 @@ QString fillMarkers(const QString& text, const ValuesDatabase& values) {
 }
 
 QString replaceLeftoverMarkers(const QString& text) {
+  if (!text.contains(u'&')) return text;
   QString out;
+  out.reserve(text.size());
   qsizetype done = 0;
   for (qsizetype amp = text.indexOf(u'&'); amp >= 0; amp = text.indexOf(u'&', done)) {
     const qsizetype end = text.indexOf(kMarkerEnd, amp + 1);

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 
 #include "platform/textnumbers.h"
@@ -31,22 +32,23 @@ QString arrayElementName(int i, const QString& name) {
 }  // namespace
 
 QString formatReal(float value, const NumberFormat& format) {
-  QString text = QString::asprintf("%f", static_cast<double>(value));
-  const int point = static_cast<int>(text.indexOf(u'.'));
-  const int precision = std::clamp(format.precision, 0, 6);
-  if (point >= 0) {
+  // "%f": six decimals, correctly rounded (to_chars gives the same digits, without a locale).
+  char text[64];
+  const auto [end, error] = std::to_chars(text, text + sizeof text, static_cast<double>(value),
+                                          std::chars_format::fixed, 6);
+  if (error != std::errc()) return {};
+  char* last = end;
+  if (char* point = std::find(text, end, '.'); point != end) {
     // Cut, not rounded: the report shows the digits the value has, no more.
-    text.truncate(precision == 0 ? point : point + 1 + precision);
-    if (text.contains(u'.')) {
-      while (text.endsWith(u'0')) text.chop(1);
-      if (text.endsWith(u'.')) text.chop(1);
+    const int precision = std::clamp(format.precision, 0, 6);
+    last = precision == 0 ? point : point + 1 + precision;
+    if (precision > 0) {
+      while (last[-1] == '0') --last;
+      if (last[-1] == '.') --last;
     }
   }
-  if (format.separator == u'.')
-    text.replace(u',', u'.');
-  else
-    text.replace(u'.', u',');
-  return text;
+  if (format.separator != u'.') std::replace(text, last, '.', ',');
+  return QString::fromLatin1(text, last - text);
 }
 
 void ValuesDatabase::record(const QString& text, std::int32_t value, std::int32_t type,
