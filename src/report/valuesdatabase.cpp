@@ -3,27 +3,13 @@
 #include <QStringList>
 #include <algorithm>
 #include <charconv>
-#include <cstring>
 
+#include "component_base/qovbasicole.h"
 #include "platform/textnumbers.h"
 
 namespace report {
 
 namespace {
-
-constexpr std::int32_t kTypeInt = 0, kTypeReal = 1, kTypeText = 4;
-
-float floatOf(std::int32_t bits) {
-  float f;
-  std::memcpy(&f, &bits, sizeof f);
-  return f;
-}
-
-std::int32_t bitsOf(float f) {
-  std::int32_t bits;
-  std::memcpy(&bits, &f, sizeof bits);
-  return bits;
-}
 
 QString arrayElementName(int i, const QString& name) {
   return QString::number(i) + u'_' + name;
@@ -55,11 +41,11 @@ void ValuesDatabase::record(const QString& text, std::int32_t value, std::int32_
                             const NumberFormat& format) {
   if (text.isEmpty()) return;
   switch (type) {
-    case kTypeInt:
+    case component_base::BUS_INT:
       return set(text, QString::number(value));
-    case kTypeReal:
-      return set(text, formatReal(floatOf(value), format));
-    case kTypeText: {
+    case component_base::BUS_REAL:
+      return set(text, formatReal(component_base::floatFromBits(value), format));
+    case component_base::BUS_TEXT: {
       const qsizetype amp = text.indexOf(u'&');
       if (amp < 0) return set(text, QString());
       return set(text.mid(amp + 1), text.left(amp));
@@ -100,9 +86,11 @@ void ValuesDatabase::recordFloats(const QString& name, std::span<const float> va
   removeArrayEntries(name);
   if (name.isEmpty()) return;
   for (std::size_t i = 0; i < values.size(); ++i)
-    record(arrayElementName(static_cast<int>(i + 1), name), bitsOf(values[i]), kTypeReal, format);
+    record(arrayElementName(static_cast<int>(i + 1), name),
+           component_base::bitsFromFloat(values[i]), component_base::BUS_REAL, format);
   // An empty array has no last element: the plain name is not recorded.
-  if (!values.empty()) record(name, bitsOf(values.back()), kTypeReal, format);
+  if (!values.empty())
+    record(name, component_base::bitsFromFloat(values.back()), component_base::BUS_REAL, format);
 }
 
 void ValuesDatabase::recordTexts(const QString& name, std::span<const QString> texts) {
@@ -110,8 +98,9 @@ void ValuesDatabase::recordTexts(const QString& name, std::span<const QString> t
   if (name.isEmpty()) return;
   const NumberFormat unused;
   for (std::size_t i = 0; i < texts.size(); ++i)
-    record(texts[i] + u'&' + arrayElementName(static_cast<int>(i + 1), name), 0, kTypeText, unused);
-  if (!texts.empty()) record(texts.back() + u'&' + name, 0, kTypeText, unused);
+    record(texts[i] + u'&' + arrayElementName(static_cast<int>(i + 1), name), 0,
+           component_base::BUS_TEXT, unused);
+  if (!texts.empty()) record(texts.back() + u'&' + name, 0, component_base::BUS_TEXT, unused);
 }
 
 void ValuesDatabase::readTable(const QString& text, const NumberFormat& format) {
@@ -123,10 +112,10 @@ void ValuesDatabase::readTable(const QString& text, const NumberFormat& format) 
     const QString name = fields[0].mid(1);
     const QString& field = fields[1];
     if (field.size() >= 2 && field.startsWith(u'"') && field.endsWith(u'"')) {
-      record(field.mid(1, field.size() - 2) + u'&' + name, 0, kTypeText, format);
+      record(field.mid(1, field.size() - 2) + u'&' + name, 0, component_base::BUS_TEXT, format);
     } else {
       const auto real = static_cast<float>(platform::parseDecimal(field));
-      record(name, bitsOf(real), kTypeReal, format);
+      record(name, component_base::bitsFromFloat(real), component_base::BUS_REAL, format);
     }
   }
 }
