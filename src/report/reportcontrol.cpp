@@ -170,6 +170,25 @@ HRESULT CQovReportCtrl::getIdOfName(const QString& name, DISPID* dispid) {
   return CQovBasicOle::getIdOfName(name, dispid);
 }
 
+const TypeInfo* CQovReportCtrl::typeInfo() {
+  static const TypeInfo described = [this] {
+    TypeInfo info = *CQovBasicOle::typeInfo();
+    const std::pair<DISPID, const char*> helps[] = {
+        {210, "Название компонента"},
+        {230, "Видимость компонента при запущенном проекте"},
+        {231, "Строка идентификатор"},
+        {236, "Ширина компонента"},
+        {237, "Высота компонента"},
+        {238, "Координата Х левого верхнего угла"},
+        {239, "Координата У левого верхнего угла"}};
+    for (VarDesc& v : info.vars)
+      for (const auto& [dispid, help] : helps)
+        if (v.dispid == dispid) v.helpString = QString::fromUtf8(help);
+    return info;
+  }();
+  return &described;
+}
+
 int CQovReportCtrl::onCreate() {
   m_scriptSupport = 1;
   if (CreateComponent(QStringLiteral("Отчет")) != 0) return -1;

@@ -21,6 +21,8 @@ class CQovReportCtrl : public component_base::CQovBasicOle {
   int onCreate() override;
 
   automation::HRESULT getIdOfName(const QString& name, automation::DISPID* dispid) override;
+  // The standard members the report's type library describes carry its help strings.
+  const automation::TypeInfo* typeInfo() override;
 
   const ValuesDatabase& values() const { return m_values; }
   const QString& reportPath() const { return m_state.reportPath; }

@@ -94,8 +94,14 @@ TEST_F(ReportControlTest, PropertiesReadBackAsWrittenOrClamped) {
   EXPECT_EQ(id, 3);
   // CaptionVisible is described but not served.
   const TypeInfo* info = rep()->typeInfo();
-  EXPECT_TRUE(std::any_of(info->vars.begin(), info->vars.end(),
-                          [](const VarDesc& v) { return v.dispid == 224; }));
+  auto help = [info](DISPID dispid) {
+    for (const VarDesc& v : info->vars)
+      if (v.dispid == dispid) return v.helpString;
+    return QStringLiteral("<absent>");
+  };
+  EXPECT_EQ(help(224), QStringLiteral("Видимость надписи над компонентом"));
+  EXPECT_EQ(help(236), QStringLiteral("Ширина компонента"));
+  EXPECT_EQ(help(3), QStringLiteral("Имя файла-шаблона для отчета"));
   Variant v;
   EXPECT_EQ(getProperty(rep(), 224, VT_BOOL, v), DISP_E_MEMBERNOTFOUND);
 }
