@@ -213,3 +213,14 @@ TEST_F(ReportControlTest, AStoredTypeOutsideTheFourGeneratesNothingButPulses) {
   EXPECT_EQ(platform::recordedMessageBoxes().back().text,
             QStringLiteral("Невозможно сохранить отчет в выбранном формате!"));
 }
+
+TEST_F(ReportControlTest, OnlyPulsesOfOneAreAcknowledged) {
+  prepare("v");
+  for (int contact : {3, 4, 5}) {
+    const int partner = watcher(contact);
+    deliver(partner, contact, QString(), 0, 0);
+    EXPECT_EQ(shown(partner), QString()) << contact;
+    deliver(partner, contact, QString(), 1, 0);
+    EXPECT_EQ(shown(partner), QStringLiteral("0")) << contact;  // "setStatus"
+  }
+}
