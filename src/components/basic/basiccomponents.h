@@ -1,7 +1,7 @@
 #pragma once
-// The bundled basic components: a selector, a button, an indicator and a text input. Each has a
-// design twin (a block with one contact) and an operator twin (a small face). The twins keep each
-// other up to date through SecondIdent; values travel only through the base's bus operations.
+// The bundled basic components: a selector, a button, an indicator, a text input and a pulse. Each
+// has a design twin (a block with one contact) and an operator twin (a small face). The twins keep
+// each other up to date through SecondIdent; values travel only through the base's bus operations.
 
 #include <QPointer>
 
@@ -11,6 +11,7 @@ class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 
 namespace basic {
 
@@ -94,6 +95,27 @@ class TextInput : public BasicComponent {
  private:
   QString m_text;
   QPointer<QLineEdit> m_face;
+};
+
+// Pulses while the project runs: 1 and then 0 from its contact once per period, so a running
+// project can trigger what waits for a pulse without a person at the keyboard.
+class Pulse : public BasicComponent {
+ public:
+  Pulse(const platform::Guid& clsid, const automation::ControlCreateParams& params);
+  int onCreate() override;
+  std::int32_t period() const { return m_period; }
+
+ protected:
+  void OnRunStateMessage(platform::WPARAM running) override;
+  void DoPropExchange(component_base::PropertyExchange& px) override;
+
+ private:
+  void setPeriod(std::int32_t period);
+  void tick();
+
+  std::int32_t m_period = 1000;
+  QTimer* m_timer = nullptr;
+  QPointer<QLabel> m_face;
 };
 
 }  // namespace basic
