@@ -43,9 +43,9 @@ void FormulaChannel::settingsChanged() {
         QStringLiteral("Ошибка в позиции %1: %2").arg(m_error.position + 1).arg(m_error.message);
     // The face shows it; the container hears it once per change of the text.
     if (!isOperatorView()) FireEvent112(caption() + QStringLiteral(": ") + text, m_error.position);
-    show(text, false);
+    show(text, true);
   } else {
-    show(m_text, false);
+    show(m_text, true);
   }
 }
 

@@ -17,6 +17,20 @@ int validSize(int size) {
   return std::clamp(size, SpectrumAnalyzer::kMinSize, SpectrumAnalyzer::kMaxSize);
 }
 
+// Half the width of the window's main lobe, in bins: the bins a DC offset spreads into.
+std::size_t mainLobeHalfWidth(WindowFunction window) {
+  switch (window) {
+    case WindowFunction::Rectangular:
+      return 1;
+    case WindowFunction::Hann:
+    case WindowFunction::Hamming:
+      return 2;
+    case WindowFunction::BlackmanHarris:
+      return 4;
+  }
+  return 1;
+}
+
 double toScale(double amplitude, bool decibels) {
   return decibels ? 20 * std::log10(std::max(amplitude, 1e-12)) : amplitude;
 }
@@ -156,9 +170,10 @@ void SpectrumAnalyzer::transformFrame() {
 
 void SpectrumAnalyzer::updatePeak() {
   const std::size_t bins = m_average.size();
-  // The strongest bin above DC (DC is the offset, not a tone).
-  std::size_t k = 1;
-  for (std::size_t i = 2; i + 1 < bins; ++i)
+  // The strongest bin above the main lobe of DC (an offset is not a tone).
+  const std::size_t first = std::min(mainLobeHalfWidth(m_settings.window), bins - 2);
+  std::size_t k = first;
+  for (std::size_t i = first + 1; i + 1 < bins; ++i)
     if (m_average[i] > m_average[k]) k = i;
   const double m0 = m_average[k];
   const double left = m_average[k - 1], right = k + 1 < bins ? m_average[k + 1] : 0;
