@@ -9,13 +9,25 @@
 
 namespace measurement {
 
-ScopeFace::ScopeFace(Scope& scope, QWidget* parent) : QWidget(parent), m_scope(scope) {
+ImageFace::ImageFace(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void ImageFace::paintEvent(QPaintEvent*) {
+  if (width() <= 0 || height() <= 0) return;
+  if (m_frame.size() != size()) m_frame = QImage(size(), QImage::Format_RGB32);
+  {
+    QPainter painter(&m_frame);
+    paintFrame(painter);
+  }
+  QPainter(this).drawImage(0, 0, m_frame);
+}
+
+ScopeFace::ScopeFace(Scope& scope, QWidget* parent) : ImageFace(parent), m_scope(scope) {
   setToolTip(QStringLiteral("Щелчок: пуск/стоп"));
 }
 
-void ScopeFace::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
+void ScopeFace::paintFrame(QPainter& painter) {
   const QRect area = rect();
   paintGrid(painter, area);
   const auto screen = m_scope.screen();
@@ -46,8 +58,7 @@ void SpectrumFace::setSpectrum(std::span<const float> bins, bool decibels, doubl
   update();
 }
 
-void SpectrumFace::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
+void SpectrumFace::paintFrame(QPainter& painter) {
   const QRect area = rect();
   paintGrid(painter, area);
   if (m_bins.empty()) return;

@@ -1,35 +1,49 @@
 #pragma once
 // The painted faces of the operator twins.
 
+#include <QImage>
 #include <QWidget>
+#include <functional>
 #include <span>
 #include <vector>
-#include <functional>
 
 namespace measurement {
 
 class Scope;
 
-class ScopeFace : public QWidget {
+// A face drawn into an image of its own first, so traces can be written as pixels.
+class ImageFace : public QWidget {
+ public:
+  explicit ImageFace(QWidget* parent);
+
+ protected:
+  void paintEvent(QPaintEvent* event) final;
+  virtual void paintFrame(QPainter& painter) = 0;
+
+ private:
+  QImage m_frame;
+};
+
+class ScopeFace : public ImageFace {
  public:
   ScopeFace(Scope& scope, QWidget* parent);
 
  protected:
-  void paintEvent(QPaintEvent* event) override;
+  void paintFrame(QPainter& painter) override;
   void mousePressEvent(QMouseEvent* event) override;
 
  private:
   Scope& m_scope;
 };
 
-class SpectrumFace : public QWidget {
+class SpectrumFace : public ImageFace {
  public:
-  explicit SpectrumFace(QWidget* parent) : QWidget(parent) {}
+  explicit SpectrumFace(QWidget* parent) : ImageFace(parent) {}
   void setSpectrum(std::span<const float> bins, bool decibels, double sampleRate, double peakHz,
                    double peakLevel);
 
  protected:
-  void paintEvent(QPaintEvent* event) override;
+  void paintFrame(QPainter& painter) override;
 
  private:
   std::vector<float> m_bins;

@@ -1,11 +1,28 @@
 #include "tracepainter.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPolygonF>
 #include <algorithm>
 #include <cmath>
 
 namespace measurement {
+
+namespace {
+
+// The painter's image when its pixels can be written directly: a 32-bit image, no transform,
+// and the area inside it.
+QImage* directPixels(QPainter& painter, const QRect& area) {
+  auto* image = dynamic_cast<QImage*>(painter.device());
+  if (!image || !painter.transform().isIdentity() || painter.hasClipping()) return nullptr;
+  const QImage::Format f = image->format();
+  if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 &&
+      f != QImage::Format_ARGB32_Premultiplied)
+    return nullptr;
+  return image->rect().contains(area) ? image : nullptr;
+}
+
+}  // namespace
 
 TraceScale autoScale(std::span<const std::span<const float>> traces) {
   double lo = INFINITY, hi = -INFINITY;
@@ -50,25 +67,46 @@ void paintTrace(QPainter& painter, const QRect& area, std::span<const float> poi
   };
   const std::size_t n = points.size();
   const int width = area.width();
-  QPolygonF line;
-  if (n <= static_cast<std::size_t>(width) * 2) {
-    line.reserve(static_cast<qsizetype>(n));
-    const double dx = static_cast<double>(width - 1) / static_cast<double>(n - 1);
-    for (std::size_t i = 0; i < n; ++i)
-      if (std::isfinite(points[i])) line << QPointF(area.left() + i * dx, yOf(points[i]));
-  } else {
-    line.reserve(width * 2);
+  if (n > static_cast<std::size_t>(width) * 2) {
+    // One vertical span per pixel column, from its minimum to its maximum, widened to reach the
+    // previous column's last sample so the trace stays connected. Filled spans cost a fraction
+    // of stroking the same zig-zag as a polyline.
+    QImage* pixels = directPixels(painter, area);
+    const QRgb rgb = colour.rgb();
+    // bits() once: scanLine() checks for sharing on every call.
+    uchar* const bits = pixels ? pixels->bits() : nullptr;
+    const qsizetype stride = pixels ? pixels->bytesPerLine() : 0;
+    double previous = NAN;
     for (int x = 0; x < width; ++x) {
       const std::size_t from = n * static_cast<std::size_t>(x) / static_cast<std::size_t>(width);
       const std::size_t to =
           std::max(from + 1, n * static_cast<std::size_t>(x + 1) / static_cast<std::size_t>(width));
-      float lo = INFINITY, hi = -INFINITY;
-      for (std::size_t i = from; i < to; ++i)
-        if (std::isfinite(points[i])) lo = std::min(lo, points[i]), hi = std::max(hi, points[i]);
-      if (!(lo <= hi)) continue;
-      line << QPointF(area.left() + x, yOf(lo)) << QPointF(area.left() + x, yOf(hi));
+      double lo = previous, hi = previous;
+      for (std::size_t i = from; i < to; ++i) {
+        const float v = points[i];
+        if (!std::isfinite(v)) continue;
+        lo = std::isnan(lo) ? v : std::min<double>(lo, v);
+        hi = std::isnan(hi) ? v : std::max<double>(hi, v);
+        previous = v;
+      }
+      if (std::isnan(lo)) continue;
+      const int top = static_cast<int>(yOf(hi)), bottomY = static_cast<int>(yOf(lo));
+      if (pixels) {
+        // Straight into the image: the painter's span filling costs more than the pixels.
+        const int column = area.left() + x;
+        for (int y = top; y <= bottomY; ++y)
+          reinterpret_cast<QRgb*>(bits + y * stride)[column] = rgb;
+      } else {
+        painter.fillRect(area.left() + x, top, 1, bottomY - top + 1, colour);
+      }
     }
+    return;
   }
+  QPolygonF line;
+  line.reserve(static_cast<qsizetype>(n));
+  const double dx = static_cast<double>(width - 1) / static_cast<double>(n - 1);
+  for (std::size_t i = 0; i < n; ++i)
+    if (std::isfinite(points[i])) line << QPointF(area.left() + i * dx, yOf(points[i]));
   painter.setPen(QPen(colour, 0));
   painter.drawPolyline(line);
 }
