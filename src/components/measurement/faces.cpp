@@ -1,13 +1,52 @@
 #include "faces.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QTimer>
 #include <algorithm>
 
 #include "measurementcomponents.h"
 #include "tracepainter.h"
 
 namespace measurement {
+
+namespace {
+
+constexpr int kFrameMs = 33;
+
+struct RepaintSchedule {
+  QTimer* timer = nullptr;
+  std::vector<QPointer<QWidget>> dirty;
+};
+
+RepaintSchedule& schedule() {
+  static RepaintSchedule s;
+  return s;
+}
+
+}  // namespace
+
+void scheduleRepaint(QWidget* face) {
+  RepaintSchedule& s = schedule();
+  if (!face || !qApp) return;
+  if (!s.timer) {
+    // Owned by the application, so it goes before the module does.
+    s.timer = new QTimer(qApp);
+    s.timer->setSingleShot(true);
+    s.timer->setInterval(kFrameMs);
+    QObject::connect(s.timer, &QTimer::timeout, [] {
+      std::vector<QPointer<QWidget>> faces;
+      faces.swap(schedule().dirty);
+      for (const QPointer<QWidget>& f : faces)
+        if (f) f->update();
+    });
+    QObject::connect(s.timer, &QObject::destroyed, [] { schedule() = {}; });
+  }
+  if (std::find(s.dirty.begin(), s.dirty.end(), face) == s.dirty.end()) s.dirty.emplace_back(face);
+  if (!s.timer->isActive()) s.timer->start();
+}
 
 ImageFace::ImageFace(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -55,7 +94,7 @@ void SpectrumFace::setSpectrum(std::span<const float> bins, bool decibels, doubl
   m_bins.assign(bins.begin(), bins.end());
   m_decibels = decibels, m_sampleRate = sampleRate;
   m_peakHz = peakHz, m_peakLevel = peakLevel, m_hasPeak = !bins.empty();
-  update();
+  scheduleRepaint(this);
 }
 
 void SpectrumFace::paintFrame(QPainter& painter) {
@@ -84,8 +123,9 @@ void SpectrumFace::paintFrame(QPainter& painter) {
 }
 
 void LampFace::setState(const QString& valueText, int state) {
+  if (valueText == m_text && state == m_state) return;
   m_text = valueText, m_state = state;
-  update();
+  scheduleRepaint(this);
 }
 
 void LampFace::paintEvent(QPaintEvent*) {

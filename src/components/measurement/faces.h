@@ -11,6 +11,11 @@ namespace measurement {
 
 class Scope;
 
+// Asks for a repaint of the face within the next frame. The faces of the module repaint
+// together, at most 30 times a second whatever their input rates: in a window that is composed
+// as a whole (one with an OpenGL view), every separate repaint costs a composition.
+void scheduleRepaint(QWidget* face);
+
 // A face drawn into an image of its own first, so traces can be written as pixels.
 class ImageFace : public QWidget {
  public:

@@ -73,8 +73,6 @@ class Scope : public MeasurementComponent {
   bool m_autoScale = true, m_trigger = false, m_hold = false;
   double m_min = -1, m_max = 1, m_level = 0;
   std::array<std::vector<float>, kChannels> m_buffers;
-  QTimer m_repaint;
-  QElapsedTimer m_sincePaint;
   QPointer<ScopeFace> m_face;
 };
 

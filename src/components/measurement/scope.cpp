@@ -3,12 +3,6 @@
 
 namespace measurement {
 
-namespace {
-
-constexpr int kFrameMs = 33;  // at most 30 repaints a second, whatever the input rate
-
-}  // namespace
-
 Scope::Scope(const platform::Guid& clsid, const automation::ControlCreateParams& params)
     : MeasurementComponent(clsid, params) {
   addInteger(1, "Points", QStringLiteral("Точек на экран (развёртка)"), m_points, 16, 65536);
@@ -18,11 +12,6 @@ Scope::Scope(const platform::Guid& clsid, const automation::ControlCreateParams&
   addFlag(5, "Trigger", QStringLiteral("Синхронизация по фронту канала 1"), m_trigger);
   addReal(6, "TriggerLevel", QStringLiteral("Уровень синхронизации"), m_level, -1e12, 1e12);
   addFlag(7, "Hold", QStringLiteral("Стоп-кадр"), m_hold);
-  m_repaint.setSingleShot(true);
-  QObject::connect(&m_repaint, &QTimer::timeout, this, [this] {
-    m_sincePaint.start();
-    if (m_face) m_face->update();
-  });
 }
 
 int Scope::onCreate() {
@@ -99,15 +88,13 @@ std::array<std::span<const float>, Scope::kChannels> Scope::screen() const {
 
 void Scope::setHeld(bool hold, bool toTwin) {
   m_hold = hold;
-  if (m_face) m_face->update();
+  requestRepaint();
   if (toTwin)
     if (Scope* twin = twinAs<Scope>()) twin->setHeld(hold, false);
 }
 
 void Scope::requestRepaint() {
-  if (!m_face || m_repaint.isActive()) return;
-  const qint64 since = m_sincePaint.isValid() ? m_sincePaint.elapsed() : kFrameMs;
-  m_repaint.start(static_cast<int>(std::max<qint64>(0, kFrameMs - since)));
+  if (m_face) scheduleRepaint(m_face);
 }
 
 }  // namespace measurement
