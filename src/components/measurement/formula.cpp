@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <span>
 
 namespace measurement {
 
@@ -115,7 +116,7 @@ class FormulaParser {
   std::int32_t choice() {
     Depth depth(*this);
     if (tooDeep()) return -1;
-    const std::int32_t cond = logicalOr();
+    const std::int32_t cond = binaryLevel(0);
     if (cond < 0 || !take("?")) return cond;
     const std::int32_t yes = choice();
     if (yes < 0) return -1;
@@ -124,67 +125,34 @@ class FormulaParser {
     if (no < 0) return -1;
     return add({Op::Choose, 0, 0, cond, yes, no});
   }
-  std::int32_t logicalOr() {
-    std::int32_t left = logicalAnd();
-    while (left >= 0 && take("||")) left = binary(Op::Or, left, logicalAnd());
-    return left;
-  }
-  std::int32_t logicalAnd() {
-    std::int32_t left = equality();
-    while (left >= 0 && take("&&")) left = binary(Op::And, left, equality());
-    return left;
-  }
-  std::int32_t equality() {
-    std::int32_t left = comparison();
+  struct BinaryOp {
+    const char* token;
+    Op op;
+  };
+  // The binary operators by precedence, loosest first; a longer token before its prefix.
+  static constexpr BinaryOp kOr[] = {{"||", Op::Or}};
+  static constexpr BinaryOp kAnd[] = {{"&&", Op::And}};
+  static constexpr BinaryOp kEquality[] = {{"==", Op::Equal}, {"!=", Op::NotEqual}};
+  static constexpr BinaryOp kComparison[] = {
+      {"<=", Op::LessEq}, {">=", Op::GreaterEq}, {"<", Op::Less}, {">", Op::Greater}};
+  static constexpr BinaryOp kSum[] = {{"+", Op::Add}, {"-", Op::Sub}};
+  static constexpr BinaryOp kProduct[] = {{"*", Op::Mul}, {"/", Op::Div}, {"%", Op::Mod}};
+  static constexpr std::span<const BinaryOp> kLevels[] = {kOr,         kAnd, kEquality,
+                                                          kComparison, kSum, kProduct};
+
+  // One precedence level, left-associative; below the last comes the unary level.
+  std::int32_t binaryLevel(std::size_t level) {
+    if (level == std::size(kLevels)) return unary();
+    std::int32_t left = binaryLevel(level + 1);
     while (left >= 0) {
-      if (take("=="))
-        left = binary(Op::Equal, left, comparison());
-      else if (take("!="))
-        left = binary(Op::NotEqual, left, comparison());
-      else
-        break;
-    }
-    return left;
-  }
-  std::int32_t comparison() {
-    std::int32_t left = sum();
-    while (left >= 0) {
-      if (take("<="))
-        left = binary(Op::LessEq, left, sum());
-      else if (take(">="))
-        left = binary(Op::GreaterEq, left, sum());
-      else if (take("<"))
-        left = binary(Op::Less, left, sum());
-      else if (take(">"))
-        left = binary(Op::Greater, left, sum());
-      else
-        break;
-    }
-    return left;
-  }
-  std::int32_t sum() {
-    std::int32_t left = product();
-    while (left >= 0) {
-      if (take("+"))
-        left = binary(Op::Add, left, product());
-      else if (take("-"))
-        left = binary(Op::Sub, left, product());
-      else
-        break;
-    }
-    return left;
-  }
-  std::int32_t product() {
-    std::int32_t left = unary();
-    while (left >= 0) {
-      if (take("*"))
-        left = binary(Op::Mul, left, unary());
-      else if (take("/"))
-        left = binary(Op::Div, left, unary());
-      else if (take("%"))
-        left = binary(Op::Mod, left, unary());
-      else
-        break;
+      const BinaryOp* match = nullptr;
+      for (const BinaryOp& b : kLevels[level])
+        if (take(b.token)) {
+          match = &b;
+          break;
+        }
+      if (!match) break;
+      left = binary(match->op, left, binaryLevel(level + 1));
     }
     return left;
   }
