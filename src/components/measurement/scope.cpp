@@ -1,5 +1,6 @@
 #include "faces.h"
 #include "measurementcomponents.h"
+#include "scopetrigger.h"
 
 namespace measurement {
 
@@ -65,18 +66,7 @@ void Scope::accept(int channel, std::span<const float> values, bool toTwin) {
 std::array<std::span<const float>, Scope::kChannels> Scope::screen() const {
   std::array<std::span<const float>, kChannels> out;
   const auto points = static_cast<std::size_t>(m_points);
-  // The number of samples from the newest back to the start of the screen.
-  std::size_t back = points;
-  if (m_trigger) {
-    const std::vector<float>& ref = m_buffers[0];
-    // The latest rising crossing with a full screen after it.
-    for (std::size_t i = ref.size() >= points ? ref.size() - points + 1 : 0; i-- > 1;) {
-      if (ref[i - 1] < m_level && ref[i] >= m_level) {
-        back = ref.size() - i;
-        break;
-      }
-    }
-  }
+  const std::size_t back = screenStartFromNewest(m_buffers[0], points, m_trigger, m_level);
   for (int c = 0; c < kChannels; ++c) {
     const std::vector<float>& b = m_buffers[static_cast<std::size_t>(c)];
     const std::size_t from = b.size() > back ? b.size() - back : 0;
