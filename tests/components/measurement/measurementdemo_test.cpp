@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 
 #include "support/programrun.h"
 
@@ -40,4 +42,24 @@ TEST(MeasurementDemoTest, RunsHeadlessAndMeasures) {
   EXPECT_NEAR(inputOf(d, QStringLiteral("Уровень_пика"))["float"].toDouble(), 0, 0.1);
   EXPECT_EQ(inputOf(d, QStringLiteral("В_норме"))["int"].toInt(), 1);
   EXPECT_NEAR(inputOf(d, QStringLiteral("Частота_кГц"))["float"].toDouble(), 1.0, 0.02);
+}
+
+// Saving keeps every property of the components as the file's attributes, choices by their text.
+TEST(MeasurementDemoTest, SavingKeepsTheComponentsProperties) {
+  ASSERT_EQ(stendor({QStringLiteral("--setup")}).exitCode, 0);
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString out = dir.filePath(QStringLiteral("saved.sdx"));
+  const ProgramRun run =
+      stendor({QStringLiteral("--headless"), QStringLiteral("--convert"),
+               QStringLiteral(STENDOR_SOURCE_DIR "/examples/measurement-demo.sdx"), out});
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  QFile file(out);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString saved = QString::fromUtf8(file.readAll());
+  for (const char* attribute :
+       {"Waveform=\"Синус\"", "Frequency=\"1000\"", "BlockSize=\"1024\"", "Window=\"Ханна\"",
+        "FFTSize=\"4096\"", "Scale=\"дБ\"", "Averages=\"4\"", "Trigger=\"True\"", "Points=\"480\"",
+        "Low=\"-1.2\"", "Hysteresis=\"0.05\"", "Expression=\"round(a) / 1000\""})
+    EXPECT_EQ(saved.count(QString::fromUtf8(attribute)), 2) << attribute;  // both twins
 }
