@@ -1,0 +1,260 @@
+#include "measurementcomponent.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "automation/dispatchcall.h"
+#include "automation/standarddispids.h"
+#include "lentarrays.h"
+
+namespace measurement {
+
+using namespace automation;
+using component_base::BUS_INT;
+using component_base::BUS_REAL;
+using component_base::PropertyExchange;
+
+namespace {
+
+// Array deliveries that feed back into themselves (a spectrum's output linked to its own input)
+// stop at this depth, as the base bounds its own deliveries.
+int g_arrayDepth = 0;
+constexpr int kMaxArrayDepth = 32;
+
+}  // namespace
+
+component_base::ComponentModuleState& moduleState() {
+  static component_base::ComponentModuleState state;
+  return state;
+}
+
+MeasurementComponent::MeasurementComponent(const platform::Guid& clsid,
+                                           const ControlCreateParams& params)
+    : CQovBasicOle(clsid, params, moduleState()) {}
+
+int MeasurementComponent::createWithContacts(const QString& name,
+                                             std::span<const ContactSpec> specs, int designHeight,
+                                             int faceWidth, int faceHeight) {
+  if (CreateComponent(name) != 0) return -1;
+  const auto inputs = std::count_if(specs.begin(), specs.end(), [](auto& c) { return c.input; });
+  const auto outputs = static_cast<std::ptrdiff_t>(specs.size()) - inputs;
+  std::ptrdiff_t in = 0, out = 0;
+  for (const ContactSpec& c : specs) {
+    // Spread along the side: y = (i + 1) / (count + 1).
+    const float y = c.input ? static_cast<float>(++in) / static_cast<float>(inputs + 1)
+                            : static_cast<float>(++out) / static_cast<float>(outputs + 1);
+    AddContact(c.number, QString::fromUtf8(c.name), QString::fromUtf8(c.hint), c.input ? 0.f : 1.f,
+               y, c.input ? 1 : 2, c.type, 1, false, false);
+  }
+  SetContactSides(inputs > 0, outputs > 0, false, false);
+  SetDefaultSizes(inputs > 0 && outputs > 0 ? 75 : 62, designHeight, faceWidth, faceHeight, true);
+  SetDefaultCaption(name);
+  setModified(false);
+  return 0;
+}
+
+component_base::ContactDescriptor* MeasurementComponent::contact(int number) {
+  for (component_base::ContactDescriptor& c : contacts())
+    if (c.number == number) return &c;
+  return nullptr;
+}
+
+bool MeasurementComponent::hasOutput(int number) const {
+  for (const component_base::ContactDescriptor& c : contacts())
+    if (c.number == number) return c.hasValue != 0;
+  return false;
+}
+
+float MeasurementComponent::outputValue(int number) const {
+  for (const component_base::ContactDescriptor& c : contacts())
+    if (c.number == number)
+      return c.valueKind == 0 ? static_cast<float>(c.lastInteger) : c.lastReal;
+  return 0;
+}
+
+// --- properties ---
+
+void MeasurementComponent::addReal(DISPID dispid, const char* name, const QString& help,
+                                   double& field, double minimum, double maximum) {
+  const QString key = QString::fromLatin1(name);
+  const double initial = field;
+  addProperty(
+      dispid, key, VT_R8, [&field] { return Variant::r8(field); },
+      [this, &field, minimum, maximum](const Variant& v) {
+        const double x = v.toDouble();
+        if (!std::isfinite(x)) return E_INVALIDARG;
+        field = std::clamp(x, minimum, maximum);
+        setModified();
+        settingsChanged();
+        return S_OK;
+      },
+      help);
+  m_persisted.push_back([key, &field, initial, minimum, maximum](PropertyExchange& px) {
+    px.exchange(key, field, initial);
+    field = std::isfinite(field) ? std::clamp(field, minimum, maximum) : initial;
+  });
+}
+
+void MeasurementComponent::addInteger(DISPID dispid, const char* name, const QString& help,
+                                      int& field, int minimum, int maximum) {
+  const QString key = QString::fromLatin1(name);
+  const int initial = field;
+  addProperty(
+      dispid, key, VT_I4, [&field] { return Variant::i4(field); },
+      [this, &field, minimum, maximum](const Variant& v) {
+        field = std::clamp(v.toInt(), minimum, maximum);
+        setModified();
+        settingsChanged();
+        return S_OK;
+      },
+      help);
+  m_persisted.push_back([key, &field, initial, minimum, maximum](PropertyExchange& px) {
+    std::int32_t value = field;
+    px.exchange(key, value, initial);
+    field = std::clamp(value, minimum, maximum);
+  });
+}
+
+void MeasurementComponent::addFlag(DISPID dispid, const char* name, const QString& help,
+                                   bool& field) {
+  const QString key = QString::fromLatin1(name);
+  const bool initial = field;
+  addProperty(
+      dispid, key, VT_BOOL, [&field] { return Variant::boolean(field); },
+      [this, &field](const Variant& v) {
+        field = v.toBool();
+        setModified();
+        settingsChanged();
+        return S_OK;
+      },
+      help);
+  m_persisted.push_back([key, &field, initial](PropertyExchange& px) {
+    std::int32_t value = field ? 1 : 0;
+    px.exchange(key, value, initial ? 1 : 0);
+    field = value != 0;
+  });
+}
+
+void MeasurementComponent::addText(DISPID dispid, const char* name, const QString& help,
+                                   QString& field) {
+  const QString key = QString::fromLatin1(name);
+  const QString initial = field;
+  addProperty(
+      dispid, key, VT_BSTR, [&field] { return Variant::text(field); },
+      [this, &field](const Variant& v) {
+        field = v.toText();
+        setModified();
+        settingsChanged();
+        return S_OK;
+      },
+      help);
+  m_persisted.push_back(
+      [key, &field, initial](PropertyExchange& px) { px.exchange(key, field, initial); });
+}
+
+void MeasurementComponent::addChoice(DISPID dispid, const char* name, const QString& label,
+                                     const QStringList& options, int& index) {
+  const QString key = QString::fromLatin1(name);
+  const int initial = index;
+  addProperty(
+      dispid, key, VT_BSTR, [&index, options] { return Variant::text(options.value(index)); },
+      [this, &index, options](const Variant& v) {
+        const auto i = options.indexOf(v.toText().trimmed());
+        if (i < 0) return E_INVALIDARG;
+        index = static_cast<int>(i);
+        setModified();
+        settingsChanged();
+        return S_OK;
+      },
+      label + u':' + options.join(u';') + u';');
+  m_persisted.push_back([key, &index, initial, options](PropertyExchange& px) {
+    QString text = options.value(index);
+    px.exchange(key, text, options.value(initial));
+    const auto i = options.indexOf(text);
+    index = i < 0 ? initial : static_cast<int>(i);  // an unknown option falls back to the default
+  });
+}
+
+void MeasurementComponent::DoPropExchange(PropertyExchange& px) {
+  ExchangeCommonProperties(px, 0x10000);
+  for (const auto& exchange : m_persisted) exchange(px);
+  if (px.isLoading()) settingsChanged();
+}
+
+// --- the bus ---
+
+void MeasurementComponent::sendFloat(int number, float value) {
+  if (component_base::ContactDescriptor* c = contact(number)) {
+    c->hasValue = 1, c->valueKind = 1, c->lastReal = value, c->companionText = helpString();
+  }
+  if (isRunning())
+    SendContactValue(number, helpString(), component_base::bitsFromFloat(value), BUS_REAL);
+}
+
+void MeasurementComponent::sendBool(int number, bool value) {
+  if (component_base::ContactDescriptor* c = contact(number)) {
+    c->hasValue = 1, c->valueKind = 0, c->lastInteger = value ? 1 : 0;
+    c->companionText = helpString();
+  }
+  if (isRunning()) SendContactValue(number, helpString(), value ? 1 : 0, BUS_INT);
+}
+
+void MeasurementComponent::sendFloats(int number, std::span<const float> values) {
+  if (!isRunning() || values.empty() || g_arrayDepth >= kMaxArrayDepth) return;
+  if (values.size() > static_cast<std::size_t>(INT32_MAX)) return;
+  ++g_arrayDepth;
+  const LentArray loan(values);
+  const auto count = static_cast<std::int32_t>(values.size());
+  // Indexing, not iterating: a partner may announce links while we deliver.
+  for (std::size_t i = 0; i < partnerLinks().size(); ++i) {
+    const component_base::PartnerLink link = partnerLinks()[i];
+    if (link.ownContact != number || !link.partnerDispatch ||
+        !platform::isWindow(link.partnerWindow))
+      continue;
+    invokeMethod(
+        link.partnerDispatch, dispid::RefreshData2,
+        {Variant::i4(static_cast<std::int32_t>(m_ownWindow)), Variant::i4(link.partnerContact),
+         Variant::text(helpString()), Variant::i4(loan.reference()), Variant::i4(count),
+         Variant::i4(component_base::kArrayFloats)});
+  }
+  --g_arrayDepth;
+}
+
+std::int32_t MeasurementComponent::RefreshData(std::int32_t sender, std::int32_t number,
+                                               const QString& text, std::int32_t value,
+                                               std::int32_t type) {
+  component_base::ContactDescriptor* c = contact(number);
+  if (c && c->side == 1) {
+    switch (type) {
+      case component_base::BUS_INT:
+        c->hasValue = 1, c->valueKind = 0, c->lastInteger = value;
+        onValue(number, value);
+        break;
+      case component_base::BUS_REAL:
+      case component_base::BUS_REAL7:
+      case component_base::BUS_REAL8:
+        c->hasValue = 1, c->valueKind = 1, c->lastReal = component_base::floatFromBits(value);
+        onValue(number, c->lastReal);
+        break;
+      default:
+        break;  // text has no meaning for a measurement input
+    }
+  }
+  return CQovBasicOle::RefreshData(sender, number, text, value, type);
+}
+
+std::int32_t MeasurementComponent::RefreshData2(std::int32_t sender, std::int32_t number,
+                                                const QString& text, std::int32_t arrayRef,
+                                                std::int32_t count, std::int32_t code) {
+  component_base::ContactDescriptor* c = contact(number);
+  if (c && c->side == 1 && code == component_base::kArrayFloats) {
+    const std::span<const float> values = borrowedArray(arrayRef, count);
+    if (!values.empty()) {
+      c->hasValue = 1, c->valueKind = 1, c->lastReal = values.back();
+      onArray(number, values);
+    }
+  }
+  return CQovBasicOle::RefreshData2(sender, number, text, arrayRef, count, code);
+}
+
+}  // namespace measurement

@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+#include <QImage>
+#include <QPainter>
+#include <vector>
+
+#include "scopetrigger.h"
+#include "tracepainter.h"
+
+using namespace measurement;
+
+TEST(ScopeTest, TheScreenStartsAtTheLatestRisingEdgeWithAFullScreenAfterIt) {
+  struct Case {
+    const char* name;
+    std::vector<float> samples;
+    std::size_t points;
+    bool trigger;
+    double level;
+    std::size_t back;
+  };
+  const Case cases[] = {
+      {"free-running shows the newest screen", {0, 1, 0, 1, 0, 1}, 3, false, 0.5, 3},
+      {"the latest edge with room after it", {0, 1, 0, 1, 0, 0, 0}, 3, true, 0.5, 4},
+      {"an edge too near the end is passed over", {0, 1, 0, 0, 0, 0, 1}, 3, true, 0.5, 6},
+      {"a falling edge does not trigger", {1, 1, 0, 0, 0, 0}, 3, true, 0.5, 3},
+      {"reaching the level counts as crossing it", {0, 0.5f, 0.5f, 0.5f, 0.5f}, 3, true, 0.5, 4},
+      {"no edge: free-running", {2, 2, 2, 2, 2}, 3, true, 0.5, 3},
+      {"fewer samples than a screen", {0, 1}, 3, true, 0.5, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(screenStartFromNewest(c.samples, c.points, c.trigger, c.level), c.back);
+  }
+}
+
+// Ten thousand points in a hundred pixels: a one-sample spike still reaches the top.
+TEST(ScopeTest, ADenseTraceKeepsItsPeaksAndStaysInsideItsArea) {
+  QImage image(100, 50, QImage::Format_RGB32);
+  image.fill(Qt::black);
+  std::vector<float> points(10000, 0.f);
+  points[5003] = 1.f;
+  points[7000] = 1e30f;  // off the scale: clipped, not drawn outside
+  points[8000] = NAN;    // skipped
+  {
+    QPainter painter(&image);
+    paintTrace(painter, QRect(0, 0, 100, 50), points, {-1, 1}, Qt::white);
+  }
+  EXPECT_EQ(image.pixel(50, 0), QColor(Qt::white).rgb());
+  EXPECT_EQ(image.pixel(70, 0), QColor(Qt::white).rgb());
+  EXPECT_EQ(image.pixel(20, 0), QColor(Qt::black).rgb());
+  EXPECT_EQ(image.pixel(20, 24), QColor(Qt::white).rgb());  // zero is mid-height
+  EXPECT_EQ(image.pixel(20, 49), QColor(Qt::black).rgb());
+}
