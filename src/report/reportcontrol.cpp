@@ -1,5 +1,7 @@
 #include "report/reportcontrol.h"
 
+#include "component_base/lentarrays.h"
+
 #include <QDir>
 #include <algorithm>
 
@@ -320,13 +322,15 @@ std::int32_t CQovReportCtrl::RefreshData(std::int32_t sender, std::int32_t conta
 }
 
 std::int32_t CQovReportCtrl::RefreshData2(std::int32_t, std::int32_t contact, const QString& text,
-                                          std::int32_t arrayRef, std::int32_t, std::int32_t code) {
+                                          std::int32_t arrayRef, std::int32_t count,
+                                          std::int32_t code) {
   if (contact != 1 || text.isEmpty()) return 0;
-  // The bus hands arrays over as 32-bit references, which cannot address memory in a 64-bit
-  // process: the reference is kept, and the elements come in through recordFloats/recordTexts
-  // once the bus carries arrays the report can reach.
-  if (code == component_base::kArrayFloats) m_lastFloatArray = arrayRef;
-  if (code == component_base::kArrayTexts) m_lastTextArray = arrayRef;
+  // The elements are the sender's, lent for the length of this call (an unknown reference or a
+  // count beyond what was lent gives nothing).
+  if (code == component_base::kArrayFloats)
+    m_values.recordFloats(text, component_base::borrowedFloats(arrayRef, count), numberFormat());
+  else if (code == component_base::kArrayTexts)
+    m_values.recordTexts(text, component_base::borrowedTexts(arrayRef, count));
   return 0;
 }
 

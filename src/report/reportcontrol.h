@@ -52,7 +52,6 @@ class CQovReportCtrl : public component_base::CQovBasicOle {
   std::int32_t m_reportType = kTextReport;
   QString m_folder;
   QChar m_separator = u',';
-  std::int32_t m_lastFloatArray = 0, m_lastTextArray = 0;
   platform::Guid m_specialSenderClass;
   bool m_generating = false;
   std::unique_ptr<ReportUi> m_ui;

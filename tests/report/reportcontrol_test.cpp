@@ -5,6 +5,7 @@
 #include "automation/classregistry.h"
 #include "automation/standarddispids.h"
 #include "component_base/bushost.h"
+#include "component_base/lentarrays.h"
 #include "component_base/qovbasicole.h"
 #include "platform/messagebox.h"
 #include "reportfixture.h"
@@ -223,4 +224,33 @@ TEST_F(ReportControlTest, OnlyPulsesOfOneAreAcknowledged) {
     deliver(partner, contact, QString(), 1, 0);
     EXPECT_EQ(shown(partner), QStringLiteral("0")) << contact;  // "setStatus"
   }
+}
+
+TEST_F(ReportControlTest, ArraysLentByTheSenderAreRecordedElementByElement) {
+  prepare("U=&U/& 1=&1_U/& 3=&3_U/& 4=&4_U/& N=&N/& 2=&2_N/&");
+  put(7, Variant::i4(2));  // numbers are cut to the precision when they are recorded
+  auto deliverArray = [&](const QString& name, std::int32_t reference, std::int32_t count,
+                          std::int32_t code) {
+    invokeMethod(rep(), dispid::RefreshData2,
+                 {Variant::i4(0), Variant::i4(1), Variant::text(name), Variant::i4(reference),
+                  Variant::i4(count), Variant::i4(code)});
+  };
+  const std::vector<float> u{1.5f, 2.25f, 3.f};
+  const std::vector<QString> n{QStringLiteral("альфа"), QStringLiteral("бета")};
+  {
+    const component_base::LentArray loan{std::span<const float>(u)};
+    deliverArray(QStringLiteral("U"), loan.reference(), 3, component_base::kArrayFloats);
+    // A count beyond what was lent, or the other kind of element, records nothing.
+    deliverArray(QStringLiteral("X"), loan.reference(), 4, component_base::kArrayFloats);
+    deliverArray(QStringLiteral("Y"), loan.reference(), 3, component_base::kArrayTexts);
+  }
+  {
+    const component_base::LentArray loan{std::span<const QString>(n)};
+    deliverArray(QStringLiteral("N"), loan.reference(), 2, component_base::kArrayTexts);
+  }
+  deliverArray(QStringLiteral("Z"), 1, 1, component_base::kArrayFloats);  // the loan has ended
+  deliver(0, 2, QStringLiteral("arrays"), 0, 4);
+  deliver(0, 3, QString(), 1, 0);
+  EXPECT_EQ(read(QStringLiteral("arrays.txt")),
+            kBom + "U=3 1=1,5 3=3 4=&4_U/& N=бета 2=бета");
 }
