@@ -48,6 +48,10 @@ class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
   void switchActiveInterface();
   bool compileMode() const { return m_compileMode; }
   void setCompileMode(bool on) { m_compileMode = on; }
+  // The run command in compile mode: save, build the standalone program, offer to start it.
+  void buildStandaloneProgram();
+  // The program the last build's question started (empty when the answer was No).
+  const QString& startedProgram() const { return m_startedProgram; }
   bool isPaneVisible(int command) const;
   void togglePane(int command);
   void repaintPages();
@@ -98,6 +102,7 @@ class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
   void applyStandaloneFrameRules();
 
   bool m_compileMode = false;
+  QString m_startedProgram;
   std::unique_ptr<CommandTable> m_commands;
   std::map<int, QDockWidget*> m_panes;
   class Ribbon* m_ribbon = nullptr;
