@@ -20,7 +20,7 @@ namespace {
 class CompileTest : public WindowProjectTest {
  protected:
   QTemporaryDir dir;
-  QString project = dir.filePath(QStringLiteral("Plan.SDX"));
+  QString project = dir.filePath(QStringLiteral("Plan.sdx"));
 
   void SetUp() override {
     WindowProjectTest::SetUp();
@@ -29,8 +29,8 @@ class CompileTest : public WindowProjectTest {
     ASSERT_TRUE(open(project));
     frame->setCompileMode(true);
   }
-  const MessageBoxRecord* question() const {
-    for (const MessageBoxRecord& box : platform::recordedMessageBoxes())
+  const platform::MessageBoxRecord* question() const {
+    for (const platform::MessageBoxRecord& box : platform::recordedMessageBoxes())
       if (box.flags & platform::MB_YESNO) return &box;
     return nullptr;
   }

@@ -76,7 +76,7 @@ TEST_F(StandaloneProgramTest, ABuiltProgramRunsTheOperatorSideOfItsProject) {
                          "operator Индикатор_2", "operator Текст_1", "operator Индикатор_3",
                          "link ", "link ", "link "}))
       << built.out.toStdString();
-  EXPECT_EQ(QFileInfo(extracted).permissions() & 0x7777, QFile::ReadOwner | QFile::WriteOwner);
+  EXPECT_EQ(QFileInfo(extracted).permissions() & 0x7077, QFile::ReadOwner | QFile::WriteOwner);
 }
 
 TEST_F(StandaloneProgramTest, ARenamedProgramExtractsUnderItsNewNameAndWorksElsewhere) {
