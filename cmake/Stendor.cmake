@@ -14,6 +14,9 @@ endfunction()
 function(stendor_add_library name kind)
   add_library(${name} ${kind} ${ARGN})
   stendor_target_warnings(${name})
+  if(kind STREQUAL "SHARED")
+    set_property(GLOBAL APPEND PROPERTY STENDOR_SHARED_LIBRARIES ${name})
+  endif()
 endfunction()
 
 # A program of ours: stendor_add_executable(name sources…).
@@ -26,6 +29,7 @@ endfunction()
 function(stendor_add_module name)
   add_library(${name} MODULE ${ARGN})
   stendor_target_warnings(${name})
+  set_property(GLOBAL APPEND PROPERTY STENDOR_MODULES ${name})
   set_target_properties(${name} PROPERTIES
     LIBRARY_OUTPUT_DIRECTORY ${STENDOR_MODULE_DIR}
     PREFIX ""

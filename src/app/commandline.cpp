@@ -1,52 +1,125 @@
 #include "app/commandline.h"
 
-#include "app/argumentreader.h"
+#include <QCommandLineParser>
 
 namespace app {
 
-bool CommandLine::headlessMode() const {
-  return headless || setup || !dumpFile.isEmpty() || !convertIn.isEmpty() || !runFile.isEmpty();
+namespace {
+
+struct Options {
+  QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
+                          QStringLiteral("Show this list of options.")};
+  QCommandLineOption version{QStringLiteral("version"), QStringLiteral("Print the version.")};
+  QCommandLineOption headless{QStringLiteral("headless"),
+                              QStringLiteral("Work without a window or a display.")};
+  QCommandLineOption setup{QStringLiteral("setup"),
+                           QStringLiteral("Set up STENDOR_HOME and register the modules.")};
+  QCommandLineOption dump{QStringLiteral("dump"),
+                          QStringLiteral("Print the project FILE (or the run's end) as JSON.")};
+  QCommandLineOption run{QStringLiteral("run"), QStringLiteral("Run a project for --for MS."),
+                         QStringLiteral("FILE")};
+  QCommandLineOption runFor{QStringLiteral("for"),
+                            QStringLiteral("How long --run (or a built program) runs."),
+                            QStringLiteral("MS")};
+  QCommandLineOption convert{QStringLiteral("convert"),
+                             QStringLiteral("Read project IN and write it to OUT."),
+                             QStringLiteral("IN OUT")};
+  QCommandLineOption render{QStringLiteral("render"),
+                            QStringLiteral("Draw a page as a picture: PAGE OUT.png FILE …")};
+  QCommandLineOption screenshot{QStringLiteral("screenshot"),
+                                QStringLiteral("Save a picture of the main window, then quit."),
+                                QStringLiteral("OUT.png")};
+  QCommandLineOption quitAfter{QStringLiteral("quit-after"),
+                               QStringLiteral("When --screenshot takes its picture."),
+                               QStringLiteral("MS")};
+  QCommandLineOption build{QStringLiteral("build"),
+                           QStringLiteral("Build the standalone program of a project."),
+                           QStringLiteral("FILE")};
+
+  void addTo(QCommandLineParser& parser) const {
+    parser.setApplicationDescription(
+        QStringLiteral("Stendor: a SCADA and visual-programming environment."));
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QStringLiteral("A project (.sdx) to open."),
+                                 QStringLiteral("[FILE]"));
+    parser.addOptions({help, version, headless, setup, dump, run, runFor, convert, render,
+                       screenshot, quitAfter, build});
+  }
+};
+
+bool readCount(const QCommandLineParser& parser, const QCommandLineOption& option, int& out,
+               QString& error) {
+  if (!parser.isSet(option)) return true;
+  bool ok = false;
+  out = parser.value(option).toInt(&ok);
+  if (ok && out >= 0) return true;
+  error = QStringLiteral("--") + option.names().constLast() +
+          QStringLiteral(" needs a number of milliseconds");
+  return false;
 }
 
-CommandLine parseCommandLine(const QStringList& arguments) {
+}  // namespace
+
+bool CommandLine::headlessMode() const {
+  return headless || setup || !dumpFile.isEmpty() || !convertIn.isEmpty() || !runFile.isEmpty() ||
+         !buildFile.isEmpty() || runEmbedded;
+}
+
+CommandLine parseCommandLine(const QStringList& arguments, bool embeddedProject) {
   CommandLine cl;
-  ArgumentReader in(arguments);
-  while (!in.atEnd()) {
-    const QString& a = in.take();
-    if (a == u"--render") {
-      // Pictures are stendor-render's: everything after --render is its command line.
-      cl.render = true;
-      cl.renderArguments = in.rest();
-      break;
-    } else if (a == u"--headless") {
-      cl.headless = true;
-    } else if (a == u"--setup") {
-      cl.setup = true;
-    } else if (a == u"--dump") {
-      // After --run, --dump takes no file: the running project is dumped after the stop.
-      if (!cl.runFile.isEmpty())
-        cl.dumpFile = cl.runFile;
-      else
-        in.text(cl.dumpFile, QStringLiteral("--dump needs a project file"));
-    } else if (a == u"--run") {
-      in.text(cl.runFile, QStringLiteral("--run needs a project file"));
-    } else if (a == u"--for") {
-      in.count(cl.runForMs, QStringLiteral("--for needs a number of milliseconds"));
-    } else if (a == u"--screenshot") {
-      in.text(cl.screenshotFile, QStringLiteral("--screenshot needs a file"));
-    } else if (a == u"--quit-after") {
-      in.count(cl.quitAfterMs, QStringLiteral("--quit-after needs a number of milliseconds"));
-    } else if (a == u"--convert") {
-      const QString reason = QStringLiteral("--convert needs an input and an output file");
-      in.text(cl.convertIn, reason) && in.text(cl.convertOut, reason);
-    } else if (a.startsWith(u"--")) {
-      in.fail(QStringLiteral("unknown option ") + a);
-    } else {
-      cl.projectFile = a;
-    }
+  // Pictures are stendor-render's: everything after --render is its command line.
+  const qsizetype renderAt = arguments.indexOf(QStringLiteral("--render"));
+  if (renderAt > 0) {
+    cl.render = true;
+    cl.renderArguments = arguments.mid(renderAt + 1);
   }
-  cl.error = in.error();
+  const Options o;
+  QCommandLineParser parser;
+  o.addTo(parser);
+  if (!parser.parse(renderAt > 0 ? arguments.mid(0, renderAt) : arguments)) {
+    cl.error = parser.errorText();
+    return cl;
+  }
+  cl.help = parser.isSet(o.help);
+  cl.version = parser.isSet(o.version);
+  cl.headless = parser.isSet(o.headless);
+  cl.setup = parser.isSet(o.setup);
+  cl.runFile = parser.value(o.run);
+  cl.screenshotFile = parser.value(o.screenshot);
+  cl.buildFile = parser.value(o.build);
+  if (!readCount(parser, o.runFor, cl.runForMs, cl.error) ||
+      !readCount(parser, o.quitAfter, cl.quitAfterMs, cl.error))
+    return cl;
+  QStringList files = parser.positionalArguments();
+  auto takeFile = [&files](QString& out) {
+    if (files.isEmpty()) return false;
+    out = files.takeFirst();
+    return true;
+  };
+  if (parser.isSet(o.convert)) {
+    cl.convertIn = parser.value(o.convert);
+    if (!takeFile(cl.convertOut))
+      cl.error = QStringLiteral("--convert needs an input and an output file");
+  }
+  cl.runEmbedded = embeddedProject && cl.runFile.isEmpty() && parser.isSet(o.runFor);
+  if (parser.isSet(o.dump)) {
+    // After --run, --dump takes no file: the running project is dumped after the stop.
+    if (!cl.runFile.isEmpty() || cl.runEmbedded)
+      cl.dumpAfterRun = true, cl.dumpFile = cl.runFile;
+    else if (!takeFile(cl.dumpFile))
+      cl.error = QStringLiteral("--dump needs a project file");
+  }
+  takeFile(cl.projectFile);
+  if (cl.error.isEmpty() && !files.isEmpty())
+    cl.error = QStringLiteral("more than one project file: ") + files.join(u' ');
   return cl;
+}
+
+QString commandLineHelp() {
+  QCommandLineParser parser;
+  Options().addTo(parser);
+  // Without an application object the parser cannot name the program.
+  return parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("stendor"));
 }
 
 }  // namespace app

@@ -1,5 +1,5 @@
 #pragma once
-// The program's command line.
+// The program's command line, read through one QCommandLineParser.
 
 #include <QString>
 #include <QStringList>
@@ -13,17 +13,25 @@ struct CommandLine {
   QString convertIn, convertOut;  // --convert IN OUT
   QString runFile;                // --run FILE --for MS
   int runForMs = 0;
-  QString screenshotFile;  // --screenshot OUT.png [--quit-after MS]
+  bool runEmbedded = false;   // a built program's --for MS: its own project runs
+  bool dumpAfterRun = false;  // --dump after a run: the project as the run left it
+  QString screenshotFile;     // --screenshot OUT.png [--quit-after MS]
   int quitAfterMs = 1500;
-  QString projectFile;  // a project to open at start
-  bool render = false;         // --render …: a picture, drawn by stendor-render
+  QString buildFile;            // --build FILE: the standalone program of FILE
+  QString projectFile;          // a project to open at start
+  bool render = false;          // --render …: a picture, drawn by stendor-render
   QStringList renderArguments;  // what follows --render
-  QString error;                // non-empty when the arguments make no sense
+  bool help = false, version = false;
+  QString error;  // non-empty when the arguments make no sense
 
   // Modes that show no window: they run without a display and never wait on a message box.
   bool headlessMode() const;
 };
 
-CommandLine parseCommandLine(const QStringList& arguments);
+// `embeddedProject`: the program carries a project, so --for and --dump need no file.
+CommandLine parseCommandLine(const QStringList& arguments, bool embeddedProject = false);
+
+// The text of --help: every option, one line each.
+QString commandLineHelp();
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #include "app/commandlineproject.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <cstdio>
 
 #include "project/projectloader.h"
@@ -18,6 +19,17 @@ void printError(const QString& path, const QString& reason) {
 }
 
 }  // namespace
+
+bool commandLineFileReadable(const QString& path) {
+  const QFileInfo file(path);
+  if (!file.exists())
+    printError(path, QStringLiteral("нет такого файла"));
+  else if (!file.isFile() || !file.isReadable())
+    printError(path, QStringLiteral("файл не читается"));
+  else
+    return true;
+  return false;
+}
 
 bool openCommandLineProject(project::ProjectHost& host, const QString& path) {
   project::projectState().projectPath = path;

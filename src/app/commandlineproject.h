@@ -14,6 +14,9 @@ namespace app {
 // "stendor: <path>: <reason>" to stderr.
 bool openCommandLineProject(project::ProjectHost& host, const QString& path);
 
+// True when the file is a readable regular file; when not, prints "stendor: <path>: <reason>".
+bool commandLineFileReadable(const QString& path);
+
 // --convert IN OUT: saves OUT only when IN was read, so that a missing or broken input never
 // replaces OUT with an empty project. Returns the exit status (0 when OUT was written, else 1).
 int convertProject(project::ProjectHost& host, const QString& in, const QString& out);

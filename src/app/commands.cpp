@@ -107,7 +107,13 @@ CommandTable::CommandTable(CMainFrame& f) : m_frame(f) {
        {},
        [this] { m_frame.switchActiveInterface(); }});
   add({32776, QStringLiteral("Запустить проект"), QStringLiteral("F5"), [] { return hasPages(); },
-       [] { return running(); }, [this] { m_frame.runCommand(); }});
+       [] { return running(); },
+       [this] {
+         if (m_frame.compileMode() && !running())
+           m_frame.buildStandaloneProgram();
+         else
+           m_frame.runCommand();
+       }});
   add({32837,
        QStringLiteral("Cкомпилировать в *.EXE"),
        {},

@@ -76,10 +76,14 @@ void Host::onFrameTimer(platform::UINT id) {
     case timer::kChannels:
       runtime::RefreshAllChannelConsumers();
       break;
-    case timer::kPageCheck:
     case timer::kStandaloneStart:
-    case timer::kAutosave:
+      startStandaloneProject();
+      break;
     case timer::kDde:
+      noticeParentWindow();
+      break;
+    case timer::kPageCheck:
+    case timer::kAutosave:
       // Page checks, the standalone start and autosave come with their own work.
       break;
     default:
@@ -173,10 +177,11 @@ void Host::openProjectMessage(platform::WPARAM wParam) {
   if (wParam == 0) discardProject();
   if (!m_libraryLoaded) loadLibrary();
   const QString path = project::projectState().projectPath;
-  const bool opened = project::OpenProject(*this, path);
+  const bool opened = project::OpenProject(*this, path, m_startedStandalone);
   if (wParam != 0) return;
   if (opened) feedback().noteOpenedFile(path);
   feedback().updateTitle();
+  if (m_startedStandalone) runStandaloneProject();
   const bool scrollLines =
       platform::profile::getInt(QString::fromLatin1(platform::profile::kSettingsSection),
                                 QStringLiteral("bScrollLines"), 0) != 0;

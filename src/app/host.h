@@ -58,6 +58,7 @@ class Host : public platform::MessageTarget,
   bool isRunning() const;
   // Set for the standalone start: a standalone run cannot be stopped.
   void setStartedStandalone(bool standalone) { m_startedStandalone = standalone; }
+  bool startedStandalone() const { return m_startedStandalone; }
 
   std::int64_t storedValue() const { return m_storedValue; }
   // The data server, automation or the window asked the program to close.
@@ -120,6 +121,12 @@ class Host : public platform::MessageTarget,
   void stopServerWatch();
   void onUnitEvent(int unitId, automation::DISPID dispid);
   void openProjectMessage(platform::WPARAM wParam);
+  // Timer 23: a built program opens the project it carries (standalonestart.cpp).
+  void startStandaloneProject();
+  // After that project opened: timer 31, the run, the window.
+  void runStandaloneProject();
+  // Timer 31: the notice to a window that embeds ours.
+  void noticeParentWindow();
   void startComponents();
   void stopComponents();
   void connectUnits();

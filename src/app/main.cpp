@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "app/commandline.h"
+#include "app/commandlineproject.h"
+#include "app/compilecommand.h"
 #include "app/headlessrun.h"
 #include "app/mainframe.h"
 #include "app/setup.h"
@@ -19,6 +21,7 @@
 #include "platform/runmode.h"
 #include "platform/widgets/qtmessagebox.h"
 #include "project/projectstate.h"
+#include "standalone/embeddedstart.h"
 
 namespace {
 
@@ -31,6 +34,13 @@ QStringList argumentList(int argc, char** argv) {
   QStringList list;
   for (int i = 0; i < argc; ++i) list << QString::fromLocal8Bit(argv[i]);
   return list;
+}
+
+// The program's own file, as written on disk.
+QString programFile() {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? QString() : QString::fromStdString(self.string());
 }
 
 // Pictures need OSMesa ahead of the system GL, which only a program of their own can promise.
@@ -50,15 +60,24 @@ int startRenderer(const QStringList& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Whether this program carries a project is decided from its own file, before anything else.
+  standalone::setEmbeddedStart(standalone::detectEmbeddedProject(programFile()));
+  const standalone::EmbeddedStart& embedded = standalone::embeddedStart();
+
   // The arguments are read once, before Qt starts: whether there is a window decides the platform.
-  const app::CommandLine cl = app::parseCommandLine(argumentList(argc, argv));
+  app::CommandLine cl = app::parseCommandLine(argumentList(argc, argv), embedded.standalone);
   if (!cl.error.isEmpty()) {
     printUtf8(stderr, QStringLiteral("stendor: ") + cl.error +
-                          QStringLiteral("\nusage: stendor [--headless] [--setup] [--dump FILE] "
-                                         "[--convert IN OUT] [--run FILE --for MS [--dump]] "
-                                         "[--screenshot OUT.png [--quit-after MS]] "
-                                         "[--render PAGE OUT.png FILE ...] [PROJECT.sdx]\n"));
+                          QStringLiteral(" (usage: stendor --help)\n"));
     return 2;
+  }
+  if (cl.help) {
+    printUtf8(stdout, app::commandLineHelp());
+    return 0;
+  }
+  if (cl.version) {
+    printUtf8(stdout, QStringLiteral("stendor " STENDOR_VERSION "\n"));
+    return 0;
   }
   if (cl.render) return startRenderer(cl.renderArguments);
   // Headless runs never need a display, nor a session's runtime folder (Qt asks for one).
@@ -72,7 +91,13 @@ int main(int argc, char** argv) {
   }
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Stendor2"));
+  QApplication::setApplicationVersion(QStringLiteral(STENDOR_VERSION));
   platform::setHeadless(cl.headlessMode());
+  if (embedded.standalone) {
+    project::ProjectState& state = project::projectState();
+    state.standaloneMode = true;
+    state.compileParams = embedded.params;
+  }
 
   if (cl.setup) {
     const app::SetupResult r = app::runSetup();
@@ -86,38 +111,50 @@ int main(int argc, char** argv) {
   // As an installer would: a fresh STENDOR_HOME works without a separate setup step.
   app::runSetup();
 
-  // A standalone program runs once per executable name (the main program is exempt). Standalone
-  // mode itself is decided by the standalone start.
+  platform::QtMessageBoxPresenter presenter;
+  if (!platform::isHeadless()) platform::setMessageBoxPresenter(&presenter);
+  for (const QString& message : embedded.messages) platform::messageBox(message);
+
+  // A standalone program runs once per executable name (the main program is exempt).
   app::SingleInstance instance;
-  if (project::projectState().standaloneMode) {
-    const QString name = QFileInfo(QApplication::applicationFilePath()).fileName();
+  if (embedded.standalone) {
+    const QString name = QFileInfo(embedded.executablePath).fileName();
     if (app::SingleInstance::isLimited(name) && !instance.acquire(name)) {
       platform::messageBox(QStringLiteral("Нельзя запустить ещё одну копию проекта."));
       return 0;
     }
   }
 
-  platform::QtMessageBoxPresenter presenter;
-  if (!platform::isHeadless()) platform::setMessageBoxPresenter(&presenter);
-
+  if (!cl.buildFile.isEmpty()) return app::buildFromCommandLine(cl.buildFile);
+  if (cl.runEmbedded) {
+    cl.runFile = standalone::startFile(embedded.extractedPath);
+    if (cl.dumpAfterRun) cl.dumpFile = cl.runFile;
+  }
   if (app::isHeadlessMode(cl)) {
     QString output;
     const int code = app::runHeadlessMode(cl, output);
     printUtf8(stdout, output);
     return code;
   }
+  // A file named for the headless frame must be there: a script hears why not.
+  if (platform::isHeadless() && !cl.projectFile.isEmpty() &&
+      !app::commandLineFileReadable(cl.projectFile))
+    return 1;
 
   app::CMainFrame frame;
   if (!frame.create()) return 1;
 
-  // A file given on the command line opens through the document, as the shell would open it.
-  if (!cl.projectFile.isEmpty())
-    frame.openDocument(cl.projectFile);
-  else
-    frame.newPage();
+  // A file given on the command line opens through the document, as the shell would open it. A
+  // built program opens its own project once the window exists (timer 23).
+  if (!embedded.standalone) {
+    if (!cl.projectFile.isEmpty())
+      frame.openDocument(cl.projectFile);
+    else
+      frame.newPage();
+  }
   frame.updateTitle();
   if (platform::isHeadless()) return 0;
-  frame.show();
+  if (!embedded.standalone) frame.show();
   if (!cl.screenshotFile.isEmpty()) {
     // Once the window is shown and the project open: a picture of the main window, then quit.
     QTimer::singleShot(cl.quitAfterMs, &frame, [&frame, file = cl.screenshotFile] {

@@ -19,6 +19,7 @@
 #include "project/pagerecord.h"
 #include "project/projectstate.h"
 #include "project/projectwriter.h"
+#include "standalone/embeddedstart.h"
 #include "views/childframe.h"
 
 namespace app {
@@ -160,7 +161,10 @@ void CMainFrame::onFileSaveAs() {
 }
 
 QString CMainFrame::windowTitleText() const {
-  return QStringLiteral("SCADA-система STENDOR") + u' ' + project::projectState().projectPath;
+  // A built program names itself, not the temporary copy of its project.
+  return QStringLiteral("SCADA-система STENDOR") + u' ' +
+         (startedStandalone() ? standalone::embeddedStart().executablePath
+                              : project::projectState().projectPath);
 }
 
 void CMainFrame::updateTitle() {

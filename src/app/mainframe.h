@@ -49,6 +49,10 @@ class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
   void switchActiveInterface();
   bool compileMode() const { return m_compileMode; }
   void setCompileMode(bool on) { m_compileMode = on; }
+  // The run command in compile mode: save, build the standalone program, offer to start it.
+  void buildStandaloneProgram();
+  // The program the last build's question started (empty when the answer was No).
+  const QString& startedProgram() const { return m_startedProgram; }
   bool isPaneVisible(int command) const;
   void togglePane(int command);
   void repaintPages();
@@ -99,6 +103,7 @@ class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
   void applyStandaloneFrameRules();
 
   bool m_compileMode = false;
+  QString m_startedProgram;
   std::unique_ptr<CommandTable> m_commands;
   std::unique_ptr<WakeTicker> m_commandTicker;  // the 250 ms update of the ribbon's states
   std::map<int, QDockWidget*> m_panes;

@@ -1,6 +1,7 @@
 #include "app/projectdump.h"
 
 #include "app/jsonwriter.h"
+#include "automation/dispatchcall.h"
 #include "platform/messagebox.h"
 #include "project/common.h"
 #include "project/pagerecord.h"
@@ -99,6 +100,10 @@ QString dumpProject(const JournalEntries& journal, const DumpOptions& options) {
     w.key("sortIndex").value(r.sortIndex).key("isDebug").value(r.isDebug != 0);
     w.key("twin").value(common.findTwin(i));
     writeContacts(w, r, options);
+    // A built program keeps only the operator twins: what their faces show is where its values
+    // are seen.
+    if (options.withValues && r.isOperatorView && r.dispatch())
+      w.key("shown").value(automation::getTextProperty(r.dispatch(), 2));
     if (r.isLink) {
       const project::LinkData& l = r.link;
       w.key("link").beginObject();

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <cstdio>
+#include <cstring>
 
 #include "app/mainframe.h"
 #include "app/offscreenrender.h"
@@ -12,7 +13,31 @@
 #include "project/projectloader.h"
 #include "project/projectstate.h"
 
+namespace {
+
+constexpr const char* kRenderHelp =
+    "Usage: stendor-render PAGE OUT.png FILE [options]\n"
+    "The design view of page PAGE (from 0) of project FILE as a PNG picture, without a display.\n"
+    "\n"
+    "Options:\n"
+    "  --zoom Z      Zoom of the view (0.0625 ... 5).\n"
+    "  --pan X Y     Scroll position in pixels.\n"
+    "  --size W H    Size of the picture in pixels.\n"
+    "  -h, --help    Show this list of options.\n"
+    "  --version     Print the version.\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  // Asked alone, help and the version need no platform at all.
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(kRenderHelp, stdout);
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::puts("stendor-render " STENDOR_VERSION);
+    return 0;
+  }
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   // The arguments are checked before anything is loaded: a bad one costs no time and no memory.

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "automation/classregistry.h"
 #include "platform/registrystore.h"
@@ -11,7 +12,10 @@
 namespace app {
 
 QString bundledModuleFolder() {
-  return QCoreApplication::applicationDirPath() + QStringLiteral("/../modules");
+  // The build tree keeps the modules beside bin/, an installation under lib/stendor/.
+  const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/../modules");
+  if (QFileInfo(beside).isDir()) return beside;
+  return QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/stendor/modules");
 }
 
 QString bundledDataFolder() {

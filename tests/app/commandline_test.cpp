@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include "app/commandline.h"
+#include "support/programrun.h"
 
 using app::parseCommandLine;
 
@@ -62,4 +64,57 @@ TEST(CommandLine, EverythingAfterRenderIsTheRenderersCommandLine) {
   EXPECT_TRUE(cl.error.isEmpty());
   EXPECT_TRUE(cl.render);
   EXPECT_EQ(cl.renderArguments, (QStringList{"0", "o.png", "d.sdx", "--size", "80", "50"}));
+}
+
+TEST(CommandLine, ABuiltProgramRunsItsOwnProjectWithForAndDump) {
+  const auto built = parseCommandLine({"plant.exe", "--headless", "--for", "2000", "--dump"}, true);
+  EXPECT_TRUE(built.error.isEmpty()) << built.error.toStdString();
+  EXPECT_TRUE(built.runEmbedded);
+  EXPECT_TRUE(built.dumpAfterRun);
+  EXPECT_TRUE(built.headlessMode());
+  // The editor has no project of its own: --dump wants a file.
+  EXPECT_FALSE(
+      parseCommandLine({"stendor", "--headless", "--for", "2000", "--dump"}).error.isEmpty());
+  EXPECT_EQ(parseCommandLine({"stendor", "--headless", "--build", "p.sdx"}).buildFile,
+            QStringLiteral("p.sdx"));
+}
+
+TEST(CommandLine, TheProgramAnswersHelpVersionAndBadArgumentsAsScriptsExpect) {
+  const struct {
+    QStringList arguments;
+    int exitCode;
+    const char* out;  // contained in stdout
+    const char* err;  // contained in stderr, which is then one line
+  } cases[] = {
+      {{"--version"}, 0, "stendor " STENDOR_VERSION "\n", ""},
+      {{"--bogus"}, 2, "", "bogus"},
+      {{"--headless", "--for"}, 2, "", "for"},
+      {{"--headless", "/nonexistent/plan.sdx"}, 1, "", "/nonexistent/plan.sdx: "},
+      {{"--headless", "--build", "/nonexistent/plan.sdx"}, 1, "", "/nonexistent/plan.sdx: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+    const testsupport::ProgramRun r =
+        testsupport::runProgram(QStringLiteral(STENDOR_EXECUTABLE), c.arguments);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(c.out)) << r.out.toStdString();
+    EXPECT_TRUE(r.err.contains(c.err)) << r.err.toStdString();
+    if (*c.err) {
+      EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+    }
+  }
+  // --help: every option on a line of its own, with what it does.
+  const testsupport::ProgramRun help =
+      testsupport::runProgram(QStringLiteral(STENDOR_EXECUTABLE), {"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  const QStringList lines = QString::fromUtf8(help.out).split(u'\n');
+  for (const char* option : {"--headless", "--dump", "--run", "--for", "--convert", "--render",
+                             "--screenshot", "--setup", "--build", "--version", "--help"}) {
+    const auto line = std::find_if(lines.begin(), lines.end(), [&](const QString& l) {
+      return l.trimmed().startsWith(QString::fromUtf8(option)) ||
+             l.trimmed().startsWith(QStringLiteral("-h, ") + QString::fromUtf8(option));
+    });
+    ASSERT_NE(line, lines.end()) << option;
+    EXPECT_GT(line->simplified().count(u' '), 1) << line->toStdString();
+  }
 }

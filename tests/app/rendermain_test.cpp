@@ -93,3 +93,13 @@ TEST(RenderCommandLineTest, DrawsAtTheBoundsItAccepts) {
 }
 
 }  // namespace
+
+TEST(RenderCommandLineTest, AnswersHelpAndVersion) {
+  const RenderRun help = render({"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  for (const char* option : {"--zoom", "--pan", "--size", "--version"})
+    EXPECT_TRUE(help.out.contains(option)) << option;
+  const RenderRun version = render({"--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_TRUE(version.out.startsWith("stendor-render ")) << version.out.toStdString();
+}

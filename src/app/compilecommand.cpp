@@ -1,0 +1,82 @@
+// Building a standalone program: the run command in compile mode, and --build.
+
+#include "app/compilecommand.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTimer>
+#include <cstdio>
+
+#include "app/mainframe.h"
+#include "platform/messagebox.h"
+#include "platform/runmode.h"
+#include "project/projectstate.h"
+#include "standalone/builder.h"
+
+namespace app {
+
+namespace {
+
+void printLine(FILE* out, const QString& text) {
+  const QByteArray bytes = (text + u'\n').toUtf8();
+  std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), out);
+}
+
+standalone::BuildOutcome build(const QString& projectFile) {
+  return standalone::buildExecutable(QCoreApplication::applicationFilePath(), projectFile,
+                                     standalone::kCopySettleMs, waitPainting);
+}
+
+}  // namespace
+
+void waitPainting(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+int buildFromCommandLine(const QString& projectFile) {
+  const QFileInfo file(projectFile);
+  if (!file.isFile() || !file.isReadable()) {
+    printLine(stderr, QStringLiteral("stendor: ") + projectFile +
+                          QStringLiteral(": нет такого файла или он не читается"));
+    return 1;
+  }
+  const standalone::BuildOutcome outcome = build(projectFile);
+  for (const QString& m : outcome.messages) printLine(stderr, QStringLiteral("stendor: ") + m);
+  if (outcome.result == standalone::BuildOutcome::Result::Built) {
+    printLine(stdout, outcome.target);
+    return 0;
+  }
+  if (outcome.result == standalone::BuildOutcome::Result::NotCopied)
+    printLine(stderr,
+              QStringLiteral("stendor: ") + outcome.target + QStringLiteral(": не записан"));
+  return 1;
+}
+
+void CMainFrame::buildStandaloneProgram() {
+  project::ProjectState& state = project::projectState();
+  if (!state.projectPath.isEmpty() && QFileInfo::exists(state.projectPath))
+    onFileSave();
+  else
+    onFileSaveAs();
+  const QString projectPath = state.projectPath;
+  if (projectPath.isEmpty() || !QFileInfo::exists(projectPath)) return;
+  const standalone::BuildOutcome outcome = build(projectPath);
+  state.running = false;
+  for (const QString& m : outcome.messages) platform::messageBox(m);
+  if (outcome.result != standalone::BuildOutcome::Result::Built) return;
+  const int answer = platform::messageBox(
+      QStringLiteral("Подготовлен исполняемый модуль программы: ") + outcome.target +
+          QStringLiteral(", Запустить программу?"),
+      QStringLiteral("Внимание"), platform::MB_YESNO | platform::MB_ICONQUESTION);
+  if (answer != platform::IDYES) return;
+  m_startedProgram = outcome.target;
+  if (!platform::isHeadless())
+    QProcess::startDetached(outcome.target, {}, QFileInfo(projectPath).absolutePath());
+}
+
+}  // namespace app
