@@ -36,6 +36,15 @@ struct Options {
                            QStringLiteral("Build the standalone program of a project."),
                            QStringLiteral("FILE")};
 
+  QCommandLineOption automation{
+      QStringLiteral("automation"),
+      QStringLiteral("Start for automation: the main window without a page, driven over D-Bus.")};
+  QCommandLineOption registerServer{
+      QStringLiteral("register"),
+      QStringLiteral("Let the session bus start Stendor for automation clients, then exit.")};
+  QCommandLineOption unregisterServer{QStringLiteral("unregister"),
+                                      QStringLiteral("Undo --register, then exit.")};
+
   void addTo(QCommandLineParser& parser) const {
     parser.setApplicationDescription(
         QStringLiteral("Stendor: a SCADA and visual-programming environment."));
@@ -43,7 +52,7 @@ struct Options {
                                  QStringLiteral("A project (.sdx) to open."),
                                  QStringLiteral("[FILE]"));
     parser.addOptions({help, version, headless, setup, dump, run, runFor, convert, render,
-                       screenshot, quitAfter, build});
+                       screenshot, quitAfter, build, automation, registerServer, unregisterServer});
   }
 };
 
@@ -62,7 +71,7 @@ bool readCount(const QCommandLineParser& parser, const QCommandLineOption& optio
 
 bool CommandLine::headlessMode() const {
   return headless || setup || !dumpFile.isEmpty() || !convertIn.isEmpty() || !runFile.isEmpty() ||
-         !buildFile.isEmpty() || runEmbedded;
+         !buildFile.isEmpty() || runEmbedded || registerServer || unregisterServer;
 }
 
 CommandLine parseCommandLine(const QStringList& arguments, bool embeddedProject) {
@@ -84,6 +93,9 @@ CommandLine parseCommandLine(const QStringList& arguments, bool embeddedProject)
   cl.version = parser.isSet(o.version);
   cl.headless = parser.isSet(o.headless);
   cl.setup = parser.isSet(o.setup);
+  cl.automation = parser.isSet(o.automation);
+  cl.registerServer = parser.isSet(o.registerServer);
+  cl.unregisterServer = parser.isSet(o.unregisterServer);
   cl.runFile = parser.value(o.run);
   cl.screenshotFile = parser.value(o.screenshot);
   cl.buildFile = parser.value(o.build);

@@ -22,6 +22,8 @@ struct CommandLine {
   bool render = false;          // --render …: a picture, drawn by stendor-render
   QStringList renderArguments;  // what follows --render
   bool help = false, version = false;
+  bool automation = false;  // --automation: started for an automation client
+  bool registerServer = false, unregisterServer = false;  // --register, --unregister
   QString error;  // non-empty when the arguments make no sense
 
   // Modes that show no window: they run without a display and never wait on a message box.

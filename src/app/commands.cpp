@@ -106,8 +106,8 @@ CommandTable::CommandTable(CMainFrame& f) : m_frame(f) {
        [this] { return m_frame.activePage() != nullptr; },
        {},
        [this] { m_frame.switchActiveInterface(); }});
-  add({32776, QStringLiteral("Запустить проект"), QStringLiteral("F5"), [] { return hasPages(); },
-       [] { return running(); },
+  add({32776, QStringLiteral("Запустить проект"), QStringLiteral("F5"),
+       [this] { return hasPages() && !m_frame.startedForAutomation(); }, [] { return running(); },
        [this] {
          if (m_frame.compileMode() && !running())
            m_frame.buildStandaloneProgram();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/automationdocument.h"
 #include "app/commandline.h"
 #include "app/commandlineproject.h"
 #include "app/compilecommand.h"
@@ -21,6 +22,8 @@
 #include "platform/runmode.h"
 #include "platform/widgets/qtmessagebox.h"
 #include "project/projectstate.h"
+#include "remote/dbus/documentservice.h"
+#include "remote/dbus/servicefile.h"
 #include "standalone/embeddedstart.h"
 
 namespace {
@@ -108,6 +111,19 @@ int main(int argc, char** argv) {
     return r.ok ? 0 : 1;
   }
 
+  if (cl.registerServer || cl.unregisterServer) {
+    QString why;
+    const bool ok = cl.registerServer ? remote::installServiceFile(programFile(), &why)
+                                      : remote::removeServiceFile();
+    if (ok)
+      printUtf8(stdout, (cl.registerServer ? QStringLiteral("registered ")
+                                           : QStringLiteral("unregistered ")) +
+                            remote::serviceFilePath() + u'\n');
+    else
+      printUtf8(stderr, QStringLiteral("stendor: ") + why + u'\n');
+    return ok ? 0 : 1;
+  }
+
   // As an installer would: a fresh STENDOR_HOME works without a separate setup step.
   app::runSetup();
 
@@ -142,11 +158,17 @@ int main(int argc, char** argv) {
     return 1;
 
   app::CMainFrame frame;
+  frame.setStartedForAutomation(cl.automation);
   if (!frame.create()) return 1;
+  // Other programs of the user's session reach the document object over D-Bus; a second
+  // Stendor finds the name taken and runs without one.
+  app::AutomationDocument document(frame);
+  remote::DocumentService automationObject(document);
+  if (!platform::isHeadless()) automationObject.start();
 
   // A file given on the command line opens through the document, as the shell would open it. A
   // built program opens its own project once the window exists (timer 23).
-  if (!embedded.standalone) {
+  if (!embedded.standalone && !cl.automation) {
     if (!cl.projectFile.isEmpty())
       frame.openDocument(cl.projectFile);
     else
@@ -154,7 +176,8 @@ int main(int argc, char** argv) {
   }
   frame.updateTitle();
   if (platform::isHeadless()) return 0;
-  if (!embedded.standalone) frame.show();
+  // Started for automation, the window waits for the client's ShowWin.
+  if (!embedded.standalone && !cl.automation) frame.show();
   if (!cl.screenshotFile.isEmpty()) {
     // Once the window is shown and the project open: a picture of the main window, then quit.
     QTimer::singleShot(cl.quitAfterMs, &frame, [&frame, file = cl.screenshotFile] {

@@ -47,7 +47,7 @@ CMainFrame::~CMainFrame() {
 
 bool CMainFrame::create() {
   // The splash window, for five seconds (not in headless runs).
-  if (!platform::isHeadless()) {
+  if (!platform::isHeadless() && !m_startedForAutomation) {
     m_splash = new SplashWindow;
     m_splash->show();
   }

@@ -47,6 +47,10 @@ class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
   views::CChildFrame* activePage() const;
   void selectAllOfActivePage();
   void switchActiveInterface();
+  // Started for an automation client: no splash window, no page, and the run command stays
+  // disabled.
+  void setStartedForAutomation(bool on) { m_startedForAutomation = on; }
+  bool startedForAutomation() const { return m_startedForAutomation; }
   bool compileMode() const { return m_compileMode; }
   void setCompileMode(bool on) { m_compileMode = on; }
   // The run command in compile mode: save, build the standalone program, offer to start it.
@@ -110,6 +114,7 @@ class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
   class Ribbon* m_ribbon = nullptr;
   QString m_lastHelpPage;
   QPointer<QWidget> m_splash;  // until it closes itself
+  bool m_startedForAutomation = false;
   RecentFiles m_recentFiles;
   PageArea* m_pageArea;
   QProgressBar* m_progress;

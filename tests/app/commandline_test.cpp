@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <algorithm>
 
 #include "app/commandline.h"
@@ -50,6 +53,9 @@ TEST(CommandLine, ModesWithoutAWindowAreHeadless) {
       {{"stendor", "--dump", "x.sdx"}, true},
       {{"stendor", "--convert", "a.sdx", "b.sdx"}, true},
       {{"stendor", "--run", "d.sdx", "--for", "10"}, true},
+      {{"stendor", "--register"}, true},
+      {{"stendor", "--unregister"}, true},
+      {{"stendor", "--automation"}, false},
   };
   for (const auto& c : cases) {
     const auto cl = parseCommandLine(c.arguments);
@@ -109,7 +115,8 @@ TEST(CommandLine, TheProgramAnswersHelpVersionAndBadArgumentsAsScriptsExpect) {
   EXPECT_EQ(help.exitCode, 0);
   const QStringList lines = QString::fromUtf8(help.out).split(u'\n');
   for (const char* option : {"--headless", "--dump", "--run", "--for", "--convert", "--render",
-                             "--screenshot", "--setup", "--build", "--version", "--help"}) {
+                             "--screenshot", "--setup", "--build", "--automation", "--register",
+                             "--unregister", "--version", "--help"}) {
     const auto line = std::find_if(lines.begin(), lines.end(), [&](const QString& l) {
       return l.trimmed().startsWith(QString::fromUtf8(option)) ||
              l.trimmed().startsWith(QStringLiteral("-h, ") + QString::fromUtf8(option));
@@ -117,4 +124,25 @@ TEST(CommandLine, TheProgramAnswersHelpVersionAndBadArgumentsAsScriptsExpect) {
     ASSERT_NE(line, lines.end()) << option;
     EXPECT_GT(line->simplified().count(u' '), 1) << line->toStdString();
   }
+}
+
+TEST(CommandLine, RegisterAndUnregisterWriteAndRemoveTheSessionBusServiceFile) {
+  QTemporaryDir data;
+  qputenv("XDG_DATA_HOME", data.path().toUtf8());
+  const QString file =
+      data.path() + QStringLiteral("/dbus-1/services/org.stendor.Stendor2.service");
+  const testsupport::ProgramRun reg =
+      testsupport::runProgram(QStringLiteral(STENDOR_EXECUTABLE), {"--register"});
+  EXPECT_EQ(reg.exitCode, 0) << reg.err.toStdString();
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(f.readAll().contains(
+      "Exec=" + QFileInfo(QStringLiteral(STENDOR_EXECUTABLE)).canonicalFilePath().toUtf8() +
+      " --automation\n"));
+  f.close();
+  const testsupport::ProgramRun unreg =
+      testsupport::runProgram(QStringLiteral(STENDOR_EXECUTABLE), {"--unregister"});
+  EXPECT_EQ(unreg.exitCode, 0) << unreg.err.toStdString();
+  EXPECT_FALSE(QFile::exists(file));
+  qunsetenv("XDG_DATA_HOME");
 }
