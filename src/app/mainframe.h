@@ -15,6 +15,11 @@ class QProgressBar;
 class QLabel;
 class QDockWidget;
 
+namespace panes {
+class CClassView;
+class CProjectView;
+}  // namespace panes
+
 namespace app {
 
 class PageArea;
@@ -81,6 +86,14 @@ class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
   void setSavingLook(bool saving) override;
   void updateTitle() override;
   void noteOpenedFile(const QString& path) override { addRecentFile(path); }
+  void refreshProjectPaneLists() override { refillProjectPane(); }
+  void refillProjectPane() override;
+
+  // The library pane and the project components pane.
+  panes::CClassView& classView() const { return *m_classView; }
+  panes::CProjectView& projectView() const { return *m_projectView; }
+  // The host's load, under the wait cursor, then the library pane's tree.
+  void loadLibrary() override;
 
  protected:
   // A standalone dialog-like run keeps its window at CX × CY.
@@ -100,6 +113,8 @@ class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
   bool m_compileMode = false;
   std::unique_ptr<CommandTable> m_commands;
   std::map<int, QDockWidget*> m_panes;
+  panes::CClassView* m_classView = nullptr;
+  panes::CProjectView* m_projectView = nullptr;
   class Ribbon* m_ribbon = nullptr;
   QString m_lastHelpPage;
   QPointer<QWidget> m_splash;  // until it closes itself

@@ -11,6 +11,7 @@
 #include "project/projectstate.h"
 #include "runtime/componentevents.h"
 #include "runtime/contacts.h"
+#include "runtime/linkrules.h"
 #include "views/childframe.h"
 #include "views/mainframewindow.h"
 #include "views/stendor2view.h"
@@ -22,7 +23,9 @@ using namespace automation;
 using project::CCommon;
 
 CBasic::CBasic(CChildFrame* frame, bool isOperatorView, QWidget* parent)
-    : platform::Window(parent), m_frame(frame), m_isOperatorView(isOperatorView) {}
+    : platform::Window(parent), m_frame(frame), m_isOperatorView(isOperatorView) {
+  setAcceptDrops(true);
+}
 
 CBasic::~CBasic() = default;
 
@@ -102,6 +105,7 @@ int CBasic::placeTwin(const project::LibraryEntry& entry, QPointF point,
 
 int CBasic::placeComponent(const project::LibraryEntry& entry, QPoint client) {
   CCommon& common = CCommon::instance();
+  project::libraryDragState().active = false;
   project::libraryDragState().dropping = false;
   CBasic* design = m_frame->design();
   CBasic* operate = m_frame->operate();
@@ -174,6 +178,11 @@ std::vector<int> CBasic::nudgeSelection(int dx, int dy, bool resize) {
   }
   if (!touched.empty()) project::projectState().modified = true;
   return touched;
+}
+
+void CBasic::deleteSelection() {
+  runtime::DeleteSelection();
+  platform::postMessage(mainFrameWindow(), platform::kMsgRebuildProjectPane, 0, 0);
 }
 
 void CBasic::saveSelection() {
