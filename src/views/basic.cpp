@@ -60,8 +60,11 @@ int CBasic::createComponentSite(const platform::Guid& clsid, const QString& prog
     IDispatch* disp = r.dispatch();
     putProperty(disp, dispid::LeftX, Variant::i4(r.rect.left - m_scroll.x()));
     putProperty(disp, dispid::LeftY, Variant::i4(r.rect.top - m_scroll.y()));
-    platform::moveWindow(r.controlWindow(), r.rect.left - m_scroll.x(), r.rect.top - m_scroll.y(),
-                         r.rect.width(), r.rect.height(), false);
+    // A fresh record has no rectangle yet: sizing a shown control to it would make the control
+    // take that empty size as its own before placement reads its face size.
+    if (r.rect.width() > 0 && r.rect.height() > 0)
+      platform::moveWindow(r.controlWindow(), r.rect.left - m_scroll.x(), r.rect.top - m_scroll.y(),
+                           r.rect.width(), r.rect.height(), false);
   }
   return index;
 }

@@ -4,6 +4,7 @@
 #include <QDragEnterEvent>
 #include <QMimeData>
 
+#include "platform/widgets/windowops.h"
 #include "project/libraryentry.h"
 #include "views/childframe.h"
 #include "views/interactionstate.h"
@@ -84,6 +85,23 @@ TEST_F(LibraryDropTest, TheOperatorViewPlacesBothTwinsWhereItIsDroppedOnTenPixel
   EXPECT_TRUE(common.record(0).isOperatorView);
   EXPECT_EQ(common.record(1).guid(), common.record(0).guid());
   EXPECT_FALSE(project::libraryDragState().active);
+}
+
+TEST_F(LibraryDropTest, ATwinDroppedOnAShownOperatorViewHasItsFaceSize) {
+  frame->showInterface(true);
+  frame->show();
+  beginDrag(true, true);
+  enter(frame->operate(), QPoint(300, 200));
+  drop(frame->operate(), QPoint(300, 200));
+  ASSERT_EQ(common.recordCount(), 2);
+  const QWidget* face = platform::widgetFromHandle(common.record(0).controlWindow());
+  ASSERT_NE(face, nullptr);
+  EXPECT_TRUE(face->isVisible());
+  // The face size the selector gives itself, not the empty rectangle of a fresh record.
+  const project::IntRect& rect = common.record(0).rect;
+  EXPECT_EQ(rect.width(), 100);
+  EXPECT_GT(rect.height(), 0);
+  EXPECT_EQ(face->geometry(), QRect(300, 200, rect.width(), rect.height()));
 }
 
 TEST_F(LibraryDropTest, NothingIsPlacedWithoutAnActiveDragOrForTheOtherInterface) {
