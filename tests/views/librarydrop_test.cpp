@@ -97,6 +97,9 @@ TEST_F(LibraryDropTest, ATwinDroppedOnAShownOperatorViewHasItsFaceSize) {
   const QWidget* face = platform::widgetFromHandle(common.record(0).controlWindow());
   ASSERT_NE(face, nullptr);
   EXPECT_TRUE(face->isVisible());
+  const QWidget* inner = face->findChild<QWidget*>();
+  ASSERT_NE(inner, nullptr);
+  EXPECT_TRUE(inner->isVisible());  // the spin box the selector shows
   // The face size the selector gives itself, not the empty rectangle of a fresh record.
   const project::IntRect& rect = common.record(0).rect;
   EXPECT_EQ(rect.width(), 100);
