@@ -84,12 +84,12 @@ void CClassView::rebuild() {
 }
 
 bool CClassView::beginDrag(QTreeWidgetItem* item) {
-  TreeItemData data;
-  if (!itemData(item, data) || data.kind != QLatin1String(project::kLibraryDragKind)) return false;
-  const project::LibraryEntry* entry = project::library().entry(data.index);
+  const TreeItemData* data = itemData(item);
+  if (!data || data->kind != QLatin1String(project::kLibraryDragKind)) return false;
+  const project::LibraryEntry* entry = project::library().entry(data->index);
   if (!entry) return false;
   project::LibraryDragState& drag = project::libraryDragState();
-  drag.kind = data.kind;
+  drag.kind = data->kind;
   drag.entry = *entry;
   drag.active = true;
   m_tree->setCurrentItem(item);

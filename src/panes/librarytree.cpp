@@ -5,22 +5,20 @@
 namespace panes {
 namespace {
 
-enum Role { kKindRole = Qt::UserRole, kNameRole, kIndexRole, kProgIdRole };
+// One role per item: the node it copies (setting four roles on thousands of items cost more than
+// making the items).
+constexpr int kNodeRole = Qt::UserRole;
 
 QTreeWidgetItem* makeItem(const TreeNode& node) {
   auto* item = new QTreeWidgetItem({node.text});
-  item->setIcon(0, node.icon);
+  if (!node.icon.isNull()) item->setIcon(0, node.icon);
   if (node.bold) {
     QFont font = item->font(0);
     font.setBold(true);
     item->setFont(0, font);
   }
-  if (node.hasData) {
-    item->setData(0, kKindRole, node.data.kind);
-    item->setData(0, kNameRole, node.data.name);
-    item->setData(0, kIndexRole, node.data.index);
-    item->setData(0, kProgIdRole, node.data.progId);
-  }
+  if (node.hasData)
+    item->setData(0, kNodeRole, QVariant::fromValue(reinterpret_cast<quintptr>(&node)));
   return item;
 }
 
@@ -43,13 +41,9 @@ QTreeWidgetItem* copied(const TreeNode& node, const QString& filter,
 
 }  // namespace
 
-bool itemData(const QTreeWidgetItem* item, TreeItemData& data) {
-  if (!item || !item->data(0, kKindRole).isValid()) return false;
-  data.kind = item->data(0, kKindRole).toString();
-  data.name = item->data(0, kNameRole).toString();
-  data.index = item->data(0, kIndexRole).toInt();
-  data.progId = item->data(0, kProgIdRole).toString();
-  return true;
+const TreeItemData* itemData(const QTreeWidgetItem* item) {
+  const QVariant v = item ? item->data(0, kNodeRole) : QVariant();
+  return v.isValid() ? &reinterpret_cast<const TreeNode*>(v.value<quintptr>())->data : nullptr;
 }
 
 void showTree(QTreeWidget& widget, const std::vector<TreeNode>& roots, const QString& filter) {

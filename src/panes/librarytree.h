@@ -29,12 +29,14 @@ struct TreeNode {
   std::vector<TreeNode> children;
 };
 
-// The item data of a tree widget item; false for nodes without (groups, the root).
-bool itemData(const QTreeWidgetItem* item, TreeItemData& data);
+// The item data of a tree widget item filled by showTree; null for nodes without (groups, the
+// root). Valid while the nodes the widget was filled from stay as they are.
+const TreeItemData* itemData(const QTreeWidgetItem* item);
 
-// Fills the widget with copies of the nodes. With a filter (lower case), from the root down: a
-// leaf whose lower-cased text does not contain it is left out; a node with children keeps only
-// what survives of them and is left out when nothing does. Nodes with children show expanded.
+// Fills the widget with copies of the nodes (their items refer to the nodes). With a filter (lower
+// case), from the root down: a leaf whose lower-cased text does not contain it is left out; a node
+// with children keeps only what survives of them and is left out when nothing does. Nodes with
+// children show expanded.
 void showTree(QTreeWidget& widget, const std::vector<TreeNode>& roots, const QString& filter);
 
 // The number of nodes, all levels.

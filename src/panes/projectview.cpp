@@ -13,6 +13,23 @@
 #include "views/mainframewindow.h"
 
 namespace panes {
+namespace {
+
+// Alphabetically, ignoring case: each caption is folded once, so sorting thousands of them
+// compares plain texts.
+void sortByText(std::vector<TreeNode>& nodes) {
+  std::vector<std::pair<QString, std::size_t>> keys;
+  keys.reserve(nodes.size());
+  for (std::size_t i = 0; i < nodes.size(); ++i) keys.emplace_back(nodes[i].text.toCaseFolded(), i);
+  std::stable_sort(keys.begin(), keys.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<TreeNode> sorted;
+  sorted.reserve(nodes.size());
+  for (const auto& k : keys) sorted.push_back(std::move(nodes[k.second]));
+  nodes = std::move(sorted);
+}
+
+}  // namespace
 
 CProjectView::CProjectView(QWidget* parent)
     : platform::Window(parent),
@@ -27,8 +44,8 @@ CProjectView::CProjectView(QWidget* parent)
   layout->addWidget(m_tree);
   connect(m_tree, &QTreeWidget::itemSelectionChanged, this, [this] {
     QTreeWidgetItem* item = m_tree->selectedItems().value(0);
-    TreeItemData data;
-    if (item && item->childCount() == 0 && itemData(item, data)) showRecord(data.index);
+    const TreeItemData* data = itemData(item);
+    if (data && item->childCount() == 0) showRecord(data->index);
   });
 }
 
@@ -36,14 +53,18 @@ void CProjectView::rebuild(const std::vector<TreeNode>& libraryTree) {
   // The placed twins by ProgID, in table order.
   const project::CCommon& common = project::CCommon::instance();
   std::map<QString, std::vector<TreeNode>> placed;
+  std::vector<TreeNode>* bucket = nullptr;
+  QString lastProgId;
   for (int i = 0; i < common.recordCount(); ++i) {
     const project::ComponentRecord& r = common.record(i);
     if (!r.control || r.isLink) continue;
+    // Twins and components of one type mostly follow each other in the table.
+    if (!bucket || lastProgId != r.progId) bucket = &placed[lastProgId = r.progId];
     TreeNode node;
     node.text = r.caption;
     node.hasData = true;
     node.data = {QString(), r.caption, i, r.progId};
-    placed[r.progId].push_back(std::move(node));
+    bucket->push_back(std::move(node));
   }
   m_full = libraryTree;
   for (TreeNode& root : m_full) {
@@ -53,10 +74,7 @@ void CProjectView::rebuild(const std::vector<TreeNode>& libraryTree) {
         if (it == placed.end()) continue;
         type.children = std::move(it->second);
         placed.erase(it);
-        std::stable_sort(type.children.begin(), type.children.end(),
-                         [](const TreeNode& a, const TreeNode& b) {
-                           return a.text.localeAwareCompare(b.text) < 0;
-                         });
+        sortByText(type.children);
       }
       std::erase_if(group.children, [](const TreeNode& t) { return t.children.empty(); });
     }

@@ -26,11 +26,11 @@ TEST_F(ClassViewTest, TheTreeHasTheBoldRootGroupsAndLeavesWithTheirEntries) {
                          QStringLiteral("  Задатчик"), QStringLiteral(" Вывод"),
                          QStringLiteral("  Индикатор"), QStringLiteral("  Тестовый блок")}));
   EXPECT_TRUE(pane.tree().topLevelItem(0)->font(0).bold());
-  TreeItemData data;
-  ASSERT_TRUE(itemData(find(pane.tree(), QStringLiteral("Тестовый блок")), data));
-  EXPECT_EQ(data.kind, QStringLiteral("VI_COMPONENTS"));
-  EXPECT_EQ(data.index, 2);
-  EXPECT_FALSE(itemData(find(pane.tree(), QStringLiteral("Вывод")), data));
+  const TreeItemData* data = itemData(find(pane.tree(), QStringLiteral("Тестовый блок")));
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->kind, QStringLiteral("VI_COMPONENTS"));
+  EXPECT_EQ(data->index, 2);
+  EXPECT_EQ(itemData(find(pane.tree(), QStringLiteral("Вывод"))), nullptr);
 }
 
 TEST_F(ClassViewTest, IconsComeFromTheModuleOrAreTheDefault) {

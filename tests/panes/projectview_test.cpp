@@ -47,9 +47,9 @@ TEST_F(ProjectViewTest, ListsEveryTwinBelowItsTypeAndDropsWhatTheProjectLacks) {
                    QStringLiteral("  Задатчик"), QStringLiteral("   a"), QStringLiteral("   b"),
                    QStringLiteral("   b"), QStringLiteral("   c"), QStringLiteral(" Вывод"),
                    QStringLiteral("  Тестовый блок"), QStringLiteral("   блок")}));
-  TreeItemData data;
-  ASSERT_TRUE(itemData(find(pane.tree(), QStringLiteral("блок")), data));
-  EXPECT_EQ(data.index, block);
+  const TreeItemData* data = itemData(find(pane.tree(), QStringLiteral("блок")));
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->index, block);
 
   // Deleting the block takes its type and its group away.
   common.selectOnly(block);
