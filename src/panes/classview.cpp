@@ -73,6 +73,7 @@ void CClassView::rebuild() {
   for (const project::LibraryEntry& e : library.entries()) {
     TreeNode leaf;
     leaf.text = e.name;
+    leaf.toolTip = e.help;
     leaf.icon = QIcon(QPixmap::fromImage(render::componentIcon(e.progId)));
     leaf.hasData = true;
     leaf.data = {QString::fromLatin1(project::kLibraryDragKind), e.name, e.index, e.progId};

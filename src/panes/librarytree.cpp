@@ -12,6 +12,7 @@ constexpr int kNodeRole = Qt::UserRole;
 QTreeWidgetItem* makeItem(const TreeNode& node) {
   auto* item = new QTreeWidgetItem({node.text});
   if (!node.icon.isNull()) item->setIcon(0, node.icon);
+  if (!node.toolTip.isEmpty()) item->setToolTip(0, node.toolTip);
   if (node.bold) {
     QFont font = item->font(0);
     font.setBold(true);

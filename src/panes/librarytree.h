@@ -22,6 +22,7 @@ struct TreeItemData {
 
 struct TreeNode {
   QString text;
+  QString toolTip;  // a library entry's help text
   QIcon icon;
   bool bold = false;
   bool hasData = false;

@@ -30,6 +30,8 @@ TEST_F(ClassViewTest, TheTreeHasTheBoldRootGroupsAndLeavesWithTheirEntries) {
   ASSERT_NE(data, nullptr);
   EXPECT_EQ(data->kind, QStringLiteral("VI_COMPONENTS"));
   EXPECT_EQ(data->index, 2);
+  EXPECT_EQ(find(pane.tree(), QStringLiteral("Тестовый блок"))->toolTip(0),
+            QStringLiteral("Помощь"));  // the entry's help text
   EXPECT_EQ(itemData(find(pane.tree(), QStringLiteral("Вывод"))), nullptr);
 }
 

@@ -28,7 +28,7 @@ class PanesTest : public ::testing::Test {
     f.write(R"(<Library>
       <Page root="Ввод"><Component name="Задатчик" ProgID="QOV.Selector.1"><Property inOperate="True" InDesign="True"/></Component></Page>
       <Page root="Вывод"><Component name="Индикатор" ProgID="QOV.Indicator.1"><Property inOperate="True" InDesign="True"/></Component>
-        <Component name="Тестовый блок" ProgID="QOV.TestBlock.1"><Property InDesign="True"/></Component></Page>
+        <Component name="Тестовый блок" ProgID="QOV.TestBlock.1"><Property InDesign="True" help="Помощь"/></Component></Page>
     </Library>)");
     f.close();
     project::library().load(folder, {});
