@@ -11,7 +11,7 @@
 #include "platform/widgets/windowops.h"
 #include "project/common.h"
 #include "project/filelinks.h"
-#include "project/ignorelist.h"
+#include "project/library.h"
 #include "project/pagerecord.h"
 #include "project/projectloader.h"
 #include "project/projectstate.h"
@@ -107,7 +107,9 @@ bool Host::create() {
 }
 
 void Host::loadLibrary() {
-  project::readIgnoreList(m_workingFolder);
+  project::library().load(
+      m_workingFolder,
+      [this](int level, std::uint32_t code, const QString& text) { journal(level, code, text); });
   m_libraryLoaded = true;
 }
 
@@ -186,10 +188,12 @@ platform::LRESULT Host::windowProc(platform::UINT message, platform::WPARAM wPar
     case platform::kMsgOpenProject:
       openProjectMessage(wParam);
       return 0;
+    case platform::kMsgRebuildProjectPane:
+      feedback().refillProjectPane();
+      return 0;
     case platform::kMsgShowProperties:
     case platform::kMsgCopySelection:
     case platform::kMsgPasteAtPoint:
-    case platform::kMsgRebuildProjectPane:
     case platform::kMsgOpcItemValue:
     case platform::kMsgRefreshOpcInputs:
       // Handled by the panes, the clipboard and the OPC client once they exist.

@@ -50,8 +50,9 @@ class Host : public platform::MessageTarget,
   QString countsText() const;
   // The document's open operation: the path becomes the project path and 0x4DA (0) is posted.
   void openDocument(const QString& path);
-  // Loads the component library (for now: the ignore list).
-  void loadLibrary();
+  // Loads the component library and its ignore list from the working folder (a window also
+  // fills its library pane).
+  virtual void loadLibrary();
 
   // The run command (32776): starts the project, or stops it when it runs.
   void runCommand();

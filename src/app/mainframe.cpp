@@ -14,6 +14,8 @@
 #include <QUrl>
 
 #include "app/helptopic.h"
+#include "panes/classview.h"
+#include "panes/projectview.h"
 #include "platform/profile.h"
 #include "platform/runmode.h"
 #include "project/pagerecord.h"
@@ -212,13 +214,29 @@ void CMainFrame::createDocks() {
   for (const auto& d : docks) {
     auto* dock = new QDockWidget(QString::fromUtf8(d.title), this);
     dock->setObjectName(QString::fromUtf8(d.title));
-    dock->setWidget(new PanePlaceholder(initial, dock));
+    if (d.command == 32778)
+      dock->setWidget(m_classView = new panes::CClassView(dock));
+    else if (d.command == 32871)
+      dock->setWidget(m_projectView = new panes::CProjectView(dock));
+    else
+      dock->setWidget(new PanePlaceholder(initial, dock));
     addDockWidget(d.area, dock);
     const bool across = d.area == Qt::LeftDockWidgetArea || d.area == Qt::RightDockWidgetArea;
     resizeDocks({dock}, {across ? initial.width() : initial.height()},
                 across ? Qt::Horizontal : Qt::Vertical);
     m_panes[d.command] = dock;
   }
+}
+
+void CMainFrame::loadLibrary() {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  Host::loadLibrary();
+  m_classView->rebuild();
+  QApplication::restoreOverrideCursor();
+}
+
+void CMainFrame::refillProjectPane() {
+  m_projectView->rebuild(m_classView->fullTree());
 }
 
 }  // namespace app

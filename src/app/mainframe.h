@@ -16,6 +16,11 @@ class QProgressBar;
 class QLabel;
 class QDockWidget;
 
+namespace panes {
+class CClassView;
+class CProjectView;
+}  // namespace panes
+
 namespace app {
 
 class PageArea;
@@ -90,6 +95,14 @@ class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
   void setSavingLook(bool saving) override;
   void updateTitle() override;
   void noteOpenedFile(const QString& path) override { addRecentFile(path); }
+  void refreshProjectPaneLists() override { refillProjectPane(); }
+  void refillProjectPane() override;
+
+  // The library pane and the project components pane.
+  panes::CClassView& classView() const { return *m_classView; }
+  panes::CProjectView& projectView() const { return *m_projectView; }
+  // The host's load, under the wait cursor, then the library pane's tree.
+  void loadLibrary() override;
 
  protected:
   // A standalone dialog-like run keeps its window at CX × CY.
@@ -111,6 +124,8 @@ class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
   std::unique_ptr<CommandTable> m_commands;
   std::unique_ptr<WakeTicker> m_commandTicker;  // the 250 ms update of the ribbon's states
   std::map<int, QDockWidget*> m_panes;
+  panes::CClassView* m_classView = nullptr;
+  panes::CProjectView* m_projectView = nullptr;
   class Ribbon* m_ribbon = nullptr;
   QString m_lastHelpPage;
   QPointer<QWidget> m_splash;  // until it closes itself

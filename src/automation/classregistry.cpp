@@ -131,6 +131,12 @@ HRESULT getClassObject(const platform::Guid& clsid, IClassFactory** factory) {
   return S_OK;
 }
 
+void* resolveModuleEntry(const QString& moduleFile, const char* entry) {
+  std::lock_guard lock(g_mutex);
+  QLibrary* lib = loadModule(moduleFile);
+  return lib ? reinterpret_cast<void*>(lib->resolve(entry)) : nullptr;
+}
+
 HRESULT registerModule(const QString& moduleFile) {
   return callRegistration(moduleFile, "DllRegisterServer");
 }

@@ -27,6 +27,10 @@ std::optional<QString> moduleFileOfClass(const platform::Guid& clsid);
 // CLASS_E_CLASSNOTAVAILABLE: the module does not serve the class.
 HRESULT getClassObject(const platform::Guid& clsid, IClassFactory** factory);
 
+// Loads the module file if needed and resolves one of its exported entry points; null when the
+// file cannot be loaded or does not export it.
+void* resolveModuleEntry(const QString& moduleFile, const char* entry);
+
 // Loads a module file and calls its DllRegisterServer / DllUnregisterServer.
 HRESULT registerModule(const QString& moduleFile);
 HRESULT unregisterModule(const QString& moduleFile);

@@ -293,6 +293,10 @@ bool CQovBasicOle::CreateInnerControl(const QString& clsidText, bool enable) {
 }
 
 void CQovBasicOle::setInnerWidget(QWidget* widget) {
+  // A face made inside a control that shows already would stay hidden (Qt shows a new child only
+  // with its parent); one the component hid on purpose stays hidden.
+  if (widget && isVisible() && !widget->testAttribute(Qt::WA_WState_ExplicitShowHide))
+    widget->show();
   m_innerControl = widget;
   m_innerControlCreated = widget ? 1 : 0;
   layoutInnerControl();

@@ -11,6 +11,7 @@
 #include "project/projectstate.h"
 #include "runtime/componentevents.h"
 #include "runtime/contacts.h"
+#include "runtime/linkrules.h"
 #include "views/childframe.h"
 #include "views/mainframewindow.h"
 #include "views/stendor2view.h"
@@ -22,7 +23,9 @@ using namespace automation;
 using project::CCommon;
 
 CBasic::CBasic(CChildFrame* frame, bool isOperatorView, QWidget* parent)
-    : platform::Window(parent), m_frame(frame), m_isOperatorView(isOperatorView) {}
+    : platform::Window(parent), m_frame(frame), m_isOperatorView(isOperatorView) {
+  setAcceptDrops(true);
+}
 
 CBasic::~CBasic() = default;
 
@@ -57,8 +60,11 @@ int CBasic::createComponentSite(const platform::Guid& clsid, const QString& prog
     IDispatch* disp = r.dispatch();
     putProperty(disp, dispid::LeftX, Variant::i4(r.rect.left - m_scroll.x()));
     putProperty(disp, dispid::LeftY, Variant::i4(r.rect.top - m_scroll.y()));
-    platform::moveWindow(r.controlWindow(), r.rect.left - m_scroll.x(), r.rect.top - m_scroll.y(),
-                         r.rect.width(), r.rect.height(), false);
+    // A fresh record has no rectangle yet: sizing a shown control to it would make the control
+    // take that empty size as its own before placement reads its face size.
+    if (r.rect.width() > 0 && r.rect.height() > 0)
+      platform::moveWindow(r.controlWindow(), r.rect.left - m_scroll.x(), r.rect.top - m_scroll.y(),
+                           r.rect.width(), r.rect.height(), false);
   }
   return index;
 }
@@ -102,6 +108,7 @@ int CBasic::placeTwin(const project::LibraryEntry& entry, QPointF point,
 
 int CBasic::placeComponent(const project::LibraryEntry& entry, QPoint client) {
   CCommon& common = CCommon::instance();
+  project::libraryDragState().active = false;
   project::libraryDragState().dropping = false;
   CBasic* design = m_frame->design();
   CBasic* operate = m_frame->operate();
@@ -174,6 +181,11 @@ std::vector<int> CBasic::nudgeSelection(int dx, int dy, bool resize) {
   }
   if (!touched.empty()) project::projectState().modified = true;
   return touched;
+}
+
+void CBasic::deleteSelection() {
+  runtime::DeleteSelection();
+  platform::postMessage(mainFrameWindow(), platform::kMsgRebuildProjectPane, 0, 0);
 }
 
 void CBasic::saveSelection() {

@@ -66,12 +66,22 @@ class CBasic : public platform::Window, public project::PageView, public automat
                                platform::LPARAM lParam) override;
 
  protected:
+  // A library leaf dragged over the view (Qt drag and drop): each view places it its own way.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  virtual void libraryDragMoved(QPoint client) = 0;
+  virtual void libraryDragEnded(QPoint client, bool dropped) = 0;
+
   // Arrow keys: the step (5, or 1 with Ctrl) along x and along y counted as the view counts it
   // (`yUp` for the design view); false for every other key.
   static bool arrowStep(int key, Qt::KeyboardModifiers modifiers, bool yUp, int& dx, int& dy);
   // Moves every selected record by (dx, dy), or with `resize` moves only its right and bottom
   // values; returns the records touched.
   std::vector<int> nudgeSelection(int dx, int dy, bool resize);
+  // Deletes the selected components and links; the project components pane follows.
+  void deleteSelection();
 
   QPoint m_scroll{0, 0};
 

@@ -295,7 +295,7 @@ bool CStendor2View::keyPressed(int key, Qt::KeyboardModifiers modifiers) {
   if (arrowStep(key, modifiers, true, dx, dy)) {
     nudgeSelection(dx, dy, modifiers & Qt::ShiftModifier);
   } else if (key == Qt::Key_Delete) {
-    runtime::DeleteSelection();
+    deleteSelection();
   } else if (key == Qt::Key_Escape) {
     runtime::CancelLink();
     CCommon::instance().clearSelection();

@@ -63,6 +63,8 @@ class CStendor2View : public CBasic {
   void redraw();
 
  protected:
+  void libraryDragMoved(QPoint client) override;
+  void libraryDragEnded(QPoint client, bool dropped) override;
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 

@@ -188,7 +188,7 @@ bool CStendor2ViewOperate::keyPressed(int key, Qt::KeyboardModifiers modifiers) 
       refreshRecord(i);
     }
   } else if (key == Qt::Key_Delete) {
-    runtime::DeleteSelection();
+    deleteSelection();
   } else {
     return false;
   }

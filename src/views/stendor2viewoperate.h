@@ -37,6 +37,8 @@ class CStendor2ViewOperate : public CBasic {
                                platform::LPARAM lParam) override;
 
  protected:
+  void libraryDragMoved(QPoint client) override;
+  void libraryDragEnded(QPoint client, bool dropped) override;
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;

@@ -4,7 +4,10 @@
 
 #include "app/helptopic.h"
 #include "app/setup.h"
+#include "platform/messagebox.h"
 #include "platform/stendorhome.h"
+#include "project/library.h"
+#include "support/testmodules.h"
 
 namespace {
 
@@ -49,4 +52,26 @@ TEST(SetupTest, SetupKeepsAHelpPageTheUserChanged) {
   }
   app::runSetup(QString(), data);
   EXPECT_EQ(readAll(page), QStringLiteral("own text"));
+}
+
+// A fresh home loads the bundled library without a box or a journal line: both library files are
+// installed and every component type it lists is registered by the bundled modules.
+TEST(SetupTest, TheBundledLibraryLoadsCleanlyAfterSetup) {
+  ASSERT_TRUE(testsupport::registerTestModules());
+  app::runSetup(QString(), QStringLiteral(STENDOR_SOURCE_DIR "/data"));
+  const QString working = platform::workingFolder();
+  const QString description = readAll(working + QStringLiteral("_LibInfo.xml"));
+  platform::clearRecordedMessageBoxes();
+  project::Library library;
+  int journalLines = 0;
+  library.load(working, [&](int, std::uint32_t, const QString&) { ++journalLines; });
+  EXPECT_TRUE(platform::recordedMessageBoxes().empty());
+  EXPECT_EQ(journalLines, 0);
+  EXPECT_EQ(library.count(), description.count(QStringLiteral("<Component ")));
+  EXPECT_GT(library.count(), 0);
+  for (const project::LibraryEntry& e : library.entries()) {
+    SCOPED_TRACE(e.progId.toStdString());
+    EXPECT_FALSE(e.help.isEmpty());
+    EXPECT_TRUE(e.inOperate || e.inDesign);
+  }
 }

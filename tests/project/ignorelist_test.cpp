@@ -51,3 +51,29 @@ TEST(IgnoreList, AMissingFileIsReportedAndLeavesTheListEmpty) {
   readIgnoreList({});  // no library folder: nothing read, nothing said
   EXPECT_TRUE(platform::recordedMessageBoxes().empty());
 }
+
+TEST(IgnoreList, RecordsAndTokensAreCutAsTheTableSays) {
+  QString hundred;
+  for (int i = 0; i < 100; ++i) hundred += QStringLiteral("<t>");
+  const struct {
+    QString text;
+    std::vector<std::pair<int, const char*>> records;  // group and name of each record kept
+  } cases[] = {
+      {QStringLiteral("<begin><3><Name><QOV.A.1><end>"), {{3, "Name"}}},
+      {QStringLiteral("x<begin><1><a><P><end>junk <b> <begin> <2> - <b><Q><end>"),
+       {{1, "a"}, {2, "b"}}},
+      {QStringLiteral("<begin><1><><P><end><begin><2><kept><Q><end>"), {{2, "kept"}}},
+      // After 100 tokens the record ends unread: what follows is searched for the next record.
+      {QStringLiteral("<begin>") + hundred + QStringLiteral("<begin><5><inner><P><end>"),
+       {{0, "t"}, {5, "inner"}}},
+      {QStringLiteral("no records at all"), {}},
+  };
+  for (const auto& c : cases) {
+    const auto records = parseIgnoreList(c.text);
+    ASSERT_EQ(records.size(), c.records.size()) << c.text.toStdString();
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      EXPECT_EQ(records[i].group, c.records[i].first) << c.text.toStdString();
+      EXPECT_EQ(records[i].name, QString::fromUtf8(c.records[i].second)) << c.text.toStdString();
+    }
+  }
+}

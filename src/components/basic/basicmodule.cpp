@@ -37,3 +37,4 @@ const ModuleClassEntry* moduleClasses(std::size_t* count) {
 }  // namespace
 
 STENDOR_DEFINE_MODULE_EXPORTS("QOV.Selector.1", "Задатчик", 1, 0)
+STENDOR_DEFINE_MODULE_ICONS()

@@ -1,5 +1,7 @@
 #include "views/render/designrenderer.h"
 
+#include "views/render/componenticon.h"
+
 #include <FTGL/ftgl.h>
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -68,20 +70,7 @@ QString designFontFile() {
   return {};
 }
 
-CDesignRenderer::CDesignRenderer(const project::PageView* view) : m_view(view) {
-  // The default component icon: a framed light tile with a small diagram on it.
-  m_defaultIcon.assign(32 * 32 * 4, 0);
-  for (int y = 0; y < 32; ++y) {
-    for (int x = 0; x < 32; ++x) {
-      std::uint8_t* p = &m_defaultIcon[(y * 32 + x) * 4];
-      const bool frame = x < 2 || x > 29 || y < 2 || y > 29;
-      const bool trace = (y == 16 && x > 6 && x < 26) || (x == 10 && y > 9 && y < 23) ||
-                         (x == 22 && y > 9 && y < 23);
-      const std::uint8_t v = frame ? 70 : trace ? 40 : 215;
-      p[0] = v, p[1] = v, p[2] = static_cast<std::uint8_t>(frame || trace ? v : 235), p[3] = 255;
-    }
-  }
-}
+CDesignRenderer::CDesignRenderer(const project::PageView* view) : m_view(view) {}
 
 CDesignRenderer::~CDesignRenderer() {
   release();
@@ -541,13 +530,13 @@ void CDesignRenderer::DrawBlock(int record, bool selected) {
   drawIcon(record, w, h);
 }
 
-void CDesignRenderer::drawIcon(int, float w, float h) {
-  // The library's icons come with the component library; until then every block shows the
-  // program's default component icon.
-  glRasterPos3f(w / 2 - 16, h / 2 - 16, 4);
+void CDesignRenderer::drawIcon(int record, float w, float h) {
+  // The same icon as the component's leaf in the library tree.
+  const auto& pixels = componentIconPixels(CCommon::instance().record(record).progId);
+  glRasterPos3f(w / 2 - kIconSize / 2, h / 2 - kIconSize / 2, 4);
   glPixelZoom(m_transform.zoom, m_transform.zoom);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glDrawPixels(32, 32, GL_RGBA, GL_UNSIGNED_BYTE, m_defaultIcon.data());
+  glDrawPixels(kIconSize, kIconSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
   glPixelZoom(1, 1);
 }
 

@@ -91,10 +91,9 @@ class CDesignRenderer {
   WorldRect m_pick;  // the pick square in world units
   std::function<bool()> m_makeCurrent;
   std::function<void()> m_swapBuffers;
-  std::vector<std::uint8_t> m_defaultIcon;
   // The records of the frame being drawn, by pass; refilled by every scene pass (kept only so
   // their memory is reused).
-  std::vector<int> m_groupBoxes, m_links, m_blocks;  // 32 × 32 RGBA, rows from the bottom up
+  std::vector<int> m_groupBoxes, m_links, m_blocks;
 };
 
 // The TrueType file the renderer uses: Liberation Sans (Arial's metric twin) when the system
