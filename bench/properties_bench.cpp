@@ -77,25 +77,30 @@ void BM_WatchTrafficSecond(benchmark::State& state) {
     watch.add(design, op);
     designs.push_back(design);
   }
-  std::int64_t paneNs = 0;
+  std::int64_t eventNs = 0, drawNs = 0;
   for (auto _ : state) {
-    QElapsedTimer t;
-    t.start();
     for (int tick = 0; tick < kTicks; ++tick) {
+      QElapsedTimer t;
+      t.start();
       for (int v = 0; v < kValuesPerSecond / kTicks; ++v)
         for (int d : designs) {
           automation::Variant args[3] = {automation::Variant::i4(0), automation::Variant::i4(1),
                                          automation::Variant::r4(float(v))};
           runtime::dispatchComponentEvent(*frame.design(), d, 161, args);
         }
+      eventNs += t.nsecsElapsed();
+      t.restart();
       watch.flushRefreshes();
       QApplication::processEvents();
+      drawNs += t.nsecsElapsed();
     }
-    paneNs += t.nsecsElapsed();
   }
   runtime::setWatchRefresh({});
-  state.counters["share_of_core_percent"] =
-      100.0 * static_cast<double>(paneNs) / 1e9 / static_cast<double>(state.iterations());
+  const double seconds = static_cast<double>(state.iterations());
+  // The events are the runtime's (the values stored in the contact slots) with the pane's note
+  // of the record; the ticks are the pane's alone.
+  state.counters["events_percent"] = 100.0 * static_cast<double>(eventNs) / 1e9 / seconds;
+  state.counters["ticks_percent"] = 100.0 * static_cast<double>(drawNs) / 1e9 / seconds;
   common.clear();
 }
 BENCHMARK(BM_WatchTrafficSecond)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -90,10 +90,9 @@ void CWatchView::flushRefreshes() {
   std::vector<int> records;
   records.swap(m_pending);
   for (int r : records) m_isPending[static_cast<size_t>(r)] = 0;
-  // The rows change together and the pane is drawn once after them.
-  m_tree->setUpdatesEnabled(false);
+  // Every row changed asks for its part of the pane; Qt draws them together once after the tick.
+  // (Switching updates off and on would draw the whole pane instead, at twice the cost.)
   for (int r : records) refresh(r);
-  m_tree->setUpdatesEnabled(true);
 }
 
 void CWatchView::deleteSelected() {

@@ -176,6 +176,7 @@ TEST_F(WatchTest, DeleteKeyAndDeletingTheComponentEndTheEntry) {
 TEST_F(WatchTest, AThousandValuesAreDrawnOnce) {
   const auto [op, design] = selector();
   watch.add(design, op);
+  watch.tree()->expandAll();  // the contact row is on screen
   watch.resize(300, 300);
   watch.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&watch));
