@@ -5,7 +5,6 @@
 
 #include "app/mainframe.h"
 #include "panes/propertieswnd.h"
-#include "panes/propertygrid/propertygrid.h"
 #include "panes/watcharrays.h"
 #include "panes/watchview.h"
 #include "platform/messages.h"
@@ -102,10 +101,7 @@ void CMainFrame::resetPropertiesPane() {
 
 void CMainFrame::discardProject() {
   // The panes name records by index: nothing of the old project may stay in them.
-  if (m_properties) {
-    m_properties->reset();
-    m_properties->grid().clear();
-  }
+  if (m_properties) m_properties->reset();
   if (m_watch) m_watch->clear();
   panes::clearWatchArrays();
   Host::discardProject();

@@ -105,6 +105,8 @@ void CPropertiesWnd::reset() {
   m_shown.clear();
   m_rowOf.clear();
   m_mode = Mode::None;
+  // Rows that no longer name a list would take edits that go nowhere.
+  m_grid->clear();
 }
 
 void CPropertiesWnd::refresh(int record) {

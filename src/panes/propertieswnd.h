@@ -30,7 +30,7 @@ class CPropertiesWnd : public platform::Window {
   // Shows the first selected component's properties; an index outside the component table shows
   // the active page's. The grid is rebuilt only when the list differs from the one shown.
   void refresh(int record);
-  // Forgets what is shown, so the next refresh rebuilds the grid.
+  // Forgets what is shown and empties the grid, so the next refresh builds it again.
   void reset();
   // Writes the grid's values to the targets (message 0x4FA with 0).
   void apply();
