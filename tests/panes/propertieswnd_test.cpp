@@ -71,6 +71,8 @@ TEST_F(PropertiesTest, EditorsFollowTypeNameAndHelpString) {
       {"Total", EditorKind::Signed, "Всего"},
       {"Level", EditorKind::Unsigned, "Уровень"},
       {"FillColor", EditorKind::Colour, "Заливка"},
+      {"outputport", EditorKind::Options, "Порт"},
+      {"pagenametogo", EditorKind::Options, "Страница"},
   };
   for (const Case& c : cases) {
     ASSERT_GE(row(c.row), 0) << c.row;
@@ -79,6 +81,9 @@ TEST_F(PropertiesTest, EditorsFollowTypeNameAndHelpString) {
   }
   EXPECT_EQ(pane.grid().item(row("separator")).options,
             (QStringList{QStringLiteral("Запятая"), QStringLiteral("Точка")}));
+  EXPECT_EQ(pane.grid().item(row("outputport")).options.front(), QStringLiteral("Нет"));
+  EXPECT_EQ(pane.grid().item(row("pagenametogo")).options,
+            QStringList{project::pageTable().back().name});
   EXPECT_EQ(pane.grid().item(row("Total")).value, QVariant(qlonglong(1) << 40));
   EXPECT_EQ(pane.grid().item(row("Level")).maximum, 1000u);
   EXPECT_LT(row("ScriptText"), 0);

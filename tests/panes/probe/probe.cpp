@@ -25,6 +25,8 @@ class Probe : public component_base::CQovBasicOle {
     text(kTemplate, "FileTemplateName", m_template, "Шаблон");
     text(kData, "DataFiLe", m_data, "Данные");
     text(kScript, "ScriptText", m_script, "Скрипт");
+    text(kOutputPort, "OutputPort", m_port, "Порт");
+    text(kPageToGo, "PageNameToGo", m_page, "Страница");
     addProperty(
         kTotal, QStringLiteral("Total"), VT_I8, [this] { return Variant::i8(m_total); },
         [this](const Variant& v) { return m_total = v.toInt64(), S_OK; }, QStringLiteral("Всего"));
@@ -66,7 +68,7 @@ class Probe : public component_base::CQovBasicOle {
         dispid, QString::fromUtf8(name), VT_BSTR, [&field] { return Variant::text(field); },
         [&field](const Variant& v) { return field = v.toText(), S_OK; }, QString::fromUtf8(help));
   }
-  QString m_separator, m_note, m_template, m_data, m_script;
+  QString m_separator, m_note, m_template, m_data, m_script, m_port, m_page;
   std::int64_t m_total = 0;
   std::int32_t m_level = 0, m_fill = 0, m_strict = 0;
   bool m_captionVisible = true;

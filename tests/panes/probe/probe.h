@@ -16,6 +16,8 @@ enum : int {
   kLevel = 7,      // WORD
   kFill = 8,       // a colour
   kStrict = 9,     // refuses negative values
+  kOutputPort = 10,
+  kPageToGo = 11,
   kCaptionVisible = 224,
 };
 
