@@ -193,6 +193,20 @@ void CPropertiesWnd::apply() {
   common.clearSelection();
   for (int t : primary) common.select(t);
   project::projectState().modified = true;
+  if (!primary.empty()) showWrittenValues(primary.front());
+}
+
+void CPropertiesWnd::showWrittenValues(int record) {
+  // A component may take a value other than the one written (a limit, a rounding): the rows show
+  // what it holds, and the rows stay as they are, bold marks and open editor included.
+  const std::vector<PropertyDescriptor> now = project::collectPropertyList(record);
+  if (now.size() != m_shown.size()) return;
+  for (size_t i = 0; i < now.size(); ++i) {
+    if (now[i].name != m_shown[i].name || sameDescriptor(now[i], m_shown[i])) continue;
+    m_shown[i] = now[i];
+    if (i < m_rowOf.size() && m_rowOf[i] >= 0)
+      m_grid->setValue(m_rowOf[i], rowValueOf(now[i], m_designTwin));
+  }
 }
 
 void CPropertiesWnd::writeComponent(int record, bool shownInterface) {

@@ -58,6 +58,7 @@ class CPropertiesWnd : public platform::Window {
   void applyToPage();
   void applyToGroupBox(int record);
   void writeComponent(int record, bool shownInterface);
+  void showWrittenValues(int record);
   int rowOf(const QString& name) const;
 
   std::function<views::CChildFrame*()> m_activePage;

@@ -15,9 +15,9 @@ using propertygrid::ItemSpec;
 
 namespace {
 
-ItemSpec numeric(EditorKind kind, std::int64_t minimum, std::uint64_t maximum, QVariant value) {
+ItemSpec numeric(EditorKind kind, std::int64_t minimum, std::uint64_t maximum) {
   ItemSpec s;
-  s.kind = kind, s.minimum = minimum, s.maximum = maximum, s.value = std::move(value);
+  s.kind = kind, s.minimum = minimum, s.maximum = maximum;
   return s;
 }
 
@@ -25,7 +25,6 @@ ItemSpec numeric(EditorKind kind, std::int64_t minimum, std::uint64_t maximum, Q
 ItemSpec stringSpec(const PropertyDescriptor& d, const QString& progId) {
   const QString lower = d.name.toLower();
   ItemSpec s;
-  s.value = d.stringValue;
   s.name = lower;
   auto choice = [&](QStringList options) {
     s.kind = EditorKind::Options;
@@ -62,6 +61,25 @@ bool containsAny(const QString& lower, std::initializer_list<const char16_t*> wo
 
 }  // namespace
 
+QVariant rowValueOf(const PropertyDescriptor& d, bool designTwin) {
+  const QString& t = d.typeName;
+  if (t == u"VARIANT_BOOL") return d.boolValue != 0;
+  if (t == u"OLE_COLOR") return views::fromColorRef(std::uint32_t(d.longValue));
+  if (t == u"LPCOLESTR") return d.stringValue;
+  if (t == u"short") return qlonglong(d.shortValue);
+  if (t == u"long") return qlonglong(d.longValue);
+  if (t == u"int") return qlonglong(d.intValue);
+  if (t == u"LONGLONG") return qlonglong(d.longlongValue);
+  if (t == u"ULONGLONG") return qulonglong(d.ulonglongValue);
+  if (t == u"UINT") return qulonglong(d.uintValue);
+  if (t == u"WORD") return qulonglong(d.wordValue);
+  if (t == u"float") return double(d.floatValue);
+  if (t == u"double") return d.doubleValue;
+  // DWORD: a design twin shows the geometry taken from its record.
+  if (t == u"DWORD") return designTwin ? qulonglong(std::max(0, d.longValue)) : d.dwordValue;
+  return {};
+}
+
 bool isExcludedStringProperty(const QString& name) {
   static const QStringList excluded = {
       QStringLiteral("ScriptText"), QStringLiteral("GenList"),     QStringLiteral("VariableList"),
@@ -94,38 +112,37 @@ std::vector<int> buildPropertyRows(propertygrid::PropertyGrid& grid,
     const QString& t = d.typeName;
     int parent = d.dispid > 100 ? common : own;
     if (t == u"VARIANT_BOOL") {
-      s.kind = EditorKind::YesNo, s.value = d.boolValue != 0;
+      s.kind = EditorKind::YesNo;
     } else if (t == u"OLE_COLOR") {
-      s.kind = EditorKind::Colour, s.value = views::fromColorRef(std::uint32_t(d.longValue));
+      s.kind = EditorKind::Colour;
     } else if (t == u"LPCOLESTR") {
       if (isExcludedStringProperty(d.name)) continue;
       s = stringSpec(d, progId);
     } else if (t == u"short") {
-      s = numeric(EditorKind::Signed, INT16_MIN, INT16_MAX, qlonglong(d.shortValue));
+      s = numeric(EditorKind::Signed, INT16_MIN, INT16_MAX);
     } else if (t == u"long") {
-      s = numeric(EditorKind::Signed, INT32_MIN, INT32_MAX, qlonglong(d.longValue));
+      s = numeric(EditorKind::Signed, INT32_MIN, INT32_MAX);
     } else if (t == u"int") {
-      s = numeric(EditorKind::Signed, INT32_MIN, INT32_MAX, qlonglong(d.intValue));
+      s = numeric(EditorKind::Signed, INT32_MIN, INT32_MAX);
     } else if (t == u"LONGLONG") {
-      s = numeric(EditorKind::Signed, INT64_MIN, INT64_MAX, qlonglong(d.longlongValue));
+      s = numeric(EditorKind::Signed, INT64_MIN, INT64_MAX);
     } else if (t == u"ULONGLONG") {
-      s = numeric(EditorKind::Unsigned, 0, UINT64_MAX, qulonglong(d.ulonglongValue));
+      s = numeric(EditorKind::Unsigned, 0, UINT64_MAX);
     } else if (t == u"UINT") {
-      s = numeric(EditorKind::Unsigned, 0, UINT32_MAX, qulonglong(d.uintValue));
+      s = numeric(EditorKind::Unsigned, 0, UINT32_MAX);
     } else if (t == u"float") {
-      s.kind = EditorKind::Real, s.value = double(d.floatValue);
+      s.kind = EditorKind::Real;
     } else if (t == u"double") {
-      s.kind = EditorKind::Real, s.value = d.doubleValue;
+      s.kind = EditorKind::Real;
     } else if (t == u"WORD") {
-      s = numeric(EditorKind::Unsigned, 0, 1000, qulonglong(d.wordValue));
+      s = numeric(EditorKind::Unsigned, 0, 1000);
       s.spin = true;
     } else if (t == u"DWORD") {
       if (d.owner < 0) continue;
-      const qulonglong shown = designTwin ? qulonglong(std::max(0, d.longValue)) : d.dwordValue;
       if (!containsAny(lower, {u"width", u"left", u"top", u"height"})) {
-        s = numeric(EditorKind::Unsigned, 0, 100, shown);
+        s = numeric(EditorKind::Unsigned, 0, 100);
       } else {
-        s = numeric(EditorKind::Unsigned, 0, 2000, shown);
+        s = numeric(EditorKind::Unsigned, 0, 2000);
         // Sizes belong to the operator twin; a block's size is fixed by its contacts.
         const bool size = lower.contains(u"width") ||
                           (lower.contains(u"height") && previousLower.contains(u"width"));
@@ -151,6 +168,7 @@ std::vector<int> buildPropertyRows(propertygrid::PropertyGrid& grid,
     } else {
       continue;  // VT_LPSTR, VT_LPWSTR: never shown
     }
+    s.value = rowValueOf(d, designTwin);
     if (s.name.isEmpty()) s.name = d.name;
     if (s.description.isEmpty()) s.description = d.description;
     rowOf[i] = grid.addItem(s, parent);

@@ -3,6 +3,7 @@
 // groups by dispid and the geometry sub-groups.
 
 #include <QString>
+#include <QVariant>
 #include <vector>
 
 #include "automation/variant.h"
@@ -25,6 +26,9 @@ std::vector<int> buildPropertyRows(propertygrid::PropertyGrid& grid,
                                    const std::vector<project::PropertyDescriptor>& list,
                                    bool designTwin, const QString& commonTitle,
                                    const QString& progId);
+
+// The value a descriptor's row shows (colours as QColor, integers as qlonglong or qulonglong).
+QVariant rowValueOf(const project::PropertyDescriptor& d, bool designTwin);
 
 // A grid row's value as an automation value (colours as COLORREF).
 automation::Variant variantOfRow(const propertygrid::PropertyGrid& grid, int row);

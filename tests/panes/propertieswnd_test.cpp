@@ -148,6 +148,11 @@ TEST_F(PropertiesTest, TheGridIsBuiltAgainOnlyWhenTheListChanged) {
   pane.refresh(a);
   EXPECT_EQ(pane.rebuildCount(), 1);
   EXPECT_TRUE(pane.grid().isModified(row("Step")));
+  // The selector keeps its value within its new range: the grid shows what it holds.
+  edit("Minimum", 45.0);
+  EXPECT_EQ(pane.grid().item(row("Value")).value, QVariant(45.0));
+  pane.refresh(a);
+  EXPECT_EQ(pane.rebuildCount(), 1);
   putProperty(common.record(a).dispatch(), 2, Variant::r4(-3.f));
   pane.refresh(a);
   EXPECT_EQ(pane.rebuildCount(), 2);

@@ -105,8 +105,14 @@ int PropertyGrid::find(const QString& name, int parent) const {
 }
 
 void PropertyGrid::setValue(int index, const QVariant& value) {
-  m_rows.at(static_cast<size_t>(index)).spec.value = value;
+  Row& row = m_rows.at(static_cast<size_t>(index));
+  row.spec.value = value;
   showValue(index);
+  // An open editor shows the new value too, so closing it does not hand the old one back.
+  const QModelIndex cell = m_tree->indexFromItem(row.treeItem, 1);
+  if (QWidget* editor =
+          m_tree->isPersistentEditorOpen(row.treeItem, 1) ? m_tree->indexWidget(cell) : nullptr)
+    m_tree->itemDelegate()->setEditorData(editor, cell);
 }
 
 void PropertyGrid::editValue(int index, const QVariant& value) {
@@ -139,8 +145,7 @@ void PropertyGrid::editRow(int index) {
 
 void PropertyGrid::closeRowEditor(QTreeWidgetItem* row) {
   if (!row || !m_tree->isPersistentEditorOpen(row, 1)) return;
-  const QModelIndex index = m_tree->model()->index(m_tree->indexFromItem(row).row(), 1,
-                                                   m_tree->indexFromItem(row).parent());
+  const QModelIndex index = m_tree->indexFromItem(row, 1);
   if (QWidget* editor = m_tree->indexWidget(index))
     m_tree->itemDelegate()->setModelData(editor, m_tree->model(), index);
   m_tree->closePersistentEditor(row, 1);
