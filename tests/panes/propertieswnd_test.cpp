@@ -224,3 +224,17 @@ TEST(PropertyOptionsTest, AHelpStringListsItsOptionsOnlyWithColonAndSemicolons) 
     EXPECT_EQ(options, c.options) << c.help;
   }
 }
+
+TEST_F(PropertiesTest, AGroupBoxTakesItsNameAndColour) {
+  frame->showInterface(false);  // group boxes belong to the design interface
+  const int box = frame->design()->createGroupBox(platform::Guid::create());
+  select({box});
+  pane.refresh(box);
+  ASSERT_GE(row("GroupName"), 0);
+  ASSERT_GE(row("GroupColor"), 0);
+  EXPECT_EQ(pane.grid().item(row("GroupColor")).kind, EditorKind::Colour);
+  edit("GroupName", QStringLiteral("Насосная"));
+  edit("GroupColor", QColor(0, 0, 255));
+  EXPECT_EQ(common.record(box).caption, QStringLiteral("Насосная"));
+  EXPECT_EQ(common.record(box).groupColor, 0xFF0000u);  // blue in the highest byte of a COLORREF
+}
