@@ -49,9 +49,6 @@ void BM_ShowHundredProperties(benchmark::State& state) {
     QApplication::processEvents();  // the grid drawn
   }
   state.counters["rows"] = pane.grid().itemCount();
-  state.counters["ms"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) / 1000.0,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   common.clear();
 }
 BENCHMARK(BM_ShowHundredProperties)->Unit(benchmark::kMillisecond);
