@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 #include <QElapsedTimer>
+#include <QTreeWidget>
 #include <memory>
 
 #include "automation/standarddispids.h"
@@ -74,6 +75,7 @@ void BM_WatchTrafficSecond(benchmark::State& state) {
     watch.add(design, op);
     designs.push_back(design);
   }
+  watch.tree()->expandAll();
   std::int64_t eventNs = 0, drawNs = 0;
   for (auto _ : state) {
     for (int tick = 0; tick < kTicks; ++tick) {
