@@ -54,3 +54,24 @@ TEST_F(WindowProjectTest, ThePanesFollowTheLoadedProjectTheRunAndTheNextProject)
   EXPECT_EQ(frame->watchPane().tree()->topLevelItemCount(), 0);
   EXPECT_EQ(frame->propertiesPane().grid().itemCount(), 0);
 }
+
+TEST_F(WindowProjectTest, TheWatchCommandsMarkBothTwinsAndFillTheWatchPane) {
+  ASSERT_TRUE(open(fixture("twins.sdx")));
+  const int r = firstComponent(common);
+  ASSERT_GE(r, 0);
+  const int twin = common.findTwin(r);
+  ASSERT_GE(twin, 0);
+  common.selectOnly(r);
+  QTreeWidget* tree = frame->watchPane().tree();
+  const int before = tree->topLevelItemCount();  // the components saved under debugging
+  ASSERT_EQ(frame->watchPane().entryOf(r), nullptr);
+  frame->addSelectionToWatch();
+  frame->addSelectionToWatch();  // already watched: one entry
+  EXPECT_EQ(tree->topLevelItemCount(), before + 1);
+  EXPECT_EQ(common.record(r).isDebug, 1);
+  EXPECT_EQ(common.record(twin).isDebug, 1);
+  frame->removeSelectionFromWatch();
+  EXPECT_EQ(tree->topLevelItemCount(), before);
+  EXPECT_EQ(common.record(r).isDebug, 0);
+  EXPECT_EQ(common.record(twin).isDebug, 0);
+}
