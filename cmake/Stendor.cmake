@@ -36,3 +36,16 @@ function(stendor_add_module name)
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
 endfunction()
+
+# A component module of tests or benchmarks: built like a module, but into `dir`, so the
+# program's start never registers it.
+function(stendor_add_fixture_module name dir)
+  add_library(${name} MODULE ${ARGN})
+  stendor_target_warnings(${name})
+  set_target_properties(${name} PROPERTIES
+    LIBRARY_OUTPUT_DIRECTORY ${dir}
+    PREFIX ""
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+  target_link_libraries(${name} PRIVATE stendor_component_base)
+endfunction()

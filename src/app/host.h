@@ -103,6 +103,8 @@ class Host : public platform::MessageTarget,
   virtual QSize clientSize() const { return {}; }
   // The run look of the window (the status bar follows the run state).
   virtual void setRunModeLook(bool running) { (void)running; }
+  // At every start and stop: the properties pane forgets what it showed and shows record 0.
+  virtual void resetPropertiesPane() {}
   // runtime::RunSurface: the pages and component windows of the run.
   void showRunInterfaces(bool running) override;
   void setComponentLive(platform::HWND window, bool live) override;

@@ -43,6 +43,7 @@ CMainFrame::CMainFrame()
 CMainFrame::~CMainFrame() {
   // While the window and its page frames still exist.
   shutDown();
+  releasePanes();
   setFeedback(nullptr);
   delete m_splash;  // a top-level window of its own: not deleted with the frame
 }
@@ -80,8 +81,8 @@ QSize CMainFrame::clientSize() const {
 }
 
 void CMainFrame::setRunModeLook(bool running) {
-  // The panes come with their own issues; the status bar follows the run state here.
   statusBar()->setVisible(!running);
+  hidePanesForRun(running);
 }
 
 void CMainFrame::showWindow() {
@@ -214,12 +215,8 @@ void CMainFrame::createDocks() {
   for (const auto& d : docks) {
     auto* dock = new QDockWidget(QString::fromUtf8(d.title), this);
     dock->setObjectName(QString::fromUtf8(d.title));
-    if (d.command == 32778)
-      dock->setWidget(m_classView = new panes::CClassView(dock));
-    else if (d.command == 32871)
-      dock->setWidget(m_projectView = new panes::CProjectView(dock));
-    else
-      dock->setWidget(new PanePlaceholder(initial, dock));
+    QWidget* pane = createPane(d.command);
+    dock->setWidget(pane ? pane : new PanePlaceholder(initial, dock));
     addDockWidget(d.area, dock);
     const bool across = d.area == Qt::LeftDockWidgetArea || d.area == Qt::RightDockWidgetArea;
     resizeDocks({dock}, {across ? initial.width() : initial.height()},

@@ -25,6 +25,15 @@ namespace app {
 
 class PageArea;
 
+}  // namespace app
+
+namespace panes {
+class CPropertiesWnd;
+class CWatchView;
+}  // namespace panes
+
+namespace app {
+
 class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
  public:
   CMainFrame();
@@ -103,6 +112,22 @@ class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
   panes::CProjectView& projectView() const { return *m_projectView; }
   // The host's load, under the wait cursor, then the library pane's tree.
   void loadLibrary() override;
+  void postPropertiesApply() override;
+  void addToDebugWindow(int designRecord, int twinRecord) override;
+  void showDebugPane() override;
+
+  // Message 0x4FB: the properties of a record (an index outside the table: of the active page).
+  // Mode 0 shows the pane first; modes 1 and 2 refresh it only while it is shown.
+  void showProperties(int record, int mode);
+  panes::CPropertiesWnd& propertiesPane() const { return *m_properties; }
+  panes::CWatchView& watchPane() const { return *m_watch; }
+  // Adding to and removing from the watch pane (the component commands 1041 and 1042).
+  void addSelectionToWatch();
+  void removeSelectionFromWatch();
+
+  void discardProject() override;
+  platform::LRESULT windowProc(platform::UINT message, platform::WPARAM wParam,
+                               platform::LPARAM lParam) override;
 
  protected:
   // A standalone dialog-like run keeps its window at CX × CY.
@@ -110,11 +135,18 @@ class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
   void deletePageFrames() override;
   QSize clientSize() const override;
   void setRunModeLook(bool running) override;
+  void resetPropertiesPane() override;
   void showWindow() override;
   void requestClose() override;
 
  private:
   void createDocks();
+  // The panes' contents and what they are told by the runtime; undone by releasePanes.
+  QWidget* createPane(int command);
+  void releasePanes();
+  // Entering run mode hides the library, properties and project panes; leaving it shows again
+  // the panes that were shown when the run started.
+  void hidePanesForRun(bool running);
   void createCommands();
   // A standalone run: a dialog-like window without a maximise box at CX × CY, or the whole screen.
   void applyStandaloneFrameRules();
@@ -126,6 +158,9 @@ class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
   std::map<int, QDockWidget*> m_panes;
   panes::CClassView* m_classView = nullptr;
   panes::CProjectView* m_projectView = nullptr;
+  std::map<int, bool> m_shownBeforeRun;
+  panes::CPropertiesWnd* m_properties = nullptr;
+  panes::CWatchView* m_watch = nullptr;
   class Ribbon* m_ribbon = nullptr;
   QString m_lastHelpPage;
   QPointer<QWidget> m_splash;  // until it closes itself

@@ -49,7 +49,7 @@ void Host::runCommand() {
   });
   if (m_startedStandalone && state.running) return;
   state.running = !state.running;
-  // The properties pane is reset and shows record 0 once it exists.
+  resetPropertiesPane();
   state.busy = true;
   if (state.running) {
     startComponents();

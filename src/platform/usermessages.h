@@ -15,6 +15,8 @@ inline constexpr UINT kMsgOpenEditor = WM_USER + 226;      // 0x4E2 open the com
 inline constexpr UINT kMsgLinkRemoved = WM_USER + 227;     // 0x4E3 a link of the component is gone
 inline constexpr UINT kMsgCaptionChanged = WM_USER + 228;  // 0x4E4 component → its view
 inline constexpr UINT kMsgRetitlePage = WM_USER + 249;  // 0x4F9 the design view retitles its page
+// 0x4FA to the properties pane: wParam 0 applies the grid, an alignment command aligns.
+inline constexpr UINT kMsgPropertiesCommand = WM_USER + 250;
 inline constexpr UINT kMsgShowProperties = WM_USER + 251;  // 0x4FB view → main frame
 inline constexpr UINT kMsgFillColour = WM_USER + 252;      // 0x4FC background colour to a component
 inline constexpr UINT kMsgWidthToggle = WM_USER + 259;     // 0x503

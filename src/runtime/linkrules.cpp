@@ -8,6 +8,7 @@
 #include "project/links.h"
 #include "project/projectstate.h"
 #include "runtime/linkprotocol.h"
+#include "runtime/watchhook.h"
 
 namespace runtime {
 
@@ -177,6 +178,7 @@ void DeleteSelection(const std::function<void(int record)>& destroyed) {
       const platform::HWND window = r.controlWindow();
       common.neutralise(index);
       if (destroyed) destroyed(index);
+      watchRemove(index);
       for (int i = 0; i < common.recordCount(); ++i) {
         ComponentRecord& link = common.record(i);
         if (!link.isLink || window == 0 ||

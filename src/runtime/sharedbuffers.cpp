@@ -13,21 +13,32 @@ using automation::Variant;
 
 namespace {
 
-std::vector<std::unique_ptr<std::uint8_t[]>>& buffers() {
-  static std::vector<std::unique_ptr<std::uint8_t[]>> list;
+struct Buffer {
+  std::unique_ptr<std::uint8_t[]> bytes;
+  std::size_t size = 0;
+};
+
+std::vector<Buffer>& buffers() {
+  static std::vector<Buffer> list;
   return list;
 }
 
 }  // namespace
 
 int allocateSharedBuffer(std::size_t bytes) {
-  buffers().push_back(std::make_unique<std::uint8_t[]>(std::max<std::size_t>(bytes, 1)));
+  const std::size_t size = std::max<std::size_t>(bytes, 1);
+  buffers().push_back({std::make_unique<std::uint8_t[]>(size), size});
   return static_cast<int>(buffers().size() - 1);
 }
 
 std::uint8_t* sharedBuffer(int index) {
-  return index >= 0 && index < sharedBufferCount() ? buffers()[static_cast<size_t>(index)].get()
-                                                   : nullptr;
+  return index >= 0 && index < sharedBufferCount()
+             ? buffers()[static_cast<size_t>(index)].bytes.get()
+             : nullptr;
+}
+
+std::size_t sharedBufferSize(int index) {
+  return index >= 0 && index < sharedBufferCount() ? buffers()[static_cast<size_t>(index)].size : 0;
 }
 
 int sharedBufferCount() {

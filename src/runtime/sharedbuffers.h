@@ -11,6 +11,8 @@ namespace runtime {
 int allocateSharedBuffer(std::size_t bytes);
 // The buffer with the index, null when there is none.
 std::uint8_t* sharedBuffer(int index);
+// Its size in bytes; 0 when there is none.
+std::size_t sharedBufferSize(int index);
 int sharedBufferCount();
 // Frees every buffer (the project is discarded).
 void releaseSharedBuffers();

@@ -4,6 +4,7 @@
 #include "project/common.h"
 #include "project/contacttypes.h"
 #include "runtime/componentevents.h"
+#include "runtime/contactvalues.h"
 #include "runtime/eventhandlers.h"
 #include "runtime/watchhook.h"
 
@@ -14,9 +15,9 @@ using project::CCommon;
 
 namespace {
 
-void setContactValue(int record, int contact, int kind, const Variant& a, const Variant& b) {
+bool setContactValue(int record, int contact, int kind, const Variant& a, const Variant& b) {
   CCommon& common = CCommon::instance();
-  if (!common.isValidIndex(record) || contact < 1 || contact > project::kMaxContacts) return;
+  if (!common.isValidIndex(record) || contact < 1 || contact > project::kMaxContacts) return false;
   project::ContactSlot& s = common.record(record).contacts.at(contact - 1);
   switch (kind) {
     case 161:
@@ -34,10 +35,12 @@ void setContactValue(int record, int contact, int kind, const Variant& a, const 
     default:
       break;
   }
-  watchRefresh(record);
+  return true;
 }
 
-void contactValue(ComponentEvent& e) {
+}  // namespace
+
+void storeContactValue(ComponentEvent& e, const std::function<void(int record)>& stored) {
   const CCommon& common = CCommon::instance();
   if (!common.isValidIndex(e.record) || e.args.size() < 3) return;
   const project::ComponentRecord& r = common.record(e.record);
@@ -46,15 +49,14 @@ void contactValue(ComponentEvent& e) {
   const Variant& second = e.dispid == 164 && e.args.size() > 3 ? e.args[3] : e.args[2];
   if (r.isOperatorView) {
     const int twin = common.findTwin(e.record);
-    if (twin >= 0) setContactValue(twin, e.i4(1), e.dispid, value, second);
+    if (twin >= 0 && setContactValue(twin, e.i4(1), e.dispid, value, second) && stored)
+      stored(twin);
   }
-  setContactValue(e.record, e.i4(1), e.dispid, value, second);
+  if (setContactValue(e.record, e.i4(1), e.dispid, value, second) && stored) stored(e.record);
 }
 
-}  // namespace
-
 void registerWatchHandlers() {
-  registerEventHandler(161, 164, contactValue);
+  registerEventHandler(161, 164, [](ComponentEvent& e) { storeContactValue(e, watchRefresh); });
 }
 
 }  // namespace runtime

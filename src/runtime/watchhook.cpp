@@ -2,17 +2,28 @@
 
 namespace runtime {
 namespace {
-std::function<void(int)>& hook() {
+std::function<void(int)>& refreshHook() {
+  static std::function<void(int)> f;
+  return f;
+}
+std::function<void(int)>& removeHook() {
   static std::function<void(int)> f;
   return f;
 }
 }  // namespace
 
 void setWatchRefresh(std::function<void(int record)> refresh) {
-  hook() = std::move(refresh);
+  refreshHook() = std::move(refresh);
 }
 void watchRefresh(int record) {
-  if (hook()) hook()(record);
+  if (refreshHook()) refreshHook()(record);
+}
+
+void setWatchRemove(std::function<void(int record)> remove) {
+  removeHook() = std::move(remove);
+}
+void watchRemove(int record) {
+  if (removeHook()) removeHook()(record);
 }
 
 }  // namespace runtime

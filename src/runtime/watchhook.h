@@ -1,5 +1,6 @@
 #pragma once
-// The watch pane's refresh of one record after a contact value arrived (the pane fills it in).
+// What the watch pane is told of: a record's contact values changed, a component was deleted (the
+// pane fills both in; without it nothing happens).
 
 #include <functional>
 
@@ -7,5 +8,8 @@ namespace runtime {
 
 void setWatchRefresh(std::function<void(int record)> refresh);
 void watchRefresh(int record);
+
+void setWatchRemove(std::function<void(int record)> remove);
+void watchRemove(int record);
 
 }  // namespace runtime

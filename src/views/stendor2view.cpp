@@ -100,6 +100,9 @@ void CStendor2View::leftButtonDown(int pickCode, QPointF client, Qt::KeyboardMod
   m_pressWorld = toWorld(client);
   if (pickCode < 0) {
     common.clearSelection();
+    // The bare page: its properties are shown (index -1), if the pane is shown.
+    platform::postMessage(mainFrameWindow(), platform::kMsgShowProperties,
+                          static_cast<platform::WPARAM>(-1), 1);
     if (modifiers & Qt::ShiftModifier) {
       state.rubberBand = true;
       m_band[0] = m_band[2] = static_cast<float>(m_pressWorld.x());

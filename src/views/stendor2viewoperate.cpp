@@ -144,9 +144,12 @@ void CStendor2ViewOperate::leftButtonUp(QPoint client, Qt::KeyboardModifiers mod
   }
   m_moving = m_band = false;
   m_handle = 0;
-  if (!common.selection().empty())
-    platform::postMessage(mainFrameWindow(), platform::kMsgShowProperties,
-                          static_cast<platform::WPARAM>(common.selection().front()), 0);
+  // A click on the bare page shows the page's properties (index -1), if the pane is shown.
+  platform::postMessage(mainFrameWindow(), platform::kMsgShowProperties,
+                        common.selection().empty()
+                            ? static_cast<platform::WPARAM>(-1)
+                            : static_cast<platform::WPARAM>(common.selection().front()),
+                        common.selection().empty() ? 1 : 0);
   update();
 }
 

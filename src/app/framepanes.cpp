@@ -1,0 +1,138 @@
+// The main frame's panes (library, project components, properties, watch): their contents, the
+// messages and hooks that reach them, and their visibility in run mode.
+
+#include <QDockWidget>
+
+#include "app/mainframe.h"
+#include "panes/classview.h"
+#include "panes/projectview.h"
+#include "panes/propertieswnd.h"
+#include "panes/watcharrays.h"
+#include "panes/watchview.h"
+#include "platform/messages.h"
+#include "platform/usermessages.h"
+#include "project/common.h"
+#include "runtime/watchhook.h"
+
+namespace app {
+
+namespace {
+constexpr int kLibraryPane = 32778, kPropertiesPane = 32781, kProjectPane = 32871,
+              kWatchPane = 32789;
+}
+
+QWidget* CMainFrame::createPane(int command) {
+  if (command == kLibraryPane) return m_classView = new panes::CClassView;
+  if (command == kProjectPane) return m_projectView = new panes::CProjectView;
+  if (command == kPropertiesPane) {
+    m_properties = new panes::CPropertiesWnd([this] { return activePage(); });
+    return m_properties;
+  }
+  if (command != kWatchPane) return nullptr;
+  m_watch = new panes::CWatchView;
+  panes::registerWatchEvents();
+  runtime::setWatchRefresh([this](int record) { m_watch->scheduleRefresh(record); });
+  runtime::setWatchRemove([this](int record) { m_watch->remove(record); });
+  return m_watch;
+}
+
+void CMainFrame::releasePanes() {
+  runtime::setWatchRefresh({});
+  runtime::setWatchRemove({});
+}
+
+void CMainFrame::showProperties(int record, int mode) {
+  if (!m_properties) return;
+  const project::CCommon& common = project::CCommon::instance();
+  if (common.isValidIndex(record) && !common.record(record).control &&
+      !common.record(record).isGroupBox())
+    return;
+  QDockWidget* dock = m_panes[kPropertiesPane];
+  if (mode == 0 && dock->isHidden()) {
+    dock->show();
+    dock->raise();
+  } else if (mode != 0 && dock->isHidden()) {
+    return;
+  }
+  m_properties->refresh(record);
+}
+
+void CMainFrame::postPropertiesApply() {
+  if (m_properties)
+    platform::postMessage(m_properties->handle(), platform::kMsgPropertiesCommand, 0, 0);
+}
+
+void CMainFrame::addToDebugWindow(int designRecord, int twinRecord) {
+  if (m_watch) m_watch->add(designRecord, twinRecord);
+}
+
+void CMainFrame::showDebugPane() {
+  if (QDockWidget* dock = m_panes[kWatchPane]) dock->show();
+}
+
+void CMainFrame::addSelectionToWatch() {
+  project::CCommon& common = project::CCommon::instance();
+  for (int r : common.selection()) {
+    if (!common.isValidIndex(r) || common.record(r).isLink) continue;
+    const int twin = common.findTwin(r);
+    for (int w : {r, twin}) {
+      if (!common.isValidIndex(w)) continue;
+      common.record(w).isDebug = 1;
+      platform::postMessage(common.record(w).controlWindow(), platform::kMsgWatch, 1, 1);
+    }
+    m_watch->add(r, twin);
+  }
+}
+
+void CMainFrame::removeSelectionFromWatch() {
+  project::CCommon& common = project::CCommon::instance();
+  for (int r : common.selection()) {
+    if (!common.isValidIndex(r) || common.record(r).isLink) continue;
+    for (int w : {r, common.findTwin(r)}) {
+      if (!common.isValidIndex(w)) continue;
+      common.record(w).isDebug = 0;
+      platform::postMessage(common.record(w).controlWindow(), platform::kMsgWatch, 0, 0);
+    }
+    m_watch->remove(r);
+  }
+}
+
+void CMainFrame::resetPropertiesPane() {
+  if (!m_properties) return;
+  m_properties->reset();
+  showProperties(0, 0);
+}
+
+void CMainFrame::discardProject() {
+  // The panes name records by index: nothing of the old project may stay in them.
+  if (m_properties) m_properties->reset();
+  if (m_watch) m_watch->clear();
+  panes::clearWatchArrays();
+  Host::discardProject();
+}
+
+void CMainFrame::hidePanesForRun(bool running) {
+  if (running) {
+    m_shownBeforeRun.clear();
+    for (const auto& [command, dock] : m_panes) m_shownBeforeRun[command] = !dock->isHidden();
+    for (int command : {kLibraryPane, kPropertiesPane, kProjectPane})
+      if (m_panes.count(command)) m_panes[command]->hide();
+    return;
+  }
+  for (const auto& [command, shown] : m_shownBeforeRun)
+    if (shown && m_panes.count(command)) m_panes[command]->show();
+  m_shownBeforeRun.clear();
+}
+
+platform::LRESULT CMainFrame::windowProc(platform::UINT message, platform::WPARAM wParam,
+                                         platform::LPARAM lParam) {
+  if (message == platform::kMsgShowProperties && !shuttingDown()) {
+    // wParam -1 (or anything beyond the table) stands for the page.
+    const int record = wParam > 0x7FFFFFFF ? -1 : static_cast<int>(wParam);
+    showProperties(record, static_cast<int>(lParam));
+    return 0;
+  }
+  return Host::windowProc(message, wParam, lParam);
+}
+
+}  // namespace app

@@ -1,0 +1,26 @@
+#pragma once
+// Aligning and distributing components of the operator interface through their Left, Top, Width
+// and Height: the operator view hands its alignment commands (32857 … 32866) to the properties
+// pane.
+
+#include <cstdint>
+#include <vector>
+
+namespace panes {
+
+struct Placement {
+  std::int64_t left = 0, top = 0, width = 0, height = 0;
+};
+
+inline constexpr int kFirstAlignCommand = 32857;
+inline constexpr int kLastAlignCommand = 32866;
+
+// The placements after `command`, the first one being the reference; the others keep what the
+// command does not change.
+std::vector<Placement> alignedPlacements(int command, std::vector<Placement> placements);
+
+// Aligns the components of these records (the first is the reference); a failing read or write
+// ends the alignment. False when it ended early.
+bool alignComponents(int command, const std::vector<int>& records);
+
+}  // namespace panes

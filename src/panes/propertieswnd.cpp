@@ -1,0 +1,311 @@
+#include "panes/propertieswnd.h"
+
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "automation/dispatchcall.h"
+#include "panes/operatoralign.h"
+#include "panes/propertygrid/propertygrid.h"
+#include "panes/propertyrows.h"
+#include "platform/messagebox.h"
+#include "platform/messages.h"
+#include "platform/usermessages.h"
+#include "project/common.h"
+#include "project/pagerecord.h"
+#include "project/projectstate.h"
+#include "views/childframe.h"
+#include "views/colorref.h"
+#include "views/stendor2view.h"
+#include "views/stendor2viewoperate.h"
+
+namespace panes {
+
+using namespace automation;
+using project::CCommon;
+using project::PropertyDescriptor;
+
+namespace {
+
+PropertyDescriptor fixedDescriptor(const char* name, const char* typeName,
+                                   const char* description) {
+  PropertyDescriptor d;
+  d.name = QString::fromUtf8(name);
+  d.typeName = QString::fromUtf8(typeName);
+  d.description = QString::fromUtf8(description);
+  d.vt = d.typeName == u"LPCOLESTR" ? VT_BSTR : d.typeName == u"OLE_COLOR" ? VT_I4 : VT_BOOL;
+  return d;
+}
+
+std::vector<PropertyDescriptor> pageDescriptors(const project::PageRecord& page) {
+  std::vector<PropertyDescriptor> list = {
+      fixedDescriptor("Name", "LPCOLESTR", "Название страницы"),
+      fixedDescriptor("Back color", "OLE_COLOR", "Цвет фона"),
+      fixedDescriptor("Grid color", "OLE_COLOR", "Цвет сетки"),
+      fixedDescriptor("Visible grid", "VARIANT_BOOL", "Отображать сетку"),
+      fixedDescriptor("Visible on start", "VARIANT_BOOL", "Отображать страницу при старте")};
+  list[0].stringValue = page.name;
+  list[1].longValue = static_cast<std::int32_t>(page.backColor);
+  list[2].longValue = static_cast<std::int32_t>(page.foreColor);
+  list[3].boolValue = page.coordinateGrid;
+  list[4].boolValue = page.startVisibility;
+  return list;
+}
+
+std::vector<PropertyDescriptor> groupBoxDescriptors(const project::ComponentRecord& r) {
+  std::vector<PropertyDescriptor> list = {
+      fixedDescriptor("GroupName", "LPCOLESTR", "Название группировки"),
+      fixedDescriptor("GroupColor", "OLE_COLOR", "Цвет группировки")};
+  list[0].stringValue = r.caption;
+  list[1].longValue = static_cast<std::int32_t>(r.groupColor);
+  return list;
+}
+
+bool sameDescriptor(const PropertyDescriptor& a, const PropertyDescriptor& b) {
+  return a.name == b.name && a.description == b.description && a.typeName == b.typeName &&
+         a.vt == b.vt && a.dispid == b.dispid && a.shortValue == b.shortValue &&
+         a.longValue == b.longValue && a.floatValue == b.floatValue &&
+         a.doubleValue == b.doubleValue && a.stringValue == b.stringValue &&
+         a.boolValue == b.boolValue && a.wordValue == b.wordValue && a.dwordValue == b.dwordValue &&
+         a.longlongValue == b.longlongValue && a.ulonglongValue == b.ulonglongValue &&
+         a.intValue == b.intValue && a.uintValue == b.uintValue;
+}
+
+bool containsGeometryWord(const QString& lower) {
+  return lower.contains(u"width") || lower.contains(u"height") || lower.contains(u"left") ||
+         lower.contains(u"top");
+}
+
+void reportUnsupported(const PropertyDescriptor& d) {
+  platform::messageBox(QStringLiteral("Свойство не поддерживается: \n\t") + d.name +
+                       QStringLiteral("\n\t") + d.description);
+}
+
+}  // namespace
+
+QString libraryGroupTitle(const QString& progId) {
+  // Until the library description answers the group of a type, its ProgID names it.
+  return progId;
+}
+
+CPropertiesWnd::CPropertiesWnd(std::function<views::CChildFrame*()> activePage, QWidget* parent)
+    : platform::Window(parent),
+      m_activePage(std::move(activePage)),
+      m_grid(new propertygrid::PropertyGrid(this)) {
+  setWindowTitle(QStringLiteral("Настраиваемые свойства"));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(m_grid);
+  // Posted, so the editor has closed and the grid holds the value when it is written.
+  m_grid->setOnValueChanged(
+      [this](int) { platform::postMessage(handle(), platform::kMsgPropertiesCommand, 0, 0); });
+}
+
+void CPropertiesWnd::reset() {
+  m_progId.clear();
+  m_shown.clear();
+  m_rowOf.clear();
+  m_mode = Mode::None;
+  // Rows that no longer name a list would take edits that go nowhere.
+  m_grid->clear();
+}
+
+void CPropertiesWnd::refresh(int record) {
+  CCommon& common = CCommon::instance();
+  m_progId.clear();
+  std::vector<PropertyDescriptor> list;
+  Mode mode = Mode::None;
+  bool designTwin = false;
+  if (!common.isValidIndex(record)) {
+    views::CChildFrame* frame = m_activePage ? m_activePage() : nullptr;
+    const int page = frame && frame->design() ? project::pageIndexOfFrame(frame) : -1;
+    if (page >= 0) list = pageDescriptors(project::pageTable()[static_cast<size_t>(page)]);
+    mode = Mode::Page;
+  } else if (!common.selection().empty() && common.isValidIndex(common.selection().front())) {
+    const int first = common.selection().front();
+    const project::ComponentRecord& r = common.record(first);
+    m_progId = r.progId;
+    if (r.isGroupBox()) {
+      list = groupBoxDescriptors(r);
+      mode = Mode::GroupBox;
+    } else if (r.control) {
+      list = project::collectPropertyList(first);
+      mode = Mode::Component;
+      designTwin = !r.isOperatorView;
+    }
+  }
+  const bool same = mode == m_mode && designTwin == m_designTwin && list.size() == m_shown.size() &&
+                    std::equal(list.begin(), list.end(), m_shown.begin(), sameDescriptor) &&
+                    m_grid->itemCount() > 0;
+  if (same) return;
+  m_shown = std::move(list);
+  m_mode = mode;
+  m_designTwin = designTwin;
+  if (m_shown.empty()) return;  // the last grid stays on screen
+  m_grid->clear();
+  const QString group = libraryGroupTitle(m_progId);
+  const QString title = group.isEmpty() ? QStringLiteral("Общие свойства")
+                                        : QStringLiteral("Общие свойства (%1)").arg(group);
+  m_rowOf = buildPropertyRows(*m_grid, m_shown, designTwin, title, m_progId);
+  ++m_rebuilds;
+}
+
+int CPropertiesWnd::rowOf(const QString& name) const {
+  for (size_t i = 0; i < m_shown.size(); ++i)
+    if (m_shown[i].name == name && i < m_rowOf.size()) return m_rowOf[i];
+  return -1;
+}
+
+std::vector<int> CPropertiesWnd::targets() const {
+  CCommon& common = CCommon::instance();
+  views::CChildFrame* frame = m_activePage ? m_activePage() : nullptr;
+  const bool operatorShown = frame && frame->isOperatorShown();
+  std::vector<int> out;
+  for (int r : common.selection()) {
+    if (!common.isValidIndex(r)) continue;
+    const project::ComponentRecord& rec = common.record(r);
+    if (rec.progId == m_progId && (rec.isOperatorView != 0) == operatorShown &&
+        std::find(out.begin(), out.end(), r) == out.end())
+      out.push_back(r);
+  }
+  return out;
+}
+
+void CPropertiesWnd::apply() {
+  if (m_mode == Mode::None || m_shown.empty()) return;
+  if (m_mode == Mode::Page) return applyToPage();
+  CCommon& common = CCommon::instance();
+  const std::vector<int> primary = targets();
+  m_lastTargets.clear();
+  for (int t : primary) {
+    if (common.record(t).isGroupBox()) {
+      applyToGroupBox(t);
+      continue;
+    }
+    m_lastTargets.push_back(t);
+    const int twin = common.findTwin(t);
+    if (twin >= 0) m_lastTargets.push_back(twin);
+  }
+  for (int t : m_lastTargets) {
+    if (!common.record(t).hasLiveControl()) continue;
+    writeComponent(t, std::find(primary.begin(), primary.end(), t) != primary.end());
+    if (m_written) m_written(t);
+  }
+  common.clearSelection();
+  for (int t : primary) common.select(t);
+  project::projectState().modified = true;
+  if (!primary.empty()) showWrittenValues(primary.front());
+}
+
+void CPropertiesWnd::showWrittenValues(int record) {
+  // A component may take a value other than the one written (a limit, a rounding): the rows show
+  // what it holds, and the rows stay as they are, bold marks and open editor included.
+  const std::vector<PropertyDescriptor> now = project::collectPropertyList(record);
+  if (now.size() != m_shown.size()) return;
+  for (size_t i = 0; i < now.size(); ++i) {
+    if (now[i].name != m_shown[i].name || sameDescriptor(now[i], m_shown[i])) continue;
+    m_shown[i] = now[i];
+    if (i < m_rowOf.size() && m_rowOf[i] >= 0)
+      m_grid->setValue(m_rowOf[i], rowValueOf(now[i], m_designTwin));
+  }
+}
+
+void CPropertiesWnd::writeComponent(int record, bool shownInterface) {
+  CCommon& common = CCommon::instance();
+  project::ComponentRecord& r = common.record(record);
+  IDispatch* disp = r.dispatch();
+  const bool designTwin = !r.isOperatorView;
+  for (size_t i = 0; i < m_shown.size(); ++i) {
+    PropertyDescriptor& d = m_shown[i];
+    const int row = i < m_rowOf.size() ? m_rowOf[i] : -1;
+    if (row < 0) continue;  // no editor: nothing was shown to take a value from
+    if (d.typeName == u"LPCOLESTR" && isExcludedStringProperty(d.name)) continue;
+    const QString lower = d.name.toLower();
+    const bool geometry = d.typeName == u"DWORD" && containsGeometryWord(lower);
+    // The twin of the other interface has its own geometry, in its own coordinates.
+    if (geometry && !shownInterface) continue;
+    Variant value;
+    if (failed(variantOfRow(*m_grid, row).changeType(d.vt, value))) {
+      reportUnsupported(d);
+      continue;
+    }
+    d.storeValue(value);
+    if (geometry && designTwin) {
+      // A block's place is the host's: the record moves, the component is not asked.
+      const std::int32_t v = static_cast<std::int32_t>(value.toInt64());
+      if (lower == u"left" || lower == u"top") {
+        for (project::IntRect* rect : {&r.rect, &r.savedRect}) {
+          if (lower == u"left") {
+            const std::int32_t w = rect->width();
+            rect->left = v, rect->right = project::saturatedInt(std::int64_t{v} + w);
+          } else {
+            const std::int32_t h = rect->height();
+            rect->top = v, rect->bottom = project::saturatedInt(std::int64_t{v} + h);
+          }
+        }
+        if (r.hostView) r.hostView->scheduleRepaint();
+        continue;
+      }
+      if (lower.contains(u"left") || lower.contains(u"top")) continue;
+    }
+    if (failed(putProperty(disp, d.dispid, d.vt, value))) reportUnsupported(d);
+  }
+}
+
+void CPropertiesWnd::applyToGroupBox(int record) {
+  project::ComponentRecord& r = CCommon::instance().record(record);
+  const int name = rowOf(QStringLiteral("GroupName")), colour = rowOf(QStringLiteral("GroupColor"));
+  if (name >= 0) r.caption = m_grid->item(name).value.toString();
+  if (colour >= 0) r.groupColor = views::toColorRef(m_grid->item(colour).value.value<QColor>());
+  if (r.hostView) r.hostView->scheduleRepaint();
+}
+
+void CPropertiesWnd::applyToPage() {
+  views::CChildFrame* frame = m_activePage ? m_activePage() : nullptr;
+  const int index = frame ? project::pageIndexOfFrame(frame) : -1;
+  if (index < 0) return;
+  project::PageRecord& page = project::pageTable()[static_cast<size_t>(index)];
+  auto value = [this](const char* name) {
+    return m_grid->item(rowOf(QString::fromUtf8(name))).value;
+  };
+  page.name = value("Name").toString();
+  page.backColor = views::toColorRef(value("Back color").value<QColor>());
+  page.foreColor = views::toColorRef(value("Grid color").value<QColor>());
+  page.coordinateGrid = value("Visible grid").toBool() ? 1 : 0;
+  page.startVisibility = value("Visible on start").toBool() ? 1 : 0;
+  platform::postMessage(frame->design()->window(), platform::kMsgRetitlePage, 0, 0);
+  project::PageView* view = frame->isOperatorShown()
+                                ? static_cast<project::PageView*>(frame->operate())
+                                : static_cast<project::PageView*>(frame->design());
+  view->setBackgroundColour(page.backColor);
+  view->setGridColour(page.foreColor);
+  view->setGridVisible(page.coordinateGrid != 0);
+  view->setStartVisibility(page.startVisibility != 0);
+  view->scheduleRepaint();
+  // A page edit is a change of the project like any other: closing asks to save it.
+  project::projectState().modified = true;
+}
+
+void CPropertiesWnd::align(int command) {
+  if (command < kFirstAlignCommand || command > kLastAlignCommand || m_mode != Mode::Component)
+    return;
+  const std::vector<int> records = targets();
+  if (records.empty()) return;
+  alignComponents(command, records);
+  CCommon& common = CCommon::instance();
+  common.clearSelection();
+  for (int t : records) common.select(t);
+  project::projectState().modified = true;
+}
+
+platform::LRESULT CPropertiesWnd::windowProc(platform::UINT message, platform::WPARAM wParam,
+                                             platform::LPARAM lParam) {
+  if (message != platform::kMsgPropertiesCommand)
+    return platform::Window::windowProc(message, wParam, lParam);
+  if (wParam == 0)
+    apply();
+  else
+    align(static_cast<int>(wParam));
+  return 0;
+}
+
+}  // namespace panes

@@ -1,0 +1,128 @@
+#include "panes/watchrows.h"
+
+#include <QTreeWidgetItem>
+
+#include "panes/watcharrays.h"
+#include "project/common.h"
+#include "project/contacttypes.h"
+#include "runtime/linkrules.h"
+#include "views/colorref.h"
+
+namespace panes {
+
+using namespace automation;
+
+namespace {
+
+enum Column { kName = 0, kValue = 1, kType = 2 };
+
+bool isArray(std::int32_t type) {
+  return type == project::OUT_PARRAY || type == project::IN_PARRAY;
+}
+
+// The contacts a watch shows: from slot 1 while present, without the MANAGE ones.
+template <class Visit>
+void forEachShownContact(int record, Visit visit) {
+  const project::ContactSlots& contactSlots = project::CCommon::instance().record(record).contacts;
+  for (int i = 0; i < project::kMaxContacts && contactSlots[i].present; ++i) {
+    const project::ContactSlot& s = contactSlots[i];
+    if (s.type == project::OUT_MANAGE || s.type == project::IN_MANAGE) continue;
+    if (!visit(i + 1, s)) return;
+  }
+}
+
+// An array contact's value and element rows: as many as the copy holds, with its values.
+void showArray(QTreeWidgetItem* row, int record, int contact) {
+  const std::span<const float> values = watchArray(record, contact);
+  const int n = static_cast<int>(values.size());
+  row->setText(kValue, QStringLiteral("size = %1").arg(n));
+  while (row->childCount() > n) delete row->takeChild(row->childCount() - 1);
+  for (int k = 0; k < n; ++k) {
+    QTreeWidgetItem* element =
+        k < row->childCount() ? row->child(k) : new QTreeWidgetItem(row, {QString::number(k)});
+    element->setText(kValue, QString::asprintf("%g", double(values[size_t(k)])));
+  }
+}
+
+void showContactValue(QTreeWidgetItem* row, int record, int contact,
+                      const project::ContactSlot& s) {
+  if (isArray(s.type))
+    showArray(row, record, contact);
+  else
+    row->setText(kValue, runtime::ContactValueText(s));
+}
+
+std::vector<project::PropertyDescriptor> ownProperties(int record) {
+  std::vector<project::PropertyDescriptor> list = project::collectPropertyList(record);
+  std::erase_if(list, [](const project::PropertyDescriptor& d) {
+    return d.dispid >= 200 || d.typeName.isEmpty();
+  });
+  return list;
+}
+
+}  // namespace
+
+QString watchValueText(const project::PropertyDescriptor& d) {
+  switch (d.vt) {
+    case VT_I2:
+      return QString::number(d.shortValue);
+    case VT_I4:
+      return QString::number(d.longValue);
+    case VT_INT:
+      return QString::number(d.intValue);
+    case VT_R4:
+      return QString::asprintf("%g", double(d.floatValue));
+    case VT_R8:
+      return QString::asprintf("%g", d.doubleValue);
+    case VT_BSTR:
+      return d.stringValue;
+    case VT_BOOL:
+      return d.boolValue ? QStringLiteral("true") : QStringLiteral("false");
+    case VT_UI2:
+      return QString::number(d.wordValue);
+    case VT_UI4:
+      return QString::number(d.dwordValue);
+    case VT_UINT:
+      return QString::number(d.uintValue);
+    case VT_I8:
+      return QString::number(d.longlongValue);
+    case VT_UI8:
+      return QString::number(d.ulonglongValue);
+    default:
+      return {};
+  }
+}
+
+void fillContactRows(QTreeWidgetItem* contacts, int record) {
+  forEachShownContact(record, [&](int contact, const project::ContactSlot& s) {
+    auto* row =
+        new QTreeWidgetItem(contacts, {s.name, QString(), project::ContactTypeName(s.type)});
+    row->setBackground(kType, views::fromColorRef(project::PaleColourOf(s.type)));
+    showContactValue(row, record, contact, s);
+    return true;
+  });
+}
+
+void fillPropertyRows(QTreeWidgetItem* properties, int record) {
+  for (const project::PropertyDescriptor& d : ownProperties(record))
+    new QTreeWidgetItem(properties, {d.name, watchValueText(d), d.typeName});
+}
+
+void refreshContactRows(QTreeWidgetItem* contacts, int record) {
+  int k = 0;
+  forEachShownContact(record, [&](int contact, const project::ContactSlot& s) {
+    if (k >= contacts->childCount()) return false;
+    showContactValue(contacts->child(k++), record, contact, s);
+    return true;
+  });
+}
+
+void refreshPropertyRows(QTreeWidgetItem* properties, int record) {
+  int k = 0;
+  for (const project::PropertyDescriptor& d : ownProperties(record)) {
+    if (k >= properties->childCount()) break;
+    properties->child(k++)->setText(kValue, watchValueText(d));
+  }
+}
+
+}  // namespace panes

@@ -1,0 +1,15 @@
+#pragma once
+// The contact values components report in watch mode (events 161 float, 162 integer, 163 text,
+// 164 array count and reference).
+
+#include <functional>
+
+#include "runtime/componentevents.h"
+
+namespace runtime {
+
+// Keeps the event's value in the contact slot of the firing record and, for an operator twin, of
+// its design twin (first); `stored` is told of each record written.
+void storeContactValue(ComponentEvent& event, const std::function<void(int record)>& stored);
+
+}  // namespace runtime
