@@ -293,9 +293,27 @@ size_t RichText::splitAt(int position) {
   return p + 1;
 }
 
+void RichText::delimit(size_t from, size_t to) {
+  // A control word ended by the character that followed it ("\\b&") would run on into whatever
+  // follows once that character goes ("\\bx"): it gets its delimiting space.
+  for (size_t p = from; p < to; ++p) {
+    QByteArray& raw = pieces_[p].raw;
+    if (raw.size() < 2 || raw[0] != '\\' || !isLetter(raw[1])) continue;
+    qsizetype k = 1;
+    while (k < raw.size() && isLetter(raw[k])) ++k;
+    if (k < raw.size() && raw[k] == '-') ++k;
+    while (k < raw.size() && raw[k] >= '0' && raw[k] <= '9') ++k;
+    if (k == raw.size()) raw += ' ';
+  }
+}
+
 void RichText::replaceSelection(const QString& text) {
   splitAt(end_);
   const size_t first = splitAt(start_);  // keeps the boundary at end_
+  size_t before = first;
+  while (before > 0 && pieces_[before - 1].raw.isEmpty()) --before;
+  delimit(before > 0 ? before - 1 : 0,
+          end_ > start_ ? owner_[static_cast<size_t>(end_ - 1)] : first);
   for (int k = start_; k < end_; ++k) {
     Piece& p = pieces_[owner_[static_cast<size_t>(k)]];
     p.raw.clear();

@@ -44,6 +44,7 @@ class RichText {
   void reindex();
   // Splits pieces so that a piece begins at the visible position; returns that piece's index.
   size_t splitAt(int position);
+  void delimit(size_t from, size_t to);  // the bare control words of pieces [from, to)
 
   std::vector<Piece> pieces_;
   QString text_;

@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include "platform/atomicfile.h"
+
 #include "office/workbook/xlsworkbook.h"
 #include "office/workbook/xlsxworkbook.h"
 
@@ -22,7 +24,10 @@ std::unique_ptr<Workbook> Workbook::open(const QString& path, QString* error) {
     if (error) *error = QStringLiteral("the file is too large for a workbook");
     return nullptr;
   }
-  const QByteArray bytes = file.readAll();
+  return fromBytes(file.readAll(), error);
+}
+
+std::unique_ptr<Workbook> Workbook::fromBytes(const QByteArray& bytes, QString* error) {
   if (bytes.startsWith("\xD0\xCF\x11\xE0")) {
     auto book = std::make_unique<XlsWorkbook>();
     if (!book->load(bytes, error)) return nullptr;
@@ -35,6 +40,17 @@ std::unique_ptr<Workbook> Workbook::open(const QString& path, QString* error) {
   }
   if (error) *error = QStringLiteral("not a workbook");
   return nullptr;
+}
+
+bool Workbook::save(const QString& path, QString* error) const {
+  const QByteArray bytes = saved(error);
+  if (bytes.isEmpty()) return false;
+  platform::FileWriteFailure failure;
+  if (!platform::writeFileAtomically(path, bytes, &failure)) {
+    if (error) *error = failure.reason;
+    return false;
+  }
+  return true;
 }
 
 }  // namespace office

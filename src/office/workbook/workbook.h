@@ -3,6 +3,7 @@
 // Sheets, rows and columns count from 0. Changes stay in memory until save; a save keeps
 // everything the kit did not change as it was in the file.
 
+#include <QByteArray>
 #include <QString>
 #include <memory>
 
@@ -20,6 +21,7 @@ class Workbook {
   // Opens by content (a compound file or a zip package), not by the name's extension. Null with
   // the reason in *error when the file cannot be read.
   static std::unique_ptr<Workbook> open(const QString& path, QString* error = nullptr);
+  static std::unique_ptr<Workbook> fromBytes(const QByteArray& bytes, QString* error = nullptr);
 
   // The worksheets (chart and macro sheets are not listed).
   virtual int sheetCount() const = 0;
@@ -36,8 +38,10 @@ class Workbook {
   // rewrite such as the anchor of a shared formula).
   virtual bool setCellText(int sheet, int row, int column, const QString& text) = 0;
 
+  // The file's bytes with the changes; empty with the reason when they cannot be made.
+  virtual QByteArray saved(QString* error = nullptr) const = 0;
   // Writes the workbook with its changes; the file is replaced only when all of it is written.
-  virtual bool save(const QString& path, QString* error = nullptr) = 0;
+  bool save(const QString& path, QString* error = nullptr) const;
 };
 
 }  // namespace office

@@ -5,7 +5,6 @@
 
 #include "office/workbook/celltext.h"
 #include "office/workbook/littleendian.h"
-#include "platform/atomicfile.h"
 
 namespace office {
 
@@ -311,15 +310,10 @@ bool XlsWorkbook::setCellText(int sheet, int row, int column, const QString& tex
   return true;
 }
 
-bool XlsWorkbook::save(const QString& path, QString* error) {
+QByteArray XlsWorkbook::saved(QString*) const {
   CompoundFile out = container_;
   out.setStreamData(workbookEntry_, workbookStream());
-  platform::FileWriteFailure failure;
-  if (!platform::writeFileAtomically(path, out.write(), &failure)) {
-    if (error) *error = failure.reason;
-    return false;
-  }
-  return true;
+  return out.write();
 }
 
 }  // namespace office

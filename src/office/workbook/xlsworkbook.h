@@ -25,7 +25,7 @@ class XlsWorkbook final : public Workbook {
   CellType cellType(int sheet, int row, int column) const override;
   QString cellText(int sheet, int row, int column) const override;
   bool setCellText(int sheet, int row, int column, const QString& text) override;
-  bool save(const QString& path, QString* error) override;
+  QByteArray saved(QString* error) const override;
 
   // The Workbook stream as save would write it (exposed for the save and its tests).
   QByteArray workbookStream() const;

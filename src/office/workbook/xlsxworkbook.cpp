@@ -5,7 +5,6 @@
 #include <sstream>
 
 #include "office/workbook/celltext.h"
-#include "platform/atomicfile.h"
 
 namespace office {
 
@@ -317,7 +316,7 @@ void XlsxWorkbook::dropCalcChain() {
   calcChainDropped_ = true;
 }
 
-bool XlsxWorkbook::save(const QString& path, QString* error) {
+QByteArray XlsxWorkbook::saved(QString* error) const {
   std::vector<PackagePart> out = parts_;
   for (const Sheet& s : sheets_)
     if (s.changed && s.part >= 0) out[static_cast<size_t>(s.part)].data = serialize(*s.xml);
@@ -353,14 +352,7 @@ bool XlsxWorkbook::save(const QString& path, QString* error) {
     const int chainPart = partIndex(chain);
     if (chainPart >= 0) out.erase(out.begin() + chainPart);
   }
-  const QByteArray bytes = writeZipPackage(out, error);
-  if (bytes.isEmpty()) return false;
-  platform::FileWriteFailure failure;
-  if (!platform::writeFileAtomically(path, bytes, &failure)) {
-    if (error) *error = failure.reason;
-    return false;
-  }
-  return true;
+  return writeZipPackage(out, error);
 }
 
 }  // namespace office

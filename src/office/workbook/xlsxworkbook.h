@@ -24,7 +24,7 @@ class XlsxWorkbook final : public Workbook {
   CellType cellType(int sheet, int row, int column) const override;
   QString cellText(int sheet, int row, int column) const override;
   bool setCellText(int sheet, int row, int column, const QString& text) override;
-  bool save(const QString& path, QString* error) override;
+  QByteArray saved(QString* error) const override;
 
  private:
   struct Sheet {

@@ -94,6 +94,20 @@ TEST(RichText, UnicodeValuesRespectTheFallbackCountInEffect) {
   EXPECT_EQ(doc.text(), QStringLiteral("!"));
 }
 
+TEST(RichText, AControlWordEndedByTheMarkerKeepsItsEnd) {
+  // "\\b&" ends the word at "&"; with the marker gone the word must not run on into the value.
+  for (const char* value : {"", "x", "7"}) {
+    RichText doc;
+    ASSERT_TRUE(doc.loadRtf(R"({\rtf1 \b&NAME&\b0&MORE&y\par})"));
+    replaceAll(doc, QStringLiteral("&NAME&"), QString::fromLatin1(value));
+    replaceAll(doc, QStringLiteral("&MORE&"), QString::fromLatin1(value));
+    RichText again;
+    ASSERT_TRUE(again.loadRtf(doc.rtf()));
+    EXPECT_EQ(again.text(), QString::fromLatin1(value).repeated(2) + QStringLiteral("y\r"))
+        << doc.rtf().toStdString();
+  }
+}
+
 TEST(RichText, RefusesBrokenRichText) {
   const QByteArray broken[] = {
       "",
