@@ -315,8 +315,14 @@ void RichText::replaceSelection(const QString& text) {
   delimit(before > 0 ? before - 1 : 0,
           end_ > start_ ? owner_[static_cast<size_t>(end_ - 1)] : first);
   for (int k = start_; k < end_; ++k) {
-    Piece& p = pieces_[owner_[static_cast<size_t>(k)]];
-    p.raw.clear();
+    const size_t index = owner_[static_cast<size_t>(k)];
+    size_t previous = index;
+    while (previous > 0 && pieces_[previous - 1].raw.isEmpty()) --previous;
+    // A group's first character gone, a "\\*" or destination word behind it would become the
+    // group's first and hide the group: an empty group keeps its place.
+    const bool opensGroup = previous > 0 && pieces_[previous - 1].raw == "{";
+    Piece& p = pieces_[index];
+    p.raw = opensGroup ? QByteArray("{}") : QByteArray();
     p.text.clear();
     p.run = false;
   }

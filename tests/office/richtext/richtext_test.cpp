@@ -108,6 +108,18 @@ TEST(RichText, AControlWordEndedByTheMarkerKeepsItsEnd) {
   }
 }
 
+TEST(RichText, DeletingAGroupsFirstCharacterKeepsTheGroupVisible) {
+  // "{ \\*\\x B}" shows " B": the space keeps \\* from opening a hidden destination.
+  RichText doc;
+  ASSERT_TRUE(doc.loadRtf(R"({\rtf1 A&{ \*\x B}C\par})"));
+  ASSERT_EQ(doc.text(), QStringLiteral("A& BC\r"));
+  doc.select(1, 3);
+  doc.replaceSelection(QString());
+  RichText again;
+  ASSERT_TRUE(again.loadRtf(doc.rtf()));
+  EXPECT_EQ(again.text(), QStringLiteral("ABC\r")) << doc.rtf().toStdString();
+}
+
 TEST(RichText, RefusesBrokenRichText) {
   const QByteArray broken[] = {
       "",

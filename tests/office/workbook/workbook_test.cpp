@@ -244,5 +244,32 @@ TEST(WorkbookOpen, FailsCleanlyOnWhatIsNoWorkbook) {
   EXPECT_FALSE(Workbook::open(dir.filePath(QStringLiteral("absent.xls"))));
 }
 
+TEST(WorkbookOpen, DamagedFilesFailWithTheirReason) {
+  // Damaged copies of LibreOffice's files (the fuzz seeds): each fails where the damage is.
+  const struct {
+    const char* file;
+    const char* reason;
+  } cases[] = {
+      {"corpus-xls/seed-header-only.xls", "no sectors"},
+      {"corpus-xls/seed-truncated.xls", "bad directory chain"},
+      {"corpus-xls/seed-fat-loop.xls", "bad directory chain"},
+      {"corpus-xls/seed-fat-count.xls", "bad FAT size"},
+      {"corpus-xls/seed-record-length.xls", "runs past the Workbook stream"},
+      {"corpus-xls/seed-sst-count.xls", "shared string table is damaged"},
+      {"corpus-xls/seed-boundsheet.xls", "does not start at a record"},
+      {"corpus-xlsx/seed-truncated.xlsx", "zip"},
+      {"corpus-xlsx/seed-bad-sheet-xml.xlsx", "is damaged"},
+      {"corpus-xlsx/seed-no-workbook.xlsx", "no workbook"},
+  };
+  for (const auto& c : cases) {
+    QString error;
+    EXPECT_FALSE(Workbook::open(
+        QStringLiteral(STENDOR_OFFICE_CORPORA) + QLatin1Char('/') + QLatin1String(c.file), &error))
+        << c.file;
+    EXPECT_TRUE(error.contains(QLatin1String(c.reason), Qt::CaseInsensitive))
+        << c.file << ": " << error.toStdString();
+  }
+}
+
 }  // namespace
 }  // namespace office
