@@ -103,6 +103,13 @@ bool RichText::loadRtf(const QByteArray& rtf, QString* error) {
   bool groupStart = false;  // the next control word is the first of its group
   bool starred = false;     // \* came first: an optional destination
   codePage_ = CodePage::Cp1251;
+  // Bytes of other code pages (1252 and the like) read as Latin-1; without \\ansicpg, as this
+  // system's 1251. Values are written with the Cyrillic fallback either way.
+  bool latin1 = false;
+  auto byteText = [&](char byte) {
+    return latin1 ? QString(QChar(static_cast<unsigned char>(byte)))
+                  : decode(codePage_, QByteArray(1, byte));
+  };
   auto add = [&](QByteArray raw, QString text, bool run = false) {
     if (stack.back().hidden) text.clear();
     if (run && !pieces_.empty() && pieces_.back().run && !text.isEmpty() &&
@@ -142,8 +149,7 @@ bool RichText::loadRtf(const QByteArray& rtf, QString* error) {
     }
     if (c != '\\') {
       const auto b = static_cast<unsigned char>(c);
-      add(QByteArray(1, c), b < 0x80 ? QString(QChar(b)) : decode(codePage_, QByteArray(1, c)),
-          true);
+      add(QByteArray(1, c), b < 0x80 ? QString(QChar(b)) : byteText(c), true);
       groupStart = false;
       ++i;
       continue;
@@ -158,7 +164,7 @@ bool RichText::loadRtf(const QByteArray& rtf, QString* error) {
         if (i + 3 >= n || hexValue(rtf[i + 2]) < 0 || hexValue(rtf[i + 3]) < 0)
           return fail("a bad hexadecimal character");
         const char byte = static_cast<char>(hexValue(rtf[i + 2]) * 16 + hexValue(rtf[i + 3]));
-        text = decode(codePage_, QByteArray(1, byte));
+        text = byteText(byte);
         end = i + 4;
       } else if (next == '\\' || next == '{' || next == '}') {
         text = QString(QChar(next));
@@ -189,7 +195,10 @@ bool RichText::loadRtf(const QByteArray& rtf, QString* error) {
       stack.back().hidden = true;
     groupStart = false;
     starred = false;
-    if (word == "ansicpg") codePage_ = number == 866 ? CodePage::Cp866 : CodePage::Cp1251;
+    if (word == "ansicpg") {
+      codePage_ = number == 866 ? CodePage::Cp866 : CodePage::Cp1251;
+      latin1 = number != 866 && number != 1251;
+    }
     if (word == "uc") stack.back().unicodeSkip = std::clamp(number, 0, 10);
     if (word == "bin" && hasNumber) {
       // Binary data of that many bytes follows.

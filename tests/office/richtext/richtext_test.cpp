@@ -62,6 +62,25 @@ TEST(RichText, FindsAndReplacesMarkersWhereverTheSourceSplitsThem) {
   }
 }
 
+TEST(RichText, BytesReadInTheDocumentsCodePage) {
+  const struct {
+    const char* rtf;
+    const char* text;
+  } cases[] = {
+      {R"({\rtf1\ansi\ansicpg1251 \'cf\'f0\'e8)"
+       "\xE2}",
+       "Прив"},
+      {R"({\rtf1\ansi \'cf\'f0})", "Пр"},
+      {R"({\rtf1\ansi\ansicpg866 \'8f\'e0})", "Пр"},
+      {R"({\rtf1\ansi\ansicpg1252 caf\'e9})", "café"},
+  };
+  for (const auto& c : cases) {
+    RichText doc;
+    ASSERT_TRUE(doc.loadRtf(QByteArray(c.rtf))) << c.rtf;
+    EXPECT_EQ(doc.text(), QString::fromUtf8(c.text)) << c.rtf;
+  }
+}
+
 TEST(RichText, FindStaysInsideItsRange) {
   RichText doc;
   ASSERT_TRUE(doc.loadRtf(R"({\rtf1 AB xAB {\i AB}})"));
