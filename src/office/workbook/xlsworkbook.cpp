@@ -135,6 +135,7 @@ bool XlsWorkbook::loadSheet(Sheet& sheet, QString* error) {
     return false;
   }
   int depth = 0;  // embedded charts bring substreams of their own
+  std::vector<int> blockRows;
   for (size_t i = static_cast<size_t>(sheet.bof) + 1; i < records_.size(); ++i) {
     const Record& r = records_[i];
     const QByteArray& d = r.data;
@@ -161,6 +162,14 @@ bool XlsWorkbook::loadSheet(Sheet& sheet, QString* error) {
         break;
       case kRow:
         sheet.rowRecords.insert(row, index);
+        blockRows.push_back(index);
+        break;
+      case kDbCell:
+        sheet.blocks.push_back({index, std::move(blockRows)});
+        blockRows.clear();
+        break;
+      case kIndex:
+        sheet.index = index;
         break;
       case kBlank:
         indexCell(sheet, index, -1, row, col, CellType::Empty, {});
@@ -290,10 +299,10 @@ bool XlsWorkbook::setCellText(int sheet, int row, int column, const QString& tex
         (records_[next].type == kSharedFormula || records_[next].type == kArray ||
          records_[next].type == kTable))
       return false;
-  } else if (!s.rowsWithCells.contains(row)) {
-    // A new row would need a place in the row blocks and their index; templates have their
-    // rows already.
-    if (!text.isEmpty()) return false;
+  } else if (!s.rowsWithCells.contains(row) && !text.isEmpty()) {
+    // A new row joins the rows beside it; a row whose ROW record stands without cells, or a
+    // sheet without any, has no place for it that the block index could point at.
+    if (s.rowRecords.contains(row) || s.rowRecords.isEmpty()) return false;
   }
   const std::uint64_t key = editKey(sheet, row, column);
   const auto it = editIndex_.constFind(key);

@@ -49,6 +49,13 @@ class XlsWorkbook final : public Workbook {
     QHash<std::uint32_t, Cell> cells;
     QHash<int, int> rowRecords;  // row → its ROW record
     QSet<int> rowsWithCells;
+    // The row blocks: each one's DBCELL record and ROW records, in file order.
+    struct Block {
+      int dbCell = -1;
+      std::vector<int> rowRecords;
+    };
+    std::vector<Block> blocks;
+    int index = -1;  // the INDEX record
   };
   struct Edit {
     int sheet = 0;

@@ -102,6 +102,11 @@ TEST_P(WorkbookFormats, ASaveChangesOnlyTheChangedCells) {
       {1, 10, 2, "value {10} \\ & \"quoted\""},
       {1, 290, 2, "late in the string table"},
       {2, 0, 1, "formula replaced"},
+      {0, 6, 1, "a new row"},  // in the block of the rows above
+      {0, 6, 0, "left of it"},
+      {1, 310, 2, "after the last row"},
+      {1, 400, 0, "in a block of its own"},
+      {1, 401, 3, "beside it"},
   };
   {
     auto book = openFixture();
@@ -121,19 +126,24 @@ TEST_P(WorkbookFormats, ASaveChangesOnlyTheChangedCells) {
       if (ch.sheet == s && ch.row == r && ch.column == c) return &ch;
     return nullptr;
   };
+  for (const Change& ch : changes) {
+    SCOPED_TRACE(::testing::Message() << ch.sheet << ":" << ch.row << "," << ch.column);
+    const QString text = QString::fromUtf8(ch.text);
+    EXPECT_EQ(saved->cellText(ch.sheet, ch.row, ch.column), text);
+    const CellType type = saved->cellType(ch.sheet, ch.row, ch.column);
+    if (text.isEmpty())
+      EXPECT_EQ(type, CellType::Empty);
+    else  // how the file stores a text decides between 8-bit and wide
+      EXPECT_TRUE(type == CellType::Text8 || type == CellType::WideText);
+  }
+  EXPECT_EQ(saved->usedRows(1), 402);
   for (int s = 0; s < original->sheetCount(); ++s) {
     EXPECT_EQ(saved->sheetName(s), original->sheetName(s));
     for (int r = 0; r < original->usedRows(s); ++r)
       for (int c = 0; c < original->usedColumns(s) + 1; ++c) {
         SCOPED_TRACE(::testing::Message() << s << ":" << r << "," << c);
-        if (const Change* ch = changed(s, r, c)) {
-          const QString text = QString::fromUtf8(ch->text);
-          EXPECT_EQ(saved->cellText(s, r, c), text);
-          const CellType type = saved->cellType(s, r, c);
-          if (text.isEmpty())
-            EXPECT_EQ(type, CellType::Empty);
-          else  // how the file stores a text decides between 8-bit and wide
-            EXPECT_TRUE(type == CellType::Text8 || type == CellType::WideText);
+        if (changed(s, r, c)) {
+          continue;
         } else {
           EXPECT_EQ(saved->cellType(s, r, c), original->cellType(s, r, c));
           EXPECT_EQ(saved->cellText(s, r, c), original->cellText(s, r, c));
