@@ -17,6 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
         if (book->cellType(s, r, c) != office::CellType::Empty && !book->cellText(s, r, c).isNull())
           book->setCellText(s, r, c, (r + c) % 3 ? QStringLiteral("значение") : QString());
     book->setCellText(s, 0, columns, QStringLiteral("new"));
+    book->setCellText(s, rows / 2 + 1, 1, QStringLiteral("new row"));
+    book->setCellText(s, rows + 40, 0, QStringLiteral("new block"));
   }
   book->saved();
   return 0;
