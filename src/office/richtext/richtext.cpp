@@ -1,0 +1,350 @@
+#include "office/richtext/richtext.h"
+
+#include <QFile>
+#include <QSet>
+
+#include "platform/atomicfile.h"
+
+namespace office {
+
+namespace {
+
+// Groups that hold no visible text (tables, pictures, document information). Headers and
+// footers count as visible: reports fill markers there too.
+const QSet<QByteArray>& hiddenDestinations() {
+  static const QSet<QByteArray> words{"fonttbl",
+                                      "colortbl",
+                                      "stylesheet",
+                                      "info",
+                                      "pict",
+                                      "object",
+                                      "objdata",
+                                      "listtable",
+                                      "listoverridetable",
+                                      "rsidtbl",
+                                      "generator",
+                                      "xmlnstbl",
+                                      "themedata",
+                                      "colorschememapping",
+                                      "datastore",
+                                      "latentstyles",
+                                      "revtbl",
+                                      "filetbl",
+                                      "pgdsctbl",
+                                      "fldinst",
+                                      "bkmkstart",
+                                      "bkmkend",
+                                      "nonshppict",
+                                      "shpinst",
+                                      "ftnsep",
+                                      "ftnsepc",
+                                      "ftncn"};
+  return words;
+}
+
+QString visibleWord(const QByteArray& word) {
+  if (word == "par" || word == "sect" || word == "row") return QStringLiteral("\r");
+  if (word == "tab" || word == "cell") return QStringLiteral("\t");
+  if (word == "line") return QStringLiteral("\v");
+  if (word == "page") return QStringLiteral("\f");
+  if (word == "emdash") return QString(QChar(0x2014));
+  if (word == "endash") return QString(QChar(0x2013));
+  if (word == "bullet") return QString(QChar(0x2022));
+  if (word == "lquote") return QString(QChar(0x2018));
+  if (word == "rquote") return QString(QChar(0x2019));
+  if (word == "ldblquote") return QString(QChar(0x201C));
+  if (word == "rdblquote") return QString(QChar(0x201D));
+  return {};
+}
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool isLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// The RTF of one character of replacement text.
+QByteArray escaped(QChar c, int unicodeSkip, CodePage page) {
+  const char16_t u = c.unicode();
+  if (u == '\\' || u == '{' || u == '}') return QByteArray(1, '\\') + static_cast<char>(u);
+  if (u == '\t') return "\\tab ";
+  if (u == '\r' || u == '\n') return "\\par ";
+  if (u >= 0x20 && u < 0x80) return QByteArray(1, static_cast<char>(u));
+  char fallback = '?';
+  encodeChar(page, c, &fallback);
+  QByteArray out = "\\u" + QByteArray::number(static_cast<int>(static_cast<std::int16_t>(u)));
+  QByteArray hex = QByteArray::number(static_cast<unsigned char>(fallback), 16);
+  out += "\\'" + hex.rightJustified(2, '0');
+  // The reader skips as many fallback characters as \uc says; we write one.
+  return unicodeSkip == 1 ? out : "{\\uc1" + out + "}";
+}
+
+}  // namespace
+
+bool RichText::loadRtf(const QByteArray& rtf, QString* error) {
+  auto fail = [error](const char* why) {
+    if (error) *error = QString::fromLatin1(why);
+    return false;
+  };
+  pieces_.clear();
+  if (!rtf.startsWith("{\\rtf")) return fail("not rich text");
+  struct State {
+    bool hidden = false;
+    int unicodeSkip = 1;
+  };
+  std::vector<State> stack{State{}};
+  // Deeper nesting than any document needs is refused rather than followed.
+  constexpr size_t kMaxDepth = 1000;
+  bool groupStart = false;  // the next control word is the first of its group
+  bool starred = false;     // \* came first: an optional destination
+  codePage_ = CodePage::Cp1251;
+  // Bytes of other code pages (1252 and the like) read as Latin-1; without \\ansicpg, as this
+  // system's 1251. Values are written with the Cyrillic fallback either way.
+  bool latin1 = false;
+  auto byteText = [&](char byte) {
+    return latin1 ? QString(QChar(static_cast<unsigned char>(byte)))
+                  : decode(codePage_, QByteArray(1, byte));
+  };
+  auto add = [&](QByteArray raw, QString text, bool run = false) {
+    if (stack.back().hidden) text.clear();
+    if (run && !pieces_.empty() && pieces_.back().run && !text.isEmpty() &&
+        pieces_.back().unicodeSkip == stack.back().unicodeSkip) {
+      pieces_.back().raw += raw;
+      pieces_.back().text += text;
+      return;
+    }
+    pieces_.push_back(
+        {std::move(raw), std::move(text), run && !text.isEmpty(), stack.back().unicodeSkip});
+  };
+  const qsizetype n = rtf.size();
+  qsizetype i = 0;
+  while (i < n) {
+    const char c = rtf[i];
+    if (c == '{') {
+      if (stack.size() >= kMaxDepth) return fail("groups nested too deeply");
+      stack.push_back(stack.back());
+      add("{", {});
+      groupStart = true;
+      starred = false;
+      ++i;
+      continue;
+    }
+    if (c == '}') {
+      if (stack.size() <= 1) return fail("unbalanced groups");
+      stack.pop_back();
+      add("}", {});
+      groupStart = false;
+      ++i;
+      continue;
+    }
+    if (c == '\r' || c == '\n') {
+      add(QByteArray(1, c), {});
+      ++i;
+      continue;
+    }
+    if (c != '\\') {
+      const auto b = static_cast<unsigned char>(c);
+      add(QByteArray(1, c), b < 0x80 ? QString(QChar(b)) : byteText(c), true);
+      groupStart = false;
+      ++i;
+      continue;
+    }
+    // A control word, a control symbol or an escaped character.
+    if (i + 1 >= n) return fail("a backslash ends the text");
+    const char next = rtf[i + 1];
+    if (!isLetter(next)) {
+      qsizetype end = i + 2;
+      QString text;
+      if (next == '\'') {
+        if (i + 3 >= n || hexValue(rtf[i + 2]) < 0 || hexValue(rtf[i + 3]) < 0)
+          return fail("a bad hexadecimal character");
+        const char byte = static_cast<char>(hexValue(rtf[i + 2]) * 16 + hexValue(rtf[i + 3]));
+        text = byteText(byte);
+        end = i + 4;
+      } else if (next == '\\' || next == '{' || next == '}') {
+        text = QString(QChar(next));
+      } else if (next == '~') {
+        text = QString(QChar(0x00A0));
+      } else if (next == '_') {
+        text = QString(QChar(0x2011));
+      } else if (next == '*') {
+        starred = true;
+      }
+      add(rtf.mid(i, end - i), text);
+      if (next != '*') groupStart = false;
+      i = end;
+      continue;
+    }
+    qsizetype end = i + 1;
+    while (end < n && isLetter(rtf[end]) && end - i <= 32) ++end;
+    const QByteArray word = rtf.mid(i + 1, end - i - 1);
+    qsizetype numberStart = end;
+    if (end < n && rtf[end] == '-') ++end;
+    while (end < n && rtf[end] >= '0' && rtf[end] <= '9' && end - numberStart < 10) ++end;
+    const bool hasNumber = end > numberStart && rtf[end - 1] != '-';
+    const int number = hasNumber ? rtf.mid(numberStart, end - numberStart).toInt() : 0;
+    if (end < n && rtf[end] == ' ') ++end;
+    QByteArray raw = rtf.mid(i, end - i);
+    i = end;
+    if ((groupStart && starred) || (groupStart && hiddenDestinations().contains(word)))
+      stack.back().hidden = true;
+    groupStart = false;
+    starred = false;
+    if (word == "ansicpg") {
+      codePage_ = number == 866 ? CodePage::Cp866 : CodePage::Cp1251;
+      latin1 = number != 866 && number != 1251;
+    }
+    if (word == "uc") stack.back().unicodeSkip = std::clamp(number, 0, 10);
+    if (word == "bin" && hasNumber) {
+      // Binary data of that many bytes follows.
+      const qsizetype size = std::clamp<qsizetype>(number, 0, n - i);
+      raw += rtf.mid(i, size);
+      i += size;
+      add(raw, {});
+      continue;
+    }
+    if (word == "u" && hasNumber) {
+      // The fallback characters after \uN belong to it.
+      for (int k = 0; k < stack.back().unicodeSkip && i < n; ++k) {
+        if (rtf[i] == '\\' && i + 3 < n && rtf[i + 1] == '\'') {
+          raw += rtf.mid(i, 4);
+          i += 4;
+        } else if (rtf[i] != '\\' && rtf[i] != '{' && rtf[i] != '}') {
+          raw += rtf[i];
+          ++i;
+        } else {
+          break;
+        }
+      }
+      add(raw, QString(QChar(static_cast<char16_t>(number < 0 ? number + 65536 : number))));
+      continue;
+    }
+    add(raw, visibleWord(word));
+  }
+  if (stack.size() != 1) return fail("unbalanced groups");
+  reindex();
+  start_ = end_ = 0;
+  return true;
+}
+
+bool RichText::load(const QString& path, QString* error) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) {
+    if (error) *error = f.errorString();
+    return false;
+  }
+  return loadRtf(f.readAll(), error);
+}
+
+QByteArray RichText::rtf() const {
+  QByteArray out;
+  for (const Piece& p : pieces_) out += p.raw;
+  return out;
+}
+
+bool RichText::save(const QString& path, QString* error) const {
+  platform::FileWriteFailure failure;
+  if (platform::writeFileAtomically(path, rtf(), &failure)) return true;
+  if (error) *error = failure.reason;
+  return false;
+}
+
+void RichText::reindex() {
+  text_.clear();
+  owner_.clear();
+  for (size_t p = 0; p < pieces_.size(); ++p) {
+    text_ += pieces_[p].text;
+    owner_.insert(owner_.end(), static_cast<size_t>(pieces_[p].text.size()), p);
+  }
+}
+
+int RichText::find(const QString& what, int from, int to) const {
+  if (to < 0 || to > textLength()) to = textLength();
+  if (what.isEmpty() || from < 0 || from > to) return -1;
+  const qsizetype at = text_.indexOf(what, from, Qt::CaseSensitive);
+  return at >= 0 && at + what.size() <= to ? static_cast<int>(at) : -1;
+}
+
+void RichText::select(int start, int end) {
+  start_ = std::clamp(start, 0, textLength());
+  end_ = std::clamp(end, start_, textLength());
+}
+
+QString RichText::selectedText() const {
+  return text_.mid(start_, end_ - start_);
+}
+
+size_t RichText::splitAt(int position) {
+  if (position >= textLength()) {
+    // After the last visible character: right after its piece (or at the end of the document
+    // body, before the closing brace).
+    if (owner_.empty()) return pieces_.empty() ? 0 : pieces_.size() - 1;
+    return owner_.back() + 1;
+  }
+  const size_t p = owner_[static_cast<size_t>(position)];
+  int first = position;
+  while (first > 0 && owner_[static_cast<size_t>(first - 1)] == p) --first;
+  const int offset = position - first;
+  if (offset == 0) return p;
+  // Only a literal run shows several characters, one per byte.
+  Piece tail = pieces_[p];
+  tail.raw = pieces_[p].raw.mid(offset);
+  tail.text = pieces_[p].text.mid(offset);
+  pieces_[p].raw.truncate(offset);
+  pieces_[p].text.truncate(offset);
+  pieces_.insert(pieces_.begin() + static_cast<std::ptrdiff_t>(p) + 1, std::move(tail));
+  reindex();
+  return p + 1;
+}
+
+void RichText::delimit(size_t from, size_t to) {
+  // A control word ended by the character that followed it ("\\b&") would run on into whatever
+  // follows once that character goes ("\\bx"): it gets its delimiting space.
+  for (size_t p = from; p < to; ++p) {
+    QByteArray& raw = pieces_[p].raw;
+    if (raw.size() < 2 || raw[0] != '\\' || !isLetter(raw[1])) continue;
+    qsizetype k = 1;
+    while (k < raw.size() && isLetter(raw[k])) ++k;
+    if (k < raw.size() && raw[k] == '-') ++k;
+    while (k < raw.size() && raw[k] >= '0' && raw[k] <= '9') ++k;
+    if (k == raw.size()) raw += ' ';
+  }
+}
+
+void RichText::replaceSelection(const QString& text) {
+  splitAt(end_);
+  const size_t first = splitAt(start_);  // keeps the boundary at end_
+  size_t before = first;
+  while (before > 0 && pieces_[before - 1].raw.isEmpty()) --before;
+  delimit(before > 0 ? before - 1 : 0,
+          end_ > start_ ? owner_[static_cast<size_t>(end_ - 1)] : first);
+  for (int k = start_; k < end_; ++k) {
+    const size_t index = owner_[static_cast<size_t>(k)];
+    size_t previous = index;
+    while (previous > 0 && pieces_[previous - 1].raw.isEmpty()) --previous;
+    // A group's first character gone, a "\\*" or destination word behind it would become the
+    // group's first and hide the group: an empty group keeps its place.
+    const bool opensGroup = previous > 0 && pieces_[previous - 1].raw == "{";
+    Piece& p = pieces_[index];
+    p.raw = opensGroup ? QByteArray("{}") : QByteArray();
+    p.text.clear();
+    p.run = false;
+  }
+  const int skip = first < pieces_.size() ? pieces_[first].unicodeSkip : 1;
+  std::vector<Piece> added;
+  for (qsizetype k = 0; k < text.size(); ++k) {
+    if (text[k] == '\n' && k > 0 && text[k - 1] == '\r') continue;
+    const QChar c = text[k] == '\n' ? QChar('\r') : text[k];
+    added.push_back({escaped(c, skip, codePage_), QString(c), false, skip});
+  }
+  pieces_.insert(pieces_.begin() + static_cast<std::ptrdiff_t>(first), added.begin(), added.end());
+  reindex();
+  start_ = end_ = std::min(start_ + static_cast<int>(added.size()), textLength());
+}
+
+}  // namespace office
