@@ -78,9 +78,11 @@ void Host::onFrameTimer(platform::UINT id) {
     case timer::kChannels:
       runtime::RefreshAllChannelConsumers();
       break;
+    case timer::kAutosave:
+      autosaveNow();
+      break;
     case timer::kPageCheck:
     case timer::kStandaloneStart:
-    case timer::kAutosave:
     case timer::kDde:
       // Page checks, the standalone start and autosave come with their own work.
       break;
@@ -168,7 +170,7 @@ void Host::openProjectMessage(platform::WPARAM wParam) {
   if (wParam == 0) discardProject();
   if (!m_libraryLoaded) loadLibrary();
   const QString path = project::projectState().projectPath;
-  const bool opened = project::OpenProject(*this, path);
+  const bool opened = project::OpenProjectOfferingAutosave(*this, m_configFolder, path).accepted;
   if (wParam != 0) return;
   if (opened) feedback().noteOpenedFile(path);
   feedback().updateTitle();

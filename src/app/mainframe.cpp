@@ -29,6 +29,7 @@ CMainFrame::CMainFrame()
       m_statusText(new QLabel(QStringLiteral("Строка состояния"), this)) {
   setFeedback(this);
   setCentralWidget(m_pageArea);
+  m_pageArea->confirmClose = [this](QWidget* page) { return confirmPageClose(page); };
   createDocks();
   m_progress->setAccessibleName(QStringLiteral("Прогресс бар"));
   m_progress->hide();

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "app/commands.h"
 #include "app/host.h"
@@ -59,6 +60,24 @@ class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
   // The open command (57601): the file dialog, "LastPath", then OpenProject.
   void onFileOpen();
 
+  // Copy (57634, message 0x4FE): the selection into "copy.xml" and onto the system clipboard.
+  void copySelection();
+  // Paste (57637, message 0x4FF at a point of the shown interface): our clipboard format when the
+  // system clipboard holds it (another Stendor window copied), else "copy.xml".
+  void pasteIntoActivePage(std::optional<QPoint> at = std::nullopt);
+  bool canPaste() const;
+  // Merge (324): the file dialog, then mergeProjectFile.
+  void onMergeProjects();
+  // The chosen file merged into the open project, autosave paused meanwhile.
+  bool mergeProjectFile(const QString& file);
+
+  // The question "Сохранить изменения в Stendor программе?" when a modified project holds a
+  // component record (Yes saves); then the project joins the recent files. False on Cancel.
+  bool askToSaveChanges();
+  // Close in its order (the window's close box, 32856, 57665, 0x501, the server-watch request);
+  // false when the program keeps running (busy, or Cancel).
+  bool runCloseSequence();
+
   // The save (32811) and save-as (32854) commands.
   void onFileSave();
   void onFileSaveAs();
@@ -90,6 +109,15 @@ class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
   void setRunModeLook(bool running) override;
   void showWindow() override;
   void requestClose() override;
+  void closeEvent(QCloseEvent* event) override;
+
+ public:
+  platform::LRESULT windowProc(platform::UINT message, platform::WPARAM wParam,
+                               platform::LPARAM lParam) override;
+
+ protected:
+  // A page's × asks first when the page holds components of a modified project.
+  bool confirmPageClose(QWidget* page);
 
  private:
   void createDocks();
