@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 
@@ -12,6 +13,7 @@
 #include "project/autosave.h"
 #include "project/clipboard.h"
 #include "project/common.h"
+#include "project/guidrenewal.h"
 #include "project/merge.h"
 #include "project/pagerecord.h"
 #include "project/projectloader.h"
@@ -61,8 +63,10 @@ void BM_CopyComponents(benchmark::State& state) {
   selectDesignTwins();
   QByteArray document;
   for (auto _ : state)
-    if (!project::CopySelection(g_frame->workingFolder(), &document))
+    if (!project::CopySelection(g_frame->workingFolder(), &document)) {
       state.SkipWithError("copy failed");
+      break;
+    }
   state.counters["components"] = n;
   state.counters["bytes"] = document.size();
   discard();
@@ -78,14 +82,33 @@ void BM_PasteComponents(benchmark::State& state) {
   for (auto _ : state) {
     const int before = project::CCommon::instance().recordCount();
     project::PasteClipboardFile(*g_frame, g_frame->workingFolder(), target);
-    if (project::CCommon::instance().recordCount() != before + 3 * n)
+    if (project::CCommon::instance().recordCount() != before + 3 * n) {
       state.SkipWithError("not every record pasted");
+      break;
+    }
   }
   state.counters["components"] = n;
   state.counters["load_ms"] = loadMs;
   discard();
 }
 BENCHMARK(BM_PasteComponents)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The renewal alone, the part of a paste that creates nothing.
+void BM_RenewClipboard(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  openMs(n);
+  selectDesignTwins();
+  project::CopySelection(g_frame->workingFolder());
+  const QString file = g_frame->workingFolder() + QLatin1String(project::kClipboardFileName);
+  for (auto _ : state)
+    if (!project::RenewClipboardGuids(*g_frame, file, file)) {
+      state.SkipWithError("renewal failed");
+      break;
+    }
+  state.counters["components"] = n;
+  discard();
+}
+BENCHMARK(BM_RenewClipboard)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_MergeProject(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
@@ -94,8 +117,10 @@ void BM_MergeProject(benchmark::State& state) {
     state.PauseTiming();
     openMs(10);
     state.ResumeTiming();
-    if (!project::MergeProjectFile(*g_frame, projectFile(n), g_frame->workingFolder()))
+    if (!project::MergeProjectFile(*g_frame, projectFile(n), g_frame->workingFolder())) {
       state.SkipWithError("merge failed");
+      break;
+    }
   }
   if (project::CCommon::instance().recordCount() != 3 * (n + 10))
     state.SkipWithError("not every record merged");
@@ -114,8 +139,10 @@ void BM_Autosave(benchmark::State& state) {
   project::SaveProject(*g_frame, saved);
   const double saveMs = save.nsecsElapsed() / 1e6;
   for (auto _ : state)
-    if (project::Autosave(*g_frame, g_frame->configFolder()) != project::AutosaveOutcome::Saved)
+    if (project::Autosave(*g_frame, g_frame->configFolder()) != project::AutosaveOutcome::Saved) {
       state.SkipWithError("autosave failed");
+      break;
+    }
   state.counters["components"] = n;
   state.counters["save_ms"] = saveMs;
   discard();
@@ -129,6 +156,9 @@ int main(int argc, char** argv) {
   g_environment = &environment;
   app::CMainFrame frame;
   if (!frame.create()) return 1;
+  // The folders a fresh home lacks until the setup fills them.
+  QDir().mkpath(frame.workingFolder());
+  QDir().mkpath(frame.configFolder());
   g_frame = &frame;
   return bench::runBenchmarks(argc, argv);
 }

@@ -133,7 +133,8 @@ PasteResult PasteClipboardFile(ProjectHost& host, const QString& workingFolder,
     }
   }
 
-  state.busy = true;
+  // Created as the loader creates them: the blocks keep the sizes the file gives them.
+  state.busy = state.loading = true;
   UiFeedback& ui = host.feedback();
   ui.beginLoadingLook();
   ui.setStatusText(QStringLiteral("Загрузка компонентов"));
@@ -164,7 +165,7 @@ PasteResult PasteClipboardFile(ProjectHost& host, const QString& workingFolder,
   }
   ui.setStatusText(QStringLiteral("Строка состояния"));
   ui.endLoadingLook();
-  state.busy = false;
+  state.busy = state.loading = false;
   host.startStackingOrder();
 
   const PageView* shown = views[target.operatorShown ? 1 : 0];

@@ -125,3 +125,11 @@ TEST_F(CloseTest, NoSavesNothingButAddsTheRecentFileAndYesSaves) {
     frame->discardProject();
   }
 }
+
+TEST_F(CloseTest, ClosingARunningProjectStopsIt) {
+  ASSERT_TRUE(open(fixture("twins.sdx")));
+  frame->runCommand();
+  ASSERT_TRUE(frame->isRunning());
+  EXPECT_TRUE(frame->runCloseSequence());
+  EXPECT_FALSE(frame->isRunning());
+}
