@@ -39,14 +39,22 @@ const QMimeData* systemClipboardObjects() {
 
 void CMainFrame::copySelection() {
   QByteArray document;
-  project::CopySelection(workingFolder(), &document);
+  if (project::CopySelection(workingFolder(), &document)) m_clipboardFileExists = true;
   auto* data = new QMimeData;
   data->setData(kObjectsMimeType, document);
   QGuiApplication::clipboard()->setMimeData(data);
 }
 
+void CMainFrame::watchSystemClipboard() {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  QObject::connect(clipboard, &QClipboard::dataChanged, this,
+                   [this] { m_clipboardHoldsObjects = systemClipboardObjects() != nullptr; });
+  m_clipboardHoldsObjects = systemClipboardObjects() != nullptr;
+  m_clipboardFileExists = QFile::exists(clipboardFile(workingFolder()));
+}
+
 bool CMainFrame::canPaste() const {
-  return systemClipboardObjects() || QFile::exists(clipboardFile(workingFolder()));
+  return m_clipboardHoldsObjects || m_clipboardFileExists;
 }
 
 void CMainFrame::pasteIntoActivePage(std::optional<QPoint> at) {

@@ -64,6 +64,7 @@ bool CMainFrame::runCloseSequence() {
   dataServerControl().callInt(3);
   for (const char* name : {"copy.tmp", project::kClipboardFileName, project::kMergeFileName})
     QFile::remove(workingFolder() + QLatin1String(name));
+  m_clipboardFileExists = false;
   if (state.running) runCommand();
   project::removeStandaloneTemporaryFile(state.standaloneProjectFile);
   for (platform::UINT id = 0; id <= 29; ++id) platform::killTimer(handle(), id);

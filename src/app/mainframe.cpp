@@ -52,6 +52,7 @@ bool CMainFrame::create() {
     m_splash->show();
   }
   if (!Host::create()) return false;
+  watchSystemClipboard();
   createCommands();
   applyStandaloneFrameRules();
   m_recentFiles.read();

@@ -66,6 +66,9 @@ class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
   // system clipboard holds it (another Stendor window copied), else "copy.xml".
   void pasteIntoActivePage(std::optional<QPoint> at = std::nullopt);
   bool canPaste() const;
+  // Keeps canPaste() from asking the system clipboard or the disk on every command refresh: the
+  // clipboard is asked again when it changes, the file is looked for once and known after a copy.
+  void watchSystemClipboard();
   // Merge (324): the file dialog, then mergeProjectFile.
   void onMergeProjects();
   // The chosen file merged into the open project, autosave paused meanwhile.
@@ -126,6 +129,8 @@ class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
   void applyStandaloneFrameRules();
 
   bool m_compileMode = false;
+  bool m_clipboardHoldsObjects = false;
+  bool m_clipboardFileExists = false;
   std::unique_ptr<CommandTable> m_commands;
   std::map<int, QDockWidget*> m_panes;
   class Ribbon* m_ribbon = nullptr;
