@@ -82,7 +82,7 @@ bool renew(ProjectHost& host, const QString& source, const QString& target, Layo
     ui.setProgressPosition(++progress);
   }
   platform::FileWriteFailure failure;
-  if (!platform::writeFileAtomically(target, serializeDocument(copiedElement(root)), &failure)) {
+  if (!platform::writeFileAtomically(target, serializeDocument(root), &failure)) {
     host.journal(
         1, kJournalErrorCode,
         QStringLiteral("Невозможно сохранить файл проекта! %1: %2").arg(target, failure.reason));

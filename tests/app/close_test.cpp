@@ -133,3 +133,12 @@ TEST_F(CloseTest, ClosingARunningProjectStopsIt) {
   EXPECT_TRUE(frame->runCloseSequence());
   EXPECT_FALSE(frame->isRunning());
 }
+
+TEST_F(CloseTest, DiscardingIntoTheRecentFilesKeepsNothingOfTheProjectButItsName) {
+  const QString path = openModifiedCopy();
+  frame->discardProjectIntoRecentFiles();
+  EXPECT_EQ(common.recordCount(), 0);
+  EXPECT_TRUE(pageTable().empty());
+  ASSERT_FALSE(frame->recentFiles().files().isEmpty());
+  EXPECT_EQ(frame->recentFiles().files().front(), path);
+}
