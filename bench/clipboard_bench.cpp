@@ -73,16 +73,21 @@ void BM_CopyComponents(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyComponents)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Into a fresh page, as the load it is compared with starts from an empty project.
 void BM_PasteComponents(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const double loadMs = openMs(n);
   selectDesignTwins();
   project::CopySelection(g_frame->workingFolder());
-  const project::PasteTarget target{project::pageTable().front().frame, false, std::nullopt};
   for (auto _ : state) {
-    const int before = project::CCommon::instance().recordCount();
+    state.PauseTiming();
+    discard();
+    g_frame->newPage();
+    const project::PasteTarget target{project::pageTable().front().frame, false, std::nullopt};
+    state.ResumeTiming();
     project::PasteClipboardFile(*g_frame, g_frame->workingFolder(), target);
-    if (project::CCommon::instance().recordCount() != before + 3 * n) {
+    QApplication::processEvents();
+    if (project::CCommon::instance().recordCount() != 3 * n) {
       state.SkipWithError("not every record pasted");
       break;
     }

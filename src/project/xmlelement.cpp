@@ -2,6 +2,8 @@
 
 #include "project/xmlattributes.h"
 
+#include <cstring>
+
 namespace project {
 
 XmlElement& XmlElement::setAttribute(const QString& key, const QString& value) {
@@ -51,8 +53,14 @@ void appendEscaped(QByteArray& out, char c) {
   }
 }
 
+// Plain stretches are copied whole: parsed values seldom hold a character to escape.
 void appendEscaped(QByteArray& out, const char* value) {
-  for (const char* c = value; *c; ++c) appendEscaped(out, *c);
+  for (const char* c = value; *c;) {
+    const size_t plain = std::strcspn(c, "&<\"");
+    out.append(c, static_cast<qsizetype>(plain));
+    c += plain;
+    if (*c) appendEscaped(out, *c++);
+  }
 }
 
 // ASCII goes straight out; runs of other characters are converted together (a surrogate pair
