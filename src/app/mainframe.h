@@ -29,6 +29,9 @@ class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
   bool create() override;
 
   QObject* qobject() override { return this; }
+  // The copy (0x4FE) and paste-at-a-point (0x4FF) messages; the rest goes to the host.
+  platform::LRESULT windowProc(platform::UINT message, platform::WPARAM wParam,
+                               platform::LPARAM lParam) override;
 
   // The new-page command (57600): a page frame in the page area.
   views::CChildFrame* newPage() override;
@@ -66,9 +69,6 @@ class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
   // system clipboard holds it (another Stendor window copied), else "copy.xml".
   void pasteIntoActivePage(std::optional<QPoint> at = std::nullopt);
   bool canPaste() const;
-  // Keeps canPaste() from asking the system clipboard or the disk on every command refresh: the
-  // clipboard is asked again when it changes, the file is looked for once and known after a copy.
-  void watchSystemClipboard();
   // Merge (324): the file dialog, then mergeProjectFile.
   void onMergeProjects();
   // The chosen file merged into the open project, autosave paused meanwhile.
@@ -113,12 +113,6 @@ class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
   void showWindow() override;
   void requestClose() override;
   void closeEvent(QCloseEvent* event) override;
-
- public:
-  platform::LRESULT windowProc(platform::UINT message, platform::WPARAM wParam,
-                               platform::LPARAM lParam) override;
-
- protected:
   // A page's × asks first when the page holds components of a modified project.
   bool confirmPageClose(QWidget* page);
 
@@ -127,6 +121,9 @@ class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
   void createCommands();
   // A standalone run: a dialog-like window without a maximise box at CX × CY, or the whole screen.
   void applyStandaloneFrameRules();
+  // Keeps canPaste() from asking the system clipboard or the disk on every command refresh: the
+  // clipboard is asked again when it changes, the file is looked for once and known after a copy.
+  void watchSystemClipboard();
 
   bool m_compileMode = false;
   bool m_clipboardHoldsObjects = false;

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <QDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <csignal>
 #include <pugixml.hpp>
 #include <thread>
@@ -84,6 +86,15 @@ TEST_F(AutosaveTest, WithoutAPathWritesAutosaveSdxAndNeverWhileRunningOrBusy) {
   projectState().busy = true;
   EXPECT_EQ(frame->autosaveNow(), AutosaveOutcome::SkippedBusy);
   projectState().busy = false;
+  // A tick that comes while a modal dialog is up waits for the next one.
+  QDialog dialog;
+  AutosaveOutcome duringDialog = AutosaveOutcome::Saved;
+  QTimer::singleShot(0, &dialog, [&] {
+    duringDialog = frame->autosaveNow();
+    dialog.reject();
+  });
+  dialog.exec();
+  EXPECT_EQ(duringDialog, AutosaveOutcome::SkippedBusy);
   // The copy is the whole project; the path and the modified flag stay as they were.
   EXPECT_TRUE(wholeProject(readAll(file)));
   EXPECT_TRUE(projectState().projectPath.isEmpty());
