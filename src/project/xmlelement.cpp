@@ -2,6 +2,7 @@
 
 #include "project/xmlattributes.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace project {
@@ -53,41 +54,28 @@ void appendEscaped(QByteArray& out, char c) {
   }
 }
 
-// Plain stretches are copied whole: parsed values seldom hold a character to escape.
-void appendEscaped(QByteArray& out, const char* value) {
-  for (const char* c = value; *c;) {
-    const size_t plain = std::strcspn(c, "&<\"");
+// Plain stretches are copied whole (glibc finds the next special character many bytes at a
+// time): most values hold none. A NUL inside a value is copied as it is.
+void appendEscaped(QByteArray& out, const char* c, const char* end) {
+  while (c < end) {
+    const size_t plain = std::min<size_t>(std::strcspn(c, "&<\""), static_cast<size_t>(end - c));
     out.append(c, static_cast<qsizetype>(plain));
     c += plain;
-    if (*c) appendEscaped(out, *c++);
+    if (c < end) appendEscaped(out, *c++);
   }
 }
 
-// ASCII goes straight out; runs of other characters are converted together (a surrogate pair
-// stays whole), so a save makes no string per attribute.
-void appendUtf8(QByteArray& out, QStringView value, bool escape) {
-  qsizetype run = -1;
-  for (qsizetype i = 0; i < value.size(); ++i) {
-    const char16_t c = value[i].unicode();
-    if (c >= 0x80) {
-      if (run < 0) run = i;
-      continue;
-    }
-    if (run >= 0) out += value.sliced(run, i - run).toUtf8(), run = -1;
-    if (escape)
-      appendEscaped(out, static_cast<char>(c));
-    else
-      out += static_cast<char>(c);
-  }
-  if (run >= 0) out += value.sliced(run).toUtf8();
+void appendEscaped(QByteArray& out, const char* value) {
+  appendEscaped(out, value, value + std::strlen(value));
 }
 
 void appendEscaped(QByteArray& out, const QString& value) {
-  appendUtf8(out, value, true);
+  const QByteArray utf8 = value.toUtf8();
+  appendEscaped(out, utf8.constData(), utf8.constData() + utf8.size());
 }
 
 void appendName(QByteArray& out, const QString& name) {
-  appendUtf8(out, name, false);
+  out += name.toUtf8();
 }
 void appendName(QByteArray& out, const char* name) {
   out += name;
