@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFile>
 #include <QStatusBar>
 #include <QStyleFactory>
 
@@ -67,7 +66,7 @@ CommandTable::CommandTable(CMainFrame& f) : m_frame(f) {
        {},
        [] { return projectOpen() && !running(); },
        {},
-       {}});
+       [this] { m_frame.onMergeProjects(); }});
   add({32811, QStringLiteral("&Сохранить"), QStringLiteral("Ctrl+S"), pagesIdle, {}, [this] {
          m_frame.onFileSave();
        }});
@@ -84,15 +83,13 @@ CommandTable::CommandTable(CMainFrame& f) : m_frame(f) {
        QStringLiteral("Ctrl+C"),
        [] { return !project::CCommon::instance().selection().empty(); },
        {},
-       {}});
+       [this] { m_frame.copySelection(); }});
   add({57637,
        QStringLiteral("&Вставить"),
        QStringLiteral("Ctrl+V"),
-       [this] {
-         return hasPages() && QFile::exists(m_frame.workingFolder() + QStringLiteral("copy.xml"));
-       },
+       [this] { return hasPages() && !running() && m_frame.canPaste(); },
        {},
-       {}});
+       [this] { m_frame.pasteIntoActivePage(); }});
   add({57642,
        QStringLiteral("Выделить все"),
        {},

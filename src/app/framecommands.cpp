@@ -18,6 +18,7 @@
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "platform/runmode.h"
+#include "project/autosave.h"
 #include "project/common.h"
 #include "project/pagerecord.h"
 #include "project/projectloader.h"
@@ -110,6 +111,8 @@ void CMainFrame::setVisualStyle(int id) {
 }
 
 void CMainFrame::closeAllWindows() {
+  // The project is discarded here, before the window's close could ask about it.
+  if (!askToSaveChanges()) return;
   auto& state = project::projectState();
   if (!state.projectPath.isEmpty()) m_recentFiles.add(state.projectPath);
   discardProject();
@@ -141,7 +144,8 @@ void CMainFrame::onFileOpen() {
   if (project::CCommon::instance().recordCount() == 1) discardProject();
   platform::killTimer(handle(), timer::kAutosave);
   project::projectState().projectPath = file;
-  if (project::OpenProject(*this, file)) addRecentFile(file);
+  if (project::OpenProjectOfferingAutosave(*this, configFolder(), file).accepted)
+    addRecentFile(file);
   updateTitle();
   update();
   platform::setTimer(handle(), timer::kAutosave, timer::kAutosaveMs);

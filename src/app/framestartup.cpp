@@ -79,12 +79,14 @@ void Host::onFrameTimer(platform::UINT id) {
     case timer::kStandaloneStart:
       startStandaloneProject();
       break;
+    case timer::kAutosave:
+      autosaveNow();
+      break;
     case timer::kDde:
       noticeParentWindow();
       break;
     case timer::kPageCheck:
-    case timer::kAutosave:
-      // Page checks, the standalone start and autosave come with their own work.
+      // Page checks come with their own work.
       break;
     default:
       break;
@@ -177,7 +179,11 @@ void Host::openProjectMessage(platform::WPARAM wParam) {
   if (wParam == 0) discardProject();
   if (!m_libraryLoaded) loadLibrary();
   const QString path = project::projectState().projectPath;
-  const bool opened = project::OpenProject(*this, path, m_startedStandalone);
+  // A built program opens its own project as it is; the editor offers a newer autosave copy.
+  const bool opened =
+      m_startedStandalone
+          ? project::OpenProject(*this, path, true)
+          : project::OpenProjectOfferingAutosave(*this, m_configFolder, path).accepted;
   if (wParam != 0) return;
   if (opened) feedback().noteOpenedFile(path);
   feedback().updateTitle();

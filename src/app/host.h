@@ -12,6 +12,7 @@
 #include "app/servicecontrols.h"
 #include "app/waketicker.h"
 #include "platform/messagetarget.h"
+#include "project/autosave.h"
 #include "project/projecthost.h"
 #include "runtime/hostservices.h"
 #include "runtime/runcontrol.h"
@@ -60,6 +61,14 @@ class Host : public platform::MessageTarget,
   // Set for the standalone start: a standalone run cannot be stopped.
   void setStartedStandalone(bool standalone) { m_startedStandalone = standalone; }
   bool startedStandalone() const { return m_startedStandalone; }
+
+  // DiscardProject with recent files: the project discarded, its path (when there is one) into
+  // the recent files, and the filter and formula servers (33998, 33997) told by their method 1.
+  void discardProjectIntoRecentFiles();
+
+  // The autosave tick (timer 18): the project into its autosave file in the configuration folder
+  // (asked of the path service again), unless it runs, is busy or a modal dialog is up.
+  project::AutosaveOutcome autosaveNow();
 
   std::int64_t storedValue() const { return m_storedValue; }
   // The data server, automation or the window asked the program to close.
@@ -172,6 +181,7 @@ class Host : public platform::MessageTarget,
 
  protected:
   CDQovPath& pathService() { return m_path; }
+  CDSRV& dataServerControl() { return m_dataServer; }
 };
 
 }  // namespace app

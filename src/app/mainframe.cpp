@@ -32,6 +32,7 @@ CMainFrame::CMainFrame()
       m_statusText(new QLabel(QStringLiteral("Строка состояния"), this)) {
   setFeedback(this);
   setCentralWidget(m_pageArea);
+  m_pageArea->confirmClose = [this](QWidget* page) { return confirmPageClose(page); };
   createDocks();
   m_progress->setAccessibleName(QStringLiteral("Прогресс бар"));
   m_progress->hide();
@@ -55,6 +56,7 @@ bool CMainFrame::create() {
     m_splash->show();
   }
   if (!Host::create()) return false;
+  watchSystemClipboard();
   createCommands();
   applyStandaloneFrameRules();
   m_recentFiles.read();

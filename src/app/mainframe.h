@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "app/commands.h"
 #include "app/host.h"
@@ -43,6 +44,9 @@ class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
   bool create() override;
 
   QObject* qobject() override { return this; }
+  // The copy (0x4FE) and paste-at-a-point (0x4FF) messages; the rest goes to the host.
+  platform::LRESULT windowProc(platform::UINT message, platform::WPARAM wParam,
+                               platform::LPARAM lParam) override;
 
   // The new-page command (57600): a page frame in the page area.
   views::CChildFrame* newPage() override;
@@ -81,6 +85,24 @@ class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
   void closeAllWindows();
   // The open command (57601): the file dialog, "LastPath", then OpenProject.
   void onFileOpen();
+
+  // Copy (57634, message 0x4FE): the selection into "copy.xml" and onto the system clipboard.
+  void copySelection();
+  // Paste (57637, message 0x4FF at a point of the shown interface): our clipboard format when the
+  // system clipboard holds it (another Stendor window copied), else "copy.xml".
+  void pasteIntoActivePage(std::optional<QPoint> at = std::nullopt);
+  bool canPaste() const;
+  // Merge (324): the file dialog, then mergeProjectFile.
+  void onMergeProjects();
+  // The chosen file merged into the open project, autosave paused meanwhile.
+  bool mergeProjectFile(const QString& file);
+
+  // The question "Сохранить изменения в Stendor программе?" when a modified project holds a
+  // component record (Yes saves); then the project joins the recent files. False on Cancel.
+  bool askToSaveChanges();
+  // Close in its order (the window's close box, 32856, 57665, 0x501, the server-watch request);
+  // false when the program keeps running (busy, or Cancel).
+  bool runCloseSequence();
 
   // The save (32811) and save-as (32854) commands.
   void onFileSave();
@@ -138,6 +160,9 @@ class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
   void resetPropertiesPane() override;
   void showWindow() override;
   void requestClose() override;
+  void closeEvent(QCloseEvent* event) override;
+  // A page's × asks first when the page holds components of a modified project.
+  bool confirmPageClose(QWidget* page);
 
  private:
   void createDocks();
@@ -150,9 +175,14 @@ class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
   void createCommands();
   // A standalone run: a dialog-like window without a maximise box at CX × CY, or the whole screen.
   void applyStandaloneFrameRules();
+  // Keeps canPaste() from asking the system clipboard or the disk on every command refresh: the
+  // clipboard is asked again when it changes, the file is looked for once and known after a copy.
+  void watchSystemClipboard();
 
   bool m_compileMode = false;
   QString m_startedProgram;
+  bool m_clipboardHoldsObjects = false;
+  bool m_clipboardFileExists = false;
   std::unique_ptr<CommandTable> m_commands;
   std::unique_ptr<WakeTicker> m_commandTicker;  // the 250 ms update of the ribbon's states
   std::map<int, QDockWidget*> m_panes;

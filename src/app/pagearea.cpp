@@ -21,7 +21,8 @@ PageArea::PageArea(QWidget* parent)
   };
   // The page decides about its own close request (and deletes itself when it agrees).
   m_tabs->onCloseClicked = [this] {
-    if (QWidget* page = m_stack->currentWidget()) page->close();
+    QWidget* page = m_stack->currentWidget();
+    if (page && (!confirmClose || confirmClose(page))) page->close();
   };
 }
 

@@ -4,6 +4,7 @@
 // and removing pages is linear in their number.
 
 #include <QWidget>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -34,6 +35,8 @@ class PageArea : public QWidget {
   // Deletes every page, the last first (each page's removal is then constant time).
   void deleteAllPages();
   PageTabs* tabs() const { return m_tabs; }
+  // Asked before the close button closes the current page; false keeps it.
+  std::function<bool(QWidget* page)> confirmClose;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -12,6 +12,7 @@
 #include "platform/messagetarget.h"
 #include "project/common.h"
 #include "project/componentattributes.h"
+#include "project/elementloader.h"
 #include "project/ignorelist.h"
 #include "project/pagerecord.h"
 #include "project/projecthost.h"
@@ -19,7 +20,7 @@
 #include "project/startpasses.h"
 #include "project/valueencoding.h"
 #include "project/xmlattributes.h"
-#include "project/xmlfile.h"
+#include "project/xmldocument.h"
 
 namespace project {
 
@@ -27,21 +28,8 @@ using namespace automation;
 
 namespace {
 
-constexpr DISPID kSecondIdent = 212;
-
-// Line breaks and tabs inside values (component scripts) are kept as written, not turned into
-// blanks as plain attribute normalisation would.
-constexpr unsigned kParseFlags = pugi::parse_default & ~pugi::parse_wconv_attribute;
-
 bool readBoolAttribute(const pugi::xml_node& n, const char* name, bool fallback) {
   return encoding::readBool(attributeText(n, name), fallback);
-}
-
-// The extensions OpenProject accepts, at the end of the name only: "dir.sdx/../../dev/zero" is not
-// a project file.
-bool hasProjectExtension(const QString& path) {
-  return path.endsWith(QStringLiteral(".sdx")) || path.endsWith(QStringLiteral(".tmp")) ||
-         path.endsWith(QStringLiteral(".scfg"));
 }
 
 class Loader {
@@ -53,27 +41,17 @@ class Loader {
  private:
   bool createPage(const pugi::xml_node& page, int& pageIndex);
   void createComponents(const pugi::xml_node& page, int pageIndex);
-  void createComponent(const pugi::xml_node& element, PageView* view);
-  void resolveLink(const pugi::xml_node& element);
   void readCompileParams(const pugi::xml_node& project);
   void startInitializationComponents();
   void finishLook();
-  void reportSkipped(const pugi::xml_node& element, const QString& why);
 
   ProjectHost& m_host;
   QString m_path;
   ProjectState& m_state = projectState();
   CCommon& m_common = CCommon::instance();
+  ElementLoader m_elements{m_host};
   int m_progress = 0;
-  int m_refusedLinks = 0;
 };
-
-void Loader::reportSkipped(const pugi::xml_node& element, const QString& why) {
-  m_host.journal(2, kJournalErrorCode,
-                 QStringLiteral("Компонент ") + attributeText(element, "ProgID") +
-                     QStringLiteral(" «") + attributeText(element, "Caption") +
-                     QStringLiteral("» не загружен: ") + why);
-}
 
 void Loader::finishLook() {
   m_common.clearSelection();
@@ -89,18 +67,9 @@ bool Loader::run(QString& reason) {
 
   // The whole file is read first: a file that is not well-formed loads nothing at all.
   pugi::xml_document doc;
-  QByteArray bytes;
-  bool parsed = false;
-  if (readProjectFile(m_path, projectFileLimit(), bytes, reason)) {
-    const pugi::xml_parse_result result = doc.load_buffer(
-        bytes.constData(), static_cast<size_t>(bytes.size()), kParseFlags, pugi::encoding_utf8);
-    parsed = result;
-    if (!parsed) reason = QString::fromUtf8(result.description());
-  }
-  bytes = QByteArray();  // the document holds its own copy
+  const bool parsed = loadXmlDocument(m_path, doc, reason);
   const pugi::xml_node project = doc.document_element();
-  if (parsed && !project) reason = QStringLiteral("нет корневого элемента");
-  if (!parsed || !project) {
+  if (!parsed) {
     m_host.journal(2, kJournalErrorCode,
                    QStringLiteral("Файл проекта ") + m_path + QStringLiteral(": ") + reason);
     m_host.journal(1, kJournalErrorCode,
@@ -139,14 +108,14 @@ bool Loader::run(QString& reason) {
         m_progress = 0;
         m_host.feedback().setStatusText(QStringLiteral("Загрузка соединений"));
       }
-      resolveLink(child);
+      m_elements.resolveLink(child);
       m_host.feedback().setProgressPosition(++m_progress);
     }
   }
-  if (m_refusedLinks > 0)
+  if (m_elements.refusedLinks() > 0)
     m_host.journal(2, kJournalErrorCode,
                    QStringLiteral("Связи, повторяющие уже созданные, не загружены: ") +
-                       QString::number(m_refusedLinks));
+                       QString::number(m_elements.refusedLinks()));
   RunStartPasses();
   finishLook();
   startInitializationComponents();
@@ -228,10 +197,11 @@ void Loader::createComponents(const pugi::xml_node& page, int pageIndex) {
     if (pass != u"True") {
       // Created in neither pass; said once, here.
       if (pass != u"False")
-        reportSkipped(c, QStringLiteral("IsOperatorView не равен \"True\" или \"False\""));
+        m_elements.reportSkipped(c,
+                                 QStringLiteral("IsOperatorView не равен \"True\" или \"False\""));
       continue;
     }
-    createComponent(c, frame->operatorView());
+    m_elements.createComponent(c, frame->operatorView(), m_state.projectXmlVersion);
     m_host.feedback().setProgressPosition(++m_progress);
   }
   for (pugi::xml_node c : page.children("Component")) {
@@ -240,127 +210,9 @@ void Loader::createComponents(const pugi::xml_node& page, int pageIndex) {
       const auto guid = encoding::readGuid(attributeText(c, "GUID"));
       if (guid && m_common.findRecordByGuid(*guid) >= 0) continue;
     }
-    createComponent(c, frame->designView());
+    m_elements.createComponent(c, frame->designView(), m_state.projectXmlVersion);
     m_host.feedback().setProgressPosition(++m_progress);
   }
-}
-
-void Loader::createComponent(const pugi::xml_node& element, PageView* view) {
-  const auto guid = encoding::readGuid(attributeText(element, "GUID"));
-  const QString progId = attributeText(element, "ProgID");
-  const auto clsid = encoding::readGuid(attributeText(element, "CLSID"));
-  const bool isOperator = encoding::readBool(attributeText(element, "IsOperatorView"), false);
-  const bool isDebug = encoding::readBool(attributeText(element, "IsDebug"), false);
-  // A component without a usable GUID could never be told apart from its twin: not created.
-  if (!guid) {
-    reportSkipped(element, QStringLiteral("GUID не читается"));
-    return;
-  }
-  if (progId == QLatin1String(kLinkProgId) || !view || !platform::isWindow(view->window())) return;
-  if (isIgnored(progId)) {
-    m_host.journal(
-        1, kJournalErrorCode,
-        QStringLiteral("Компонент ") + progId +
-            QStringLiteral(" не загружен, как компонент занесенный в список игнорируемых"));
-    return;
-  }
-  if (progId == QLatin1String(kGroupBoxProgId) && !m_state.standaloneMode) {
-    const int index = view->createGroupBox(*guid);
-    // As the group-box command creates it; the file's GroupColor, when given, overrides.
-    if (m_common.isValidIndex(index)) m_common.record(index).groupColor = kDefaultGroupColour;
-    ApplyStandardAttributes(element, index, view, m_state.projectXmlVersion);
-    ApplyComponentProperties(element, index);
-    return;
-  }
-  const int index =
-      view->createComponentSite(clsid.value_or(platform::Guid{}), progId, *guid, isOperator);
-  const int last = m_common.recordCount() - 1;
-  if (last < 0 || index != last || m_common.record(last).guid() != *guid) return;
-  ComponentRecord& r = m_common.record(last);
-  if (!r.hasLiveControl()) {
-    m_host.journal(1, kJournalErrorCode,
-                   QStringLiteral("Компонент ") + progId +
-                       QStringLiteral(" не загружен из проекта ") + m_state.loadedFilePath);
-    r.keptElement = std::make_shared<const XmlElement>(copiedElement(element));
-    return;
-  }
-  r.isOperatorView = isOperator ? 1 : 0;
-  int twin = -1;
-  if (!isOperator) {
-    twin = m_common.findTwin(last);
-    if (twin >= 0) {
-      ComponentRecord& t = m_common.record(twin);
-      r.twinControl = t.control.get();
-      putProperty(r.dispatch(), kSecondIdent,
-                  Variant::i4(static_cast<std::int32_t>(t.controlWindow())));
-      putProperty(t.dispatch(), kSecondIdent,
-                  Variant::i4(static_cast<std::int32_t>(r.controlWindow())));
-    }
-  }
-  ApplyStandardAttributes(element, last, view, m_state.projectXmlVersion);
-  ApplyComponentProperties(element, last);
-  ComponentRecord& rec = m_common.record(last);
-  const platform::HWND window = rec.controlWindow();
-  if (isOperator)
-    platform::postMessage(window, platform::kMsgFillColour, view->backgroundColour(), 0);
-  m_host.reregisterServerClient(window);
-  platform::sendMessage(window, platform::kMsgContacts, 0, 1);
-  if (!isOperator && isDebug) {
-    rec.isDebug = 1;
-    platform::postMessage(window, platform::kMsgWatch, 1, 1);
-    if (twin >= 0) {
-      m_common.record(twin).isDebug = 1;
-      platform::postMessage(m_common.record(twin).controlWindow(), platform::kMsgWatch, 1, 1);
-    }
-    m_host.feedback().addToDebugWindow(last, twin);
-  }
-}
-
-void Loader::resolveLink(const pugi::xml_node& element) {
-  const int firstContact = encoding::readInt(attributeText(element, "firstContNum"));
-  const int secondContact = encoding::readInt(attributeText(element, "secondContNum"));
-  const auto firstGuid = encoding::readGuid(attributeText(element, "firstCont_hostGUID"));
-  const auto secondGuid = encoding::readGuid(attributeText(element, "secondCont_hostGUID"));
-  if (!firstGuid || !secondGuid) return;
-
-  // Later matches win, as a scan over the whole table would have it.
-  auto ends = [this](const platform::Guid& guid, int& operatorEnd, int& designEnd) {
-    for (int index : m_common.recordsWithGuid(guid)) {
-      const ComponentRecord& r = m_common.record(index);
-      if (!r.hasLiveControl()) continue;
-      (r.isOperatorView ? operatorEnd : designEnd) = index;
-    }
-  };
-  int firstOperator = -1, firstDesign = -1, secondOperator = -1, secondDesign = -1;
-  ends(*firstGuid, firstOperator, firstDesign);
-  ends(*secondGuid, secondOperator, secondDesign);
-
-  int from = -1, to = -1;
-  if (firstDesign >= 0 && secondDesign >= 0) {
-    from = firstDesign, to = secondDesign;
-  } else if (m_state.standaloneMode) {
-    if (firstDesign < 0 && firstOperator >= 0 && secondDesign < 0 && secondOperator >= 0)
-      from = firstOperator, to = secondOperator;
-    else if (firstDesign < 0 && firstOperator >= 0 && secondDesign >= 0 && secondOperator < 0)
-      from = firstOperator, to = secondDesign;
-    else if (firstDesign >= 0 && firstOperator < 0 && secondDesign < 0 && secondOperator >= 0)
-      from = firstDesign, to = secondOperator;
-  }
-  if (from < 0) return;
-
-  const int before = m_common.recordCount();
-  m_host.beginFileLink(from, firstContact);
-  m_host.finishFileLink(from, to, secondContact);
-  const int last = m_common.recordCount() - 1;
-  if (m_common.recordCount() <= before || !m_common.record(last).isLink) {
-    ++m_refusedLinks;
-    return;
-  }
-  ComponentRecord& link = m_common.record(last);
-  const QString colour = attributeText(element, "linkColor");
-  if (!colour.isEmpty()) link.linkColor = static_cast<std::uint32_t>(encoding::readInt(colour));
-  const QString vertical = attributeText(element, "isVertical");
-  if (!vertical.isEmpty()) link.isVertical = encoding::readBool(vertical, false) ? 1 : 0;
 }
 
 void Loader::startInitializationComponents() {
@@ -376,10 +228,15 @@ void Loader::startInitializationComponents() {
 
 }  // namespace
 
+bool isProjectFileName(const QString& path) {
+  return path.endsWith(QStringLiteral(".sdx")) || path.endsWith(QStringLiteral(".tmp")) ||
+         path.endsWith(QStringLiteral(".scfg"));
+}
+
 OpenOutcome OpenProjectFile(ProjectHost& host, const QString& path, bool standaloneStart) {
   if (pageTable().size() == 1 && CCommon::instance().recordCount() == 0) host.discardProject();
   OpenOutcome outcome;
-  if (!hasProjectExtension(path)) {
+  if (!isProjectFileName(path)) {
     outcome.reason = QStringLiteral("имя файла не оканчивается на .sdx, .tmp или .scfg");
     return outcome;
   }

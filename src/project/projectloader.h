@@ -17,6 +17,10 @@ struct OpenOutcome {
   QString reason;         // why not, when either is false
 };
 
+// The extensions OpenProject accepts, at the end of the name only: "dir.sdx/../../dev/zero" is not
+// a project file.
+bool isProjectFileName(const QString& path);
+
 // Opens a ".sdx", ".tmp" or ".scfg" file (case-sensitive suffix test) into the current project;
 // an empty project (one page, no records) is discarded first. `standaloneStart` skips the project
 // pane refill.

@@ -30,6 +30,9 @@ struct ProjectState {
   bool running = false;
   bool closing = false;
   bool standaloneMode = false;
+  // The file the standalone start opened: the extracted copy of the embedded project or the
+  // configuration file (closing deletes the former).
+  QString standaloneProjectFile;
   CompileParams compileParams;
 };
 

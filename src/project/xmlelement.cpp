@@ -2,6 +2,9 @@
 
 #include "project/xmlattributes.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace project {
 
 XmlElement& XmlElement::setAttribute(const QString& key, const QString& value) {
@@ -33,51 +36,120 @@ XmlElement copiedElement(const pugi::xml_node& node) {
 
 namespace {
 
-void appendEscaped(QString& out, const QString& value) {
-  for (QChar c : value) {
-    switch (c.unicode()) {
-      case '&':
-        out += QStringLiteral("&amp;");
-        break;
-      case '<':
-        out += QStringLiteral("&lt;");
-        break;
-      case '"':
-        out += QStringLiteral("&quot;");
-        break;
-      default:
-        out += c;
-    }
+// One writer for both kinds of element: those built in memory and those of a parsed document
+// (renewal writes a parsed file back without copying it first). Text goes out as UTF-8.
+void appendEscaped(QByteArray& out, char c) {
+  switch (c) {
+    case '&':
+      out += "&amp;";
+      break;
+    case '<':
+      out += "&lt;";
+      break;
+    case '"':
+      out += "&quot;";
+      break;
+    default:
+      out += c;
   }
 }
 
-void write(QString& out, const XmlElement& e, int depth) {
-  out += QString(depth, u'\t');
-  out += u'<';
-  out += e.name;
-  for (const auto& [k, v] : e.attributes) {
-    out += u' ';
-    out += k;
-    out += QStringLiteral("=\"");
-    appendEscaped(out, v);
-    out += u'"';
+// Plain stretches are copied whole (glibc finds the next special character many bytes at a
+// time): most values hold none. A NUL inside a value is copied as it is.
+void appendEscaped(QByteArray& out, const char* c, const char* end) {
+  while (c < end) {
+    const size_t plain = std::min<size_t>(std::strcspn(c, "&<\""), static_cast<size_t>(end - c));
+    out.append(c, static_cast<qsizetype>(plain));
+    c += plain;
+    if (c < end) appendEscaped(out, *c++);
   }
-  if (e.children.empty()) {
-    out += QStringLiteral("/>\r\n");
+}
+
+void appendEscaped(QByteArray& out, const char* value) {
+  appendEscaped(out, value, value + std::strlen(value));
+}
+
+void appendEscaped(QByteArray& out, const QString& value) {
+  const QByteArray utf8 = value.toUtf8();
+  appendEscaped(out, utf8.constData(), utf8.constData() + utf8.size());
+}
+
+void appendName(QByteArray& out, const QString& name) {
+  out += name.toUtf8();
+}
+void appendName(QByteArray& out, const char* name) {
+  out += name;
+}
+
+template <class F>
+void forEachAttribute(const XmlElement& e, F f) {
+  for (const auto& [k, v] : e.attributes) f(k, v);
+}
+template <class F>
+void forEachAttribute(const pugi::xml_node& e, F f) {
+  for (const pugi::xml_attribute& a : e.attributes()) f(a.name(), a.value());
+}
+
+template <class F>
+void forEachChild(const XmlElement& e, F f) {
+  for (const XmlElement& child : e.children) f(child);
+}
+template <class F>
+void forEachChild(const pugi::xml_node& e, F f) {
+  for (const pugi::xml_node& child : e.children())
+    if (child.type() == pugi::node_element) f(child);
+}
+
+const QString& nameOf(const XmlElement& e) {
+  return e.name;
+}
+const char* nameOf(const pugi::xml_node& e) {
+  return e.name();
+}
+
+template <class Element>
+void write(QByteArray& out, const Element& e, int depth) {
+  out.append(depth, '\t');
+  out += '<';
+  appendName(out, nameOf(e));
+  forEachAttribute(e, [&out](const auto& k, const auto& v) {
+    out += ' ';
+    appendName(out, k);
+    out += "=\"";
+    appendEscaped(out, v);
+    out += '"';
+  });
+  bool hasChildren = false;
+  forEachChild(e, [&](const Element& child) {
+    if (!hasChildren) out += ">\r\n";
+    hasChildren = true;
+    write(out, child, depth + 1);
+  });
+  if (!hasChildren) {
+    out += "/>\r\n";
     return;
   }
-  out += QStringLiteral(">\r\n");
-  for (const XmlElement& child : e.children) write(out, child, depth + 1);
-  out += QString(depth, u'\t');
-  out += QStringLiteral("</") + e.name + QStringLiteral(">\r\n");
+  out.append(depth, '\t');
+  out += "</";
+  appendName(out, nameOf(e));
+  out += ">\r\n";
+}
+
+template <class Element>
+QByteArray serialized(const Element& root) {
+  QByteArray out("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n");
+  write(out, root, 0);
+  return out;
 }
 
 }  // namespace
 
 QByteArray serializeDocument(const XmlElement& root) {
-  QString out = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n");
-  write(out, root, 0);
-  return out.toUtf8();
+  return serialized(root);
+}
+
+QByteArray serializeDocument(const pugi::xml_node& root) {
+  return serialized(root);
 }
 
 }  // namespace project

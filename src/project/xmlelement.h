@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <pugixml.hpp>
 #include <utility>
 #include <vector>
 
@@ -25,5 +26,8 @@ struct XmlElement {
 
 // The document: declaration, then the root element, ending with CR LF.
 QByteArray serializeDocument(const XmlElement& root);
+// The same for an element of a parsed document (its text nodes are dropped, as project elements
+// carry none).
+QByteArray serializeDocument(const pugi::xml_node& root);
 
 }  // namespace project

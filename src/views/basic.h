@@ -2,6 +2,7 @@
 // CBasic: what the design and the operator view of a page share — the component sites on the
 // page, creating them, and answering the events of the controls they host.
 
+#include <utility>
 #include <vector>
 
 #include "automation/control.h"
@@ -32,6 +33,8 @@ class CBasic : public platform::Window, public project::PageView, public automat
   void saveSelection();
   void restoreSelection();
   const std::vector<int>& savedSelection() const { return m_savedSelection; }
+  // Paste selects in both views: the records of the interface not shown wait here.
+  void setSavedSelection(std::vector<int> records) { m_savedSelection = std::move(records); }
 
   void refreshRecord(int record) override;
   project::PageFrame* pageFrame() override;

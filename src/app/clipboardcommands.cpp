@@ -1,0 +1,109 @@
+// The main frame's copy, paste and merge. The file "copy.xml" is the exchange within the working
+// folder; the system clipboard carries the same document between two Stendor windows.
+
+#include <QClipboard>
+#include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMimeData>
+
+#include "app/frametimers.h"
+#include "app/mainframe.h"
+#include "app/pagearea.h"
+#include "platform/atomicfile.h"
+#include "platform/messages.h"
+#include "platform/usermessages.h"
+#include "project/clipboard.h"
+#include "project/merge.h"
+#include "project/projectstate.h"
+#include "views/childframe.h"
+#include "views/stendor2view.h"
+#include "views/stendor2viewoperate.h"
+
+namespace app {
+
+namespace {
+
+const QString kObjectsMimeType = QStringLiteral("application/x-stendor-objects+xml");
+
+QString clipboardFile(const QString& workingFolder) {
+  return workingFolder + QLatin1String(project::kClipboardFileName);
+}
+
+const QMimeData* systemClipboardObjects() {
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  return data && data->hasFormat(kObjectsMimeType) ? data : nullptr;
+}
+
+}  // namespace
+
+void CMainFrame::copySelection() {
+  QByteArray document;
+  if (project::CopySelection(workingFolder(), &document)) m_clipboardFileExists = true;
+  auto* data = new QMimeData;
+  data->setData(kObjectsMimeType, document);
+  QGuiApplication::clipboard()->setMimeData(data);
+}
+
+void CMainFrame::watchSystemClipboard() {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  QObject::connect(clipboard, &QClipboard::dataChanged, this,
+                   [this] { m_clipboardHoldsObjects = systemClipboardObjects() != nullptr; });
+  m_clipboardHoldsObjects = systemClipboardObjects() != nullptr;
+  m_clipboardFileExists = QFile::exists(clipboardFile(workingFolder()));
+}
+
+bool CMainFrame::canPaste() const {
+  return m_clipboardHoldsObjects || m_clipboardFileExists;
+}
+
+void CMainFrame::pasteIntoActivePage(std::optional<QPoint> at) {
+  views::CChildFrame* page = activePage();
+  if (!page || project::projectState().running) return;
+  // What another window copied goes through the file as our own copies do, so the file always
+  // holds what was pasted last.
+  if (const QMimeData* data = systemClipboardObjects())
+    platform::writeFileAtomically(clipboardFile(workingFolder()), data->data(kObjectsMimeType));
+  const project::PasteResult result =
+      project::PasteClipboardFile(*this, workingFolder(), {page, page->isOperatorShown(), at});
+  if (!result.pasted) return;
+  views::CBasic* other = page->isOperatorShown() ? static_cast<views::CBasic*>(page->design())
+                                                 : static_cast<views::CBasic*>(page->operate());
+  other->setSavedSelection(result.otherView);
+  platform::postMessage(handle(), platform::kMsgRebuildProjectPane, 0, 0);
+  page->design()->redraw();
+  page->operate()->update();
+}
+
+void CMainFrame::onMergeProjects() {
+  const QString file = QFileDialog::getOpenFileName(
+      this, QStringLiteral("Открытие файла"), projectBaseFolder() + QStringLiteral("Projects"),
+      QStringLiteral("Файл проекта Stendor 3.0 (*.sdx);;All files(*.*)"));
+  if (!file.isEmpty()) mergeProjectFile(file);
+}
+
+bool CMainFrame::mergeProjectFile(const QString& file) {
+  platform::killTimer(handle(), timer::kAutosave);
+  const bool merged = project::MergeProjectFile(*this, file, workingFolder());
+  platform::setTimer(handle(), timer::kAutosave, timer::kAutosaveMs);
+  updateTitle();
+  return merged;
+}
+
+platform::LRESULT CMainFrame::windowProc(platform::UINT message, platform::WPARAM wParam,
+                                         platform::LPARAM lParam) {
+  if (shuttingDown()) return 0;
+  switch (message) {
+    case platform::kMsgCopySelection:
+      copySelection();
+      return 0;
+    case platform::kMsgPasteAtPoint:
+      pasteIntoActivePage(QPoint(static_cast<int>(static_cast<std::int32_t>(wParam)),
+                                 static_cast<int>(static_cast<std::int32_t>(lParam))));
+      return 0;
+    default:
+      return Host::windowProc(message, wParam, lParam);
+  }
+}
+
+}  // namespace app

@@ -1,0 +1,17 @@
+// DiscardProject with recent files.
+
+#include "app/host.h"
+#include "project/projectstate.h"
+
+namespace app {
+
+void Host::discardProjectIntoRecentFiles() {
+  discardProject();
+  const QString& path = project::projectState().projectPath;
+  if (!path.isEmpty()) feedback().noteOpenedFile(path);
+  // The first two unit slots serve as the filter and the formula server.
+  m_units[0].call(1);
+  m_units[1].call(1);
+}
+
+}  // namespace app

@@ -1,0 +1,18 @@
+#pragma once
+// Merging another project file into the open one.
+
+#include <QString>
+
+namespace project {
+
+class ProjectHost;
+
+inline constexpr const char* kMergeFileName = "compare.tmp";
+
+// Renews the GUIDs of `chosen` into workingFolder + "compare.tmp", loads that file into the
+// current project (its pages, components and links are added) and deletes it. The current project
+// path becomes `chosen`, so a later save writes the combined project there. False when the file
+// could not be read (the message box and the journal say so); nothing is added then.
+bool MergeProjectFile(ProjectHost& host, const QString& chosen, const QString& workingFolder);
+
+}  // namespace project
