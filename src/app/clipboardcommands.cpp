@@ -90,20 +90,4 @@ bool CMainFrame::mergeProjectFile(const QString& file) {
   return merged;
 }
 
-platform::LRESULT CMainFrame::windowProc(platform::UINT message, platform::WPARAM wParam,
-                                         platform::LPARAM lParam) {
-  if (shuttingDown()) return 0;
-  switch (message) {
-    case platform::kMsgCopySelection:
-      copySelection();
-      return 0;
-    case platform::kMsgPasteAtPoint:
-      pasteIntoActivePage(QPoint(static_cast<int>(static_cast<std::int32_t>(wParam)),
-                                 static_cast<int>(static_cast<std::int32_t>(lParam))));
-      return 0;
-    default:
-      return Host::windowProc(message, wParam, lParam);
-  }
-}
-
 }  // namespace app

@@ -124,15 +124,4 @@ void CMainFrame::hidePanesForRun(bool running) {
   m_shownBeforeRun.clear();
 }
 
-platform::LRESULT CMainFrame::windowProc(platform::UINT message, platform::WPARAM wParam,
-                                         platform::LPARAM lParam) {
-  if (message == platform::kMsgShowProperties && !shuttingDown()) {
-    // wParam -1 (or anything beyond the table) stands for the page.
-    const int record = wParam > 0x7FFFFFFF ? -1 : static_cast<int>(wParam);
-    showProperties(record, static_cast<int>(lParam));
-    return 0;
-  }
-  return Host::windowProc(message, wParam, lParam);
-}
-
 }  // namespace app

@@ -44,7 +44,8 @@ class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
   bool create() override;
 
   QObject* qobject() override { return this; }
-  // The copy (0x4FE) and paste-at-a-point (0x4FF) messages; the rest goes to the host.
+  // The properties (0x4FB), copy (0x4FE) and paste-at-a-point (0x4FF) messages; the rest goes to
+  // the host.
   platform::LRESULT windowProc(platform::UINT message, platform::WPARAM wParam,
                                platform::LPARAM lParam) override;
 
@@ -148,8 +149,6 @@ class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
   void removeSelectionFromWatch();
 
   void discardProject() override;
-  platform::LRESULT windowProc(platform::UINT message, platform::WPARAM wParam,
-                               platform::LPARAM lParam) override;
 
  protected:
   // A standalone dialog-like run keeps its window at CX × CY.
