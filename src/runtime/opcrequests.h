@@ -4,6 +4,7 @@
 #include <QString>
 #include <cstdint>
 #include <deque>
+#include <span>
 #include <vector>
 
 #include "automation/variant.h"
@@ -18,6 +19,13 @@ struct OpcRequest {
 
 // Only the newest requests wait: a component that keeps asking cannot grow the list unbounded.
 inline constexpr std::size_t kMaxPendingOpcRequests = 10000;
+
+// Event 130's arguments (value, flag, servers, items, hosts as ';'-lists) as single requests: a
+// list as long as the longest gives one entry per request, a shorter one its first entry to all.
+std::vector<OpcRequest> splitOpcRequest(std::span<const automation::Variant> args);
+
+// Keeps a request for the OPC client to take over (the oldest go past the bound).
+void recordOpcRequest(OpcRequest request);
 
 // The requests not yet taken over, oldest first.
 std::deque<OpcRequest>& recordedOpcRequests();

@@ -8,11 +8,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QUrl>
 
 namespace {
 QString g_url;
 QString g_reason = "not started";
 qint64 g_pid = 0;
+TestPeer* g_instance = nullptr;
 
 // A port below the ephemeral range (a port inside it can be taken by an outgoing connection)
 // that nothing listens on now.
@@ -94,8 +96,8 @@ bool TestPeer::install(const QString& work) {
   return true;
 }
 
-bool TestPeer::start(const QString& work) {
-  const std::uint16_t port = freeLoopbackPort();
+bool TestPeer::start(const QString& work, std::uint16_t port) {
+  if (!port) port = freeLoopbackPort();
   if (!port) {
     g_reason = "no free loopback port";
     return false;
@@ -128,7 +130,20 @@ bool TestPeer::start(const QString& work) {
   return false;
 }
 
+bool TestPeer::kill() {
+  if (!g_instance || !g_instance->process_) return false;
+  g_instance->process_->kill();
+  return g_instance->process_->waitForFinished(5000);
+}
+
+bool TestPeer::startAgain() {
+  if (!g_instance || g_url.isEmpty()) return false;
+  const auto port = static_cast<std::uint16_t>(QUrl(g_url).port());
+  return g_instance->start(QStringLiteral(STENDOR_OPCUA_PEER_WORK), port);
+}
+
 void TestPeer::SetUp() {
+  g_instance = this;
   const QString work = QStringLiteral(STENDOR_OPCUA_PEER_WORK);
   if (!install(work) || !start(work)) {
     std::fprintf(stderr, "OPC UA test server not running, live tests skipped: %s\n",

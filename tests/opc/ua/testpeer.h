@@ -6,6 +6,7 @@
 
 #include <QProcess>
 #include <QString>
+#include <cstdint>
 #include <memory>
 
 class TestPeer : public ::testing::Environment {
@@ -18,10 +19,14 @@ class TestPeer : public ::testing::Environment {
   static QString whyNotRunning();
   // The server's process id (to stop and continue it: a server that is there but silent).
   static qint64 pid();
+  // Kills the server (SIGKILL, as a crash would) and starts it again on the same port; the URL
+  // stays. For the reconnection tests.
+  static bool kill();
+  static bool startAgain();
 
  private:
   bool install(const QString& work);
-  bool start(const QString& work);
+  bool start(const QString& work, std::uint16_t port = 0);
   std::unique_ptr<QProcess> process_;
 };
 
