@@ -4,6 +4,7 @@
 
 #include "automation/dispatch.h"
 #include "project/common.h"
+#include "runtime/opcrequests.h"
 
 namespace opc {
 
@@ -11,7 +12,7 @@ using automation::InvokeKind;
 using automation::Variant;
 
 QStringList splitSourceList(const QString& text) {
-  QStringList list = text.split(u';');
+  QStringList list = runtime::splitOpcList(text, Qt::KeepEmptyParts);
   if (text.endsWith(u';')) list.removeLast();
   return list;
 }

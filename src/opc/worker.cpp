@@ -114,7 +114,7 @@ bool HostWorker::connectServer(OpcServer& server) {
   }
   const QByteArray wanted = server.progId.toUtf8();
   const bool matched = std::any_of(found.begin(), found.end(), [&](const auto& d) {
-    return d.applicationUri == wanted || d.applicationName.text == wanted;
+    return d.applicationUri == wanted || d.applicationName.text == wanted || d.productUri == wanted;
   });
   journal(4, kJournalInfo, QStringLiteral("CLSID для %1 получен.").arg(at(server.progId, host)));
   if (!matched) return false;

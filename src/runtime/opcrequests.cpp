@@ -1,6 +1,6 @@
 #include "runtime/opcrequests.h"
 
-#include <QStringList>
+#include <QRegularExpression>
 #include <algorithm>
 
 #include "runtime/componentevents.h"
@@ -24,10 +24,27 @@ void recordEvent(ComponentEvent& e) {
 
 }  // namespace
 
+QStringList splitOpcList(const QString& text, Qt::SplitBehavior behavior) {
+  static const QRegularExpression kNamespace(QStringLiteral("^(ns=\\d+|nsu=.*)$"));
+  static const QRegularExpression kIdentifier(QStringLiteral("^[isgb]="));
+  QStringList parts = text.split(u';', behavior);
+  QStringList list;
+  for (qsizetype i = 0; i < parts.size(); ++i) {
+    if (i + 1 < parts.size() && kNamespace.match(parts[i]).hasMatch() &&
+        kIdentifier.match(parts[i + 1]).hasMatch()) {
+      list << parts[i] + u';' + parts[i + 1];
+      ++i;
+    } else {
+      list << parts[i];
+    }
+  }
+  return list;
+}
+
 std::vector<OpcRequest> splitOpcRequest(std::span<const Variant> a) {
   std::vector<OpcRequest> requests;
   if (a.size() < 5) return requests;
-  auto split = [](const QString& text) { return text.split(u';', Qt::SkipEmptyParts); };
+  auto split = [](const QString& text) { return splitOpcList(text, Qt::SkipEmptyParts); };
   const QStringList lists[3] = {split(a[2].toText()), split(a[3].toText()), split(a[4].toText())};
   if (lists[0].isEmpty() || lists[1].isEmpty() || lists[2].isEmpty()) return requests;
   qsizetype n = 0;

@@ -79,6 +79,20 @@ TEST_F(OpcDelivery, EveryComponentOfASharedItemReceivesIt) {
   EXPECT_TRUE(sink.calls.empty());
 }
 
+TEST(OpcWriteRequests, EventArgumentsSplitWithNodeIdItemsKeptWhole) {
+  const Variant args[] = {Variant::r4(1.5f), Variant::ui1(64), Variant::text("S"),
+                          Variant::text("ns=1;s=Device1.A;ns=1;s=Device1.B"),
+                          Variant::text("hostA;hostB")};
+  const auto requests = runtime::splitOpcRequest(args);
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].itemId, "ns=1;s=Device1.A");
+  EXPECT_EQ(requests[0].hostName, "hostA");
+  EXPECT_EQ(requests[1].itemId, "ns=1;s=Device1.B");
+  EXPECT_EQ(requests[1].hostName, "hostB");
+  EXPECT_EQ(requests[1].serverProgId, "S");
+  EXPECT_EQ(requests[1].flag, 64);
+}
+
 TEST(OpcWriteRequests, StoreValueAndQualityInTheNamedItemOnly) {
   OpcClient client;
   gatherSources(client.table(), {{7, "A", "S", "T;U", false}});

@@ -20,6 +20,10 @@ TEST(OpcGathering, SplitsSourceListsWithoutATrailingEmptyEntry) {
       {"a;;b", {"a", "", "b"}},  // adjacent separators give an empty entry
       {"a;;", {"a", ""}},
       {"", {""}},
+      // A NodeId text keeps its own ';'.
+      {"ns=1;s=Device1.T;ns=2;i=85;", {"ns=1;s=Device1.T", "ns=2;i=85"}},
+      {"1:Device1/1:T;nsu=urn:x;s=Y", {"1:Device1/1:T", "nsu=urn:x;s=Y"}},
+      {"ns=1;;s=A", {"ns=1", "", "s=A"}},  // separated by an empty entry: no NodeId
   };
   for (const Case& c : cases) EXPECT_EQ(splitSourceList(c.text), c.expected) << c.text;
 }

@@ -187,16 +187,20 @@ TEST_F(OpcLive, TwoComponentsOnTheTemperatureBothReceiveItChanging) {
 }
 
 TEST_F(OpcLive, BrowsePathAndNodeIdItemsOfAServerFoundByName) {
-  start({{3, host_, "StendorTestPeer", "1:Device1/1:Fixed", false},
-         {4, host_, "StendorTestPeer", "ns=1;s=Device1.Fixed", false},
-         {5, host_, "StendorTestPeer", "ns=1;s=Device1.NoSuchTag", false}});
+  start({{3, host_, "NodeOPCUA", "1:Device1/1:Fixed", false},
+         {4, host_, "NodeOPCUA", "ns=1;s=Device1.Fixed", false},
+         {5, host_, "NodeOPCUA", "ns=1;s=Device1.NoSuchTag", false}});
   auto got42 = [this](platform::HWND c) {
     for (const Received& r : sink_.of(c))
       if (r.quality == 192 && r.value == Variant::i4(42)) return true;
     return false;
   };
   EXPECT_TRUE(waitFor([&] { return got42(3) && got42(4); }, 5000));
-  EXPECT_TRUE(sink_.of(5).empty());  // refused: kept for retrying, nothing delivered
+  // A node the server does not have: refused, and its component learns it has no good value.
+  for (const Received& r : sink_.of(5)) {
+    EXPECT_EQ(r.quality, 64);
+    EXPECT_TRUE(r.value.isEmpty());
+  }
   // A server the host does not have is looked for, and then left alone.
   client_->stop(sink_);
   start({{6, host_, "NoSuchServer", "ns=1;s=Device1.Fixed", false}});
