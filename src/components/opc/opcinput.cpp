@@ -126,8 +126,11 @@ void OpcInput::showValue() {
     m_face->setText(QStringLiteral("---"));
     return;
   }
+  // Six significant digits: a measured double's full 17 would not fit the face.
+  const QString value =
+      isNumber(m_value) ? QString::number(m_value.toDouble(), 'g', 6) : m_value.toText();
   m_face->setText(QStringLiteral("%1\n%2  %3")
-                      .arg(m_value.toText(), qualityText(m_quality),
+                      .arg(value, qualityText(m_quality),
                            m_time.toString(QStringLiteral("HH:mm:ss"))));
 }
 

@@ -81,8 +81,8 @@ TEST_F(OpcInputTest, TheOperatorFaceShowsValueAndQuality) {
   auto* label = platform::widgetFromHandle(host.window(face))->findChild<QLabel*>();
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->text(), "---");
-  takeValue(face, Variant::r8(19.5), 64);
-  EXPECT_TRUE(label->text().startsWith("19.5\nUncertain")) << label->text().toStdString();
+  takeValue(face, Variant::r8(19.976683951), 64);
+  EXPECT_TRUE(label->text().startsWith("19.9767\nUncertain")) << label->text().toStdString();
   takeValue(face, Variant::r8(20), 0);
   EXPECT_TRUE(label->text().startsWith("20\nBad")) << label->text().toStdString();
 }
