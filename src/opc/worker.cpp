@@ -60,12 +60,11 @@ void HostWorker::stop() {
   thread_.join();
 }
 
+// In slices, so a stop is seen within one.
 void HostWorker::sleepFor(int ms) {
   const Deadline end = deadlineIn(ms);
   while (!stopping() && Clock::now() < end)
-    std::this_thread::sleep_for(std::min(std::chrono::milliseconds(20),
-                                         std::chrono::duration_cast<std::chrono::milliseconds>(
-                                             end - Clock::now() + std::chrono::milliseconds(1))));
+    std::this_thread::sleep_until(std::min(end, Clock::now() + std::chrono::milliseconds(20)));
 }
 
 std::vector<OpcServer*> HostWorker::servers() {

@@ -22,7 +22,7 @@ struct WorkerOptions {
   int ticksPerCheck = 50;     // a health check every 50th tick: about every five seconds
   int reachTimeoutMs = 1000;  // the reachability test's TCP connect
   int reconnectSettleMs = 200;
-  int stopGraceMs = 600;  // closing the sessions politely; then the waits are cut
+  int stopGraceMs = 300;  // closing the sessions politely; then the waits are cut
   ua::ClientOptions client = defaultClientOptions();
   static ua::ClientOptions defaultClientOptions();
 };
