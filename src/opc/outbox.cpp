@@ -28,9 +28,12 @@ void Outbox::journal(int level, std::uint32_t code, QString text) {
 }
 
 OutboxContents Outbox::take() {
-  std::lock_guard guard(mutex_);
   OutboxContents taken;
-  std::swap(taken, contents_);
+  {
+    std::lock_guard guard(mutex_);
+    taken.arrivals.swap(contents_.arrivals);
+    taken.journal.swap(contents_.journal);
+  }
   return taken;
 }
 
