@@ -4,10 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
+#include <sys/types.h>
 #include <QString>
 #include <cstdint>
-#include <memory>
 
 class TestPeer : public ::testing::Environment {
  public:
@@ -27,7 +26,7 @@ class TestPeer : public ::testing::Environment {
  private:
   bool install(const QString& work);
   bool start(const QString& work, std::uint16_t port = 0);
-  std::unique_ptr<QProcess> process_;
+  pid_t pid_ = 0;
 };
 
 // Skips the test with the reason when the server is not running.
