@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "app/frametimers.h"
+#include "opc/programclient.h"
 #include "platform/messagebox.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
@@ -55,6 +56,7 @@ void Host::shutDown() {
   m_shuttingDown = true;
   stopServerWatch();
   if (project::projectState().running) runCommand();
+  opc::stopWithProject();
   if (runtime::hostServices() == this) runtime::setHostServices(nullptr);
   discardProject();
   for (auto& u : m_units) u.destroy();
@@ -195,6 +197,8 @@ platform::LRESULT Host::windowProc(platform::UINT message, platform::WPARAM wPar
     case platform::kMsgCopySelection:
     case platform::kMsgPasteAtPoint:
     case platform::kMsgOpcItemValue:
+      opc::deliverArrivedValues();
+      return 0;
     case platform::kMsgRefreshOpcInputs:
       // Handled by the panes, the clipboard and the OPC client once they exist.
       return 0;

@@ -6,6 +6,7 @@
 #include "app/host.h"
 #include "automation/dispatchcall.h"
 #include "automation/standarddispids.h"
+#include "opc/programclient.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "platform/usermessages.h"
@@ -54,8 +55,9 @@ void Host::runCommand() {
   if (state.running) {
     startComponents();
     connectUnits();
-    // The OPC client starts its start thread here (120 s delay in standalone runs).
+    opc::startWithProject(*this, handle());
   } else {
+    opc::stopWithProject();
     stopComponents();
     disconnectUnits();
   }

@@ -18,17 +18,31 @@ int remainingMs(Deadline deadline) {
       std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
   return left <= 0 ? 0 : static_cast<int>(std::min<long long>(left, 1 << 30));
 }
+
+thread_local const std::atomic<bool>* cancelFlag = nullptr;
+bool cancelled() {
+  return cancelFlag && cancelFlag->load(std::memory_order_relaxed);
+}
+// With a cancel flag the wait is sliced, so the flag is seen within one slice.
+constexpr int kCancelSliceMs = 50;
 }  // namespace
+
+void setThreadCancelFlag(const std::atomic<bool>* flag) {
+  cancelFlag = flag;
+}
 
 StatusCode TcpSocket::waitFor(short events, Deadline deadline) {
   for (;;) {
+    if (cancelled()) return status::BadShutdown;
     pollfd p{fd_, events, 0};
-    const int n = ::poll(&p, 1, remainingMs(deadline));
+    const int left = remainingMs(deadline);
+    const int n = ::poll(&p, 1, cancelFlag ? std::min(left, kCancelSliceMs) : left);
     if (n > 0) {
       if (p.revents & (POLLERR | POLLNVAL)) return status::BadConnectionClosed;
       return status::Good;  // readable, writable or hung up: the next call says which
     }
-    if (n == 0) return status::BadTimeout;
+    if (n == 0 && remainingMs(deadline) == 0) return status::BadTimeout;
+    if (n == 0) continue;
     if (errno != EINTR) return status::BadCommunicationError;
   }
 }

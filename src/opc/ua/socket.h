@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 
@@ -14,6 +15,11 @@ using Deadline = Clock::time_point;
 inline Deadline deadlineIn(int ms) {
   return Clock::now() + std::chrono::milliseconds(ms);
 }
+
+// A flag that ends every wait of this thread's sockets early (with BadShutdown) once it is set:
+// a worker asked to stop must not sit out a request timeout. Null (the default) waits out the
+// deadline.
+void setThreadCancelFlag(const std::atomic<bool>* flag);
 
 class TcpSocket {
  public:

@@ -20,6 +20,7 @@ const char* statusName(StatusCode s) {
       {status::BadEncodingLimitsExceeded, "BadEncodingLimitsExceeded"},
       {status::BadTimeout, "BadTimeout"},
       {status::BadServiceUnsupported, "BadServiceUnsupported"},
+      {status::BadShutdown, "BadShutdown"},
       {status::BadNothingToDo, "BadNothingToDo"},
       {status::BadSecureChannelIdInvalid, "BadSecureChannelIdInvalid"},
       {status::BadSessionIdInvalid, "BadSessionIdInvalid"},

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
+#include <sys/types.h>
 #include <QString>
-#include <memory>
+#include <cstdint>
 
 class TestPeer : public ::testing::Environment {
  public:
@@ -18,11 +18,15 @@ class TestPeer : public ::testing::Environment {
   static QString whyNotRunning();
   // The server's process id (to stop and continue it: a server that is there but silent).
   static qint64 pid();
+  // Kills the server (SIGKILL, as a crash would) and starts it again on the same port; the URL
+  // stays. For the reconnection tests.
+  static bool kill();
+  static bool startAgain();
 
  private:
   bool install(const QString& work);
-  bool start(const QString& work);
-  std::unique_ptr<QProcess> process_;
+  bool start(const QString& work, std::uint16_t port = 0);
+  pid_t pid_ = 0;
 };
 
 // Skips the test with the reason when the server is not running.

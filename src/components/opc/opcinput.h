@@ -1,0 +1,44 @@
+#pragma once
+// The OPC input component: names one OPC value and its backup sources (hosts, servers and items
+// as ';'-lists), shows what the OPC client hands it (value, quality, time) and sends the value
+// from contact 1. A value arriving at contact 2 asks the host to write it to the sources.
+
+#include <QDateTime>
+#include <QPointer>
+
+#include "component_base/qovbasicole.h"
+
+class QLabel;
+
+namespace opcinput {
+
+component_base::ComponentModuleState& moduleState();
+
+class OpcInput : public component_base::CQovBasicOle {
+ public:
+  OpcInput(const platform::Guid& clsid, const automation::ControlCreateParams& params);
+  int onCreate() override;
+  // Method 15: a value from the OPC client.
+  void takeValue(const automation::Variant& value, std::uint16_t quality);
+
+ protected:
+  std::int32_t RefreshData(std::int32_t sender, std::int32_t contact, const QString& text,
+                           std::int32_t value, std::int32_t type) override;
+  void DoPropExchange(component_base::PropertyExchange& px) override;
+
+ private:
+  void addTextProperty(automation::DISPID id, const QString& name, QString& field,
+                       const QString& help);
+  void showValue();
+  // Asks the host (event 130) to write the value to every source.
+  void requestWrite(const automation::Variant& value);
+
+  QString m_items, m_servers, m_hosts;
+  std::int32_t m_output = 0;
+  automation::Variant m_value;
+  std::uint16_t m_quality = 64;
+  QDateTime m_time;
+  QPointer<QLabel> m_face;
+};
+
+}  // namespace opcinput

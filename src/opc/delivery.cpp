@@ -1,0 +1,86 @@
+#include "opc/delivery.h"
+
+#include <array>
+
+#include "automation/dispatch.h"
+#include "project/common.h"
+
+namespace opc {
+
+using automation::Variant;
+
+namespace {
+
+// The component's dispatch while its window lives; null once it is gone.
+automation::IDispatch* dispatchOf(platform::HWND window) {
+  const project::CCommon& common = project::CCommon::instance();
+  int index = common.findRecordByWindow(window);
+  if (index == project::kNoRecord)
+    for (int i = 0; i < common.recordCount() && index == project::kNoRecord; ++i)
+      if (common.record(i).controlWindow() == window) index = i;
+  if (index == project::kNoRecord) return nullptr;
+  const project::ComponentRecord& r = common.record(index);
+  return r.hasLiveControl() && r.controlWindow() == window ? r.dispatch() : nullptr;
+}
+
+bool hasText(automation::IDispatch* d, automation::DISPID id) {
+  Variant v;
+  return d->invoke(id, automation::InvokeKind::PropertyGet, {}, &v) >= 0 && !v.toText().isEmpty();
+}
+
+class WindowSink : public ComponentSink {
+ public:
+  bool accepts(platform::HWND component) override {
+    automation::IDispatch* d = dispatchOf(component);
+    return d && hasText(d, 9) && hasText(d, 10);
+  }
+  void deliver(platform::HWND component, const Variant& value, std::uint16_t quality) override {
+    if (automation::IDispatch* d = dispatchOf(component)) {
+      std::array<Variant, 2> args = {value, Variant::i2(static_cast<std::int16_t>(quality))};
+      Variant ignored;
+      d->invoke(15, automation::InvokeKind::Method, args, &ignored);
+    }
+  }
+};
+
+ItemOwner* ownerIn(OpcItem* item, platform::HWND component) {
+  if (!item) return nullptr;
+  for (ItemOwner& o : item->owners)
+    if (o.component == component) return &o;
+  return nullptr;
+}
+
+// An earlier source of the component has its value delivered. The chain is bounded by the table's
+// size, so a damaged chain cannot loop.
+bool earlierSourceDelivers(HostTable& table, const ItemOwner& owner) {
+  ItemLocation at = owner.previous;
+  for (int steps = 0; at.valid() && steps < 1 << 20; ++steps) {
+    const ItemOwner* earlier = ownerIn(table.item(at), owner.component);
+    if (!earlier) return false;
+    if (earlier->delivered) return true;
+    at = earlier->previous;
+  }
+  return false;
+}
+
+}  // namespace
+
+ComponentSink& windowSink() {
+  static WindowSink sink;
+  return sink;
+}
+
+void deliverArrival(HostTable& table, const Arrival& arrival, ComponentSink& sink) {
+  OpcItem* item = table.item(arrival.at);
+  if (!item) return;
+  for (ItemOwner& owner : item->owners) {
+    owner.delivered = false;  // a new value: not yet handed over
+    if (!sink.accepts(owner.component)) continue;
+    if (earlierSourceDelivers(table, owner)) continue;
+    if (!isGoodQuality(arrival.quality) && !owner.lastSource) continue;
+    sink.deliver(owner.component, arrival.value, arrival.quality);
+    owner.delivered = true;
+  }
+}
+
+}  // namespace opc

@@ -1,0 +1,76 @@
+#include "opc/opctables.h"
+
+#include "opc/ua/client.h"
+
+namespace opc {
+
+bool OpcServer::connected() const {
+  return client && client->isConnected() && subscriptionId != 0;
+}
+
+HostTable::HostTable() = default;
+HostTable::~HostTable() = default;
+
+OpcItem* HostTable::item(const ItemLocation& at) {
+  if (at.host < 0 || at.host >= static_cast<int>(hosts_.size())) return nullptr;
+  auto& servers = hosts_[static_cast<size_t>(at.host)]->servers;
+  if (at.server < 0 || at.server >= static_cast<int>(servers.size())) return nullptr;
+  auto& items = servers[static_cast<size_t>(at.server)]->items;
+  if (at.item < 0 || at.item >= static_cast<int>(items.size())) return nullptr;
+  return items[static_cast<size_t>(at.item)].get();
+}
+
+namespace {
+
+template <class List, class Name>
+int indexOf(const List& list, const Name& name) {
+  for (size_t i = 0; i < list.size(); ++i)
+    if (name(*list[i])) return static_cast<int>(i);
+  return -1;
+}
+
+}  // namespace
+
+ItemLocation HostTable::find(const QString& host, const QString& server,
+                             const QString& itemId) const {
+  ItemLocation at;
+  at.host = indexOf(hosts_, [&](const OpcHost& h) { return h.name == host; });
+  if (at.host < 0) return {};
+  const auto& servers = hosts_[static_cast<size_t>(at.host)]->servers;
+  at.server = indexOf(servers, [&](const OpcServer& s) { return s.progId == server; });
+  if (at.server < 0) return {};
+  const auto& items = servers[static_cast<size_t>(at.server)]->items;
+  at.item = indexOf(items, [&](const OpcItem& i) { return i.itemId == itemId; });
+  if (at.item < 0) return {};
+  return at;
+}
+
+ItemLocation HostTable::findOrAppend(const QString& host, const QString& server,
+                                     const QString& itemId, bool& appended) {
+  appended = false;
+  ItemLocation at;
+  at.host = indexOf(hosts_, [&](const OpcHost& h) { return h.name == host; });
+  if (at.host < 0) {
+    hosts_.push_back(std::make_unique<OpcHost>());
+    hosts_.back()->name = host;
+    at.host = static_cast<int>(hosts_.size()) - 1;
+  }
+  auto& servers = hosts_[static_cast<size_t>(at.host)]->servers;
+  at.server = indexOf(servers, [&](const OpcServer& s) { return s.progId == server; });
+  if (at.server < 0) {
+    servers.push_back(std::make_unique<OpcServer>());
+    servers.back()->progId = server;
+    at.server = static_cast<int>(servers.size()) - 1;
+  }
+  auto& items = servers[static_cast<size_t>(at.server)]->items;
+  at.item = indexOf(items, [&](const OpcItem& i) { return i.itemId == itemId; });
+  if (at.item < 0) {
+    items.push_back(std::make_unique<OpcItem>());
+    items.back()->itemId = itemId;
+    at.item = static_cast<int>(items.size()) - 1;
+    appended = true;
+  }
+  return at;
+}
+
+}  // namespace opc

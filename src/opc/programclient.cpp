@@ -1,0 +1,53 @@
+#include "opc/programclient.h"
+
+#include "opc/journaltexts.h"
+#include "platform/messages.h"
+#include "platform/usermessages.h"
+#include "runtime/componentevents.h"
+
+namespace opc {
+
+OpcClient& programClient() {
+  static OpcClient client;
+  return client;
+}
+
+namespace {
+
+void requestWrites(std::vector<runtime::OpcRequest> requests) {
+  for (runtime::OpcRequest& r : requests) {
+    // Components ask while they start, before the client does: kept for its start.
+    if (programClient().running())
+      programClient().requestWrite(r);
+    else
+      runtime::recordOpcRequest(std::move(r));
+  }
+}
+
+}  // namespace
+
+void startWithProject(project::ProjectHost& host, platform::HWND frame) {
+  runtime::registerEventHandler(130, 130, [](runtime::ComponentEvent& e) {
+    requestWrites(runtime::splitOpcRequest(e.args));
+  });
+  programClient().start(
+      projectOpcComponents(),
+      [&host](int level, std::uint32_t code, const QString& text) {
+        host.journal(level, code, text);
+      },
+      [frame] { platform::postMessage(frame, platform::kMsgOpcItemValue, 0, 0); });
+  // Requests made before the client took over event 130.
+  requestWrites(runtime::takeOpcRequests());
+  platform::postMessage(frame, platform::kMsgRefreshOpcInputs, 0, 0);
+  host.journal(4, kJournalInfo, QStringLiteral("OPC запущен."));
+}
+
+void stopWithProject() {
+  programClient().stop();
+}
+
+void deliverArrivedValues() {
+  programClient().deliverArrived();
+}
+
+}  // namespace opc
