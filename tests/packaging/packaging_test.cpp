@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "standalone/resourcetable.h"
+#include "support/dumpjournal.h"
 #include "support/programrun.h"
 
 using testsupport::ProgramRun;
@@ -65,7 +66,7 @@ TEST(Installation, AnInstalledTreeRunsTheDemoAfterBeingMovedAsAWhole) {
                                "--for", "1000", "--dump"});
   ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
   const QJsonObject dump = QJsonDocument::fromJson(run.out).object();
-  EXPECT_TRUE(dump["journal"].toArray().isEmpty()) << run.out.toStdString();
+  EXPECT_TRUE(testsupport::journalProblems(dump).isEmpty()) << run.out.toStdString();
   int live = 0;
   for (const QJsonValue& r : dump["records"].toArray()) live += r.toObject()["live"].toBool();
   EXPECT_GE(live, 6) << run.out.toStdString();

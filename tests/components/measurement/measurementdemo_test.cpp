@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include "support/dumpjournal.h"
 #include "support/programrun.h"
 
 namespace {
@@ -36,7 +37,7 @@ TEST(MeasurementDemoTest, RunsHeadlessAndMeasures) {
        QStringLiteral("--for"), QStringLiteral("1500"), QStringLiteral("--dump")});
   ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
   const QJsonObject d = QJsonDocument::fromJson(run.out).object();
-  EXPECT_TRUE(d["journal"].toArray().isEmpty()) << run.out.toStdString();
+  EXPECT_TRUE(testsupport::journalProblems(d).isEmpty()) << run.out.toStdString();
   EXPECT_TRUE(d["messages"].toArray().isEmpty()) << run.out.toStdString();
   EXPECT_NEAR(inputOf(d, QStringLiteral("Частота_пика"))["float"].toDouble(), 1000, 48000.0 / 4096);
   EXPECT_NEAR(inputOf(d, QStringLiteral("Уровень_пика"))["float"].toDouble(), 0, 0.1);
