@@ -17,7 +17,7 @@ using DllGetClassObjectFn = HRESULT (*)(const platform::Guid* clsid, IClassFacto
 using DllCanUnloadNowFn = HRESULT (*)();
 // ProgID, display name and two integers of the module's component; returns 0.
 using GetCompInfoFn = HRESULT (*)(QString* progId, QString* name, int* first, int* second);
-// Optional, exported as "ModuleIcon": the image (PNG or SVG bytes) the module carries for one of
+// Optional, exported as "ModuleIcon": the image (PNG bytes) the module carries for one of
 // its classes; S_OK with the bytes, S_FALSE when it has none for that ProgID.
 using ModuleIconFn = HRESULT (*)(const QString* progId, QByteArray* imageBytes);
 

@@ -4,8 +4,8 @@
 //   const automation::ModuleClassEntry* moduleClasses(std::size_t* count);  // defined by the
 //   module STENDOR_DEFINE_MODULE_EXPORTS("QOV.X.1", "Name", 1, 0)
 //
-// A module that carries icons puts them in its Qt resources as ":/moduleicons/<ProgID>.svg" (or
-// ".png") and adds STENDOR_DEFINE_MODULE_ICONS() to export them as "ModuleIcon".
+// A module that carries icons puts them in its Qt resources as ":/moduleicons/<ProgID>.png" and
+// adds STENDOR_DEFINE_MODULE_ICONS() to export them as "ModuleIcon".
 
 #include <QFile>
 #include <span>
@@ -75,12 +75,8 @@ inline std::vector<ModuleClassInfo> moduleClassInfos(std::span<const ModuleClass
   STENDOR_MODULE_EXPORT automation::HRESULT ModuleIcon(const QString* progId,             \
                                                        QByteArray* imageBytes) {          \
     if (!progId || !imageBytes) return automation::E_POINTER;                             \
-    for (const char* suffix : {".svg", ".png"}) {                                          \
-      QFile file(QStringLiteral(":/moduleicons/") + *progId + QLatin1String(suffix));     \
-      if (file.open(QIODevice::ReadOnly)) {                                               \
-        *imageBytes = file.readAll();                                                     \
-        return automation::S_OK;                                                          \
-      }                                                                                   \
-    }                                                                                     \
-    return automation::S_FALSE;                                                           \
+    QFile file(QStringLiteral(":/moduleicons/") + *progId + QStringLiteral(".png"));     \
+    if (!file.open(QIODevice::ReadOnly)) return automation::S_FALSE;                      \
+    *imageBytes = file.readAll();                                                         \
+    return automation::S_OK;                                                              \
   }
