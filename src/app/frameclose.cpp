@@ -56,9 +56,7 @@ bool CMainFrame::askToSaveChanges() {
 
 bool CMainFrame::runCloseSequence() {
   auto& state = project::projectState();
-  project::SaveConfigurationOnClose(
-      *this, project::configurationFileName(configFolder(), QCoreApplication::applicationFilePath(),
-                                            dataServerControl().callInt(55)));
+  project::SaveConfigurationOnClose(*this, standaloneConfigurationFile());
   if (state.busy) return false;
   if (!askToSaveChanges()) return false;
   dataServerControl().callInt(3);

@@ -40,6 +40,9 @@ class Host : public platform::MessageTarget,
   const QString& workingFolder() const { return m_workingFolder; }
   const QString& installFolder() const { return m_installFolder; }
   const QString& configFolder() const { return m_configFolder; }
+  // A built program's configuration file: configuration folder, program name, data-server
+  // instance (".scfg").
+  QString standaloneConfigurationFile();
   const QString& projectBaseFolder() const { return m_projectBaseFolder; }
 
   // The newest entries written to the journal control in this run.

@@ -143,7 +143,8 @@ int main(int argc, char** argv) {
 
   if (!cl.buildFile.isEmpty()) return app::buildFromCommandLine(cl.buildFile);
   if (cl.runEmbedded) {
-    cl.runFile = standalone::startFile(embedded.extractedPath);
+    // A check run starts from the embedded project itself, never from a saved configuration.
+    cl.runFile = embedded.extractedPath;
     if (cl.dumpAfterRun) cl.dumpFile = cl.runFile;
   }
   if (app::isHeadlessMode(cl)) {

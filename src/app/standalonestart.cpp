@@ -7,6 +7,7 @@
 #include "platform/messages.h"
 #include "platform/usermessages.h"
 #include "platform/widgets/windowops.h"
+#include "project/configfiles.h"
 #include "project/projectstate.h"
 #include "standalone/embeddedstart.h"
 
@@ -18,12 +19,21 @@ constexpr platform::UINT kParentNotice = 0x3E8;
 constexpr int kParentNoticeMs = 5000;
 }  // namespace
 
+QString Host::standaloneConfigurationFile() {
+  return project::configurationFileName(m_configFolder, standalone::embeddedStart().executablePath,
+                                        m_dataServer.callInt(55));
+}
+
 void Host::startStandaloneProject() {
   platform::killTimer(handle(), timer::kStandaloneStart);
   project::ProjectState& state = project::projectState();
   if (!state.standaloneMode) return;
   discardProject();
-  const QString file = standalone::startFile(standalone::embeddedStart().extractedPath);
+  // The configuration saved at the last close, when it belongs to this project; otherwise the
+  // embedded project, whose extracted copy goes with the close.
+  const QString extracted = standalone::embeddedStart().extractedPath;
+  state.standaloneProjectFile = extracted;
+  const QString file = project::chooseStandaloneStartFile(extracted, standaloneConfigurationFile());
   state.projectPath = file;
   if (file.isEmpty() || !QFileInfo::exists(file)) return;
   m_startedStandalone = true;

@@ -105,8 +105,4 @@ void setEmbeddedStart(EmbeddedStart start) {
   currentStart() = std::move(start);
 }
 
-QString startFile(const QString& extractedPath) {
-  return extractedPath;
-}
-
 }  // namespace standalone

@@ -30,8 +30,4 @@ EmbeddedStart detectEmbeddedProject(const QString& executablePath);
 const EmbeddedStart& embeddedStart();
 void setEmbeddedStart(EmbeddedStart start);
 
-// The file a standalone start opens, given the extracted project. Every start asks here, so the
-// choice of a saved configuration instead is made in one place.
-QString startFile(const QString& extractedPath);
-
 }  // namespace standalone
