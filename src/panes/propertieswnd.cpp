@@ -11,6 +11,7 @@
 #include "platform/messages.h"
 #include "platform/usermessages.h"
 #include "project/common.h"
+#include "project/library.h"
 #include "project/pagerecord.h"
 #include "project/projectstate.h"
 #include "views/childframe.h"
@@ -83,8 +84,9 @@ void reportUnsupported(const PropertyDescriptor& d) {
 }  // namespace
 
 QString libraryGroupTitle(const QString& progId) {
-  // Until the library description answers the group of a type, its ProgID names it.
-  return progId;
+  // A type the library does not list is named by its ProgID.
+  const QString group = project::library().groupNameOf(progId);
+  return group.isEmpty() ? progId : group;
 }
 
 CPropertiesWnd::CPropertiesWnd(std::function<views::CChildFrame*()> activePage, QWidget* parent)

@@ -10,6 +10,7 @@
 #include "platform/messagebox.h"
 #include "probe/probe.h"
 #include "project/common.h"
+#include "project/library.h"
 #include "project/libraryentry.h"
 #include "project/projectstate.h"
 #include "project/session.h"
@@ -29,6 +30,8 @@ class PageTest : public ::testing::Test {
     static const bool probe = automation::succeeded(
         automation::classes::registerModule(QStringLiteral(STENDOR_PROBE_MODULE)));
     ASSERT_TRUE(probe);
+    // No library: what another test loaded does not name the groups here.
+    project::library().load(QString(), {});
     frame = std::make_unique<views::CChildFrame>();
     frame->resize(900, 700);
     frame->showInterface(true);

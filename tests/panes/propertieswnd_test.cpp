@@ -1,11 +1,14 @@
 #include "panes/propertieswnd.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include "automation/standarddispids.h"
 #include "panes/propertygrid/propertygrid.h"
 #include "panes/propertyoptions.h"
 #include "placedfixture.h"
 #include "platform/messages.h"
 #include "platform/usermessages.h"
+#include "project/library.h"
 #include "project/pagerecord.h"
 #include "views/colorref.h"
 
@@ -237,4 +240,21 @@ TEST_F(PropertiesTest, AGroupBoxTakesItsNameAndColour) {
   edit("GroupColor", QColor(0, 0, 255));
   EXPECT_EQ(common.record(box).caption, QStringLiteral("Насосная"));
   EXPECT_EQ(common.record(box).groupColor, 0xFF0000u);  // blue in the highest byte of a COLORREF
+}
+
+TEST_F(PropertiesTest, TheCommonGroupIsTitledWithTheLibraryGroupOfTheType) {
+  QTemporaryDir folder;
+  QFile f(folder.filePath(QStringLiteral("_LibInfo.xml")));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(R"(<Library><Page root="Ввод"><Component name="Задатчик" ProgID="QOV.Selector.1">
+      <Property inOperate="True" InDesign="True"/></Component></Page></Library>)");
+  f.close();
+  QFile ignore(folder.filePath(QStringLiteral("_IgnoreInfo.inf")));
+  ASSERT_TRUE(ignore.open(QIODevice::WriteOnly));
+  ignore.close();
+  project::library().load(folder.path() + u'/', {});
+  const auto [a, aDesign] = selector();
+  select({a});
+  pane.refresh(a);
+  EXPECT_EQ(pane.grid().item(0).name, QStringLiteral("Общие свойства (Ввод)"));
 }
