@@ -5,6 +5,7 @@
 #include "platform/messagetarget.h"
 #include "project/common.h"
 #include "project/projecthost.h"
+#include "project/projectstate.h"
 
 namespace project {
 
@@ -15,8 +16,11 @@ void RunStartPasses() {
   for (int pass : {3, 2, 1}) {
     for (int i = 0; i < common.recordCount(); ++i) {
       const ComponentRecord& r = common.record(i);
-      // A live design twin whose parent (its view) still exists.
-      if (r.isOperatorView || r.isLink || !r.hasLiveControl()) continue;
+      // A live design twin whose parent (its view) still exists. A standalone program has only
+      // operator twins, which then stand in for their design twins: otherwise nothing would
+      // send its value when the program starts.
+      const bool designRole = !r.isOperatorView || projectState().standaloneMode;
+      if (!designRole || r.isLink || !r.hasLiveControl()) continue;
       if (!r.hostView || !platform::isWindow(r.hostView->window())) continue;
       if (getIntProperty(common.record(i).dispatch(), dispid::QueOnRun, -1) == pass)
         invokeMethod(common.record(i).dispatch(), dispid::PostRunFromScada, {Variant::i4(0)});

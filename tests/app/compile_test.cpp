@@ -95,9 +95,12 @@ TEST_F(CompileTest, AStandaloneRunCarriesValuesBetweenTheOperatorTwins) {
   ASSERT_TRUE(open(project));
   // Records: the six operator twins, the group box, the three links between operator twins.
   ASSERT_EQ(CCommon::instance().recordCount(), 10);
+  QWidget* selector = platform::widgetFromHandle(rec(0).controlWindow());
+  selector->findChild<QDoubleSpinBox*>()->setValue(21);  // set before the run: nothing is sent
   frame->runCommand();
   ASSERT_TRUE(frame->isRunning());
-  QWidget* selector = platform::widgetFromHandle(rec(0).controlWindow());
+  // The start passes reach the operator twins: the selector sends what it holds.
+  EXPECT_EQ(getTextProperty(rec(1).dispatch(), 2), QStringLiteral("21.00"));
   selector->findChild<QDoubleSpinBox*>()->setValue(33);
   EXPECT_EQ(getTextProperty(rec(1).dispatch(), 2), QStringLiteral("33.00"));
   frame->runCommand();
