@@ -28,7 +28,7 @@ PropertyGrid::PropertyGrid(QWidget* parent)
   m_tree->setItemDelegate(new EditorFactory(
       [this](const QModelIndex& i) -> const ItemSpec* {
         const QVariant row = i.siblingAtColumn(0).data(kRowRole);
-        return row.isValid() && row.toInt() < itemCount()
+        return !m_closing && row.isValid() && row.toInt() < itemCount()
                    ? &m_rows[static_cast<size_t>(row.toInt())].spec
                    : nullptr;
       },
@@ -57,6 +57,11 @@ PropertyGrid::PropertyGrid(QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(splitter);
+}
+
+PropertyGrid::~PropertyGrid() {
+  m_closing = true;
+  delete m_tree;
 }
 
 void PropertyGrid::clear() {

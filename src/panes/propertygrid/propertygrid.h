@@ -18,6 +18,8 @@ namespace propertygrid {
 class PropertyGrid : public QWidget {
  public:
   explicit PropertyGrid(QWidget* parent = nullptr);
+  // The tree goes first: an editor still open commits nothing into rows that are going away.
+  ~PropertyGrid() override;
 
   void clear();
   // Adds a row at the end of `parent`'s rows (-1: the top level); returns its index. Groups come
@@ -65,6 +67,7 @@ class PropertyGrid : public QWidget {
   QTreeWidget* m_tree;
   QLabel* m_description;
   std::vector<Row> m_rows;
+  bool m_closing = false;
   std::function<void(int)> m_changed;
 };
 
