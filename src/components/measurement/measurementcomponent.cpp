@@ -33,13 +33,14 @@ MeasurementComponent::MeasurementComponent(const platform::Guid& clsid,
     : CQovBasicOle(clsid, params, moduleState()) {}
 
 int MeasurementComponent::createWithContacts(const QString& name,
-                                             std::span<const ContactSpec> specs, int designHeight,
-                                             int faceWidth, int faceHeight) {
+                                             std::span<const ContactSpec> contactSpecs,
+                                             int designHeight, int faceWidth, int faceHeight) {
   if (CreateComponent(name) != 0) return -1;
-  const auto inputs = std::count_if(specs.begin(), specs.end(), [](auto& c) { return c.input; });
-  const auto outputs = static_cast<std::ptrdiff_t>(specs.size()) - inputs;
+  const auto inputs =
+      std::count_if(contactSpecs.begin(), contactSpecs.end(), [](auto& c) { return c.input; });
+  const auto outputs = static_cast<std::ptrdiff_t>(contactSpecs.size()) - inputs;
   std::ptrdiff_t in = 0, out = 0;
-  for (const ContactSpec& c : specs) {
+  for (const ContactSpec& c : contactSpecs) {
     // Spread along the side: y = (i + 1) / (count + 1).
     const float y = c.input ? static_cast<float>(++in) / static_cast<float>(inputs + 1)
                             : static_cast<float>(++out) / static_cast<float>(outputs + 1);

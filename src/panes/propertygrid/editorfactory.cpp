@@ -27,10 +27,12 @@ QComboBox* choiceBox(const QStringList& options, QWidget* parent) {
 
 }  // namespace
 
-EditorFactory::EditorFactory(std::function<const ItemSpec*(const QModelIndex&)> specOf,
+EditorFactory::EditorFactory(std::function<const ItemSpec*(const QModelIndex&)> itemSpecOf,
                              std::function<void(const QModelIndex&, const QVariant&)> commit,
                              QObject* parent)
-    : QStyledItemDelegate(parent), m_specOf(std::move(specOf)), m_commit(std::move(commit)) {}
+    : QStyledItemDelegate(parent),
+      m_itemSpecOf(std::move(itemSpecOf)),
+      m_commit(std::move(commit)) {}
 
 void EditorFactory::commitNow(QWidget* editor) const {
   auto* self = const_cast<EditorFactory*>(this);
@@ -39,7 +41,7 @@ void EditorFactory::commitNow(QWidget* editor) const {
 
 QWidget* EditorFactory::createEditor(QWidget* parent, const QStyleOptionViewItem&,
                                      const QModelIndex& index) const {
-  const ItemSpec* s = m_specOf(index);
+  const ItemSpec* s = m_itemSpecOf(index);
   if (!s || index.column() != 1) return nullptr;
   switch (s->kind) {
     case EditorKind::Group:
@@ -86,7 +88,7 @@ QWidget* EditorFactory::createEditor(QWidget* parent, const QStyleOptionViewItem
 }
 
 void EditorFactory::setEditorData(QWidget* editor, const QModelIndex& index) const {
-  const ItemSpec* s = m_specOf(index);
+  const ItemSpec* s = m_itemSpecOf(index);
   if (!s) return;
   if (auto* box = qobject_cast<QComboBox*>(editor)) {
     box->setCurrentIndex(box->findText(valueText(*s)));
@@ -103,7 +105,7 @@ void EditorFactory::setEditorData(QWidget* editor, const QModelIndex& index) con
 
 void EditorFactory::setModelData(QWidget* editor, QAbstractItemModel*,
                                  const QModelIndex& index) const {
-  const ItemSpec* s = m_specOf(index);
+  const ItemSpec* s = m_itemSpecOf(index);
   if (!s) return;
   QVariant value;
   bool ok = true;

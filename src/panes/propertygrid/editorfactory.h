@@ -11,9 +11,9 @@ namespace propertygrid {
 
 class EditorFactory : public QStyledItemDelegate {
  public:
-  // `specOf` answers the row spec of a tree index (null for none); `commit` takes the value the
-  // user chose for that row.
-  EditorFactory(std::function<const ItemSpec*(const QModelIndex&)> specOf,
+  // `itemSpecOf` answers the item of a tree index (null for none); `commit` takes the value
+  // the user chose for that row.
+  EditorFactory(std::function<const ItemSpec*(const QModelIndex&)> itemSpecOf,
                 std::function<void(const QModelIndex&, const QVariant&)> commit, QObject* parent);
 
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
@@ -27,7 +27,7 @@ class EditorFactory : public QStyledItemDelegate {
  private:
   // Editors that choose (lists, colours, files) hand their value over at once.
   void commitNow(QWidget* editor) const;
-  std::function<const ItemSpec*(const QModelIndex&)> m_specOf;
+  std::function<const ItemSpec*(const QModelIndex&)> m_itemSpecOf;
   std::function<void(const QModelIndex&, const QVariant&)> m_commit;
 };
 

@@ -29,7 +29,7 @@ PropertyGrid::PropertyGrid(QWidget* parent)
       [this](const QModelIndex& i) -> const ItemSpec* {
         const QVariant row = i.siblingAtColumn(0).data(kRowRole);
         return !m_closing && row.isValid() && row.toInt() < itemCount()
-                   ? &m_rows[static_cast<size_t>(row.toInt())].spec
+                   ? &m_rows[static_cast<size_t>(row.toInt())].itemSpec
                    : nullptr;
       },
       [this](const QModelIndex& i, const QVariant& v) {
@@ -71,15 +71,15 @@ void PropertyGrid::clear() {
   m_description->clear();
 }
 
-int PropertyGrid::addItem(const ItemSpec& spec, int parent) {
+int PropertyGrid::addItem(const ItemSpec& itemSpec, int parent) {
   const int index = itemCount();
   QTreeWidgetItem* above =
       parent >= 0 && parent < index ? m_rows[static_cast<size_t>(parent)].treeItem : nullptr;
   auto* item = above ? new QTreeWidgetItem(above) : new QTreeWidgetItem(m_tree);
-  item->setText(0, spec.name);
+  item->setText(0, itemSpec.name);
   item->setData(0, kRowRole, index);
-  item->setToolTip(0, spec.description);
-  if (spec.kind == EditorKind::Group) {
+  item->setToolTip(0, itemSpec.description);
+  if (itemSpec.kind == EditorKind::Group) {
     QFont f = item->font(0);
     f.setBold(true);
     item->setFont(0, f);
@@ -88,7 +88,7 @@ int PropertyGrid::addItem(const ItemSpec& spec, int parent) {
   } else {
     item->setFlags(item->flags() | Qt::ItemIsEditable);
   }
-  m_rows.push_back({spec, item, above ? parent : -1, false});
+  m_rows.push_back({itemSpec, item, above ? parent : -1, false});
   showValue(index);
   return index;
 }
@@ -102,7 +102,7 @@ std::vector<int> PropertyGrid::childrenOf(int parent) const {
 
 int PropertyGrid::find(const QString& name, int parent) const {
   for (int i = 0; i < itemCount(); ++i) {
-    if (m_rows[static_cast<size_t>(i)].spec.name != name) continue;
+    if (m_rows[static_cast<size_t>(i)].itemSpec.name != name) continue;
     for (int p = i; p >= 0; p = parentOf(p))
       if (parentOf(p) == parent) return i;
   }
@@ -111,7 +111,7 @@ int PropertyGrid::find(const QString& name, int parent) const {
 
 void PropertyGrid::setValue(int index, const QVariant& value) {
   Row& row = m_rows.at(static_cast<size_t>(index));
-  row.spec.value = value;
+  row.itemSpec.value = value;
   showValue(index);
   // An open editor shows the new value too, so closing it does not hand the old one back.
   const QModelIndex cell = m_tree->indexFromItem(row.treeItem, 1);
@@ -122,7 +122,7 @@ void PropertyGrid::setValue(int index, const QVariant& value) {
 
 void PropertyGrid::editValue(int index, const QVariant& value) {
   Row& row = m_rows.at(static_cast<size_t>(index));
-  row.spec.value = value;
+  row.itemSpec.value = value;
   row.modified = true;
   QFont f = row.treeItem->font(1);
   f.setBold(true);
@@ -172,11 +172,11 @@ int PropertyGrid::indexOf(const QTreeWidgetItem* item) const {
 
 void PropertyGrid::showValue(int index) {
   const Row& row = m_rows[static_cast<size_t>(index)];
-  if (row.spec.kind == EditorKind::Group) return;
-  row.treeItem->setText(1, valueText(row.spec));
-  if (row.spec.kind == EditorKind::Colour) {
+  if (row.itemSpec.kind == EditorKind::Group) return;
+  row.treeItem->setText(1, valueText(row.itemSpec));
+  if (row.itemSpec.kind == EditorKind::Colour) {
     QPixmap swatch(14, 10);
-    swatch.fill(row.spec.value.value<QColor>());
+    swatch.fill(row.itemSpec.value.value<QColor>());
     row.treeItem->setIcon(1, QIcon(swatch));
   }
 }

@@ -24,9 +24,9 @@ class PropertyGrid : public QWidget {
   void clear();
   // Adds a row at the end of `parent`'s rows (-1: the top level); returns its index. Groups come
   // expanded.
-  int addItem(const ItemSpec& spec, int parent = -1);
+  int addItem(const ItemSpec& itemSpec, int parent = -1);
   int itemCount() const { return static_cast<int>(m_rows.size()); }
-  const ItemSpec& item(int index) const { return m_rows.at(static_cast<size_t>(index)).spec; }
+  const ItemSpec& item(int index) const { return m_rows.at(static_cast<size_t>(index)).itemSpec; }
   int parentOf(int index) const { return m_rows.at(static_cast<size_t>(index)).parent; }
   // The rows directly below `parent` (-1: the top level), in order.
   std::vector<int> childrenOf(int parent) const;
@@ -53,7 +53,7 @@ class PropertyGrid : public QWidget {
 
  private:
   struct Row {
-    ItemSpec spec;
+    ItemSpec itemSpec;
     QTreeWidgetItem* treeItem = nullptr;
     int parent = -1;
     bool modified = false;

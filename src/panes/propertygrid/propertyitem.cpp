@@ -4,42 +4,43 @@
 
 namespace propertygrid {
 
-QString valueText(const ItemSpec& spec) {
-  switch (spec.kind) {
+QString valueText(const ItemSpec& itemSpec) {
+  switch (itemSpec.kind) {
     case EditorKind::Group:
       return {};
     case EditorKind::YesNo:
-      return spec.value.toBool() ? QStringLiteral("Да") : QStringLiteral("Нет");
+      return itemSpec.value.toBool() ? QStringLiteral("Да") : QStringLiteral("Нет");
     case EditorKind::Colour: {
-      const QColor c = spec.value.value<QColor>();
+      const QColor c = itemSpec.value.value<QColor>();
       return QStringLiteral("%1, %2, %3").arg(c.red()).arg(c.green()).arg(c.blue());
     }
     case EditorKind::Signed:
-      return QString::number(spec.value.toLongLong());
+      return QString::number(itemSpec.value.toLongLong());
     case EditorKind::Unsigned:
-      return QString::number(spec.value.toULongLong());
+      return QString::number(itemSpec.value.toULongLong());
     case EditorKind::Real:
-      return QString::number(spec.value.toDouble(), 'g', 10);
+      return QString::number(itemSpec.value.toDouble(), 'g', 10);
     default:
-      return spec.value.toString();
+      return itemSpec.value.toString();
   }
 }
 
-bool parseValue(const ItemSpec& spec, const QString& text, QVariant& value) {
+bool parseValue(const ItemSpec& itemSpec, const QString& text, QVariant& value) {
   bool ok = false;
   const QString t = text.trimmed();
-  switch (spec.kind) {
+  switch (itemSpec.kind) {
     case EditorKind::Signed: {
       const qlonglong v = t.toLongLong(&ok);
-      if (!ok || v < spec.minimum || (v >= 0 && static_cast<std::uint64_t>(v) > spec.maximum))
+      if (!ok || v < itemSpec.minimum ||
+          (v >= 0 && static_cast<std::uint64_t>(v) > itemSpec.maximum))
         return false;
       value = v;
       return true;
     }
     case EditorKind::Unsigned: {
       const qulonglong v = t.toULongLong(&ok);
-      if (!ok || t.startsWith(u'-') || (spec.minimum > 0 && v < std::uint64_t(spec.minimum)) ||
-          v > spec.maximum)
+      if (!ok || t.startsWith(u'-') ||
+          (itemSpec.minimum > 0 && v < std::uint64_t(itemSpec.minimum)) || v > itemSpec.maximum)
         return false;
       value = v;
       return true;
@@ -55,7 +56,7 @@ bool parseValue(const ItemSpec& spec, const QString& text, QVariant& value) {
       value = text == QStringLiteral("Да");
       return true;
     case EditorKind::Options:
-      if (!spec.options.contains(text)) return false;
+      if (!itemSpec.options.contains(text)) return false;
       value = text;
       return true;
     case EditorKind::File:

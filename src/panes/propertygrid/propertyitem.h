@@ -37,10 +37,10 @@ struct ItemSpec {
 };
 
 // The text a value shows in the grid when no editor is open.
-QString valueText(const ItemSpec& spec);
+QString valueText(const ItemSpec& itemSpec);
 
 // `text` read as a value of the item's kind; false when it is not one (out of range, not a
 // number, not an option).
-bool parseValue(const ItemSpec& spec, const QString& text, QVariant& value);
+bool parseValue(const ItemSpec& itemSpec, const QString& text, QVariant& value);
 
 }  // namespace propertygrid

@@ -14,8 +14,8 @@ using namespace propertygrid;
 
 namespace {
 
-ItemSpec spec(EditorKind kind, const char* name, QVariant value, std::int64_t minimum = 0,
-              std::uint64_t maximum = 0) {
+ItemSpec itemSpec(EditorKind kind, const char* name, QVariant value, std::int64_t minimum = 0,
+                  std::uint64_t maximum = 0) {
   ItemSpec s;
   s.kind = kind, s.name = QString::fromUtf8(name), s.value = std::move(value);
   s.minimum = minimum, s.maximum = maximum;
@@ -40,31 +40,31 @@ void closeEditor(PropertyGrid& grid) {
 
 TEST(PropertyGridTest, TypedTextIsTakenOnlyWithinTheKindsRange) {
   struct Case {
-    ItemSpec spec;
+    ItemSpec itemSpec;
     const char* text;
     bool accepted;
     QVariant value;
   } cases[] = {
-      {spec(EditorKind::Signed, "short", 0LL, INT16_MIN, INT16_MAX), "32767", true, 32767LL},
-      {spec(EditorKind::Signed, "short", 0LL, INT16_MIN, INT16_MAX), "32768", false, {}},
-      {spec(EditorKind::Signed, "short", 0LL, INT16_MIN, INT16_MAX), "-32768", true, -32768LL},
-      {spec(EditorKind::Signed, "long long", 0LL, INT64_MIN, INT64_MAX), "-9223372036854775808",
+      {itemSpec(EditorKind::Signed, "short", 0LL, INT16_MIN, INT16_MAX), "32767", true, 32767LL},
+      {itemSpec(EditorKind::Signed, "short", 0LL, INT16_MIN, INT16_MAX), "32768", false, {}},
+      {itemSpec(EditorKind::Signed, "short", 0LL, INT16_MIN, INT16_MAX), "-32768", true, -32768LL},
+      {itemSpec(EditorKind::Signed, "long long", 0LL, INT64_MIN, INT64_MAX), "-9223372036854775808",
        true, qlonglong(INT64_MIN)},
-      {spec(EditorKind::Unsigned, "word", 0ULL, 0, 1000), "1001", false, {}},
-      {spec(EditorKind::Unsigned, "uint", 0ULL, 0, UINT32_MAX), "-1", false, {}},
-      {spec(EditorKind::Unsigned, "ull", 0ULL, 0, UINT64_MAX), "18446744073709551615", true,
+      {itemSpec(EditorKind::Unsigned, "word", 0ULL, 0, 1000), "1001", false, {}},
+      {itemSpec(EditorKind::Unsigned, "uint", 0ULL, 0, UINT32_MAX), "-1", false, {}},
+      {itemSpec(EditorKind::Unsigned, "ull", 0ULL, 0, UINT64_MAX), "18446744073709551615", true,
        qulonglong(UINT64_MAX)},
-      {spec(EditorKind::Real, "real", 0.0), "1e3", true, 1000.0},
-      {spec(EditorKind::Real, "real", 0.0), "abc", false, {}},
+      {itemSpec(EditorKind::Real, "real", 0.0), "1e3", true, 1000.0},
+      {itemSpec(EditorKind::Real, "real", 0.0), "abc", false, {}},
   };
   for (const Case& c : cases) {
     QVariant value;
-    EXPECT_EQ(parseValue(c.spec, QString::fromLatin1(c.text), value), c.accepted) << c.text;
+    EXPECT_EQ(parseValue(c.itemSpec, QString::fromLatin1(c.text), value), c.accepted) << c.text;
     if (c.accepted) {
       EXPECT_EQ(value, c.value) << c.text;
     }
   }
-  ItemSpec options = spec(EditorKind::Options, "list", QStringLiteral("Точка"));
+  ItemSpec options = itemSpec(EditorKind::Options, "list", QStringLiteral("Точка"));
   options.options = {QStringLiteral("Запятая"), QStringLiteral("Точка")};
   QVariant picked;
   EXPECT_FALSE(parseValue(options, QStringLiteral("Двоеточие"), picked));
@@ -74,10 +74,11 @@ TEST(PropertyGridTest, AnEditorHandsOverValidValuesOnceAndMarksThemInBold) {
   PropertyGrid grid;
   grid.resize(300, 400);
   grid.show();
-  const int group = grid.addItem(spec(EditorKind::Group, "Группа", {}));
-  const int sub = grid.addItem(spec(EditorKind::Group, "Размеры", {}), group);
-  const int count = grid.addItem(spec(EditorKind::Signed, "Count", 5LL, INT16_MIN, INT16_MAX), sub);
-  ItemSpec level = spec(EditorKind::Unsigned, "Level", 3ULL, 0, 1000);
+  const int group = grid.addItem(itemSpec(EditorKind::Group, "Группа", {}));
+  const int sub = grid.addItem(itemSpec(EditorKind::Group, "Размеры", {}), group);
+  const int count =
+      grid.addItem(itemSpec(EditorKind::Signed, "Count", 5LL, INT16_MIN, INT16_MAX), sub);
+  ItemSpec level = itemSpec(EditorKind::Unsigned, "Level", 3ULL, 0, 1000);
   level.spin = true;
   const int spin = grid.addItem(level, group);
   EXPECT_EQ(grid.childrenOf(group), (std::vector<int>{sub, spin}));
@@ -113,11 +114,11 @@ TEST(PropertyGridTest, ListsAndColoursChooseWithoutTyping) {
   PropertyGrid grid;
   grid.resize(300, 400);
   grid.show();
-  const int group = grid.addItem(spec(EditorKind::Group, "Группа", {}));
-  ItemSpec list = spec(EditorKind::Options, "Separator", QStringLiteral("Запятая"));
+  const int group = grid.addItem(itemSpec(EditorKind::Group, "Группа", {}));
+  ItemSpec list = itemSpec(EditorKind::Options, "Separator", QStringLiteral("Запятая"));
   list.options = {QStringLiteral("Запятая"), QStringLiteral("Точка")};
   const int options = grid.addItem(list, group);
-  const int colour = grid.addItem(spec(EditorKind::Colour, "Back", QColor(Qt::white)), group);
+  const int colour = grid.addItem(itemSpec(EditorKind::Colour, "Back", QColor(Qt::white)), group);
   std::vector<int> changed;
   grid.setOnValueChanged([&](int row) { changed.push_back(row); });
 
