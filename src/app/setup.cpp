@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "automation/classregistry.h"
+#include "platform/atomicfile.h"
 #include "platform/registrystore.h"
 #include "platform/stendorhome.h"
 
@@ -40,6 +41,36 @@ SetupResult registerBundledModules(const QString& moduleFolder) {
   return result;
 }
 
+namespace {
+
+QByteArray contentsOf(const QString& path, bool* read = nullptr) {
+  QFile f(path);
+  const bool opened = f.open(QIODevice::ReadOnly);
+  if (read) *read = opened;
+  return opened ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+void installBundledFile(const QString& source, const QString& target, const QString& pristine) {
+  bool sourceRead = false;
+  const QByteArray bundled = contentsOf(source, &sourceRead);
+  if (!sourceRead) return;
+  bool targetRead = false, pristineRead = false;
+  const QByteArray installed = contentsOf(target, &targetRead);
+  const QByteArray previous = contentsOf(pristine, &pristineRead);
+  // A file the user changed (it differs from what was installed last), or one installed before
+  // the last installed copy was kept, whose origin is unknown, stays as it is.
+  const bool untouched = !QFileInfo::exists(target) || (pristineRead && installed == previous);
+  if (untouched && (!targetRead || installed != bundled) &&
+      !platform::writeFileAtomically(target, bundled))
+    return;
+  if ((untouched || installed == bundled) && (!pristineRead || previous != bundled)) {
+    QDir().mkpath(QFileInfo(pristine).path());
+    platform::writeFileAtomically(pristine, bundled);
+  }
+}
+
 SetupResult runSetup(const QString& moduleFolder, const QString& dataFolder) {
   for (const QString& folder :
        {platform::registryFolder(), platform::workingFolder(),
@@ -61,11 +92,9 @@ SetupResult runSetup(const QString& moduleFolder, const QString& dataFolder) {
   for (const QString& page : QDir(scada.filePath(QStringLiteral("Help")))
                                  .entryList({QStringLiteral("*.htm")}, QDir::Files, QDir::Name))
     files << QStringLiteral("Help/") + page;
-  for (const QString& name : files) {
-    const QString target = platform::workingFolder() + name;
-    const QString source = scada.filePath(name);
-    if (!QFile::exists(target) && QFile::exists(source)) QFile::copy(source, target);
-  }
+  for (const QString& name : files)
+    installBundledFile(scada.filePath(name), platform::workingFolder() + name,
+                       platform::workingFolder() + QStringLiteral(".bundled/") + name);
   return result;
 }
 

@@ -14,8 +14,13 @@ struct SetupResult {
 };
 
 // moduleFolder and dataFolder default to the folders beside the program (../modules,
-// ../share/stendor). Library files already in the working folder are kept.
+// ../share/stendor). The library files and help pages are installed with installBundledFile.
 SetupResult runSetup(const QString& moduleFolder = {}, const QString& dataFolder = {});
+
+// Installs a bundled file into the working folder: a missing file is copied; a file the user has
+// not changed since the last setup (it equals `pristine`, the copy the last setup installed)
+// follows a newer bundled version; a file the user changed, or one whose origin is unknown, stays.
+void installBundledFile(const QString& source, const QString& target, const QString& pristine);
 
 // Registers every module of the folder (default: the bundled one) as an installer would; modules
 // already registered to the same file leave the registry untouched.

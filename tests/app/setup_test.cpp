@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include "app/helptopic.h"
 #include "app/setup.h"
@@ -52,6 +53,43 @@ TEST(SetupTest, SetupKeepsAHelpPageTheUserChanged) {
   }
   app::runSetup(QString(), data);
   EXPECT_EQ(readAll(page), QStringLiteral("own text"));
+}
+
+// A bundled file the user never changed follows a newer version; one the user changed stays.
+TEST(SetupTest, ABundledFileFollowsNewVersionsUntilTheUserChangesIt) {
+  QTemporaryDir dir;
+  const QString source = dir.filePath(QStringLiteral("source.xml"));
+  const QString target = dir.filePath(QStringLiteral("work/lib.xml"));
+  const QString pristine = dir.filePath(QStringLiteral("work/.bundled/lib.xml"));
+  QDir().mkpath(dir.filePath(QStringLiteral("work")));
+  auto bundle = [&](const char* text) {
+    QFile f(source);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+  };
+  bundle("v1");
+  app::installBundledFile(source, target, pristine);
+  EXPECT_EQ(readAll(target), QStringLiteral("v1"));
+  bundle("v2");
+  app::installBundledFile(source, target, pristine);
+  EXPECT_EQ(readAll(target), QStringLiteral("v2"));
+  {
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("own");
+  }
+  bundle("v3");
+  app::installBundledFile(source, target, pristine);
+  EXPECT_EQ(readAll(target), QStringLiteral("own"));
+
+  // A file from before the last installed copy was kept: its origin is unknown, so it stays.
+  QFile::remove(pristine);
+  QFile f(target);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write("old");
+  f.close();
+  app::installBundledFile(source, target, pristine);
+  EXPECT_EQ(readAll(target), QStringLiteral("old"));
 }
 
 // A fresh home loads the bundled library without a box or a journal line: both library files are
