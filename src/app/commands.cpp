@@ -154,13 +154,17 @@ CommandTable::CommandTable(CMainFrame& f) : m_frame(f) {
                                                     {32864, "По высоте"},
                                                     {32865, "Равнение по горизонтали"},
                                                     {32866, "Равнение по вертикали"}};
+  // Enabled while at least two records are selected.
   for (const auto& [id, text] : alignments)
     add({id,
          QString::fromUtf8(text),
          {},
-         [this] { return m_frame.activePage() && !running(); },
+         [this] {
+           return m_frame.activePage() && !running() &&
+                  project::CCommon::instance().selection().size() >= 2;
+         },
          {},
-         {}});
+         [this, id = id] { m_frame.alignSelection(id); }});
   add({32847,
        QStringLiteral("Автомасштаб"),
        {},

@@ -65,6 +65,8 @@ class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
   PageArea& pageArea() const { return *m_pageArea; }
   views::CChildFrame* activePage() const;
   void selectAllOfActivePage();
+  // The alignment commands 32857 … 32866 on the active page's selection.
+  void alignSelection(int command);
   void switchActiveInterface();
   // Started for an automation client: no splash window, no page, and the run command stays
   // disabled.

@@ -133,3 +133,43 @@ TEST_F(CommandsTest, ThePaneCheckMarksFollowThePanesAndReachTheRibbon) {
   EXPECT_TRUE(commands().execute(32789));
   EXPECT_TRUE(box->isChecked());
 }
+
+TEST_F(CommandsTest, AlignmentNeedsTwoSelectedAndMovesTheDesignBlocksKeepingTheirSize) {
+  ASSERT_TRUE(open(fixture("twins.sdx")));
+  std::vector<int> blocks;
+  for (int i = 0; i < common.recordCount(); ++i)
+    if (!common.record(i).isLink && !common.record(i).isOperatorView && common.record(i).control)
+      blocks.push_back(i);
+  ASSERT_GE(blocks.size(), 3u);
+  blocks.resize(3);
+  const int lefts[] = {0, 40, 300};
+  for (int k = 0; k < 3; ++k)
+    common.record(blocks[k]).rect = {lefts[k], 10 * k, lefts[k] + 62, 10 * k + 50};
+  common.selection() = {blocks[0]};
+  EXPECT_FALSE(commands().isEnabled(32865));
+  common.selection() = blocks;
+  ASSERT_TRUE(commands().isEnabled(32865));
+  projectState().modified = false;
+
+  ASSERT_TRUE(commands().execute(32865));
+  const int distributed[] = {0, 121, 242};
+  for (int k = 0; k < 3; ++k) {
+    const project::IntRect& r = common.record(blocks[k]).rect;
+    EXPECT_EQ(r.left, distributed[k]) << k;
+    EXPECT_EQ(r.width(), 62) << k;
+    if (k > 0) {  // the moved ones
+      EXPECT_EQ(common.record(blocks[k]).savedRect, r) << k;
+    }
+  }
+  EXPECT_TRUE(projectState().modified);
+
+  // Same width is not a design-view command: a warning, and nothing moves.
+  platform::clearRecordedMessageBoxes();
+  const project::IntRect before = common.record(blocks[1]).rect;
+  ASSERT_TRUE(commands().execute(32863));
+  ASSERT_FALSE(platform::recordedMessageBoxes().empty());
+  EXPECT_TRUE(platform::recordedMessageBoxes().back().text.startsWith(
+      QStringLiteral("Выравнивание по ширине и высоте")));
+  EXPECT_EQ(common.record(blocks[1]).rect, before);
+  common.selection().clear();
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Aligning and distributing blocks of the design view on their rectangles (y up: `bottom` is the
+// upper edge). The operator view aligns through its components' properties instead (panes).
+
+#include <vector>
+
+#include "project/componentrecord.h"
+
+namespace views {
+
+inline constexpr int kAlignSameWidth = 32863, kAlignSameHeight = 32864;
+
+// The rectangles after alignment command 32857 … 32866, the first being the reference; every
+// block keeps its size. Same width and same height (32863, 32864) are not design-view commands
+// and change nothing.
+std::vector<project::IntRect> alignedDesignRects(int command, std::vector<project::IntRect> rects);
+
+// Aligns the selected records of the design view (the primary selection is the reference; links
+// are skipped, and a link as the reference does nothing). Returns the records it moved.
+std::vector<int> alignDesignSelection(int command);
+
+}  // namespace views
