@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "automation/lentarrays.h"
 #include "runtime/contactvalues.h"
 #include "runtime/sharedbuffers.h"
 #include "runtime/watchhook.h"
@@ -28,6 +29,14 @@ void copyWatchArray(int record, int contact, std::int32_t reference, std::int32_
   std::vector<float>& copy = copies()[keyOf(record, contact)];
   // The count carries one more than the array holds; reading that one would read past its end.
   const std::size_t wanted = reportedCount > 1 ? std::size_t(reportedCount - 1) : 0;
+  // The event comes while the sender delivers, so an array it lent for the delivery is still
+  // lent; otherwise the reference names a shared buffer.
+  const std::span<const float> lent =
+      automation::borrowedFloats(reference, static_cast<std::int32_t>(wanted));
+  if (!lent.empty()) {
+    copy.assign(lent.begin(), lent.end());
+    return;
+  }
   const std::size_t n = std::min(wanted, runtime::sharedBufferSize(reference) / sizeof(float));
   copy.resize(n);
   if (n > 0) std::memcpy(copy.data(), runtime::sharedBuffer(reference), n * sizeof(float));

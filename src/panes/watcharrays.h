@@ -8,8 +8,8 @@
 
 namespace panes {
 
-// Copies the floats of the array that `reference` names (a shared buffer's index) for the record's
-// contact. `reportedCount` is the event's count: the array's length plus one. Only what the buffer
+// Copies the floats of the array that `reference` names (an array lent for the delivery, or a
+// shared buffer's index) for the record's contact. `reportedCount` is the event's count: the array's length plus one. Only what the buffer
 // holds is copied; a reference to no buffer keeps an empty copy.
 void copyWatchArray(int record, int contact, std::int32_t reference, std::int32_t reportedCount);
 // The copy for the record's contact; empty when there is none.

@@ -1,6 +1,6 @@
 #include "report/reportcontrol.h"
 
-#include "component_base/lentarrays.h"
+#include "automation/lentarrays.h"
 
 #include <QDir>
 #include <algorithm>
@@ -328,9 +328,9 @@ std::int32_t CQovReportCtrl::RefreshData2(std::int32_t, std::int32_t contact, co
   // The elements are the sender's, lent for the length of this call (an unknown reference or a
   // count beyond what was lent gives nothing).
   if (code == component_base::kArrayFloats)
-    m_values.recordFloats(text, component_base::borrowedFloats(arrayRef, count), numberFormat());
+    m_values.recordFloats(text, automation::borrowedFloats(arrayRef, count), numberFormat());
   else if (code == component_base::kArrayTexts)
-    m_values.recordTexts(text, component_base::borrowedTexts(arrayRef, count));
+    m_values.recordTexts(text, automation::borrowedTexts(arrayRef, count));
   return 0;
 }
 

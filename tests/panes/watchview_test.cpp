@@ -4,6 +4,7 @@
 #include <QTreeWidget>
 #include <cstring>
 
+#include "automation/lentarrays.h"
 #include "automation/standarddispids.h"
 #include "panes/watcharrays.h"
 #include "placedfixture.h"
@@ -46,7 +47,8 @@ class WatchTest : public panestest::PageTest {
   void settle() { QTest::qWait(panes::kRefreshIntervalMs * 3); }
   // A component delivering an array to the watched component, as a partner of the bus does.
   void deliverArray(int record, int contact, int buffer, std::vector<float> values) {
-    std::memcpy(runtime::sharedBuffer(buffer), values.data(), values.size() * sizeof(float));
+    if (!values.empty())
+      std::memcpy(runtime::sharedBuffer(buffer), values.data(), values.size() * sizeof(float));
     invokeMethod(
         common.record(record).dispatch(), dispid::RefreshData2,
         {Variant::i4(0), Variant::i4(contact), Variant::text(QString()), Variant::i4(buffer),
@@ -124,6 +126,17 @@ TEST_F(WatchTest, AnArrayIsShownAsTheCopyTakenWhenItArrived) {
     EXPECT_EQ(column(array, 0), numbers);
     EXPECT_EQ(column(array, 1), texts);
   }
+  // An array the sender lends for the delivery, as the components' bus does.
+  const std::vector<float> lent{4, 3};
+  {
+    const automation::LentArray loan{std::span<const float>(lent)};
+    invokeMethod(common.record(design).dispatch(), dispid::RefreshData2,
+                 {Variant::i4(0), Variant::i4(2), Variant::text(QString()),
+                  Variant::i4(loan.reference()), Variant::i4(2), Variant::i4(101)});
+  }
+  settle();
+  EXPECT_EQ(column(contacts(design)->child(1), 1),
+            (QStringList{QStringLiteral("4"), QStringLiteral("3")}));
   // A reference that names no buffer shows an empty array, not foreign memory.
   deliverArray(design, 2, buffer, {});
   invokeMethod(common.record(design).dispatch(), dispid::RefreshData2,

@@ -5,7 +5,7 @@
 #include "automation/classregistry.h"
 #include "automation/standarddispids.h"
 #include "component_base/bushost.h"
-#include "component_base/lentarrays.h"
+#include "automation/lentarrays.h"
 #include "component_base/qovbasicole.h"
 #include "platform/messagebox.h"
 #include "reportfixture.h"
@@ -238,14 +238,14 @@ TEST_F(ReportControlTest, ArraysLentByTheSenderAreRecordedElementByElement) {
   const std::vector<float> u{1.5f, 2.25f, 3.f};
   const std::vector<QString> n{QStringLiteral("альфа"), QStringLiteral("бета")};
   {
-    const component_base::LentArray loan{std::span<const float>(u)};
+    const automation::LentArray loan{std::span<const float>(u)};
     deliverArray(QStringLiteral("U"), loan.reference(), 3, component_base::kArrayFloats);
     // A count beyond what was lent, or the other kind of element, records nothing.
     deliverArray(QStringLiteral("X"), loan.reference(), 4, component_base::kArrayFloats);
     deliverArray(QStringLiteral("Y"), loan.reference(), 3, component_base::kArrayTexts);
   }
   {
-    const component_base::LentArray loan{std::span<const QString>(n)};
+    const automation::LentArray loan{std::span<const QString>(n)};
     deliverArray(QStringLiteral("N"), loan.reference(), 2, component_base::kArrayTexts);
   }
   deliverArray(QStringLiteral("Z"), 1, 1, component_base::kArrayFloats);  // the loan has ended

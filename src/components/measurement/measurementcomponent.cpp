@@ -5,7 +5,7 @@
 
 #include "automation/dispatchcall.h"
 #include "automation/standarddispids.h"
-#include "component_base/lentarrays.h"
+#include "automation/lentarrays.h"
 
 namespace measurement {
 
@@ -204,7 +204,7 @@ void MeasurementComponent::sendFloats(int number, std::span<const float> values)
   if (!isRunning() || values.empty() || g_arrayDepth >= kMaxArrayDepth) return;
   if (values.size() > static_cast<std::size_t>(INT32_MAX)) return;
   ++g_arrayDepth;
-  const component_base::LentArray loan(values);
+  const automation::LentArray loan(values);
   const auto count = static_cast<std::int32_t>(values.size());
   // Indexing, not iterating: a partner may announce links while we deliver.
   for (std::size_t i = 0; i < partnerLinks().size(); ++i) {
@@ -249,7 +249,7 @@ std::int32_t MeasurementComponent::RefreshData2(std::int32_t sender, std::int32_
                                                 std::int32_t count, std::int32_t code) {
   component_base::ContactDescriptor* c = contact(number);
   if (c && c->side == 1 && code == component_base::kArrayFloats) {
-    const std::span<const float> values = component_base::borrowedFloats(arrayRef, count);
+    const std::span<const float> values = automation::borrowedFloats(arrayRef, count);
     if (!values.empty()) {
       c->hasValue = 1, c->valueKind = 1, c->lastReal = values.back();
       onArray(number, values);

@@ -3,7 +3,7 @@
 // reference as a 32-bit integer, which cannot hold an address in a 64-bit process; so the sender
 // lends the array under a small number from this table while it calls, and the receiver looks
 // the number up, with the length checked. An unknown or expired number gives nothing, never a
-// stray read. The table is the component base's, so every module of the process shares it.
+// stray read. The table lives in the automation library, so every module of the process shares it.
 // User-interface thread only (deliveries run there).
 
 #include <QString>
@@ -11,7 +11,7 @@
 #include <span>
 #include <variant>
 
-namespace component_base {
+namespace automation {
 
 class LentArray {
  public:
@@ -32,4 +32,4 @@ class LentArray {
 std::span<const float> borrowedFloats(std::int32_t reference, std::int32_t count);
 std::span<const QString> borrowedTexts(std::int32_t reference, std::int32_t count);
 
-}  // namespace component_base
+}  // namespace automation

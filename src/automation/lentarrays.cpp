@@ -1,8 +1,8 @@
-#include "component_base/lentarrays.h"
+#include "automation/lentarrays.h"
 
 #include <vector>
 
-namespace component_base {
+namespace automation {
 
 namespace {
 
@@ -48,4 +48,4 @@ std::span<const QString> borrowedTexts(std::int32_t reference, std::int32_t coun
   return borrowed<QString>(reference, count);
 }
 
-}  // namespace component_base
+}  // namespace automation
