@@ -64,13 +64,10 @@ bool CMainFrame::runCloseSequence() {
     QFile::remove(workingFolder() + QLatin1String(name));
   m_clipboardFileExists = false;
   if (state.running) runCommand();
-  project::removeStandaloneTemporaryFile(state.standaloneProjectFile);
-  for (platform::UINT id = 0; id <= 29; ++id) platform::killTimer(handle(), id);
   // Only the extracted copy of an embedded project is a temporary project file of ours: a ".tmp"
   // file the user opened himself stays.
-  if (state.standaloneMode && state.projectPath.contains(QStringLiteral(".tmp")) &&
-      state.projectPath == state.standaloneProjectFile)
-    project::removeStandaloneTemporaryFile(state.projectPath);
+  project::removeStandaloneTemporaryFile(state.standaloneProjectFile);
+  for (platform::UINT id = 0; id <= 29; ++id) platform::killTimer(handle(), id);
   dataServerControl().callInt(3);
   return true;
 }
