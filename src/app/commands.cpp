@@ -97,12 +97,16 @@ CommandTable::CommandTable(CMainFrame& f) : m_frame(f) {
        {},
        [this] { m_frame.selectAllOfActivePage(); }});
   add({57635, QStringLiteral("Вырезать"), QStringLiteral("Ctrl+X"), [] { return false; }, {}, {}});
-  add({32772,
-       QStringLiteral("Интерфейс оператора"),
-       QStringLiteral("F6"),
-       [this] { return m_frame.activePage() != nullptr; },
-       {},
+  add({32772, QStringLiteral("Смена интерфейса"), QStringLiteral("F6"),
+       [this] { return m_frame.activePage() != nullptr && !running(); },
+       [this] { return m_frame.activePage() && m_frame.activePage()->isOperatorShown(); },
        [this] { m_frame.switchActiveInterface(); }});
+  add({1041, QStringLiteral("Добавить в отладку"), {}, notRunning, {}, [this] {
+         m_frame.addSelectionToWatch();
+       }});
+  add({1042, QStringLiteral("Убрать из отладки"), {}, notRunning, {}, [this] {
+         m_frame.removeSelectionFromWatch();
+       }});
   add({32776, QStringLiteral("Запустить проект"), QStringLiteral("F5"),
        [this] { return hasPages() && !m_frame.startedForAutomation(); }, [] { return running(); },
        [this] {

@@ -15,6 +15,7 @@
 #include "app/pagearea.h"
 #include "app/ribbon.h"
 #include "app/visualstyle.h"
+#include "panes/propertieswnd.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "platform/runmode.h"
@@ -24,6 +25,7 @@
 #include "project/projectloader.h"
 #include "project/projectstate.h"
 #include "views/childframe.h"
+#include "views/framehooks.h"
 #include "views/stendor2view.h"
 #include "views/stendor2viewoperate.h"
 
@@ -52,6 +54,32 @@ void CMainFrame::createCommands() {
     m_commandTicker->ticked();
   });
   m_commandTicker->setWanted(true);
+  installViewHooks();
+}
+
+// The page submenu the views' page menu starts with (without its first item there).
+void CMainFrame::installViewHooks() {
+  views::FrameHooks hooks;
+  hooks.pageSubmenu = [this] {
+    views::Menu menu;
+    for (int id : {57600, 32772, 57642}) {
+      const Command* c = m_commands->find(id);
+      if (!c) continue;
+      views::MenuItem item;
+      item.command = id;
+      item.text = QString(c->text).remove(QLatin1Char('&'));
+      item.enabled = m_commands->isEnabled(id);
+      item.checked = m_commands->isChecked(id);
+      menu.push_back(item);
+    }
+    return menu;
+  };
+  // The page menu's paste (32827) is the frame's paste at a point.
+  hooks.enabled = [this](int id) { return m_commands->isEnabled(id == 32827 ? 57637 : id); };
+  hooks.clearProperties = [this] {
+    if (m_properties) m_properties->reset();
+  };
+  views::setFrameHooks(std::move(hooks));
 }
 
 views::CChildFrame* CMainFrame::activePage() const {
@@ -78,7 +106,7 @@ void CMainFrame::selectAllOfActivePage() {
 }
 
 void CMainFrame::switchActiveInterface() {
-  if (views::CChildFrame* page = activePage()) page->showInterface(!page->isOperatorShown());
+  if (views::CChildFrame* page = activePage()) page->switchInterface();
 }
 
 // A pane counts as shown unless it was hidden, so the check marks are right before the main

@@ -18,6 +18,7 @@
 #include "project/projectstate.h"
 #include "project/stackingorder.h"
 #include "runtime/linkprotocol.h"
+#include "runtime/serverlists.h"
 #include "runtime/sharedbuffers.h"
 #include "services/serviceids.h"
 #include "views/childframe.h"
@@ -129,6 +130,7 @@ void Host::discardProject() {
   // Every widget's destructor searches the posted-event queue for its own events: deliver them
   // first, so closing a large project does not scan a long queue once per control.
   QCoreApplication::sendPostedEvents();
+  runtime::ClearServerLists();
   project::CCommon::instance().clear();
   runtime::releaseSharedBuffers();
   deletePageFrames();

@@ -23,6 +23,7 @@
 #include "project/projectwriter.h"
 #include "standalone/embeddedstart.h"
 #include "views/childframe.h"
+#include "views/framehooks.h"
 
 namespace app {
 
@@ -44,6 +45,7 @@ CMainFrame::CMainFrame()
 CMainFrame::~CMainFrame() {
   // While the window and its page frames still exist.
   shutDown();
+  views::setFrameHooks({});
   releasePanes();
   setFeedback(nullptr);
   delete m_splash;  // a top-level window of its own: not deleted with the frame

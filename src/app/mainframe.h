@@ -174,6 +174,8 @@ class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
   // the panes that were shown when the run started.
   void hidePanesForRun(bool running);
   void createCommands();
+  // What the page views ask of the frame: its page submenu, command states, the properties pane.
+  void installViewHooks();
   // A standalone run: a dialog-like window without a maximise box at CX × CY, or the whole screen.
   void applyStandaloneFrameRules();
   // Keeps canPaste() from asking the system clipboard or the disk on every command refresh: the

@@ -22,6 +22,7 @@ inline constexpr UINT kMsgFillColour = WM_USER + 252;      // 0x4FC background c
 inline constexpr UINT kMsgWidthToggle = WM_USER + 259;     // 0x503
 inline constexpr UINT kMsgInitialization = WM_USER + 265;  // 0x509
 inline constexpr UINT kMsgConfiguration = WM_USER + 268;   // 0x50C component → its view
+inline constexpr UINT kMsgServiceMode = WM_USER + 269;     // 0x50D service mode on (1) / off (0)
 inline constexpr UINT kMsgRebuildProjectPane = WM_USER + 270;  // 0x50E view → main frame
 inline constexpr UINT kMsgStoreValue = WM_USER + 100;          // 0x464 a value for the host
 inline constexpr UINT kMsgOpenProject = WM_USER + 218;         // 0x4DA open the document's file

@@ -1,5 +1,6 @@
 #include "runtime/linkrules.h"
 #include "platform/usermessages.h"
+#include "runtime/serverlists.h"
 
 #include "platform/messages.h"
 #include "project/common.h"
@@ -176,6 +177,7 @@ void DeleteSelection(const std::function<void(int record)>& destroyed) {
         continue;
       }
       const platform::HWND window = r.controlWindow();
+      UnregisterServerComponent(index);
       common.neutralise(index);
       if (destroyed) destroyed(index);
       watchRemove(index);

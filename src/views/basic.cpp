@@ -12,6 +12,7 @@
 #include "runtime/componentevents.h"
 #include "runtime/contacts.h"
 #include "runtime/linkrules.h"
+#include "runtime/serverlists.h"
 #include "views/childframe.h"
 #include "views/mainframewindow.h"
 #include "views/stendor2view.h"
@@ -66,6 +67,8 @@ int CBasic::createComponentSite(const platform::Guid& clsid, const QString& prog
       platform::moveWindow(r.controlWindow(), r.rect.left - m_scroll.x(), r.rect.top - m_scroll.y(),
                            r.rect.width(), r.rect.height(), false);
   }
+  // Filters and formula channels tell their servers (once per component, whichever twin).
+  runtime::RegisterServerComponent(index);
   return index;
 }
 
@@ -186,6 +189,11 @@ std::vector<int> CBasic::nudgeSelection(int dx, int dy, bool resize) {
 void CBasic::deleteSelection() {
   runtime::DeleteSelection();
   platform::postMessage(mainFrameWindow(), platform::kMsgRebuildProjectPane, 0, 0);
+}
+
+void CBasic::redrawPage() {
+  m_frame->design()->redraw();
+  m_frame->operate()->update();
 }
 
 void CBasic::saveSelection() {

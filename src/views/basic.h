@@ -61,6 +61,23 @@ class CBasic : public platform::Window, public project::PageView, public automat
   std::uint32_t gridColour() const { return m_gridColour; }
   const std::vector<platform::HWND>& controlWindows() const { return m_controlWindows; }
 
+  // --- the context menus and their commands ---
+  // The right button at a client point: the component menu for a selection, else the page menu
+  // (also while the project runs, unless the program started it by itself); then its command.
+  void openContextMenu(QPoint client);
+  // A command of the menus, on the current item (the first selected record) or on the page at
+  // the menu's point; the main frame hears 0x4FB for the current item afterwards.
+  void runContextCommand(int command);
+  // The client point at which the last context menu was opened.
+  QPoint menuPoint() const { return m_menuPoint; }
+  void setMenuPoint(QPoint client) { m_menuPoint = client; }
+  // The other twin for the twin search: the record whose control is the design record's twin
+  // reference, or the design record whose twin reference is this operator record's control;
+  // -1 when there is none.
+  int twinRecord(int record) const;
+  // A key released in the view (the hidden service-mode switch listens to the last three).
+  void keyReleased(int key);
+
   // automation::IEventSink: events of controls 34000 … 99535.
   void onControlEvent(int controlId, automation::DISPID dispid,
                       std::span<automation::Variant> args) override;
@@ -85,6 +102,8 @@ class CBasic : public platform::Window, public project::PageView, public automat
   std::vector<int> nudgeSelection(int dx, int dy, bool resize);
   // Deletes the selected components and links; the project components pane follows.
   void deleteSelection();
+  // Both views of the page draw again.
+  void redrawPage();
 
   QPoint m_scroll{0, 0};
 
@@ -99,8 +118,22 @@ class CBasic : public platform::Window, public project::PageView, public automat
   // in the operator view); `guid` null gives a fresh one.
   int placeTwin(const project::LibraryEntry& entry, QPointF point, const platform::Guid& guid);
 
+  // The commands on the current item.
+  void editComponent(int record);
+  void changeStackingOrder(int record, bool toFront);
+  void findTwin(int record);
+  // Placement from the page menu: library entry `index`, or the inter-page connector to page
+  // `page`, at the menu's point rounded to 10.
+  void placeFromMenu(int index);
+  void placeConnector(int page);
+  void createGroupComment();
+  // The menu's point in the interface's own coordinates (world units, or page pixels).
+  QPoint menuPointInPage() const;
+
   std::vector<platform::HWND> m_controlWindows;
   std::vector<int> m_savedSelection;
+  QPoint m_menuPoint;
+  QString m_lastKeys;  // the last three keys released, lower case
 };
 
 }  // namespace views

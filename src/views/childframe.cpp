@@ -8,6 +8,8 @@
 
 namespace views {
 
+void forgetCurrentPage(CChildFrame* frame);
+
 CChildFrame::CChildFrame(QWidget* parent)
     : platform::Window(parent),
       m_stack(new QStackedLayout(this)),
@@ -27,6 +29,7 @@ CChildFrame::CChildFrame(QWidget* parent)
 }
 
 CChildFrame::~CChildFrame() {
+  forgetCurrentPage(this);
   auto& pages = project::pageTable();
   const int index = project::pageIndexOfFrame(this);
   if (index >= 0) pages.erase(pages.begin() + index);

@@ -35,7 +35,18 @@ class CChildFrame : public platform::Window, public project::PageFrame {
   void showInterface(bool operatorInterface);
   bool isOperatorShown() const;
 
+  // The switch command: the selection of the view left is kept for it and the other view's
+  // comes back, the component windows are enabled as the interface needs, the twins are linked
+  // again and take the shared properties of the components left; the page becomes current.
+  void switchInterface();
+  // "design" or "operate", as the page was last switched.
+  const QString& interfaceText() const { return m_interfaceText; }
+
+  // The page the user last switched (null when it is gone).
+  static CChildFrame* currentPage();
+
  private:
+  QString m_interfaceText = QStringLiteral("design");
   QStackedLayout* m_stack;
   CStendor2View* m_design;
   CStendor2ViewOperate* m_operate;

@@ -110,7 +110,8 @@ int DesignGlWidget::pick(QPointF client, int size) {
 }
 
 void DesignGlWidget::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::RightButton) m_view->setLastRightPress(event->position().toPoint());
+  if (event->button() == Qt::RightButton)
+    return m_view->rightButtonDown(pick(event->position(), 3), event->position().toPoint());
   if (event->button() != Qt::LeftButton) return;
   m_view->leftButtonDown(pick(event->position(), 3), event->position(), event->modifiers());
 }
@@ -134,6 +135,11 @@ void DesignGlWidget::wheelEvent(QWheelEvent* event) {
 
 void DesignGlWidget::keyPressEvent(QKeyEvent* event) {
   if (!m_view->keyPressed(event->key(), event->modifiers())) QOpenGLWidget::keyPressEvent(event);
+}
+
+void DesignGlWidget::keyReleaseEvent(QKeyEvent* event) {
+  if (!event->isAutoRepeat()) m_view->keyReleased(event->key());
+  QOpenGLWidget::keyReleaseEvent(event);
 }
 
 }  // namespace views

@@ -273,6 +273,21 @@ void CStendor2View::leftButtonUp(QPointF client) {
   redraw();
 }
 
+void CStendor2View::rightButtonDown(int pickCode, QPoint client) {
+  m_lastRightPress = client;
+  if (!editingRefused()) {
+    CCommon& common = CCommon::instance();
+    const int record = pickCode < 0 ? -1 : pickCode / 1000;
+    if (record < 0)
+      common.clearSelection();
+    else if (common.isValidIndex(record) && !common.record(record).selected &&
+             !common.record(record).isGroupBox())
+      common.selectOnly(record);
+    redraw();
+  }
+  openContextMenu(client);
+}
+
 void CStendor2View::doubleClicked(int pickCode) {
   if (editingRefused() || pickCode < 0) return;
   CCommon& common = CCommon::instance();

@@ -42,6 +42,9 @@ class CStendor2View : public CBasic {
   void mouseMoved(QPointF client, Qt::KeyboardModifiers modifiers);
   void leftButtonUp(QPointF client);
   void doubleClicked(int pickCode);
+  // The right button: a block not yet selected becomes the only selection (group boxes are left
+  // as they are), the bare page clears it; then the context menu opens.
+  void rightButtonDown(int pickCode, QPoint client);
   bool keyPressed(int key, Qt::KeyboardModifiers modifiers);
   void wheelTurned(int delta, QPointF client, Qt::KeyboardModifiers modifiers,
                    bool middleButton = false);

@@ -17,6 +17,7 @@
 #include "views/childframe.h"
 #include "views/colorref.h"
 #include "views/mainframewindow.h"
+#include "views/specialeditors.h"
 
 namespace views {
 
@@ -210,8 +211,7 @@ void CStendor2ViewOperate::doubleClicked(QPoint client) {
       hit = i;
   }
   if (hit < 0) return;
-  // The special editors of the script, assistant and external-connection components come with
-  // the interface switching; every component hears 0x4E2.
+  prepareSpecialEditor(hit);
   platform::postMessage(common.record(hit).controlWindow(), platform::kMsgOpenEditor, 1, 0);
   project::projectState().modified = true;
   common.selectOnly(hit);
@@ -335,6 +335,7 @@ void CStendor2ViewOperate::paintEvent(QPaintEvent*) {
 
 void CStendor2ViewOperate::mousePressEvent(QMouseEvent* e) {
   if (e->button() == Qt::LeftButton) leftButtonDown(e->position().toPoint(), e->modifiers());
+  if (e->button() == Qt::RightButton) openContextMenu(e->position().toPoint());
 }
 
 void CStendor2ViewOperate::mouseMoveEvent(QMouseEvent* e) {
@@ -351,6 +352,11 @@ void CStendor2ViewOperate::mouseDoubleClickEvent(QMouseEvent* e) {
 
 void CStendor2ViewOperate::keyPressEvent(QKeyEvent* e) {
   if (!keyPressed(e->key(), e->modifiers())) CBasic::keyPressEvent(e);
+}
+
+void CStendor2ViewOperate::keyReleaseEvent(QKeyEvent* e) {
+  if (!e->isAutoRepeat()) keyReleased(e->key());
+  CBasic::keyReleaseEvent(e);
 }
 
 void CStendor2ViewOperate::wheelEvent(QWheelEvent* e) {
