@@ -173,6 +173,8 @@ void CBasic::findTwin(int record) {
   QTimer::singleShot(kTwinSearchWaitMs, target, [window, twin] {
     platform::sendMessage(window, platform::kMsgShowComponent, static_cast<platform::WPARAM>(twin),
                           0);
+    // The properties pane follows the twin shown.
+    postToFrame(platform::kMsgShowProperties, static_cast<platform::WPARAM>(twin), 1);
   });
 }
 

@@ -224,8 +224,14 @@ void CStendor2ViewOperate::showComponent(int record) {
   CCommon& common = CCommon::instance();
   if (!common.isValidIndex(record)) return;
   common.selectOnly(record);
+  endFlash();
   m_flashRecord = record;
   m_flashCount = 0;
+  // The flash paints over the component's own background, which comes back afterwards.
+  if (QWidget* w = platform::widgetFromHandle(common.record(record).controlWindow())) {
+    m_flashPalette = w->palette();
+    m_flashAutoFill = w->autoFillBackground();
+  }
   platform::setTimer(handle(), kFlashTimer, 400);
   update();
 }
@@ -239,11 +245,7 @@ platform::LRESULT CStendor2ViewOperate::windowProc(platform::UINT message, platf
   }
   if (message == platform::WM_TIMER && wParam == kFlashTimer) {
     if (!common.isValidIndex(m_flashRecord) || ++m_flashCount > kFlashes) {
-      platform::killTimer(handle(), kFlashTimer);
-      if (common.isValidIndex(m_flashRecord))
-        platform::postMessage(common.record(m_flashRecord).controlWindow(), platform::kMsgContacts,
-                              1, 1);
-      m_flashRecord = -1;
+      endFlash();
       return 0;
     }
     // Alternately red and green over the component's client area.
@@ -258,6 +260,20 @@ platform::LRESULT CStendor2ViewOperate::windowProc(platform::UINT message, platf
     return 0;
   }
   return CBasic::windowProc(message, wParam, lParam);
+}
+
+void CStendor2ViewOperate::endFlash() {
+  CCommon& common = CCommon::instance();
+  platform::killTimer(handle(), kFlashTimer);
+  if (common.isValidIndex(m_flashRecord)) {
+    const platform::HWND window = common.record(m_flashRecord).controlWindow();
+    if (QWidget* w = platform::widgetFromHandle(window)) {
+      w->setPalette(m_flashPalette);
+      w->setAutoFillBackground(m_flashAutoFill);
+    }
+    platform::postMessage(window, platform::kMsgContacts, 1, 1);
+  }
+  m_flashRecord = -1;
 }
 
 // --- painting ---

@@ -3,6 +3,7 @@
 // a scrollable page of 6500 × 6500 pixels. While the project is edited, the view does the hit
 // testing itself: components do not react to the mouse.
 
+#include <QPalette>
 #include <QPoint>
 #include <QRect>
 
@@ -62,8 +63,13 @@ class CStendor2ViewOperate : public CBasic {
   int m_handle = 0;
   bool m_band = false;
   QPoint m_press, m_last;
+  // Stops a flash that is on: the component gets its background back and repaints itself.
+  void endFlash();
+
   int m_flashRecord = -1;
   int m_flashCount = 0;
+  QPalette m_flashPalette;
+  bool m_flashAutoFill = false;
 };
 
 }  // namespace views

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "pagecommandsfixture.h"
+#include "platform/messages.h"
 #include "platform/usermessages.h"
 #include "platform/widgets/windowops.h"
 #include "runtime/serverlists.h"
@@ -358,4 +359,19 @@ TEST_F(PageMenusTest, AnExternalConnectionIsOfferedOnlyThoseOfTheOtherMode) {
             (QStringList{"List E1: 0 | ",
                          "List E1: " + QString::number(common.record(e2).controlWindow()) + " | E2",
                          "Editor 0 0 E1"}));
+}
+
+TEST_F(PageMenusTest, AFlashedComponentGetsItsOwnBackgroundBack) {
+  const int op = placeBoth("QOV.TestBlock.1").first;
+  QWidget* w = platform::widgetFromHandle(common.record(op).controlWindow());
+  ASSERT_NE(w, nullptr);
+  const QColor own = w->palette().color(QPalette::Window);
+  const bool ownFill = w->autoFillBackground();
+  platform::sendMessage(frame->operate()->handle(), platform::kMsgShowComponent,
+                        static_cast<platform::WPARAM>(op), 0);
+  QTest::qWait(500);
+  EXPECT_TRUE(w->autoFillBackground());  // flashing
+  QTest::qWait(3000);
+  EXPECT_EQ(w->palette().color(QPalette::Window), own);
+  EXPECT_EQ(w->autoFillBackground(), ownFill);
 }
