@@ -14,6 +14,7 @@
 #include "project/library.h"
 #include "project/pagerecord.h"
 #include "project/projectstate.h"
+#include "runtime/watchhook.h"
 #include "views/childframe.h"
 #include "views/colorref.h"
 #include "views/stendor2view.h"
@@ -190,6 +191,7 @@ void CPropertiesWnd::apply() {
   for (int t : m_lastTargets) {
     if (!common.record(t).hasLiveControl()) continue;
     writeComponent(t, std::find(primary.begin(), primary.end(), t) != primary.end());
+    runtime::watchRefresh(t);  // the watch pane shows what was written
     if (m_written) m_written(t);
   }
   common.clearSelection();
