@@ -33,6 +33,7 @@ void registerOwnHandlers() {
   registerOpcHandlers();
   registerWatchHandlers();
   registerUnitHandlers();
+  registerErrorHandlers();
 }
 
 }  // namespace

@@ -12,5 +12,6 @@ void registerBufferHandlers();      // 140, 148, 158: buffers for components
 void registerOpcHandlers();         // 130: OPC requests
 void registerWatchHandlers();       // 161 … 164: contact values for the watch
 void registerUnitHandlers();        // 165 … 182: the unit lists
+void registerErrorHandlers();       // 112: a component's error, journalled
 
 }  // namespace runtime
