@@ -227,15 +227,11 @@ void CPropertiesWnd::writeComponent(int record, bool shownInterface) {
     const bool geometry = d.typeName == u"DWORD" && containsGeometryWord(lower);
     // The twin of the other interface has its own geometry, in its own coordinates.
     if (geometry && !shownInterface) continue;
-    Variant value;
-    if (failed(variantOfRow(*m_grid, row).changeType(d.vt, value))) {
-      reportUnsupported(d);
-      continue;
-    }
-    d.storeValue(value);
     if (geometry && designTwin) {
-      // A block's place is the host's: the record moves, the component is not asked.
-      const std::int32_t v = static_cast<std::int32_t>(value.toInt64());
+      // A block's place is the host's, in signed design-view coordinates: the record moves, the
+      // component is not asked.
+      const std::int32_t v = project::saturatedInt(variantOfRow(*m_grid, row).toInt64());
+      d.longValue = v;
       if (lower == u"left" || lower == u"top") {
         for (project::IntRect* rect : {&r.rect, &r.savedRect}) {
           if (lower == u"left") {
@@ -251,6 +247,12 @@ void CPropertiesWnd::writeComponent(int record, bool shownInterface) {
       }
       if (lower.contains(u"left") || lower.contains(u"top")) continue;
     }
+    Variant value;
+    if (failed(variantOfRow(*m_grid, row).changeType(d.vt, value))) {
+      reportUnsupported(d);
+      continue;
+    }
+    d.storeValue(value);
     if (failed(putProperty(disp, d.dispid, d.vt, value))) reportUnsupported(d);
   }
 }
