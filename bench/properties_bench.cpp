@@ -4,8 +4,8 @@
 // thread per second of traffic; goal ≤ 10 %).
 
 #include <benchmark/benchmark.h>
-#include <QElapsedTimer>
 #include <QTreeWidget>
+#include <ctime>
 #include <memory>
 
 #include "automation/standarddispids.h"
@@ -54,8 +54,15 @@ void BM_ShowHundredProperties(benchmark::State& state) {
 }
 BENCHMARK(BM_ShowHundredProperties)->Unit(benchmark::kMillisecond);
 
+// The time this thread has run, so that other processes on a busy machine do not count.
+std::int64_t threadCpuNs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
+}
+
 // One iteration is one second of traffic: 200 watched selectors × 1 000 values, the refresh ticks
-// of that second (one per 50 ms) and their repaints.
+// of that second (one per 50 ms) and their repaints. The shares are of the thread's CPU time.
 void BM_WatchTrafficSecond(benchmark::State& state) {
   constexpr int kComponents = 200, kValuesPerSecond = 1000,
                 kTicks = 1000 / panes::kRefreshIntervalMs;
@@ -79,19 +86,18 @@ void BM_WatchTrafficSecond(benchmark::State& state) {
   std::int64_t eventNs = 0, drawNs = 0;
   for (auto _ : state) {
     for (int tick = 0; tick < kTicks; ++tick) {
-      QElapsedTimer t;
-      t.start();
+      std::int64_t t = threadCpuNs();
       for (int v = 0; v < kValuesPerSecond / kTicks; ++v)
         for (int d : designs) {
           automation::Variant args[3] = {automation::Variant::i4(0), automation::Variant::i4(1),
                                          automation::Variant::r4(float(v))};
           runtime::dispatchComponentEvent(*frame.design(), d, 161, args);
         }
-      eventNs += t.nsecsElapsed();
-      t.restart();
+      eventNs += threadCpuNs() - t;
+      t = threadCpuNs();
       watch.flushRefreshes();
       QApplication::processEvents();
-      drawNs += t.nsecsElapsed();
+      drawNs += threadCpuNs() - t;
     }
   }
   runtime::setWatchRefresh({});

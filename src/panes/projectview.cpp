@@ -91,8 +91,6 @@ void CProjectView::showRecord(int record) {
   project::CCommon& common = project::CCommon::instance();
   if (!common.isValidIndex(record) || !common.record(record).hostView) return;
   const project::ComponentRecord& r = common.record(record);
-  platform::sendMessage(views::mainFrameWindow(), platform::kMsgShowProperties,
-                        static_cast<platform::WPARAM>(record), 0);
   project::PageView* view = r.hostView;
   if (project::PageFrame* frame = view->pageFrame()) {
     frame->bringToTop();
@@ -102,6 +100,10 @@ void CProjectView::showRecord(int record) {
   }
   common.clearSelection();
   common.select(record);
+  // The properties pane shows the first selected record, and an interface switch on the way
+  // empties it: it is asked once the record is selected.
+  platform::sendMessage(views::mainFrameWindow(), platform::kMsgShowProperties,
+                        static_cast<platform::WPARAM>(record), 0);
   platform::sendMessage(view->window(), platform::kMsgShowComponent,
                         static_cast<platform::WPARAM>(record), 0);
 }

@@ -14,6 +14,7 @@
 #include "project/library.h"
 #include "project/pagerecord.h"
 #include "project/projectstate.h"
+#include "runtime/watchhook.h"
 #include "views/childframe.h"
 #include "views/colorref.h"
 #include "views/stendor2view.h"
@@ -190,6 +191,7 @@ void CPropertiesWnd::apply() {
   for (int t : m_lastTargets) {
     if (!common.record(t).hasLiveControl()) continue;
     writeComponent(t, std::find(primary.begin(), primary.end(), t) != primary.end());
+    runtime::watchRefresh(t);  // the watch pane shows what was written
     if (m_written) m_written(t);
   }
   common.clearSelection();
@@ -225,15 +227,11 @@ void CPropertiesWnd::writeComponent(int record, bool shownInterface) {
     const bool geometry = d.typeName == u"DWORD" && containsGeometryWord(lower);
     // The twin of the other interface has its own geometry, in its own coordinates.
     if (geometry && !shownInterface) continue;
-    Variant value;
-    if (failed(variantOfRow(*m_grid, row).changeType(d.vt, value))) {
-      reportUnsupported(d);
-      continue;
-    }
-    d.storeValue(value);
     if (geometry && designTwin) {
-      // A block's place is the host's: the record moves, the component is not asked.
-      const std::int32_t v = static_cast<std::int32_t>(value.toInt64());
+      // A block's place is the host's, in signed design-view coordinates: the record moves, the
+      // component is not asked.
+      const std::int32_t v = project::saturatedInt(variantOfRow(*m_grid, row).toInt64());
+      d.longValue = v;
       if (lower == u"left" || lower == u"top") {
         for (project::IntRect* rect : {&r.rect, &r.savedRect}) {
           if (lower == u"left") {
@@ -249,6 +247,12 @@ void CPropertiesWnd::writeComponent(int record, bool shownInterface) {
       }
       if (lower.contains(u"left") || lower.contains(u"top")) continue;
     }
+    Variant value;
+    if (failed(variantOfRow(*m_grid, row).changeType(d.vt, value))) {
+      reportUnsupported(d);
+      continue;
+    }
+    d.storeValue(value);
     if (failed(putProperty(disp, d.dispid, d.vt, value))) reportUnsupported(d);
   }
 }

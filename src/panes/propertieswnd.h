@@ -32,7 +32,8 @@ class CPropertiesWnd : public platform::Window {
   void refresh(int record);
   // Forgets what is shown and empties the grid, so the next refresh builds it again.
   void reset();
-  // Writes the grid's values to the targets (message 0x4FA with 0).
+  // Writes the grid's values to the targets (message 0x4FA with 0); the watch pane refreshes
+  // each target written.
   void apply();
   // An operator-interface alignment command (message 0x4FA with 32857 … 32866).
   void align(int command);

@@ -76,7 +76,7 @@ QVariant rowValueOf(const PropertyDescriptor& d, bool designTwin) {
   if (t == u"float") return double(d.floatValue);
   if (t == u"double") return d.doubleValue;
   // DWORD: a design twin shows the geometry taken from its record.
-  if (t == u"DWORD") return designTwin ? qulonglong(std::max(0, d.longValue)) : d.dwordValue;
+  if (t == u"DWORD") return designTwin ? qlonglong(d.longValue) : qulonglong(d.dwordValue);
   return {};
 }
 
@@ -142,7 +142,11 @@ std::vector<int> buildPropertyRows(propertygrid::PropertyGrid& grid,
       if (!containsAny(lower, {u"width", u"left", u"top", u"height"})) {
         s = numeric(EditorKind::Unsigned, 0, 100);
       } else {
-        s = numeric(EditorKind::Unsigned, 0, 2000);
+        // A design twin's corner is the record's place in the design view, whose origin is in
+        // its middle: it may be negative, and an editor that cannot hold it would hand back
+        // another place at the next apply.
+        s = designTwin ? numeric(EditorKind::Signed, INT32_MIN, INT32_MAX)
+                       : numeric(EditorKind::Unsigned, 0, 2000);
         // Sizes belong to the operator twin; a block's size is fixed by its contacts.
         const bool size = lower.contains(u"width") ||
                           (lower.contains(u"height") && previousLower.contains(u"width"));

@@ -1,6 +1,8 @@
 #include "panes/watchrows.h"
 
 #include <QTreeWidgetItem>
+#include <algorithm>
+#include <cstdio>
 
 #include "panes/watcharrays.h"
 #include "project/common.h"
@@ -15,6 +17,14 @@ using namespace automation;
 namespace {
 
 enum Column { kName = 0, kValue = 1, kType = 2 };
+
+// "%g" of a value. The C library's formatting: QString::asprintf parses its format anew for every
+// value, and the pane formats every watched value at every tick.
+QString shortest(double value) {
+  char text[32];
+  const int n = std::snprintf(text, sizeof text, "%g", value);
+  return QString::fromLatin1(text, n > 0 ? std::min(n, int(sizeof text) - 1) : 0);
+}
 
 bool isArray(std::int32_t type) {
   return type == project::OUT_PARRAY || type == project::IN_PARRAY;
@@ -40,7 +50,7 @@ void showArray(QTreeWidgetItem* row, int record, int contact) {
   for (int k = 0; k < n; ++k) {
     QTreeWidgetItem* element =
         k < row->childCount() ? row->child(k) : new QTreeWidgetItem(row, {QString::number(k)});
-    element->setText(kValue, QString::asprintf("%g", double(values[size_t(k)])));
+    element->setText(kValue, shortest(double(values[size_t(k)])));
   }
 }
 
@@ -52,15 +62,26 @@ void showContactValue(QTreeWidgetItem* row, int record, int contact,
     row->setText(kValue, runtime::ContactValueText(s));
 }
 
-std::vector<project::PropertyDescriptor> ownProperties(int record) {
-  std::vector<project::PropertyDescriptor> list = project::collectPropertyList(record);
-  std::erase_if(list, [](const project::PropertyDescriptor& d) {
-    return d.dispid >= 200 || d.typeName.isEmpty();
-  });
-  return list;
-}
-
 }  // namespace
+
+const std::vector<project::PropertyDescriptor>& WatchedProperties::read(int record) {
+  const project::CCommon& common = project::CCommon::instance();
+  const project::ComponentRecord* r =
+      common.isValidIndex(record) ? &common.record(record) : nullptr;
+  const void* control = r ? r->control.get() : nullptr;
+  if (!control) {
+    m_list.clear();
+  } else if (control != m_control || r->progId != m_progId ||
+             !project::rereadPropertyValues(record, m_list)) {
+    m_list = project::collectPropertyList(record);
+    std::erase_if(m_list, [](const project::PropertyDescriptor& d) {
+      return d.dispid >= 200 || d.typeName.isEmpty();
+    });
+  }
+  m_control = control;
+  m_progId = r ? r->progId : QString();
+  return m_list;
+}
 
 QString watchValueText(const project::PropertyDescriptor& d) {
   switch (d.vt) {
@@ -71,9 +92,9 @@ QString watchValueText(const project::PropertyDescriptor& d) {
     case VT_INT:
       return QString::number(d.intValue);
     case VT_R4:
-      return QString::asprintf("%g", double(d.floatValue));
+      return shortest(double(d.floatValue));
     case VT_R8:
-      return QString::asprintf("%g", d.doubleValue);
+      return shortest(d.doubleValue);
     case VT_BSTR:
       return d.stringValue;
     case VT_BOOL:
@@ -103,8 +124,8 @@ void fillContactRows(QTreeWidgetItem* contacts, int record) {
   });
 }
 
-void fillPropertyRows(QTreeWidgetItem* properties, int record) {
-  for (const project::PropertyDescriptor& d : ownProperties(record))
+void fillPropertyRows(QTreeWidgetItem* properties, int record, WatchedProperties& list) {
+  for (const project::PropertyDescriptor& d : list.read(record))
     new QTreeWidgetItem(properties, {d.name, watchValueText(d), d.typeName});
 }
 
@@ -117,9 +138,9 @@ void refreshContactRows(QTreeWidgetItem* contacts, int record) {
   });
 }
 
-void refreshPropertyRows(QTreeWidgetItem* properties, int record) {
+void refreshPropertyRows(QTreeWidgetItem* properties, int record, WatchedProperties& list) {
   int k = 0;
-  for (const project::PropertyDescriptor& d : ownProperties(record)) {
+  for (const project::PropertyDescriptor& d : list.read(record)) {
     if (k >= properties->childCount()) break;
     properties->child(k++)->setText(kValue, watchValueText(d));
   }

@@ -3,6 +3,7 @@
 // the operator record, and the value texts they show.
 
 #include <QString>
+#include <vector>
 
 #include "project/propertylist.h"
 
@@ -13,13 +14,28 @@ namespace panes {
 // The text a property's value shows, by its VT.
 QString watchValueText(const project::PropertyDescriptor& d);
 
+// A record's own properties as the watch shows them. Which properties a component has is fixed by
+// its type, so the list is collected once from the control and later reads take only the values
+// again (a refresh comes with every value on the bus). It is collected anew when the record holds
+// another control than the one it was collected from.
+class WatchedProperties {
+ public:
+  // The list of `record`'s own properties with their current values; empty without a control.
+  const std::vector<project::PropertyDescriptor>& read(int record);
+
+ private:
+  const void* m_control = nullptr;
+  QString m_progId;
+  std::vector<project::PropertyDescriptor> m_list;
+};
+
 // Fills "контакты" with a row per contact of `record` (an array with a row per element).
 void fillContactRows(QTreeWidgetItem* contacts, int record);
 // Fills "свойства" with a row per own property of `record`.
-void fillPropertyRows(QTreeWidgetItem* properties, int record);
+void fillPropertyRows(QTreeWidgetItem* properties, int record, WatchedProperties& list);
 // Brings the existing rows to the record's values: the k-th contact to the k-th row (rows are
 // neither added nor removed, except array elements), the properties in order.
 void refreshContactRows(QTreeWidgetItem* contacts, int record);
-void refreshPropertyRows(QTreeWidgetItem* properties, int record);
+void refreshPropertyRows(QTreeWidgetItem* properties, int record, WatchedProperties& list);
 
 }  // namespace panes

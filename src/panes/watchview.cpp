@@ -5,7 +5,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "panes/watchrows.h"
 #include "project/common.h"
 
 namespace panes {
@@ -51,9 +50,9 @@ void CWatchView::add(int record, int twin) {
   auto* root = new QTreeWidgetItem(m_tree, {common.record(record).caption});
   auto* contacts = new QTreeWidgetItem(root, {QStringLiteral("контакты")});
   auto* properties = new QTreeWidgetItem(root, {QStringLiteral("свойства")});
+  Entry& entry = m_entries.emplace_back(Entry{record, twin, root, {}, {}});
   fillContactRows(contacts, design);
-  fillPropertyRows(properties, operatorTwin);
-  m_entries.push_back({record, twin, root});
+  fillPropertyRows(properties, operatorTwin, entry.propertiesOf(operatorTwin));
 }
 
 void CWatchView::remove(int record) {
@@ -69,10 +68,12 @@ void CWatchView::remove(int record) {
 void CWatchView::refresh(int record) {
   const CCommon& common = CCommon::instance();
   if (!common.isValidIndex(record) || common.record(record).isGroupBox()) return;
-  QTreeWidgetItem* root = entryOf(record);
-  if (!root || root->childCount() < 2) return;
-  refreshContactRows(root->child(0), record);
-  refreshPropertyRows(root->child(1), record);
+  const int i = entryIndexOf(record);
+  if (i < 0) return;
+  Entry& entry = m_entries[static_cast<size_t>(i)];
+  if (entry.root->childCount() < 2) return;
+  refreshContactRows(entry.root->child(0), record);
+  refreshPropertyRows(entry.root->child(1), record, entry.propertiesOf(record));
 }
 
 void CWatchView::scheduleRefresh(int record) {

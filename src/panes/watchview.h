@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <vector>
 
+#include "panes/watchrows.h"
+
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -49,6 +51,10 @@ class CWatchView : public QWidget {
     int record;
     int twin;
     QTreeWidgetItem* root;
+    WatchedProperties recordProperties, twinProperties;
+    WatchedProperties& propertiesOf(int r) {
+      return r == record ? recordProperties : twinProperties;
+    }
   };
   int entryIndexOf(int record) const;
 

@@ -67,6 +67,25 @@ bool designGeometry(const ComponentRecord& r, const QString& name, std::int32_t&
   return true;
 }
 
+IDispatch* propertyInterfaceOf(const ComponentRecord& record) {
+  Variant me;
+  if (failed(getProperty(record.dispatch(), 233, VT_DISPATCH, me))) return nullptr;
+  return me.toDispatch();
+}
+
+// A property's value into its slot; a design twin's geometry from the record. A value that
+// cannot be read leaves the slot as it was.
+void readValue(const ComponentRecord& record, IDispatch* disp, PropertyDescriptor& d) {
+  if (d.vt == VT_LPSTR || d.vt == VT_LPWSTR) return;
+  std::int32_t geometry = 0;
+  if (d.vt == VT_UI4 && !record.isOperatorView && designGeometry(record, d.name, geometry)) {
+    d.longValue = geometry;
+    return;
+  }
+  Variant value;
+  if (succeeded(getProperty(disp, d.dispid, d.vt, value))) d.storeValue(value);
+}
+
 }  // namespace
 
 QString propertyTypeName(VARTYPE vt, const QString& propertyName) {
@@ -177,9 +196,8 @@ std::vector<PropertyDescriptor> collectPropertyList(int recordIndex) {
   CCommon& common = CCommon::instance();
   if (!common.isValidIndex(recordIndex)) return list;
   const ComponentRecord& record = common.record(recordIndex);
-  Variant me;
-  if (failed(getProperty(record.dispatch(), 233, VT_DISPATCH, me)) || !me.toDispatch()) return list;
-  IDispatch* disp = me.toDispatch();
+  IDispatch* disp = propertyInterfaceOf(record);
+  if (!disp) return list;
   const TypeInfo* info = disp->typeInfo();
   if (!info) return list;
 
@@ -207,20 +225,21 @@ std::vector<PropertyDescriptor> collectPropertyList(int recordIndex) {
     d.owner = recordIndex;
     if (d.typeName.isEmpty() || !(v.dispid < 200 || singleSelection)) continue;
     if (d.typeName == u"VARIANT_BOOL" && v.dispid == 224) continue;
-    if (v.vt == VT_LPSTR || v.vt == VT_LPWSTR) {
-      list.push_back(d);
-      continue;
-    }
-    std::int32_t geometry = 0;
-    if (v.vt == VT_UI4 && !record.isOperatorView && designGeometry(record, v.name, geometry)) {
-      d.longValue = geometry;
-    } else {
-      Variant value;
-      if (succeeded(getProperty(disp, v.dispid, v.vt, value))) d.storeValue(value);
-    }
+    readValue(record, disp, d);
     list.push_back(d);
   }
   return list;
+}
+
+bool rereadPropertyValues(int recordIndex, std::vector<PropertyDescriptor>& list) {
+  CCommon& common = CCommon::instance();
+  if (!common.isValidIndex(recordIndex)) return false;
+  const ComponentRecord& record = common.record(recordIndex);
+  IDispatch* disp = propertyInterfaceOf(record);
+  if (!disp) return false;
+  for (PropertyDescriptor& d : list)
+    if (!d.typeName.isEmpty()) readValue(record, disp, d);
+  return true;
 }
 
 }  // namespace project

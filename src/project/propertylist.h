@@ -44,4 +44,8 @@ QString propertyTypeName(automation::VARTYPE vt, const QString& propertyName);
 // component is selected. A component without type information gives an empty list.
 std::vector<PropertyDescriptor> collectPropertyList(int recordIndex);
 
+// Reads the values of a list collected from the same record again, by the same rules; the
+// names, types and order stay. False (and nothing read) when the record has no control now.
+bool rereadPropertyValues(int recordIndex, std::vector<PropertyDescriptor>& list);
+
 }  // namespace project

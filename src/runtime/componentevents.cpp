@@ -34,6 +34,7 @@ void registerOwnHandlers() {
   registerWatchHandlers();
   registerUnitHandlers();
   registerServerHandlers();
+  registerErrorHandlers();
 }
 
 }  // namespace

@@ -13,5 +13,6 @@ void registerOpcHandlers();         // 130: OPC requests
 void registerWatchHandlers();       // 161 … 164: contact values for the watch
 void registerUnitHandlers();        // 165 … 182: the unit lists
 void registerServerHandlers();      // 155, 160: filter and formula-channel parameters
+void registerErrorHandlers();       // 112: a component's error, journalled
 
 }  // namespace runtime

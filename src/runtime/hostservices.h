@@ -1,6 +1,7 @@
 #pragma once
 // What the views reach of the main frame's service controls: the data server and the unit
-// controls (by child id). The main frame installs them; without it every call answers −101.
+// controls (by child id), and its journal. The main frame installs them; without it every call
+// answers −101 and journal entries are dropped.
 
 #include <cstdint>
 #include <initializer_list>
@@ -20,6 +21,10 @@ class HostServices {
   virtual automation::IDispatch* dataServer() = 0;
   // A unit control or unit client by child id (33992 … 33998) while its window exists, else null.
   virtual automation::IDispatch* unit(int childId) = 0;
+  // One journal entry; a host without a journal drops it.
+  virtual void journal(int level, std::uint32_t code, const QString& text) {
+    (void)level, (void)code, (void)text;
+  }
 };
 
 void setHostServices(HostServices* services);

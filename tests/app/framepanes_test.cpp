@@ -1,6 +1,8 @@
+#include <QApplication>
 #include <QTreeWidget>
 
 #include "app/mainframe.h"
+#include "panes/projectview.h"
 #include "panes/propertieswnd.h"
 #include "panes/propertygrid/propertygrid.h"
 #include "panes/watchview.h"
@@ -74,4 +76,22 @@ TEST_F(WindowProjectTest, TheWatchCommandsMarkBothTwinsAndFillTheWatchPane) {
   EXPECT_EQ(tree->topLevelItemCount(), before);
   EXPECT_EQ(common.record(r).isDebug, 0);
   EXPECT_EQ(common.record(twin).isDebug, 0);
+}
+
+// Choosing a component in the project pane shows its properties, also when its page switches to
+// the twin's interface on the way.
+TEST_F(WindowProjectTest, AComponentChosenInTheProjectPaneShowsItsProperties) {
+  ASSERT_TRUE(open(fixture("twins.sdx")));
+  const int r = firstComponent(common);
+  ASSERT_GE(r, 0);
+  const int twin = common.findTwin(r);
+  ASSERT_GE(twin, 0);
+  for (int chosen : {r, twin, r}) {
+    common.clearSelection();
+    frame->propertiesPane().reset();
+    panes::CProjectView::showRecord(chosen);
+    QApplication::processEvents();
+    ASSERT_FALSE(frame->propertiesPane().shownList().empty()) << chosen;
+    EXPECT_EQ(frame->propertiesPane().shownList().front().owner, chosen);
+  }
 }

@@ -127,6 +127,28 @@ TEST_F(PropertiesTest, GeometryOfEachTwinInItsSubGroups) {
   EXPECT_EQ(get(pDesign, dispid::Left, VT_UI4), componentLeft);
 }
 
+// The design view's origin is in its middle: a block left of or above it shows its own corner, and
+// an edit of another property leaves the block where it is.
+TEST_F(PropertiesTest, ADesignTwinLeftOfTheOriginKeepsItsPlaceThroughAnApply) {
+  const auto [p, pDesign] = probe();
+  frame->showInterface(false);
+  for (project::IntRect* rect : {&common.record(pDesign).rect, &common.record(pDesign).savedRect})
+    *rect = {-200, -150, -138, -98};
+  select({pDesign});
+  pane.refresh(pDesign);
+  ASSERT_GE(row("Left"), 0);
+  EXPECT_EQ(pane.grid().item(row("Left")).value.toLongLong(), -200);
+  EXPECT_EQ(pane.grid().item(row("Top")).value.toLongLong(), -150);
+  pane.grid().setCurrentItem(row("Left"));  // its editor opens with the value and closes again
+  pane.grid().setCurrentItem(row("Note"));
+  edit("Note", QStringLiteral("записано"));
+  for (const project::IntRect& rect :
+       {common.record(pDesign).rect, common.record(pDesign).savedRect})
+    EXPECT_EQ(rect, (project::IntRect{-200, -150, -138, -98}));
+  edit("Top", qlonglong(-40));
+  EXPECT_EQ(common.record(pDesign).savedRect, (project::IntRect{-200, -40, -138, 12}));
+}
+
 TEST_F(PropertiesTest, AFailingWriteIsReportedAndTheOthersAreStillWritten) {
   const auto [p, pDesign] = probe();
   select({p});

@@ -6,6 +6,8 @@
 
 #include "automation/lentarrays.h"
 #include "automation/standarddispids.h"
+#include "panes/propertieswnd.h"
+#include "panes/propertygrid/propertygrid.h"
 #include "panes/watcharrays.h"
 #include "placedfixture.h"
 #include "platform/messages.h"
@@ -40,6 +42,12 @@ class WatchTest : public panestest::PageTest {
     QStringList out;
     for (int i = 0; node && i < node->childCount(); ++i) out << node->child(i)->text(c);
     return out;
+  }
+  // The "Value" text of the row named `name` below `rows`; "(none)" without such a row.
+  static QString valueOf(QTreeWidgetItem* rows, const char* name) {
+    for (int i = 0; i < rows->childCount(); ++i)
+      if (rows->child(i)->text(0) == QString::fromLatin1(name)) return rows->child(i)->text(1);
+    return QStringLiteral("(none)");
   }
   QTreeWidgetItem* contacts(int record) { return watch.entryOf(record)->child(0); }
   QTreeWidgetItem* properties(int record) { return watch.entryOf(record)->child(1); }
@@ -151,18 +159,41 @@ TEST_F(WatchTest, PropertyValueTextsByType) {
   putProperty(common.record(op).dispatch(), probe::kTotal, Variant::i8(std::int64_t{1} << 40));
   watch.add(op, design);
   QTreeWidgetItem* rows = properties(op);
-  auto valueOf = [&](const char* name) {
-    for (int i = 0; i < rows->childCount(); ++i)
-      if (rows->child(i)->text(0) == QString::fromLatin1(name)) return rows->child(i)->text(1);
-    return QStringLiteral("(none)");
-  };
-  EXPECT_EQ(valueOf("Total"), QStringLiteral("1099511627776"));
-  EXPECT_EQ(valueOf("Level"), QStringLiteral("0"));
-  EXPECT_EQ(valueOf("Separator"), QString());
-  EXPECT_EQ(valueOf("CaptionVisible"), QStringLiteral("(none)"));
+  EXPECT_EQ(valueOf(rows, "Total"), QStringLiteral("1099511627776"));
+  EXPECT_EQ(valueOf(rows, "Level"), QStringLiteral("0"));
+  EXPECT_EQ(valueOf(rows, "Separator"), QString());
+  EXPECT_EQ(valueOf(rows, "CaptionVisible"), QStringLiteral("(none)"));
   putProperty(common.record(op).dispatch(), probe::kTotal, Variant::i8(-7));
   watch.refresh(op);
-  EXPECT_EQ(valueOf("Total"), QStringLiteral("-7"));
+  EXPECT_EQ(valueOf(rows, "Total"), QStringLiteral("-7"));
+}
+
+// The pane keeps the list of a component's properties between refreshes, never their values: what
+// an apply wrote and what another component set through the host show at the next refresh.
+TEST_F(WatchTest, RefreshesShowTheValuesTheComponentHoldsNow) {
+  const auto [op, design] = selector();
+  const int otherDesign = selector({200, 20}).second;
+  watch.add(design, op);
+  panes::CPropertiesWnd pane{[this] { return frame.get(); }};
+  select({op});
+  pane.refresh(op);
+  ASSERT_GE(pane.grid().find(QStringLiteral("Maximum")), 0);
+  pane.grid().editValue(pane.grid().find(QStringLiteral("Maximum")), 50.0);
+  QApplication::processEvents();  // the apply the grid posted
+  settle();
+  EXPECT_EQ(valueOf(properties(op), "Maximum"), QStringLiteral("50"));
+
+  // Another component sets Step through the host (no refresh for that); the next value the
+  // component reports brings it.
+  Variant relay[3] = {Variant::i4(static_cast<std::int32_t>(common.record(design).controlWindow())),
+                      Variant::i4(4), Variant::r4(2.5f)};
+  runtime::dispatchComponentEvent(*frame->design(), otherDesign, 127, relay);
+  ASSERT_FLOAT_EQ(static_cast<float>(get(design, 4, VT_R4).toDouble()), 2.5f);
+  Variant value[3] = {Variant::i4(0), Variant::i4(1), Variant::r4(3)};
+  runtime::dispatchComponentEvent(*frame->design(), design, 161, value);
+  settle();
+  EXPECT_EQ(valueOf(properties(op), "Step"), QStringLiteral("2.5"));
+  EXPECT_EQ(valueOf(properties(op), "Maximum"), QStringLiteral("50"));
 }
 
 TEST_F(WatchTest, DeleteKeyAndDeletingTheComponentEndTheEntry) {

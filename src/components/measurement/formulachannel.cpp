@@ -41,8 +41,9 @@ void FormulaChannel::settingsChanged() {
   if (!m_error.message.isEmpty()) {
     const QString text =
         QStringLiteral("Ошибка в позиции %1: %2").arg(m_error.position + 1).arg(m_error.message);
-    // The face shows it; the container hears it once per change of the text.
-    if (!isOperatorView()) FireEvent112(caption() + QStringLiteral(": ") + text, m_error.position);
+    // The face shows it; the container hears it (to journal it with the caption) once per change
+    // of the text, from the design twin only.
+    if (!isOperatorView()) FireEvent112(text, m_error.position);
     show(text, true);
   } else {
     show(m_text, true);
