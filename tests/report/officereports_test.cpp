@@ -270,4 +270,37 @@ TEST_F(OfficeReportTest, WithoutLibreOfficeAWordReportSaysItCannotBeWritten) {
   EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("отчёт.docx"))));
 }
 
+TEST_F(OfficeReportTest, AWordReportNeedsADocTemplateAndAReportName) {
+  // Word present (a stand-in soffice that notes every run): nothing may come to converting.
+  ASSERT_TRUE(QDir(cwd).mkdir(QStringLiteral("bin")));
+  write(QStringLiteral("bin/soffice"), "#!/bin/sh\ntouch \"$(dirname \"$0\")/ran\"\n");
+  QFile::setPermissions(path(QStringLiteral("bin/soffice")),
+                        QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  const QByteArray searchPath = qgetenv("PATH");
+  qputenv("PATH", QFile::encodeName(path(QStringLiteral("bin"))));
+  ASSERT_EQ(automation::classes::registerModule(QStringLiteral(STENDOR_WORD_MODULE)),
+            automation::S_OK);
+  qputenv("PATH", searchPath);
+  settings.reportType = report::kWordReport;
+  write(QStringLiteral("шаблон.txt"), "&NAME/&");
+  write(QStringLiteral("шаблон.docx"), "PK");
+  const struct {
+    const char* templ;
+    const char* reportPath;
+  } cases[] = {
+      {"шаблон.txt", "отчёт"},  // no rich text copy can be named
+      {"шаблон.docx", ""},      // auto naming with no name received
+  };
+  for (const auto& c : cases) {
+    settings.templateName = QString::fromUtf8(c.templ);
+    state.reportPath = *c.reportPath ? path(QString::fromUtf8(c.reportPath)) : QString();
+    EXPECT_EQ(generate(), QString()) << c.templ;
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("bin/ran")))) << c.templ;
+  }
+  EXPECT_EQ(state.reportPath, QString());  // Word gives no name the bare extension
+  EXPECT_TRUE(platform::recordedMessageBoxes().empty());
+  EXPECT_EQ(QDir(cwd).entryList(QDir::Files),
+            (QStringList{QStringLiteral("шаблон.docx"), QStringLiteral("шаблон.txt")}));
+}
+
 }  // namespace
