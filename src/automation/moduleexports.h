@@ -40,13 +40,22 @@ inline std::vector<ModuleClassInfo> moduleClassInfos(std::span<const ModuleClass
 
 }  // namespace automation
 
-#define STENDOR_DEFINE_MODULE_EXPORTS(PROGID, NAME, FIRST, SECOND)                      \
+#define STENDOR_DEFINE_MODULE_EXPORTS(PROGID, NAME, FIRST, SECOND) \
+  STENDOR_DEFINE_MODULE_EXPORTS_WHEN(PROGID, NAME, FIRST, SECOND, [] { return true; })
+
+// As above, for a module whose classes work only where something outside it is installed:
+// DllRegisterServer registers them while AVAILABLE() is true and removes their registration
+// otherwise, so a lookup of the class tells whether it can work.
+#define STENDOR_DEFINE_MODULE_EXPORTS_WHEN(PROGID, NAME, FIRST, SECOND, AVAILABLE)      \
   static std::span<const automation::ModuleClassEntry> stendorModuleEntries() {         \
     std::size_t count = 0;                                                              \
     const automation::ModuleClassEntry* entries = moduleClasses(&count);                \
     return {entries, count};                                                            \
   }                                                                                     \
   STENDOR_MODULE_EXPORT automation::HRESULT DllRegisterServer() {                       \
+    if (!(AVAILABLE)())                                                                 \
+      return automation::unregisterModuleClasses(                                       \
+          automation::moduleClassInfos(stendorModuleEntries()));                        \
     return automation::registerModuleClasses(                                           \
         automation::moduleFileOf(reinterpret_cast<const void*>(&DllRegisterServer)),    \
         automation::moduleClassInfos(stendorModuleEntries()));                          \

@@ -1,11 +1,13 @@
 #include "report/generation.h"
 
-#include <QFileInfo>
-
-#include "platform/messagebox.h"
+#include "report/excelreport.h"
+#include "report/officescripts.h"
 #include "report/reportfiles.h"
+#include "report/reportoutput.h"
 #include "report/reportpaths.h"
+#include "report/scriptrunner.h"
 #include "report/templatetext.h"
+#include "report/wordreport.h"
 
 namespace report {
 
@@ -15,36 +17,8 @@ bool isTextType(int type) {
   return type == kTextReport || type == kResultReport;
 }
 
-// The output file of a generation, or "" when nothing is to be written.
-QString chooseOutput(const ReportSettings& settings, ReportState& state, const QString& templ,
-                     ReportUi& ui) {
-  const QString extension = defaultExtension(settings.reportType, templ);
-  ExistingReport choice = ExistingReport::Replace;
-  if (settings.autoName) {
-    // No name received yet gives the bare extension: a file of the current directory.
-    state.reportPath = withDefaultExtension(state.reportPath, extension);
-    if (QFileInfo::exists(state.reportPath)) choice = ui.chooseForExisting(state.reportPath);
-  } else {
-    const QString chosen = ui.saveFileName(settings.reportType);
-    state.reportPath = chosen.isEmpty() ? QString() : withDefaultExtension(chosen, extension);
-  }
-  if (templ.isEmpty() || state.reportPath.isEmpty() || choice == ExistingReport::Keep) return {};
-  return choice == ExistingReport::KeepAndCreateNew ? numberedName(state.reportPath)
-                                                    : state.reportPath;
-}
-
-}  // namespace
-
-QString generateReport(const ReportSettings& settings, ReportState& state,
-                       const ValuesDatabase& values, const QString& currentDir, ReportUi& ui) {
-  if (settings.reportType == kWordReport || settings.reportType == kExcelReport) {
-    // The Office documents need their applications' classes, which nothing registers here.
-    platform::messageBox(QStringLiteral("Невозможно сохранить отчет в выбранном формате!"), {},
-                         platform::MB_OK);
-    return {};
-  }
-  if (!isTextType(settings.reportType)) return {};
-  const QString templ = resolveTemplatePath(settings.templateName, currentDir);
+QString generateTextReport(const ReportSettings& settings, ReportState& state,
+                           const ValuesDatabase& values, const QString& templ, ReportUi& ui) {
   const QString output = chooseOutput(settings, state, templ, ui);
   if (output.isEmpty()) return {};
   QString text = fillMarkers(readReportText(templ).value_or(QString()), values);
@@ -54,18 +28,47 @@ QString generateReport(const ReportSettings& settings, ReportState& state,
   return output;
 }
 
-void showReport(const ReportSettings& settings, const ReportState& state, ReportUi& ui) {
+}  // namespace
+
+QString generateReport(const ReportSettings& settings, ReportState& state,
+                       const ValuesDatabase& values, const QString& currentDir, ReportUi& ui,
+                       ScriptRunner* scripts) {
+  const QString templ = resolveTemplatePath(settings.templateName, currentDir);
+  if (isTextType(settings.reportType))
+    return generateTextReport(settings, state, values, templ, ui);
+  if (settings.reportType == kWordReport)
+    return generateWordReport(settings, state, values, templ, ui, scripts);
+  if (settings.reportType == kExcelReport)
+    return generateExcelReport(settings, state, values, templ, ui);
+  return {};
+}
+
+void showReport(const ReportSettings& settings, const ReportState& state, ReportUi& ui,
+                ScriptRunner* scripts) {
   if (isTextType(settings.reportType) && !state.reportPath.isEmpty())
     ui.openFile(state.reportPath);
+  else if (settings.reportType == kWordReport && !state.reportPath.isEmpty() && scripts)
+    scripts->run(showScript(state.reportPath), QStringLiteral("ShowReportWord"));
   else if (settings.reportType == kExcelReport && !state.lastWorkbookReport.isEmpty())
     ui.openFile(state.lastWorkbookReport);
 }
 
 void pasteFromBuffer(const QString& name, const ReportSettings& settings, const ReportState& state,
-                     ReportUi& ui) {
+                     ReportUi& ui, ScriptRunner* scripts) {
+  if (state.reportPath.isEmpty()) return;
+  if (settings.reportType == kWordReport && scripts) {
+    scripts->run(wordPasteScript(state.reportPath, name, settings.show),
+                 QStringLiteral("PasteFromBufferWord"));
+    return;
+  }
+  if (settings.reportType == kExcelReport && scripts) {
+    scripts->run(excelPasteScript(state.reportPath, name, settings.show),
+                 QStringLiteral("PasteFromBufferExcel"));
+    return;
+  }
   if (!isTextType(settings.reportType)) return;
   const std::optional<QString> clipboard = ui.clipboardText();
-  if (!clipboard || state.reportPath.isEmpty()) return;
+  if (!clipboard) return;
   // A report that cannot be read is left alone rather than replaced by the clipboard alone.
   const std::optional<QString> text = readReportText(state.reportPath);
   if (!text) return;

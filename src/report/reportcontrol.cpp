@@ -57,6 +57,13 @@ std::int32_t reportTypeOf(const QString& text) {
 
 }  // namespace
 
+void HolderScripts::run(const QString& code, const QString& function) {
+  // The running script keeps its code: a run asked for meanwhile does nothing.
+  if (m_holder.busy()) return;
+  m_holder.setCode(code);
+  m_holder.runFunction(function, QString());
+}
+
 component_base::ComponentModuleState& moduleState() {
   static component_base::ComponentModuleState state;
   return state;
@@ -95,14 +102,14 @@ void CQovReportCtrl::addMembers() {
   addMethod(
       1, QStringLiteral("PasteFromBuffer"), {VT_BSTR}, VT_EMPTY,
       [this](std::span<Variant> args, Variant&) {
-        pasteFromBuffer(args[0].toText(), settings(), m_state, *m_ui);
+        pasteFromBuffer(args[0].toText(), settings(), m_state, *m_ui, &m_scripts);
         return S_OK;
       },
       QStringLiteral("Добавить в отчет информацию из буфера обмена"));
   addMethod(
       2, QStringLiteral("ShowReport"), {}, VT_EMPTY,
       [this](std::span<Variant>, Variant&) {
-        showReport(settings(), m_state, *m_ui);
+        showReport(settings(), m_state, *m_ui, &m_scripts);
         return S_OK;
       },
       QStringLiteral("Показать отчет"));
@@ -194,6 +201,8 @@ const TypeInfo* CQovReportCtrl::typeInfo() {
 int CQovReportCtrl::onCreate() {
   m_scriptSupport = 1;
   if (CreateComponent(QStringLiteral("Отчет")) != 0) return -1;
+  // Word reports and the Office paste and show commands run scripts.
+  if (!m_holder.create(window())) return -1;
   SetDefaultCaption(QStringLiteral("Отчет"));
   SetContactSides(true, true, false, true);
   SetDefaultSizes(180, 100, 0, 0, true);
@@ -282,7 +291,7 @@ ReportSettings CQovReportCtrl::settings() const {
 
 void CQovReportCtrl::generate() {
   m_generating = true;
-  generateReport(settings(), m_state, m_values, QDir::currentPath(), *m_ui);
+  generateReport(settings(), m_state, m_values, QDir::currentPath(), *m_ui, &m_scripts);
   // Delivered whatever the generation did, so what waits for it never waits for ever.
   SendContactValue(6, helpString(), 1, component_base::BUS_INT);
   if (m_reset) m_values.clear();
@@ -305,7 +314,7 @@ std::int32_t CQovReportCtrl::RefreshData(std::int32_t sender, std::int32_t conta
       break;
     case 4:
       if (value == 1) {
-        showReport(settings(), m_state, *m_ui);
+        showReport(settings(), m_state, *m_ui, &m_scripts);
         SendContactValue(4, QStringLiteral("setStatus"), 0, component_base::BUS_INT);
       }
       break;

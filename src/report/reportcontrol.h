@@ -7,12 +7,24 @@
 #include <memory>
 
 #include "component_base/qovbasicole.h"
+#include "component_base/scriptholder.h"
 #include "report/generation.h"
+#include "report/scriptrunner.h"
 #include "report/valuesdatabase.h"
 
 namespace report {
 
 component_base::ComponentModuleState& moduleState();
+
+// The report's scripts run in its script holder.
+class HolderScripts final : public ScriptRunner {
+ public:
+  explicit HolderScripts(component_base::ScriptHolder& holder) : m_holder(holder) {}
+  void run(const QString& code, const QString& function) override;
+
+ private:
+  component_base::ScriptHolder& m_holder;
+};
 
 class CQovReportCtrl : public component_base::CQovBasicOle {
  public:
@@ -55,6 +67,8 @@ class CQovReportCtrl : public component_base::CQovBasicOle {
   platform::Guid m_specialSenderClass;
   bool m_generating = false;
   std::unique_ptr<ReportUi> m_ui;
+  component_base::ScriptHolder m_holder;
+  HolderScripts m_scripts{m_holder};
 };
 
 }  // namespace report

@@ -3,9 +3,9 @@
 #include <QFileInfo>
 
 #include "automation/classregistry.h"
+#include "automation/lentarrays.h"
 #include "automation/standarddispids.h"
 #include "component_base/bushost.h"
-#include "automation/lentarrays.h"
 #include "component_base/qovbasicole.h"
 #include "platform/messagebox.h"
 #include "reportfixture.h"
@@ -25,8 +25,10 @@ class ReportControlTest : public testsupport::ReportFolderTest {
   void SetUp() override {
     ReportFolderTest::SetUp();
     ASSERT_TRUE(testsupport::registerTestModules());
+    // The report's script holder needs the script control.
     static const bool registered =
-        succeeded(classes::registerModule(QStringLiteral(STENDOR_REPORT_MODULE)));
+        succeeded(classes::registerModule(QStringLiteral(STENDOR_REPORT_MODULE))) &&
+        succeeded(classes::registerModule(QStringLiteral(STENDOR_SCRIPT_CONTROL_MODULE)));
     ASSERT_TRUE(registered);
     report = host.create("QOV.Report.1");
     ASSERT_GE(report, 0);
@@ -251,6 +253,5 @@ TEST_F(ReportControlTest, ArraysLentByTheSenderAreRecordedElementByElement) {
   deliverArray(QStringLiteral("Z"), 1, 1, component_base::kArrayFloats);  // the loan has ended
   deliver(0, 2, QStringLiteral("arrays"), 0, 4);
   deliver(0, 3, QString(), 1, 0);
-  EXPECT_EQ(read(QStringLiteral("arrays.txt")),
-            kBom + "U=3 1=1,5 3=3 4=&4_U/& N=бета 2=бета");
+  EXPECT_EQ(read(QStringLiteral("arrays.txt")), kBom + "U=3 1=1,5 3=3 4=&4_U/& N=бета 2=бета");
 }

@@ -1,0 +1,54 @@
+#include "report/excelreport.h"
+
+#include <functional>
+
+#include "office/workbook/workbook.h"
+#include "report/filelock.h"
+#include "report/reportoutput.h"
+#include "report/templatetext.h"
+
+namespace report {
+
+namespace {
+
+using office::CellType;
+
+// Every text cell of every worksheet, column by column, set to what `change` makes of its text
+// (left alone when that is the same text).
+void changeTextCells(office::Workbook& book, const std::function<QString(const QString&)>& change) {
+  for (int sheet = 0; sheet < book.sheetCount(); ++sheet)
+    for (int column = 0; column < book.usedColumns(sheet); ++column)
+      for (int row = 0; row < book.usedRows(sheet); ++row) {
+        const CellType type = book.cellType(sheet, row, column);
+        if (type != CellType::Text8 && type != CellType::WideText) continue;
+        const QString text = book.cellText(sheet, row, column);
+        const QString changed = change(text);
+        if (changed != text) book.setCellText(sheet, row, column, changed);
+      }
+}
+
+}  // namespace
+
+QString generateExcelReport(const ReportSettings& settings, ReportState& state,
+                            const ValuesDatabase& values, const QString& templ, ReportUi& ui) {
+  if (!officeClassAvailable("Excel.Application")) return {};
+  const QString output = chooseOutput(settings, state, templ, ui);
+  if (output.isEmpty()) return {};
+  if (lockedByAnotherProgram(templ) || lockedByAnotherProgram(state.reportPath)) return {};
+  std::unique_ptr<office::Workbook> book = office::Workbook::open(templ);
+  if (!book) return {};
+  changeTextCells(*book, [&values](const QString& text) { return fillMarkers(text, values); });
+  // A cell with "&&" is a text of its own, not a marker.
+  if (settings.replaceLeftovers)
+    changeTextCells(*book, [](const QString& text) {
+      return text.contains(QStringLiteral("&&")) ? text : replaceLeftoverMarkers(text);
+    });
+  // The kit's save replaces an existing report whole, so the old one stays until the new one
+  // is complete.
+  if (!book->save(output)) return {};
+  state.lastWorkbookReport = output;
+  if (settings.show) ui.openFile(output);
+  return output;
+}
+
+}  // namespace report
