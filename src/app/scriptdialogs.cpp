@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QLineEdit>
+#include <algorithm>
 
 #include "component_base/scriptholder.h"
 #include "platform/runmode.h"
@@ -19,6 +21,9 @@ class DialogScriptUi final : public script::ScriptUi {
     dialog.setWindowTitle(title);
     dialog.setLabelText(prompt);
     dialog.setTextValue(defaultText);
+    // Wide enough for the whole title: the system's own scripts ask their question there.
+    if (auto* edit = dialog.findChild<QLineEdit*>())
+      edit->setMinimumWidth(std::max(300, dialog.fontMetrics().horizontalAdvance(title) + 160));
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.textValue();
   }
