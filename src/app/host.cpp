@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "app/frametimers.h"
+#include "app/scriptdialogs.h"
 #include "opc/programclient.h"
 #include "platform/messagebox.h"
 #include "platform/messages.h"
@@ -68,6 +69,7 @@ void Host::shutDown() {
 
 bool Host::create() {
   views::setMainFrameWindow(handle());
+  startScriptHost(handle());
   m_journal.create(services::kJournalClsid, handle(), 0);
   if (m_path.create(services::kPathServiceClsid, handle(), 0)) {
     m_installFolder = m_path.getPath(QStringLiteral("InstallLocation"));

@@ -61,6 +61,29 @@ struct libInfoS {
   platform::HWND window = 0;
 };
 
+// One measurement channel, as the host passes it to fillChannels.
+struct chanInfoS {
+  QString name;
+  std::int32_t identifier = 0;  // the upper 16 bits are the device number
+  float firstValue = 1.0f;
+  QString secondText;
+  float secondValue = 0.1f;
+  std::int32_t channelInteger = 0;
+};
+
+// One device of the data server.
+struct deviceInfoS {
+  std::int32_t valueA = 0;
+  std::int32_t valueB = 0;
+  std::int32_t deviceNumber = 0;  // a channel identifier shifted right by 16 bits
+  friend bool operator==(const deviceInfoS&, const deviceInfoS&) = default;
+};
+
+struct tempChanInfoS {
+  std::int32_t value = 0;
+  QString text;
+};
+
 // One entry of the module-wide window list.
 struct classInformationS {
   std::int32_t window = 0;

@@ -4,6 +4,7 @@
 
 #include "automation/dispatchcall.h"
 #include "automation/standarddispids.h"
+#include "component_base/scriptidentifier.h"
 #include "platform/messagetarget.h"
 #include "platform/widgets/windowops.h"
 
@@ -40,8 +41,14 @@ std::int32_t CQovBasicOle::connectionInfo(std::int32_t, std::int32_t ownContact,
   FireEvent109(partnerWindow, dispatch, caption);
   const HWND partner = static_cast<HWND>(partnerWindow);
   if (dispatch) {
-    // Script names of partners come with script support (the script identifier of the caption).
-    AddScriptObject(QString(), dispatch);
+    // With script support scripts name the partner by its caption, "_D" when it lives in the same
+    // view, "_L" when in another.
+    QString name;
+    if (m_scriptSupport)
+      name = ScriptIdentifier(caption) + (platform::getParent(partner) == m_parentWindowHandle
+                                              ? QStringLiteral("_D")
+                                              : QStringLiteral("_L"));
+    AddScriptObject(name, dispatch);
     m_scriptObjects.back().window = partner;
   }
   m_partnerLinks.push_back(
@@ -56,8 +63,22 @@ std::int32_t CQovBasicOle::connectionInfo(std::int32_t, std::int32_t ownContact,
   return 0;
 }
 
-void CQovBasicOle::AddScriptObject(const QString& name, IDispatch* dispatch) {
+QString CQovBasicOle::AddScriptObject(const QString& name, IDispatch* dispatch) {
+  if (!dispatch) return {};
   m_scriptObjects.push_back({name, dispatch, 0});
+  return QStringLiteral(" %1 ").arg(name);
+}
+
+QString CQovBasicOle::AddScriptObjectFromWindow(const QString& name, HWND child) {
+  auto* control = dynamic_cast<IControl*>(platform::targetFromHandle(child));
+  IDispatch* dispatch = control ? control->dispatch() : nullptr;
+  if (!dispatch) return {};
+  m_scriptObjects.push_back({name, dispatch, child});
+  return QStringLiteral(" %1 ").arg(name);
+}
+
+QString CQovBasicOle::ScriptIdentifier(const QString& caption) const {
+  return m_scriptSupport ? scriptIdentifierOf(caption) : QString::fromLatin1(kNoScriptIdentifier);
 }
 
 void CQovBasicOle::mirrorToWatch(std::int32_t contact, const QString& text, std::int32_t value,

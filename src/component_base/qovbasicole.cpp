@@ -19,8 +19,6 @@ using platform::HWND;
 
 namespace {
 
-constexpr platform::UINT kChannelTimer = 100;
-
 // A host may write any 32-bit value into the geometry properties; the component keeps it, but
 // what reaches Qt stays within the widget size limit, where Qt's int arithmetic (left + width)
 // cannot overflow.
@@ -135,7 +133,8 @@ platform::LRESULT CQovBasicOle::windowProc(platform::UINT message, platform::WPA
       OnWidthToggleMessage();
       return 0;
     case platform::WM_TIMER:
-      if (wParam == kChannelTimer) OnChannelTimer();
+      if (wParam != kChannelTimer) return ControlBase::windowProc(message, wParam, lParam);
+      OnChannelTimer();
       return 0;
     default:
       return ControlBase::windowProc(message, wParam, lParam);
@@ -325,10 +324,6 @@ QString CQovBasicOle::ContactCaption(std::int32_t number) {
   for (const ContactDescriptor& c : m_contacts)
     if (c.number == number && c.type < 30) return c.name + u'\t' + c.hint;
   return QStringLiteral("-.-");
-}
-
-QString CQovBasicOle::ChannelNameById(double) {
-  return {};
 }
 
 void CQovBasicOle::SetCaptionIfEmpty(const QString& text) {

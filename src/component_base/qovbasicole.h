@@ -35,6 +35,15 @@ inline constexpr std::int32_t kArrayTexts = 104;
 // Nested deliveries beyond this depth are dropped, so a cycle of linked components that forward
 // what they receive cannot overflow the stack.
 inline constexpr int kMaxDeliveryDepth = 256;
+// What a component posts to itself after the device comparison of timer 100.
+inline constexpr platform::UINT kMsgDevicesAdded =
+    platform::WM_USER + 262;  // 0x506, also unchanged
+inline constexpr platform::UINT kMsgDevicesRemoved = platform::WM_USER + 263;  // 0x507
+// The comparison timer of the channel and device lists, and its delay after the last push.
+inline constexpr platform::UINT kChannelTimer = 100;
+inline constexpr int kChannelTimerMs = 1000;
+// What the script identifier is without script support.
+inline constexpr const char* kNoScriptIdentifier = "b_isScript not Supported";
 
 float floatFromBits(std::int32_t bits);
 std::int32_t bitsFromFloat(float value);
@@ -134,16 +143,16 @@ class CQovBasicOle : public automation::ControlBase {
   virtual std::int32_t connectionInfo(std::int32_t ownWindow, std::int32_t ownContact,
                                       std::int32_t partnerWindow, std::int32_t partnerContact);
   virtual QString ContactCaption(std::int32_t number);
-  virtual std::int32_t fillChannels(std::int32_t, const QString&, const QString&, float, float,
-                                    std::int32_t) {
-    return 0;
-  }
-  virtual std::int32_t removeAllChannels() { return 0; }
-  virtual void applyChannels() {}
+  virtual std::int32_t fillChannels(std::int32_t identifier, const QString& name,
+                                    const QString& secondText, float firstValue, float secondValue,
+                                    std::int32_t channelInteger);
+  virtual std::int32_t removeAllChannels();
+  virtual void applyChannels();
   virtual void PostRunFromScada(std::int32_t unused);
   virtual std::int32_t GetUncertainData(std::int32_t callerWindow, std::int32_t callerContact,
                                         std::int32_t requestedContact);
-  virtual std::int32_t fillDevices(std::int32_t, std::int32_t, std::int32_t) { return 0; }
+  virtual std::int32_t fillDevices(std::int32_t valueA, std::int32_t valueB,
+                                   std::int32_t deviceNumber);
   virtual std::int32_t OnChangeGenParam(std::int32_t, float, const QString&) { return 0; }
 
   // --- property accessors ---
@@ -179,11 +188,18 @@ class CQovBasicOle : public automation::ControlBase {
   void setInnerWidget(QWidget* widget);
   virtual void OnFillColourMessage(std::uint32_t colour);
   virtual void OnWidthToggleMessage();
-  virtual void AddScriptObject(const QString& name, automation::IDispatch* dispatch);
+  // " name " when the object was added, "" without a dispatch interface.
+  virtual QString AddScriptObject(const QString& name, automation::IDispatch* dispatch);
+  // The control hosted by a child window; "" when the window hosts none.
+  virtual QString AddScriptObjectFromWindow(const QString& name, platform::HWND child);
+  // The partner's script name: its caption in Latin letters (scriptIdentifierOf), or
+  // kNoScriptIdentifier without script support.
+  QString ScriptIdentifier(const QString& caption) const;
   virtual void OnChannelsRemoved() {}
+  // Also called after a comparison of two lists of the same length.
   virtual void OnChannelsAdded() {}
   // The channel and device comparison of timer 100.
-  virtual void OnChannelTimer() {}
+  virtual void OnChannelTimer();
 
   void onClose() override;
   void resizeEvent(QResizeEvent* event) override;
@@ -227,6 +243,12 @@ class CQovBasicOle : public automation::ControlBase {
   std::int32_t m_innerMargin = 2;
   std::uint32_t m_exchangeVersion = 0;
   std::uint32_t m_loadedVersion = 0;
+  // Channel and device lists: the new ones as the host fills them, the previous ones as of the last
+  // comparison that found a different length, and that comparison's removed and added entries.
+  std::vector<chanInfoS> m_newChannels, m_previousChannels, m_removedChannels, m_addedChannels;
+  std::vector<deviceInfoS> m_newDevices, m_previousDevices, m_removedDevices, m_addedDevices;
+  // Kept for derived components; the base never fills it.
+  std::vector<tempChanInfoS> m_tempChannels;
   std::uint32_t m_fillColour = 12632256;
   std::uint16_t m_fillRed = 192, m_fillGreen = 192, m_fillBlue = 192;
 

@@ -138,6 +138,12 @@ bool isTimerActive(HWND target, UINT id) {
   return it != d->timers.end() && it->second->isActive();
 }
 
+int timerRemaining(HWND target, UINT id) {
+  Dispatcher* d = dispatcher();
+  auto it = d->timers.find({target, id});
+  return it != d->timers.end() ? it->second->remainingTime() : -1;
+}
+
 void killAllTimers(HWND target) {
   Dispatcher* d = dispatcher();
   for (auto it = d->timers.lower_bound({target, 0});

@@ -24,6 +24,8 @@ enum class TimerMode { Repeating, SingleShot };
 bool setTimer(HWND target, UINT id, int milliseconds, TimerMode mode = TimerMode::Repeating);
 bool killTimer(HWND target, UINT id);
 bool isTimerActive(HWND target, UINT id);
+// Milliseconds until the timer's next tick; -1 when it does not run.
+int timerRemaining(HWND target, UINT id);
 void killAllTimers(HWND target);
 
 }  // namespace platform

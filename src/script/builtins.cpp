@@ -96,7 +96,8 @@ int inputBox(std::span<const Variant> args, BuiltinHost& host, Variant& out) {
   QString texts[3];
   for (size_t i = 0; i < args.size(); ++i)
     if (const int e = toText(args[i], texts[i])) return e;
-  out = Variant::text(host.ui().inputBox(texts[0], texts[1], texts[2]));
+  const std::optional<QString> answer = host.ui().inputBox(texts[0], texts[1], texts[2]);
+  out = answer ? Variant::text(*answer) : Variant();
   return 0;
 }
 

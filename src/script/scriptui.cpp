@@ -4,10 +4,11 @@
 
 namespace script {
 
-QString MessageBoxScriptUi::inputBox(const QString& prompt, const QString& title,
-                                     const QString& defaultText) {
+std::optional<QString> MessageBoxScriptUi::inputBox(const QString& prompt, const QString& title,
+                                                    const QString& defaultText) {
   const int answer = platform::messageBox(prompt, title, platform::MB_OKCANCEL);
-  return answer == platform::IDOK ? defaultText : QString();
+  if (answer != platform::IDOK) return std::nullopt;
+  return defaultText;
 }
 
 int MessageBoxScriptUi::msgBox(const QString& prompt, unsigned buttons, const QString& title) {

@@ -3,15 +3,17 @@
 // dialog); without one, the message-box service answers.
 
 #include <QString>
+#include <optional>
 
 namespace script {
 
 class ScriptUi {
  public:
   virtual ~ScriptUi() = default;
-  // The text entered, or "" when the user cancels.
-  virtual QString inputBox(const QString& prompt, const QString& title,
-                           const QString& defaultText) = 0;
+  // The text entered (possibly ""), or nothing when the user cancels: InputBox then gives Empty,
+  // which a caller can tell from an entered empty text and which still compares equal to "".
+  virtual std::optional<QString> inputBox(const QString& prompt, const QString& title,
+                                          const QString& defaultText) = 0;
   // The button chosen (platform::IDOK, IDCANCEL, ...); buttons are the message-box flags.
   virtual int msgBox(const QString& prompt, unsigned buttons, const QString& title) = 0;
 };
@@ -20,8 +22,8 @@ class ScriptUi {
 // proposed text, so headless runs and tests answer it like any other box.
 class MessageBoxScriptUi final : public ScriptUi {
  public:
-  QString inputBox(const QString& prompt, const QString& title,
-                   const QString& defaultText) override;
+  std::optional<QString> inputBox(const QString& prompt, const QString& title,
+                                  const QString& defaultText) override;
   int msgBox(const QString& prompt, unsigned buttons, const QString& title) override;
 };
 

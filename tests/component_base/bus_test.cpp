@@ -57,6 +57,27 @@ TEST_F(BusTest, AnnouncementAsksTheHostForThePartnerAndMarksTheContact) {
   EXPECT_EQ(component(a)->scriptObjects()[0].window, host.window(b));
 }
 
+TEST_F(BusTest, WithScriptSupportPartnersAreNamedByTheirCaptionsAndViews) {
+  const int a = host.create(kRelay), same = host.create(kRelay), other = host.create(kRelay, true);
+  ASSERT_EQ(putProperty(host.dispatch(a), 6, Variant::boolean(true)), S_OK);
+  ASSERT_EQ(
+      putProperty(host.dispatch(same), dispid::Caption, Variant::text(QStringLiteral("Частота"))),
+      S_OK);
+  ASSERT_EQ(
+      putProperty(host.dispatch(other), dispid::Caption, Variant::text(QStringLiteral("ток 1"))),
+      S_OK);
+  host.link(a, 2, same, 1);
+  host.link(a, 2, other, 1);
+  const auto& objects = component(a)->scriptObjects();
+  ASSERT_EQ(objects.size(), 2u);
+  EXPECT_EQ(objects[0].name, QStringLiteral("chastota_D"));  // in the same view
+  EXPECT_EQ(objects[1].name, QStringLiteral("tok_1_L"));     // in another one
+  EXPECT_EQ(objects[1].dispatch, host.dispatch(other));
+  // Without script support the partner has no name.
+  ASSERT_EQ(component(same)->scriptObjects().size(), 1u);
+  EXPECT_TRUE(component(same)->scriptObjects()[0].name.isEmpty());
+}
+
 TEST_F(BusTest, ALinkWithoutADispatchInterfaceIsKeptButNeverUsed) {
   const int a = host.create(kRelay), b = host.create(kRelay);
   host.answerPartners = false;

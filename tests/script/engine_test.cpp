@@ -39,6 +39,8 @@ TEST(ScriptEngine, ExpressionsFollowTheLanguage) {
       {"&HFF Or 256", Variant::i4(511)},
       {"CInt(2.5) + CInt(3.5)", Variant::i4(6)},
       {"cstr(1.5) & CStr(Empty)", Variant::text(QStringLiteral("1.5"))},
+      // A cancelled InputBox gives Empty: it still passes the scripts' "x = \"\"" checks.
+      {"Empty = \"\" And Not (\"\" <> Empty) And Len(Empty) = 0", Variant::boolean(true)},
       {"CDbl(\"2.25\")", Variant::r8(2.25)},
       {"Len(\"Текст\") + LEN(12)", Variant::i4(7)},
       {"Mid(\"abcdef\", 2, 3) & Mid(\"abc\", 2) & Mid(\"abc\", 9)",

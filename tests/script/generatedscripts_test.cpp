@@ -45,7 +45,8 @@ class GeneratedScripts : public ::testing::Test {
   }
 
   struct AskingUi : script::ScriptUi {
-    QString inputBox(const QString& prompt, const QString& title, const QString& text) override {
+    std::optional<QString> inputBox(const QString& prompt, const QString& title,
+                                    const QString& text) override {
       asked.push_back(prompt + u'|' + title + u'|' + text);
       return answer;
     }
@@ -65,7 +66,8 @@ TEST_F(GeneratedScripts, InputScriptsAskWithTitleAndProposedText) {
   EXPECT_EQ(run(identifier, QStringLiteral("Initialization")).toText(), QStringLiteral("частота"));
   EXPECT_EQ(m_ui.asked, expected({"|param|ток_1"}));
 
-  // Headless, the message-box service answers: OK takes the proposed text, Cancel gives "".
+  // Headless, the message-box service answers: OK takes the proposed text, Cancel gives Empty
+  // (which reads as "").
   const QString initial = lines({"Function Initialization(param)", "Dim Input",
                                  "Input = InputBox(\"\",param,\"Текст комментария\")",
                                  "Initialization = Input", "end Function"});
@@ -79,7 +81,7 @@ TEST_F(GeneratedScripts, InputScriptsAskWithTitleAndProposedText) {
   ASSERT_EQ(engine.run(QStringLiteral("Initialization"), {&title, 1}, &cancelled),
             automation::S_OK);
   EXPECT_EQ(ok.toText(), QStringLiteral("Текст комментария"));
-  EXPECT_EQ(cancelled.type(), automation::VT_BSTR);
+  EXPECT_EQ(cancelled.type(), automation::VT_EMPTY);
   EXPECT_EQ(cancelled.toText(), QString());
   ASSERT_EQ(platform::recordedMessageBoxes().size(), 2u);
   EXPECT_EQ(platform::recordedMessageBoxes()[0].caption, title.toText());

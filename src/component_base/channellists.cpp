@@ -1,0 +1,111 @@
+// The channel and device lists the host pushes, and their comparison one second after the last
+// push.
+
+#include <set>
+#include <tuple>
+#include <unordered_set>
+
+#include "component_base/qovbasicole.h"
+#include "platform/messages.h"
+
+namespace component_base {
+
+namespace {
+
+std::unordered_set<std::int32_t> identifiersOf(const std::vector<chanInfoS>& channels) {
+  std::unordered_set<std::int32_t> ids;
+  ids.reserve(channels.size());
+  for (const chanInfoS& c : channels) ids.insert(c.identifier);
+  return ids;
+}
+
+// The channels of `from` whose identifier occurs in no channel of `other`, in `from` order.
+std::vector<chanInfoS> channelsMissingFrom(const std::vector<chanInfoS>& from,
+                                           const std::vector<chanInfoS>& other) {
+  const std::unordered_set<std::int32_t> present = identifiersOf(other);
+  std::vector<chanInfoS> missing;
+  for (const chanInfoS& c : from)
+    if (!present.count(c.identifier)) missing.push_back(c);
+  return missing;
+}
+
+// The devices of `from` with no equal device (all three values) in `other`, in `from` order.
+std::vector<deviceInfoS> devicesMissingFrom(const std::vector<deviceInfoS>& from,
+                                            const std::vector<deviceInfoS>& other) {
+  using Key = std::tuple<std::int32_t, std::int32_t, std::int32_t>;
+  std::set<Key> present;
+  for (const deviceInfoS& d : other) present.emplace(d.valueA, d.valueB, d.deviceNumber);
+  std::vector<deviceInfoS> missing;
+  for (const deviceInfoS& d : from)
+    if (!present.count(Key{d.valueA, d.valueB, d.deviceNumber})) missing.push_back(d);
+  return missing;
+}
+
+}  // namespace
+
+std::int32_t CQovBasicOle::removeAllChannels() {
+  m_newChannels.clear();
+  m_newDevices.clear();
+  return 0;
+}
+
+std::int32_t CQovBasicOle::fillChannels(std::int32_t identifier, const QString& name,
+                                        const QString& secondText, float firstValue,
+                                        float secondValue, std::int32_t channelInteger) {
+  m_newChannels.push_back({name, identifier, firstValue, secondText, secondValue, channelInteger});
+  return 0;
+}
+
+std::int32_t CQovBasicOle::fillDevices(std::int32_t valueA, std::int32_t valueB,
+                                       std::int32_t deviceNumber) {
+  m_newDevices.push_back({valueA, valueB, deviceNumber});
+  return 0;
+}
+
+void CQovBasicOle::applyChannels() {
+  // Restarted by every push: the host pushes in bursts, and one comparison follows the last one.
+  platform::setTimer(handle(), kChannelTimer, kChannelTimerMs, platform::TimerMode::SingleShot);
+}
+
+QString CQovBasicOle::ChannelNameById(double id) {
+  for (const chanInfoS& c : m_newChannels)
+    if (c.identifier == id) return c.name;
+  return QStringLiteral("-.-");
+}
+
+void CQovBasicOle::OnChannelTimer() {
+  // Stopped first: a hook that pushes again starts a comparison of its own.
+  platform::killTimer(handle(), kChannelTimer);
+  // A list of the same length counts as unchanged (its previous copy stays as it is).
+  if (m_newChannels.size() == m_previousChannels.size()) {
+    OnChannelsAdded();
+  } else {
+    m_removedChannels.clear();
+    m_addedChannels.clear();
+    if (m_newChannels.size() < m_previousChannels.size()) {
+      m_removedChannels = channelsMissingFrom(m_previousChannels, m_newChannels);
+      OnChannelsRemoved();
+    } else {
+      m_addedChannels = channelsMissingFrom(m_newChannels, m_previousChannels);
+      OnChannelsAdded();
+    }
+    m_previousChannels = m_newChannels;
+  }
+
+  if (m_newDevices.size() == m_previousDevices.size()) {
+    platform::postMessage(handle(), kMsgDevicesAdded, 0, 0);
+    return;
+  }
+  m_removedDevices.clear();
+  m_addedDevices.clear();
+  if (m_newDevices.size() < m_previousDevices.size()) {
+    m_removedDevices = devicesMissingFrom(m_previousDevices, m_newDevices);
+    platform::postMessage(handle(), kMsgDevicesRemoved, 0, 0);
+  } else {
+    m_addedDevices = devicesMissingFrom(m_newDevices, m_previousDevices);
+    platform::postMessage(handle(), kMsgDevicesAdded, 0, 0);
+  }
+  m_previousDevices = m_newDevices;
+}
+
+}  // namespace component_base
