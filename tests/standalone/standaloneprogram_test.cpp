@@ -111,6 +111,36 @@ TEST_F(StandaloneProgramTest, ASecondCopyIsRefusedUnlessNamedAsTheMainProgram) {
   }
 }
 
+TEST_F(StandaloneProgramTest, ACheckRunRunsTheEmbeddedProjectOnceWhateverTheSavedConfiguration) {
+  // A program that keeps its state, and a saved state of the same project under another caption.
+  QFile demo(QStringLiteral(STENDOR_SOURCE_DIR "/examples/demo.sdx"));
+  ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+  const QByteArray embedded =
+      demo.readAll().replace("SaveConfigOnClose=\"False\"", "SaveConfigOnClose=\"True\"");
+  const QString project = dir->filePath(QStringLiteral("keeper/Keeper.sdx"));
+  QDir().mkpath(QFileInfo(project).absolutePath());
+  QFile source(project);
+  ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+  source.write(embedded);
+  source.close();
+  ASSERT_EQ(run(QStringLiteral(STENDOR_EXECUTABLE), {"--headless", "--build", project}).exitCode,
+            0);
+  QDir().mkpath(platform::configFolder());
+  // The bundled data server reports instance 1.
+  QFile saved(platform::configFolder() + QStringLiteral("keeper1.scfg"));
+  ASSERT_TRUE(saved.open(QIODevice::WriteOnly));
+  saved.write(QByteArray(embedded).replace("Caption=\"Задатчик_1\"", "Caption=\"Сохранённый\""));
+  saved.close();
+
+  const ProgramRun r = run(dir->filePath(QStringLiteral("keeper/keeper.exe")),
+                           {"--headless", "--for", "400", "--dump"});
+  ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+  // The program's own start, 50 ms after its window, must not open the saved state over it.
+  EXPECT_EQ(QJsonDocument::fromJson(r.out).object()["path"].toString().toStdString(),
+            dir->filePath(QStringLiteral("tmp/keeper.tmp")).toStdString());
+  EXPECT_EQ(records(r.out).value(0).toStdString(), "operator Задатчик_1");
+}
+
 TEST_F(StandaloneProgramTest, ADamagedTableStartsTheEditor) {
   const QString damaged = copyOfProgram(QStringLiteral("damaged/demo.exe"));
   QFile f(damaged);
