@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 
 #include "platform/widgets/windowops.h"
+#include "project/projectwriter.h"
 #include "projectfixture.h"
 
 using namespace project;
@@ -295,6 +297,14 @@ TEST_F(LoaderTest, StandaloneRunsKeepOnlyOperatorTwinsAndLinkWhatExists) {
                            fixture("twins.sdx")),
             1);
   ASSERT_TRUE(rec(3).keptElement);
+  platform::clearRecordedMessageBoxes();
+  QTemporaryDir dir;
+  const QString saved = dir.filePath(QStringLiteral("plant1.scfg"));
+  ASSERT_TRUE(SaveProject(*frame, saved));
+  EXPECT_TRUE(platform::recordedMessageBoxes().empty());
+  QFile written(saved);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(written.readAll().contains("GroupName=\"Группа.1\""));
   EXPECT_EQ(rec(4).link.firstRecord, 0);
   EXPECT_EQ(rec(4).link.secondRecord, 1);
   EXPECT_EQ(rec(5).link.firstRecord, 0);
