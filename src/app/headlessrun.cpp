@@ -5,8 +5,10 @@
 #include <QTimer>
 
 #include "app/commandlineproject.h"
+#include "app/frametimers.h"
 #include "app/host.h"
 #include "app/projectdump.h"
+#include "platform/messages.h"
 #include "project/projectloader.h"
 #include "project/projectstate.h"
 
@@ -19,6 +21,9 @@ bool isHeadlessMode(const CommandLine& cl) {
 int runHeadlessMode(const CommandLine& cl, QString& output) {
   Host host;
   if (!host.create()) return 1;
+  // These modes open the file they name. A built program's own start (timer 23) would discard
+  // that project in the run loop and load it a second time, from its saved configuration.
+  platform::killTimer(host.handle(), timer::kStandaloneStart);
 
   if (!cl.convertIn.isEmpty()) return convertProject(host, cl.convertIn, cl.convertOut);
 

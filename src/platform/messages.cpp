@@ -9,8 +9,11 @@
 #include <future>
 #include <map>
 #include <mutex>
+#include <set>
+#include <tuple>
 
 #include "platform/messagetarget.h"
+#include "platform/usermessages.h"
 
 namespace platform {
 namespace {
@@ -18,13 +21,70 @@ namespace {
 const QEvent::Type kPostedMessageEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 const QEvent::Type kPostedTaskEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
+using MessageKey = std::tuple<HWND, UINT, WPARAM, LPARAM>;
+
+// Messages whose handler reads the state it refreshes at delivery and does the same work however
+// often it runs in a row: while an identical one waits in the queue, another adds nothing. A load
+// posts these once per component or page (a caption re-read, a grid apply); delivered once each,
+// the queue after a load is half as long. Anything whose handler uses its arguments as data, or
+// counts, is not listed.
+bool isCoalesced(UINT message, WPARAM wParam) {
+  switch (message) {
+    case kMsgCaptionChanged:
+    case kMsgRetitlePage:
+    case kMsgRebuildProjectPane:
+      return true;
+    case kMsgPropertiesCommand:
+      return wParam == 0;  // the apply; an alignment command acts each time
+    default:
+      return false;
+  }
+}
+
+// The coalesced messages waiting in the queue. A key leaves before its message is delivered, so
+// a post made while the handler runs (the state changed again) is queued anew.
+class PendingMessages {
+ public:
+  // False when an identical message is waiting already.
+  bool add(const MessageKey& key) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_keys.insert(key).second;
+  }
+  void remove(const MessageKey& key) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_keys.erase(key);
+  }
+
+ private:
+  std::mutex m_lock;
+  std::set<MessageKey> m_keys;
+};
+
+PendingMessages& pendingMessages() {
+  static PendingMessages pending;
+  return pending;
+}
+
 struct PostedMessage : QEvent {
-  PostedMessage(HWND h, UINT m, WPARAM w, LPARAM l)
-      : QEvent(kPostedMessageEvent), target(h), message(m), wParam(w), lParam(l) {}
+  PostedMessage(HWND h, UINT m, WPARAM w, LPARAM l, bool coalesced)
+      : QEvent(kPostedMessageEvent),
+        target(h),
+        message(m),
+        wParam(w),
+        lParam(l),
+        pending(coalesced) {}
+  // A message dropped undelivered (its queue discarded) must not block the next identical one.
+  ~PostedMessage() override { leaveQueue(); }
+  void leaveQueue() {
+    if (!pending) return;
+    pending = false;
+    pendingMessages().remove({target, message, wParam, lParam});
+  }
   HWND target;
   UINT message;
   WPARAM wParam;
   LPARAM lParam;
+  bool pending;
 };
 
 struct PostedTask : QEvent {
@@ -53,6 +113,7 @@ class Dispatcher : public QObject {
     g_handoffs.load(std::memory_order_acquire);
     if (e->type() == kPostedMessageEvent) {
       auto* pm = static_cast<PostedMessage*>(e);
+      pm->leaveQueue();
       deliver(pm->target, pm->message, pm->wParam, pm->lParam);
       return true;
     }
@@ -85,7 +146,9 @@ bool onUiThread() {
 
 bool postMessage(HWND target, UINT message, WPARAM wParam, LPARAM lParam) {
   if (target == 0) return false;
-  postToDispatcher(dispatcher(), new PostedMessage(target, message, wParam, lParam));
+  const bool coalesced = isCoalesced(message, wParam);
+  if (coalesced && !pendingMessages().add({target, message, wParam, lParam})) return true;
+  postToDispatcher(dispatcher(), new PostedMessage(target, message, wParam, lParam, coalesced));
   return true;
 }
 

@@ -1,6 +1,5 @@
 #include "project/componentattributes.h"
 
-#include <QHash>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
@@ -29,10 +28,10 @@ constexpr DISPID kCaption = 210, kUniqueIdent = 211, kIsVisibleAtRunTime = 230, 
                  kWidth = 236, kHeight = 237, kLeft = 238, kTop = 239;
 
 // Value of a non-text attribute for the descriptor's type, as the file encodes it.
-bool convertAttribute(const PropertyDescriptor& d, const QString& text, Variant& out) {
+bool convertAttribute(VARTYPE vt, const QString& text, Variant& out) {
   using encoding::readDecimal;
   using encoding::readInt;
-  switch (d.vt) {
+  switch (vt) {
     case VT_I2:
       out = Variant::i2(static_cast<std::int16_t>(readInt(text)));
       return true;
@@ -154,30 +153,28 @@ void ApplyComponentProperties(const pugi::xml_node& element, int recordIndex) {
   }
   if (!r.hasLiveControl()) return;
 
-  // The element's attributes are read once, not searched once per descriptor; the first of a
-  // repeated name counts, as a lookup by name would find it.
-  QHash<QString, const char*> attributes;
-  for (const pugi::xml_attribute& a : element.attributes()) {
-    const QString name = QString::fromUtf8(a.name());
-    if (!attributes.contains(name)) attributes.insert(name, a.value());
-  }
-  std::vector<PropertyDescriptor> list = collectPropertyList(recordIndex);
-  for (PropertyDescriptor& d : list) {
-    const auto found = attributes.constFind(d.name);
-    if (found == attributes.constEnd()) continue;
-    const QString text = QString::fromUtf8(*found);
+  // The list's properties straight from the type information: applying needs each one's name,
+  // type and dispid, not the current values and descriptions a full list reads from the control.
+  IDispatch* listDispatch = nullptr;
+  const TypeInfo* info = propertyListTypeInfo(recordIndex, &listDispatch);
+  if (!info) return;
+  const bool singleSelection = common.selection().size() == 1;
+  for (const VarDesc& v : info->vars) {
+    if (!isListedProperty(v, singleSelection)) continue;
+    const char* found = attributeValue(element, v.name);
+    if (!found) continue;
+    const QString text = QString::fromUtf8(found);
     Variant value;
-    if (d.vt == VT_BSTR) {
+    if (v.vt == VT_BSTR) {
       value = Variant::text(text);
     } else {
-      if (text.isEmpty() || !convertAttribute(d, text, value)) continue;
+      if (text.isEmpty() || !convertAttribute(v.vt, text, value)) continue;
     }
-    d.storeValue(value);
-    if (failed(putProperty(r.dispatch(), d.dispid, d.vt, value))) {
+    if (failed(putProperty(r.dispatch(), v.dispid, v.vt, value))) {
       platform::messageBox(QStringLiteral("Компонент: ") + r.progId +
-                           QStringLiteral(",\nСвойство не поддерживается: \n\t") + d.name +
-                           QStringLiteral("\n\t") + d.description + QStringLiteral("\n\t") +
-                           (d.vt == VT_BSTR ? d.stringValue : QString()));
+                           QStringLiteral(",\nСвойство не поддерживается: \n\t") + v.name +
+                           QStringLiteral("\n\t") + v.helpString + QStringLiteral("\n\t") +
+                           (v.vt == VT_BSTR ? text : QString()));
     }
   }
 }

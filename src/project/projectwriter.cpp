@@ -106,7 +106,9 @@ bool writeElement(XmlElement& e, int recordIndex, const QString& guidText,
   if (r.keptElement) {
     e.attributes = r.keptElement->attributes;
     e.children = r.keptElement->children;
-    return refused();
+    // A group box is no component of a module: a built program, which cannot create one, keeps
+    // it without calling it outdated on every save of its configuration.
+    return groupBox || refused();
   }
 
   e.setAttribute(QStringLiteral("GUID"), guidText);

@@ -191,15 +191,27 @@ Variant PropertyDescriptor::slotValue() const {
   }
 }
 
+bool isListedProperty(const VarDesc& v, bool singleSelection) {
+  if (propertyTypeName(v.vt, v.name).isEmpty() || !(v.dispid < 200 || singleSelection))
+    return false;
+  return !(v.vt == VT_BOOL && v.dispid == 224);
+}
+
+const TypeInfo* propertyListTypeInfo(int recordIndex, IDispatch** disp) {
+  *disp = nullptr;
+  CCommon& common = CCommon::instance();
+  if (!common.isValidIndex(recordIndex)) return nullptr;
+  *disp = propertyInterfaceOf(common.record(recordIndex));
+  return *disp ? (*disp)->typeInfo() : nullptr;
+}
+
 std::vector<PropertyDescriptor> collectPropertyList(int recordIndex) {
   std::vector<PropertyDescriptor> list;
-  CCommon& common = CCommon::instance();
-  if (!common.isValidIndex(recordIndex)) return list;
-  const ComponentRecord& record = common.record(recordIndex);
-  IDispatch* disp = propertyInterfaceOf(record);
-  if (!disp) return list;
-  const TypeInfo* info = disp->typeInfo();
+  IDispatch* disp = nullptr;
+  const TypeInfo* info = propertyListTypeInfo(recordIndex, &disp);
   if (!info) return list;
+  CCommon& common = CCommon::instance();
+  const ComponentRecord& record = common.record(recordIndex);
 
   for (const FuncDesc& f : info->funcs) {
     if (f.kind != InvokeKind::PropertyGet && f.kind != InvokeKind::PropertyPut) continue;
@@ -223,8 +235,7 @@ std::vector<PropertyDescriptor> collectPropertyList(int recordIndex) {
     d.vt = v.vt;
     d.dispid = v.dispid;
     d.owner = recordIndex;
-    if (d.typeName.isEmpty() || !(v.dispid < 200 || singleSelection)) continue;
-    if (d.typeName == u"VARIANT_BOOL" && v.dispid == 224) continue;
+    if (!isListedProperty(v, singleSelection)) continue;
     readValue(record, disp, d);
     list.push_back(d);
   }

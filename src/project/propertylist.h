@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "automation/dispatch.h"
+#include "automation/typeinfo.h"
 #include "automation/variant.h"
 
 namespace project {
@@ -38,6 +40,14 @@ struct PropertyDescriptor {
 
 // "short", "long"/"OLE_COLOR", "float", … by VT; empty for types that are not listed.
 QString propertyTypeName(automation::VARTYPE vt, const QString& propertyName);
+
+// Whether a property of the type information is in the list: a listed type, and a standard
+// property (dispid 200 and above) only while exactly one component is selected.
+bool isListedProperty(const automation::VarDesc& v, bool singleSelection);
+
+// The type information the record's list is built from (that of its `meDispatch`, dispid 233),
+// with that interface; null when there is none.
+const automation::TypeInfo* propertyListTypeInfo(int recordIndex, automation::IDispatch** disp);
 
 // Collects the list for record `recordIndex` (its control's dispatch interface and type
 // information). Standard properties (dispid 200 and above) are included only while exactly one

@@ -17,6 +17,9 @@ inline QString attributeText(const pugi::xml_node& node, const char* name) {
   return QString::fromUtf8(node.attribute(name).value());
 }
 
+// The value of the first attribute with this name; null when there is none.
+const char* attributeValue(const pugi::xml_node& node, const QString& name);
+
 // A copy of the element with its attributes in order and its child elements (text is dropped:
 // project elements carry none).
 XmlElement copiedElement(const pugi::xml_node& node);

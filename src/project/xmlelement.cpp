@@ -25,6 +25,29 @@ QString XmlElement::attribute(const QString& key) const {
   return {};
 }
 
+const char* attributeValue(const pugi::xml_node& node, const QString& name) {
+  // Names are ASCII as a rule: those are compared in place, without a conversion to allocate.
+  char ascii[128];
+  QByteArray utf8;
+  const char* key = ascii;
+  qsizetype length = 0;
+  for (; length < name.size() && length + 1 < qsizetype(sizeof ascii); ++length) {
+    const char16_t c = name[length].unicode();
+    if (c == 0) return nullptr;  // no attribute name holds one
+    if (c >= 0x80) break;
+    ascii[length] = static_cast<char>(c);
+  }
+  if (length == name.size()) {
+    ascii[length] = 0;
+  } else {
+    utf8 = name.toUtf8();
+    if (utf8.contains('\0')) return nullptr;
+    key = utf8.constData();
+  }
+  const pugi::xml_attribute a = node.attribute(key);
+  return a ? a.value() : nullptr;
+}
+
 XmlElement copiedElement(const pugi::xml_node& node) {
   XmlElement copy(QString::fromUtf8(node.name()));
   for (const pugi::xml_attribute& a : node.attributes())

@@ -8,6 +8,7 @@
 
 #include "platform/messages.h"
 #include "platform/messagetarget.h"
+#include "platform/usermessages.h"
 
 using namespace platform;
 
@@ -72,6 +73,57 @@ TEST(Messages, AMessageForADestroyedTargetIsDropped) {
   r.reset();
   QCoreApplication::processEvents();  // must not touch the gone target
   EXPECT_FALSE(postMessage(0, WM_USER, 0, 0));
+}
+
+TEST(Messages, AnIdenticalRefreshWaitingInTheQueueTakesNoSecondCopy) {
+  // Each case posts its message three times; what arrives is counted.
+  const struct {
+    const char* what;
+    UINT message;
+    WPARAM w;
+    size_t delivered;
+  } cases[] = {
+      {"caption re-read", kMsgCaptionChanged, 77, 1},
+      {"grid apply", kMsgPropertiesCommand, 0, 1},
+      {"page retitle", kMsgRetitlePage, 0, 1},
+      {"project pane rebuild", kMsgRebuildProjectPane, 0, 1},
+      {"alignment command, acts each time", kMsgPropertiesCommand, 32857, 3},
+      {"fill colour, carries data", kMsgFillColour, 255, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Recorder r, other;
+    for (int i = 0; i < 3; ++i) {
+      postMessage(r.handle(), c.message, c.w, 0);
+      postMessage(other.handle(), c.message, c.w, 0);  // another window's copy is its own
+    }
+    postMessage(r.handle(), c.message, c.w + 1, 0);  // other arguments: another message
+    QCoreApplication::processEvents();
+    ASSERT_EQ(r.received.size(), c.delivered + 1);
+    EXPECT_EQ(other.received.size(), c.delivered);
+    EXPECT_EQ(r.received.back().w, c.w + 1);  // the first copy keeps its place in the order
+  }
+}
+
+TEST(Messages, ARefreshPostedWhileItsHandlerRunsOrAfterItsQueueWasDroppedArrives) {
+  struct Reposter : Recorder {
+    LRESULT windowProc(UINT m, WPARAM w, LPARAM l) override {
+      // The handler's own post means the state changed after it was read: it must come again.
+      if (received.empty()) postMessage(handle(), m, w, l);
+      return Recorder::windowProc(m, w, l);
+    }
+  } r;
+  postMessage(r.handle(), kMsgCaptionChanged, 1, 0);
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(r.received.size(), 2u);
+
+  Recorder dropped;
+  postMessage(dropped.handle(), kMsgCaptionChanged, 1, 0);
+  QCoreApplication::removePostedEvents(nullptr);  // the queue discarded undelivered
+  postMessage(dropped.handle(), kMsgCaptionChanged, 1, 0);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(dropped.received.size(), 1u);
 }
 
 TEST(Messages, SendDeliversAtOnceAndWaitsWhenCalledFromAWorker) {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include "platform/widgets/windowops.h"
+#include "project/projectwriter.h"
 #include "projectfixture.h"
 
 using namespace project;
@@ -286,6 +289,22 @@ TEST_F(LoaderTest, StandaloneRunsKeepOnlyOperatorTwinsAndLinkWhatExists) {
   EXPECT_EQ(rec(2).caption, QStringLiteral("C"));
   EXPECT_EQ(rec(3).progId, QStringLiteral("GroupBox"));
   EXPECT_FALSE(rec(3).hasLiveControl());
+  // A group box has no class a built program could create: it is journalled as not loaded,
+  // and its element is kept, so the configuration written on close still carries it.
+  const std::vector<QString> texts = journalTexts();
+  EXPECT_EQ(std::count(texts.begin(), texts.end(),
+                       QStringLiteral("Компонент GroupBox не загружен из проекта ") +
+                           fixture("twins.sdx")),
+            1);
+  ASSERT_TRUE(rec(3).keptElement);
+  platform::clearRecordedMessageBoxes();
+  QTemporaryDir dir;
+  const QString saved = dir.filePath(QStringLiteral("plant1.scfg"));
+  ASSERT_TRUE(SaveProject(*frame, saved));
+  EXPECT_TRUE(platform::recordedMessageBoxes().empty());
+  QFile written(saved);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(written.readAll().contains("GroupName=\"Группа.1\""));
   EXPECT_EQ(rec(4).link.firstRecord, 0);
   EXPECT_EQ(rec(4).link.secondRecord, 1);
   EXPECT_EQ(rec(5).link.firstRecord, 0);

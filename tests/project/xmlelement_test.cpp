@@ -27,3 +27,34 @@ TEST(XmlElementWriting, AParsedDocumentIsWrittenAsTheSameBuiltElementsWouldBe) {
             QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<R v=\"a&amp;b&lt;c&quot;d\">"
                        "\r\n\t<K/>\r\n</R>\r\n"));
 }
+
+TEST(XmlAttributes, AnAttributeIsFoundByItsNameAsTheFirstOfThatName) {
+  const QString longName = QString(200, u'L');
+  const QByteArray text = "<C Gain=\"1\" Gain=\"2\" Шкала=\"ru\" " + longName.toUtf8() +
+                          "=\"long\" " + longName.left(127).toUtf8() + "=\"edge\" Empty=\"\"/>";
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_string(text.constData(), kProjectParseFlags));
+  const pugi::xml_node c = doc.first_child();
+  const struct {
+    QString name;
+    const char* value;  // null: not found
+  } cases[] = {
+      {QStringLiteral("Gain"), "1"},
+      {QStringLiteral("Шкала"), "ru"},
+      {longName, "long"},
+      {longName.left(127), "edge"},
+      {QStringLiteral("Empty"), ""},
+      {QStringLiteral("gain"), nullptr},
+      {QStringLiteral("Gai"), nullptr},
+      {QStringLiteral("Gain") + QChar(0), nullptr},
+      {QString(), nullptr},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name.toStdString());
+    const char* found = attributeValue(c, k.name);
+    if (!k.value)
+      EXPECT_EQ(found, nullptr);
+    else
+      EXPECT_STREQ(found, k.value);
+  }
+}

@@ -1,6 +1,7 @@
 // Built programs as a user starts them: processes of their own, headless.
 
 #include <gtest/gtest.h>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,8 +9,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <functional>
 
 #include "platform/stendorhome.h"
 #include "support/programrun.h"
@@ -51,6 +54,23 @@ class StandaloneProgramTest : public ::testing::Test {
     EXPECT_TRUE(QFile::copy(program, path));
     return path;
   }
+  // Builds the demo with SaveConfigOnClose on from `project` (a path below the suite's folder);
+  // returns the program's path.
+  static QString buildKeepingProgram(const QString& project) {
+    QFile demo(QStringLiteral(STENDOR_SOURCE_DIR "/examples/demo.sdx"));
+    EXPECT_TRUE(demo.open(QIODevice::ReadOnly));
+    const QString path = dir->filePath(project);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile source(path);
+    EXPECT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write(
+        demo.readAll().replace("SaveConfigOnClose=\"False\"", "SaveConfigOnClose=\"True\""));
+    source.close();
+    const ProgramRun built =
+        run(QStringLiteral(STENDOR_EXECUTABLE), {"--headless", "--build", path});
+    EXPECT_EQ(built.exitCode, 0) << built.err.toStdString();
+    return QString::fromUtf8(built.out.trimmed());
+  }
   // The live components and the links of a run's dump, by kind.
   static QStringList records(const QByteArray& dump) {
     QStringList out;
@@ -61,6 +81,47 @@ class StandaloneProgramTest : public ::testing::Test {
     }
     return out;
   }
+};
+
+// A display and a session bus of the test's own: what it types goes to no other test's window,
+// and the program's automation object is reachable by name.
+class PrivateDesktop {
+ public:
+  ~PrivateDesktop() {
+    for (QProcess* p : {&m_bus, &m_display}) {
+      p->kill();
+      p->waitForFinished();
+    }
+  }
+  bool start() {
+    m_display.start(QStringLiteral("Xvfb"),
+                    {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+    if (!m_display.waitForReadyRead(20000)) return false;
+    m_env = QProcessEnvironment::systemEnvironment();
+    m_env.insert(QStringLiteral("DISPLAY"),
+                 u':' + QString::fromLatin1(m_display.readLine().trimmed()));
+    m_env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    m_env.insert(QStringLiteral("STENDOR_HOME"), platform::stendorHome());
+    m_bus.setProcessEnvironment(m_env);
+    m_bus.start(QStringLiteral("dbus-daemon"), {"--session", "--nofork", "--print-address=1"});
+    if (!m_bus.waitForReadyRead(20000)) return false;
+    m_env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                 QString::fromLatin1(m_bus.readLine().trimmed()));
+    return true;
+  }
+  const QProcessEnvironment& environment() const { return m_env; }
+  // Runs a tool on this desktop; its output.
+  QByteArray tool(const QString& program, const QStringList& arguments) const {
+    QProcess p;
+    p.setProcessEnvironment(m_env);
+    p.start(program, arguments);
+    p.waitForFinished(20000);
+    return p.readAllStandardOutput().trimmed();
+  }
+
+ private:
+  QProcess m_display, m_bus;
+  QProcessEnvironment m_env;
 };
 
 }  // namespace
@@ -111,6 +172,26 @@ TEST_F(StandaloneProgramTest, ASecondCopyIsRefusedUnlessNamedAsTheMainProgram) {
   }
 }
 
+TEST_F(StandaloneProgramTest, ACheckRunRunsTheEmbeddedProjectOnceWhateverTheSavedConfiguration) {
+  // A program that keeps its state, and a saved state of the same project under another caption.
+  const QString program = buildKeepingProgram(QStringLiteral("keeper/Keeper.sdx"));
+  QFile embedded(dir->filePath(QStringLiteral("keeper/Keeper.sdx")));
+  ASSERT_TRUE(embedded.open(QIODevice::ReadOnly));
+  QDir().mkpath(platform::configFolder());
+  // The bundled data server reports instance 1.
+  QFile saved(platform::configFolder() + QStringLiteral("keeper1.scfg"));
+  ASSERT_TRUE(saved.open(QIODevice::WriteOnly));
+  saved.write(embedded.readAll().replace("Caption=\"Задатчик_1\"", "Caption=\"Сохранённый\""));
+  saved.close();
+
+  const ProgramRun r = run(program, {"--headless", "--for", "400", "--dump"});
+  ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+  // The program's own start, 50 ms after its window, must not open the saved state over it.
+  EXPECT_EQ(QJsonDocument::fromJson(r.out).object()["path"].toString().toStdString(),
+            dir->filePath(QStringLiteral("tmp/keeper.tmp")).toStdString());
+  EXPECT_EQ(records(r.out).value(0).toStdString(), "operator Задатчик_1");
+}
+
 TEST_F(StandaloneProgramTest, ADamagedTableStartsTheEditor) {
   const QString damaged = copyOfProgram(QStringLiteral("damaged/demo.exe"));
   QFile f(damaged);
@@ -123,4 +204,61 @@ TEST_F(StandaloneProgramTest, ADamagedTableStartsTheEditor) {
   EXPECT_TRUE(r.err.contains("--dump needs a project file")) << r.err.toStdString();
   const ProgramRun editor = run(damaged, {"--version"});
   EXPECT_EQ(editor.exitCode, 0);
+}
+
+TEST_F(StandaloneProgramTest, AValueChangedOnScreenIsWhatTheNextStartOpens) {
+  for (const char* tool : {"Xvfb", "xdotool", "dbus-daemon", "dbus-send"})
+    if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+      GTEST_SKIP() << tool << " is not installed";
+  const QString program = buildKeepingProgram(QStringLiteral("shift/Shift.sdx"));
+  // The bundled data server reports instance 1.
+  const QString configuration = platform::configFolder() + QStringLiteral("shift1.scfg");
+  QFile::remove(configuration);
+  PrivateDesktop desktop;
+  ASSERT_TRUE(desktop.start());
+
+  // One start as a user makes it: the window, what `input` does in it, and the close (through the
+  // automation interface, which announces itself with a box first).
+  auto session = [&](const std::function<void(const QString& window)>& input) {
+    QProcess p;
+    p.setProcessEnvironment(desktop.environment());
+    p.start(program, {});
+    ASSERT_TRUE(p.waitForStarted());
+    QString window;
+    for (int i = 0; i < 200 && window.isEmpty(); ++i, QThread::msleep(100))
+      window = QString::fromLatin1(
+          desktop.tool(QStringLiteral("xdotool"),
+                       {"search", "--onlyvisible", "--pid", QString::number(p.processId())}));
+    ASSERT_FALSE(window.isEmpty()) << "no window";
+    QThread::msleep(1000);  // the project opens 50 ms after the window and runs at once
+    input(window.section(u'\n', 0, 0));
+    desktop.tool(QStringLiteral("dbus-send"),
+                 {"--session", "--print-reply", "--dest=org.stendor.Stendor2", "/Document",
+                  "org.stendor.Stendor2.IStendor2.Close"});
+    QThread::msleep(500);
+    desktop.tool(QStringLiteral("xdotool"), {"key", "Return"});
+    EXPECT_TRUE(p.waitForFinished(30000)) << "still running";
+  };
+  auto saved = [&configuration] {
+    QFile f(configuration);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+
+  // The selector sits at (40, 40) of its page, below the page tabs: 42 typed into it.
+  session([&](const QString& window) {
+    desktop.tool(QStringLiteral("xdotool"),
+                 {"mousemove", "--window", window, "70", "78", "click", "1"});
+    desktop.tool(QStringLiteral("xdotool"), {"key", "ctrl+a"});
+    desktop.tool(QStringLiteral("xdotool"), {"type", "42"});
+    desktop.tool(QStringLiteral("xdotool"), {"key", "Return"});
+  });
+  ASSERT_TRUE(saved().contains("Value=\"42\"")) << saved().toStdString();
+  const QDateTime firstClose = QFileInfo(configuration).lastModified();
+
+  // The next start opens the saved state, and its close writes that state again.
+  QThread::msleep(20);
+  session([](const QString&) {});
+  EXPECT_GT(QFileInfo(configuration).lastModified(), firstClose);
+  EXPECT_TRUE(saved().contains("Value=\"42\"")) << saved().toStdString();
+  EXPECT_FALSE(saved().contains("Value=\"12.5\""));
 }

@@ -10,7 +10,9 @@ ControlBase::ControlBase(const platform::Guid& clsid, const ControlCreateParams&
       m_parent(params.parent),
       m_sink(params.sink) {
   setControlId(params.controlId);
-  setWindowTitle(params.windowName);
+  // A child starts with no title: setting an empty one would only give every control Qt's
+  // top-level extra data (some 350 bytes) and a title-change event.
+  if (!params.windowName.isEmpty()) setWindowTitle(params.windowName);
   setGeometry(params.left, params.top, params.width, params.height);
   if (!params.enabled) setEnabled(false);
   setVisible(params.visible);

@@ -12,12 +12,17 @@ Selector::Selector(const platform::Guid& clsid, const ControlCreateParams& param
   auto real = [this](float& field, bool isValue) {
     return std::make_pair([&field] { return Variant::r4(field); },
                           [this, &field, isValue](const Variant& v) {
-                            if (isValue)
+                            if (isValue) {
                               applyValue(static_cast<float>(v.toDouble()), true);
-                            else
+                            } else {
                               field = static_cast<float>(v.toDouble());
-                            if (m_face)
-                              m_face->setRange(m_minimum, m_maximum), m_face->setSingleStep(m_step);
+                              // Only a bound moves the box's range: setting it lays the shown
+                              // text out again, which a load paid for every property.
+                              if (m_face && &field == &m_step)
+                                m_face->setSingleStep(m_step);
+                              else if (m_face)
+                                m_face->setRange(m_minimum, m_maximum);
+                            }
                             setModified();
                             return S_OK;
                           });
