@@ -1,5 +1,5 @@
-// The messages the main window handles itself before the host: properties (0x4FB), copy (0x4FE)
-// and paste at a point (0x4FF).
+// The messages the main window handles itself before the host: properties (0x4FB), copy (0x4FE),
+// paste at a point (0x4FF) and commands posted by id (WM_COMMAND).
 
 #include <cstdint>
 
@@ -18,6 +18,10 @@ platform::LRESULT CMainFrame::windowProc(platform::UINT message, platform::WPARA
       return 0;
     case platform::kMsgCopySelection:
       copySelection();
+      return 0;
+    case platform::WM_COMMAND:
+      // Runs only when the command is enabled now, as a click would.
+      commands().execute(static_cast<int>(wParam & 0xFFFF));
       return 0;
     case platform::kMsgPasteAtPoint:
       pasteIntoActivePage(QPoint(static_cast<int>(static_cast<std::int32_t>(wParam)),

@@ -54,7 +54,19 @@ int addTagComponent(views::CChildFrame* page, const TagBinding& tag) {
   views::CBasic* view = page->isOperatorShown() ? static_cast<views::CBasic*>(page->operate())
                                                 : static_cast<views::CBasic*>(page->design());
   const int placed = view->placeComponent(drag.entry, QPoint(0, 0));
-  if (placed >= 0) bindRecord(placed, tag);
+  if (placed < 0) return placed;
+  if (!page->isOperatorShown()) {
+    // The design view counts y upwards and puts a block's lower edge at the point: lowered by
+    // its height, the block's upper left corner is the view's, in sight.
+    project::ComponentRecord& r = project::CCommon::instance().record(placed);
+    const std::int32_t h = r.rect.height();
+    for (project::IntRect* rect : {&r.rect, &r.savedRect}) {
+      rect->top -= h;
+      rect->bottom -= h;
+    }
+    page->design()->redraw();
+  }
+  bindRecord(placed, tag);
   return placed;
 }
 

@@ -4,7 +4,9 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTreeView>
+#include <algorithm>
 
 #include "opc/browser/browsericons.h"
 #include "opc/browser/connectdialog.h"
@@ -66,6 +68,16 @@ TagBrowserWindow::TagBrowserWindow(HostTable& table, ActivePage activePage, QWid
 TagBrowserWindow::~TagBrowserWindow() = default;
 
 void TagBrowserWindow::showBrowser() {
+  if (!m_placed) {
+    // First shown over the middle of its parent, and on the screen where it fits.
+    m_placed = true;
+    const QRect area = screen()->availableGeometry();
+    QRect r(QPoint(), frameGeometry().size());
+    r.moveCenter(parentWidget() ? parentWidget()->frameGeometry().center() : area.center());
+    r.moveLeft(std::clamp(r.left(), area.left(), std::max(area.left(), area.right() - r.width())));
+    r.moveTop(std::clamp(r.top(), area.top(), std::max(area.top(), area.bottom() - r.height())));
+    move(r.topLeft());
+  }
   show();
   raise();
   activateWindow();

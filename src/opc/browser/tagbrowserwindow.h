@@ -72,6 +72,7 @@ class TagBrowserWindow : public QWidget {
   QPushButton* m_buttons[3];
   QMenu* m_menu;
   int m_nextConnection = 1;
+  bool m_placed = false;
   // Last: its thread ends before anything its answers touch is gone.
   BrowserWorker m_worker;
 };

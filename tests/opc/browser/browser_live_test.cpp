@@ -34,6 +34,7 @@
 #include "support/testmodules.h"
 #include "ua/testpeer.h"
 #include "views/childframe.h"
+#include "views/stendor2view.h"
 
 namespace opc::browser {
 namespace {
@@ -270,6 +271,21 @@ TEST_F(BrowserLive, AddingATagPlacesAnOpcInputWithItsSourceAndChangingRebindsIt)
     EXPECT_EQ(text(r, 12), peerHost());
   }
   EXPECT_EQ(common.record(0).rect.left, 0);
+
+  // On the design interface the block's upper left corner is the view's, in sight (the view
+  // counts y upwards).
+  page->showInterface(false);
+  window->addTag();
+  ASSERT_EQ(common.recordCount(), 4);
+  const int design = 3;
+  ASSERT_FALSE(common.record(design).isOperatorView);
+  const QPointF corner = page->design()->toWorld(QPointF(0, 0));
+  const project::IntRect& block = common.record(design).rect;
+  EXPECT_EQ(block.left, static_cast<int>(corner.x()));
+  EXPECT_EQ(block.bottom, static_cast<int>(corner.y()));
+  EXPECT_GT(block.height(), 0);
+  EXPECT_EQ(text(design, 9), path);
+  page->showInterface(true);
 
   // "Изменить тег" on the selected OPC input: one source, the new tag, on both twins.
   automation::putProperty(common.record(0).dispatch(), 9,
