@@ -6,6 +6,7 @@
 #include <QStyleFactory>
 
 #include "app/mainframe.h"
+#include "app/opcbrowsercommand.h"
 #include "platform/profile.h"
 #include "project/common.h"
 #include "project/pagerecord.h"
@@ -224,7 +225,9 @@ CommandTable::CommandTable(CMainFrame& f) : m_frame(f) {
        [] { return false; },
        {},
        {}});
-  add({32872, QStringLiteral("Теги OPC"), {}, notRunning, {}, {}});
+  add({32872, QStringLiteral("Теги OPC"), {}, notRunning, {}, [this] {
+         showOpcTagBrowser(m_frame);
+       }});
   add({32849, QStringLiteral("Сохранить текущую конфигурацию"), {}, notRunning, {}, {}});
   add({32850,
        QStringLiteral("Проверка конфигурации"),

@@ -1,5 +1,5 @@
 // The messages the main window handles itself before the host: properties (0x4FB), copy (0x4FE),
-// paste at a point (0x4FF) and the commands the page views' menus pass on.
+// paste at a point (0x4FF) and commands posted by id (WM_COMMAND).
 
 #include <cstdint>
 
@@ -20,8 +20,8 @@ platform::LRESULT CMainFrame::windowProc(platform::UINT message, platform::WPARA
       copySelection();
       return 0;
     case platform::WM_COMMAND:
-      // The views' menus hand the frame's own commands back to it.
-      m_commands->execute(static_cast<int>(wParam & 0xFFFF));
+      // Runs only when the command is enabled now, as a click would.
+      commands().execute(static_cast<int>(wParam & 0xFFFF));
       return 0;
     case platform::kMsgPasteAtPoint:
       pasteIntoActivePage(QPoint(static_cast<int>(static_cast<std::int32_t>(wParam)),

@@ -31,6 +31,57 @@ int indexOf(const List& list, const Name& name) {
 
 }  // namespace
 
+bool describesServer(const ua::ApplicationDescription& d, const QString& progId) {
+  const QByteArray wanted = progId.toUtf8();
+  return d.applicationUri == wanted || d.applicationName.text == wanted || d.productUri == wanted;
+}
+
+int HostTable::findHost(const QString& name) const {
+  return indexOf(hosts_, [&](const OpcHost& h) { return h.name == name; });
+}
+
+int HostTable::findServer(int host, const QString& progId) const {
+  if (host < 0 || host >= static_cast<int>(hosts_.size())) return -1;
+  return indexOf(hosts_[static_cast<size_t>(host)]->servers,
+                 [&](const OpcServer& s) { return s.progId == progId; });
+}
+
+std::pair<int, int> HostTable::appendServer(const QString& host, const QString& progId,
+                                            int connection) {
+  int h = findHost(host);
+  if (h < 0) {
+    hosts_.push_back(std::make_unique<OpcHost>());
+    hosts_.back()->name = host;
+    h = static_cast<int>(hosts_.size()) - 1;
+  }
+  auto& servers = hosts_[static_cast<size_t>(h)]->servers;
+  servers.push_back(std::make_unique<OpcServer>());
+  servers.back()->progId = progId;
+  servers.back()->browserConnection = connection;
+  return {h, static_cast<int>(servers.size()) - 1};
+}
+
+std::pair<int, int> HostTable::findBrowserServer(int connection) const {
+  for (size_t h = 0; h < hosts_.size(); ++h) {
+    const int s = indexOf(hosts_[h]->servers,
+                          [&](const OpcServer& e) { return e.browserConnection == connection; });
+    if (s >= 0) return {static_cast<int>(h), s};
+  }
+  return {-1, -1};
+}
+
+void HostTable::removeServer(int host, int server) {
+  if (host < 0 || host >= static_cast<int>(hosts_.size())) return;
+  auto& servers = hosts_[static_cast<size_t>(host)]->servers;
+  if (server < 0 || server >= static_cast<int>(servers.size())) return;
+  retired_.push_back(std::move(servers[static_cast<size_t>(server)]));
+  servers.erase(servers.begin() + server);
+}
+
+void HostTable::removeLastHostIfEmpty() {
+  if (!hosts_.empty() && hosts_.back()->servers.empty()) hosts_.pop_back();
+}
+
 ItemLocation HostTable::find(const QString& host, const QString& server,
                              const QString& itemId) const {
   ItemLocation at;

@@ -73,8 +73,13 @@ struct OpcServer {
   std::unique_ptr<ua::Client> client;
   std::uint32_t subscriptionId = 0;
   std::unordered_map<std::uint32_t, int> itemOfClientHandle;
+  // The tag browser's connection that appended the entry; 0 for the components' entries.
+  int browserConnection = 0;
   bool connected() const;
 };
+
+// The server a component names by ProgID: its application URI, name or product URI.
+bool describesServer(const ua::ApplicationDescription& server, const QString& progId);
 
 struct OpcHost {
   QString name;
@@ -91,7 +96,26 @@ class HostTable {
   ~HostTable();
   std::mutex& lock() { return mutex_; }
   std::vector<std::unique_ptr<OpcHost>>& hosts() { return hosts_; }
-  void clear() { hosts_.clear(); }
+  // Only while no worker runs (the project start, after the old workers ended).
+  void clear() {
+    hosts_.clear();
+    retired_.clear();
+  }
+
+  // The tag browser's entries, under the lock. Host and server positions, -1 when absent.
+  int findHost(const QString& name) const;
+  int findServer(int host, const QString& progId) const;
+  // A server entry without items for the host, appending the host when it has none; returns
+  // {host, server}. `connection` names the browser's connection that owns it.
+  std::pair<int, int> appendServer(const QString& host, const QString& progId, int connection);
+  // The entry the browser's connection appended; {-1, -1} once the table was rebuilt.
+  std::pair<int, int> findBrowserServer(int connection) const;
+  // Takes the entry out of its host's list (the host stays, even empty). A worker may be walking
+  // it: it is kept, unused, until the table is cleared.
+  void removeServer(int host, int server);
+  // Removes the last host entry when it has no server (the host a failed first connection
+  // appended); other hosts keep their positions, which the workers go by.
+  void removeLastHostIfEmpty();
 
   OpcItem* item(const ItemLocation& at);
   // Find or append, in order of first appearance (exact, case-sensitive names).
@@ -102,6 +126,7 @@ class HostTable {
  private:
   std::mutex mutex_;
   std::vector<std::unique_ptr<OpcHost>> hosts_;
+  std::vector<std::unique_ptr<OpcServer>> retired_;
 };
 
 }  // namespace opc

@@ -111,10 +111,8 @@ bool HostWorker::connectServer(OpcServer& server) {
             QStringLiteral("Не могу создать объект OpcEnum@%1 %2.").arg(host, codeText(s)));
     return false;
   }
-  const QByteArray wanted = server.progId.toUtf8();
-  const bool matched = std::any_of(found.begin(), found.end(), [&](const auto& d) {
-    return d.applicationUri == wanted || d.applicationName.text == wanted || d.productUri == wanted;
-  });
+  const bool matched = std::any_of(
+      found.begin(), found.end(), [&](const auto& d) { return describesServer(d, server.progId); });
   journal(4, kJournalInfo, QStringLiteral("CLSID для %1 получен.").arg(at(server.progId, host)));
   if (!matched) return false;
   s = client->connect(host);

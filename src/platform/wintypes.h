@@ -14,7 +14,8 @@ using LRESULT = std::intptr_t;
 
 inline constexpr UINT WM_SIZE = 0x0005;
 inline constexpr UINT WM_CLOSE = 0x0010;
-inline constexpr UINT WM_COMMAND = 0x0111;  // wParam: the command identifier
+// A command by id (low 16 bits of wParam), posted to the main frame by views and panes.
+inline constexpr UINT WM_COMMAND = 0x0111;
 inline constexpr UINT WM_TIMER = 0x0113;
 // User messages are numbered from here, exactly as the host and the components agree on them.
 inline constexpr UINT WM_USER = 0x0400;

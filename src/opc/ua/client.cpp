@@ -20,14 +20,16 @@ RequestHeader Client::header(std::uint32_t timeoutHint) {
   return h;
 }
 
-StatusCode Client::openChannel(SecureChannel& channel, const QString& url, EndpointUrl& endpoint) {
+StatusCode Client::openChannel(SecureChannel& channel, const QString& url, EndpointUrl& endpoint,
+                               Deadline latest) {
   if (!parseEndpointUrl(url, endpoint)) return status::BadTcpEndpointUrlInvalid;
-  return channel.open(endpoint, options_.channel, deadlineIn(options_.connectTimeoutMs));
+  return channel.open(endpoint, options_.channel,
+                      std::min(latest, deadlineIn(options_.connectTimeoutMs)));
 }
 
 StatusCode Client::exchange(SecureChannel& channel, const QByteArray& request, QByteArray& response,
-                            int timeoutMs) {
-  const Deadline deadline = deadlineIn(timeoutMs);
+                            int timeoutMs, Deadline latest) {
+  const Deadline deadline = std::min(latest, deadlineIn(timeoutMs));
   StatusCode s = channel.renewIfDue(deadline);
   if (s != status::Good) return s;
   std::uint32_t id = 0;
@@ -125,9 +127,11 @@ StatusCode Client::findServers(const QString& url, std::vector<ApplicationDescri
   return s;
 }
 
-StatusCode Client::getEndpoints(const QString& url, std::vector<EndpointDescription>& endpoints) {
+StatusCode Client::getEndpoints(const QString& url, std::vector<EndpointDescription>& endpoints,
+                                int withinMs) {
   GetEndpointsResponse response;
-  const StatusCode s = discover<GetEndpointsRequest>(url, response);
+  const StatusCode s = discover<GetEndpointsRequest>(
+      url, response, withinMs > 0 ? deadlineIn(withinMs) : Deadline::max());
   if (s == status::Good) endpoints = std::move(response.endpoints);
   return s;
 }

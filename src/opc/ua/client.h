@@ -44,7 +44,9 @@ class Client {
 
   // Discovery: answered on a channel of their own, no session needed.
   StatusCode findServers(const QString& url, std::vector<ApplicationDescription>& servers);
-  StatusCode getEndpoints(const QString& url, std::vector<EndpointDescription>& endpoints);
+  // `withinMs` above 0 bounds the whole exchange, connecting included.
+  StatusCode getEndpoints(const QString& url, std::vector<EndpointDescription>& endpoints,
+                          int withinMs = 0);
 
   StatusCode read(const std::vector<ReadValueId>& nodes, std::vector<DataValue>& results);
   StatusCode write(const std::vector<WriteValue>& values, std::vector<StatusCode>& results);
@@ -75,9 +77,11 @@ class Client {
   StatusCode call(const Request& request, Response& response);
 
  private:
-  StatusCode openChannel(SecureChannel& channel, const QString& url, EndpointUrl& endpoint);
+  // Each bounded by its own timeout and by `latest`.
+  StatusCode openChannel(SecureChannel& channel, const QString& url, EndpointUrl& endpoint,
+                         Deadline latest = Deadline::max());
   StatusCode exchange(SecureChannel& channel, const QByteArray& request, QByteArray& response,
-                      int timeoutMs);
+                      int timeoutMs, Deadline latest = Deadline::max());
   RequestHeader header(std::uint32_t timeoutHint);
   // A call answered with one result per item asked for; a list of another length is as bad as
   // none.
@@ -85,7 +89,7 @@ class Client {
   StatusCode callForResults(const Request& request, std::vector<Result>& results, size_t expected);
   // A discovery service on a channel of its own, asked about the endpoint's URL.
   template <typename Request, typename Response>
-  StatusCode discover(const QString& url, Response& response);
+  StatusCode discover(const QString& url, Response& response, Deadline latest = Deadline::max());
   StatusCode activate();
   void forgetPublishes();
 
@@ -124,14 +128,14 @@ StatusCode Client::callForResults(const Request& request, std::vector<Result>& r
 }
 
 template <typename Request, typename Response>
-StatusCode Client::discover(const QString& url, Response& response) {
+StatusCode Client::discover(const QString& url, Response& response, Deadline latest) {
   SecureChannel channel;
   EndpointUrl endpoint;
-  StatusCode s = openChannel(channel, url, endpoint);
+  StatusCode s = openChannel(channel, url, endpoint, latest);
   if (s != status::Good) return s;
   QByteArray answer;
   s = exchange(channel, encodeRequest(header(options_.requestTimeoutMs), Request{endpoint.url}),
-               answer, options_.requestTimeoutMs);
+               answer, options_.requestTimeoutMs, latest);
   if (s != status::Good) return s;
   ResponseHeader responseHeader;
   return decodeResponse(answer, responseHeader, response);

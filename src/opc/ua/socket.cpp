@@ -20,6 +20,7 @@ int remainingMs(Deadline deadline) {
 }
 
 thread_local const std::atomic<bool>* cancelFlag = nullptr;
+thread_local int connectError = 0;
 bool cancelled() {
   return cancelFlag && cancelFlag->load(std::memory_order_relaxed);
 }
@@ -29,6 +30,10 @@ constexpr int kCancelSliceMs = 50;
 
 void setThreadCancelFlag(const std::atomic<bool>* flag) {
   cancelFlag = flag;
+}
+
+int lastConnectError() {
+  return connectError;
 }
 
 StatusCode TcpSocket::waitFor(short events, Deadline deadline) {
@@ -54,23 +59,33 @@ StatusCode TcpSocket::connect(const QByteArray& host, std::uint16_t port, Deadli
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* found = nullptr;
   const QByteArray service = QByteArray::number(port);
-  if (::getaddrinfo(host.constData(), service.constData(), &hints, &found) != 0 || !found)
+  connectError = 0;
+  const int resolved = ::getaddrinfo(host.constData(), service.constData(), &hints, &found);
+  if (resolved != 0 || !found) {
+    connectError = resolved < 0 ? resolved : EAI_NONAME;
     return status::BadTcpEndpointUrlInvalid;
+  }
   StatusCode result = status::BadNotConnected;
   for (addrinfo* a = found; a && !isOpen(); a = a->ai_next) {
     fd_ = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
     if (fd_ < 0) continue;
     if (::connect(fd_, a->ai_addr, a->ai_addrlen) != 0) {
       if (errno != EINPROGRESS) {
+        connectError = errno;
         close();
         continue;
       }
       result = waitFor(POLLOUT, deadline);
       int error = 0;
       socklen_t len = sizeof error;
-      if (result == status::Good &&
-          (::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &len) != 0 || error != 0))
-        result = status::BadNotConnected;
+      if (result == status::BadTimeout) {
+        connectError = ETIMEDOUT;
+      } else if (result != status::BadShutdown) {
+        // A refused connection shows as an error event as well as through SO_ERROR.
+        if (::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &len) != 0) error = errno;
+        if (error != 0) connectError = error;
+        if (result == status::Good && error != 0) result = status::BadNotConnected;
+      }
       if (result != status::Good) {
         close();
         if (result == status::BadTimeout) break;  // the deadline is spent
@@ -80,6 +95,7 @@ StatusCode TcpSocket::connect(const QByteArray& host, std::uint16_t port, Deadli
     const int one = 1;
     ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     result = status::Good;
+    connectError = 0;
   }
   ::freeaddrinfo(found);
   return isOpen() ? status::Good : result;

@@ -21,6 +21,11 @@ inline Deadline deadlineIn(int ms) {
 // deadline.
 void setThreadCancelFlag(const std::atomic<bool>* flag);
 
+// Why this thread's last TCP connect failed, for texts the user reads: the connection's errno
+// (ETIMEDOUT at the deadline), a name that did not resolve as its negative EAI_* code; 0 after a
+// success.
+int lastConnectError();
+
 class TcpSocket {
  public:
   TcpSocket() = default;
