@@ -295,6 +295,11 @@ platform::LRESULT CBasic::windowProc(platform::UINT message, platform::WPARAM wP
     update();
     return 0;
   }
+  // A command for the view, as its menus give them (components post 1034, for instance).
+  if (message == platform::WM_COMMAND) {
+    if (!project::projectState().running) runContextCommand(static_cast<int>(wParam & 0xFFFF));
+    return 0;
+  }
   return platform::Window::windowProc(message, wParam, lParam);
 }
 

@@ -16,6 +16,7 @@
 #include "views/basic.h"
 #include "views/childframe.h"
 #include "views/contextmenu.h"
+#include "views/identifiercommand.h"
 #include "views/interactionstate.h"
 #include "views/mainframewindow.h"
 #include "views/specialeditors.h"
@@ -87,6 +88,9 @@ void CBasic::runContextCommand(int command) {
       break;
     case kCmdFindTwin:
       findTwin(current);
+      break;
+    case kCmdChangeIdentifier:
+      if (common.isValidIndex(current)) changeComponentIdentifier(*this, current);
       break;
     case kCmdDelete:
       if (!sel.empty()) deleteSelection();

@@ -14,6 +14,7 @@
 #include "project/projectstate.h"
 #include "runtime/linkrules.h"
 #include "views/colorref.h"
+#include "views/contextmenu.h"
 #include "views/designglwidget.h"
 #include "views/interactionstate.h"
 #include "views/mainframewindow.h"
@@ -314,6 +315,9 @@ bool CStendor2View::keyPressed(int key, Qt::KeyboardModifiers modifiers) {
     nudgeSelection(dx, dy, modifiers & Qt::ShiftModifier);
   } else if (key == Qt::Key_Delete) {
     deleteSelection();
+  } else if (key == Qt::Key_F2) {
+    // A new identifier for the current component, as the rename key does elsewhere.
+    runContextCommand(kCmdChangeIdentifier);
   } else if (key == Qt::Key_Escape) {
     runtime::CancelLink();
     CCommon::instance().clearSelection();

@@ -16,6 +16,7 @@
 #include "runtime/linkrules.h"
 #include "views/childframe.h"
 #include "views/colorref.h"
+#include "views/contextmenu.h"
 #include "views/mainframewindow.h"
 #include "views/specialeditors.h"
 
@@ -193,6 +194,9 @@ bool CStendor2ViewOperate::keyPressed(int key, Qt::KeyboardModifiers modifiers) 
     }
   } else if (key == Qt::Key_Delete) {
     deleteSelection();
+  } else if (key == Qt::Key_F2) {
+    // A new identifier for the current component, as the rename key does elsewhere.
+    runContextCommand(kCmdChangeIdentifier);
   } else {
     return false;
   }

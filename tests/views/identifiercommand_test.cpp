@@ -8,6 +8,7 @@
 #include "automation/dispatchcall.h"
 #include "automation/standarddispids.h"
 #include "component_base/scriptholder.h"
+#include "platform/messages.h"
 #include "project/libraryentry.h"
 #include "script/scriptui.h"
 #include "views/childframe.h"
@@ -131,4 +132,17 @@ TEST_F(IdentifierCommandTest, ACommandWhileTheHolderRunsChangesNothing) {
   EXPECT_EQ(ui.asked.size(), 1u);
   EXPECT_EQ(identifier(designRecord), QStringLiteral("new"));
   EXPECT_EQ(identifier(operatorRecord), QStringLiteral("new"));
+}
+
+TEST_F(IdentifierCommandTest, TheRenameKeyAndAPostedCommandAskForTheCurrentComponent) {
+  setIdentifiers(QStringLiteral("old"));
+  common.selectOnly(designRecord);
+  ui.answer = QStringLiteral("by key");
+  EXPECT_TRUE(frame->design()->keyPressed(Qt::Key_F2, Qt::NoModifier));
+  EXPECT_EQ(identifier(operatorRecord), QStringLiteral("by key"));
+  common.selectOnly(operatorRecord);
+  ui.answer = QStringLiteral("by command");
+  platform::sendMessage(frame->operate()->handle(), platform::WM_COMMAND, 1034, 0);
+  EXPECT_EQ(identifier(designRecord), QStringLiteral("by command"));
+  EXPECT_EQ(ui.asked.size(), 2u);
 }
