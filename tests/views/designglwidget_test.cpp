@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "automation/controlsite.h"
 #include "platform/runmode.h"
@@ -143,6 +144,31 @@ TEST_F(DesignGlWidgetTest, StaysDrawnThroughTabsReparentingHidingAndStyleChanges
   other->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(other.get()));
   expectDiagram(first, "moving the page into another window");
+}
+
+// The window around a design view stays a plain raster window: otherwise every repaint of any
+// widget in it (a face updating while the project runs) composes the whole window through OpenGL.
+// Clicks still reach the view through the surface: a click on the block selects it.
+TEST_F(DesignGlWidgetTest, LeavesTheWindowRasterAndPassesClicksToTheView) {
+  CChildFrame* page = addPage();
+  expectDiagram(page, "the page is shown");
+  ASSERT_NE(area->windowHandle(), nullptr);
+  EXPECT_EQ(area->windowHandle()->surfaceType(), QSurface::RasterSurface);
+
+  page->showInterface(true);
+  QApplication::processEvents();
+  EXPECT_EQ(area->windowHandle()->surfaceType(), QSurface::RasterSurface)
+      << "with the operator interface shown";
+  page->showInterface(false);
+  expectDiagram(page, "the design interface is shown again");
+
+  const int block = project::CCommon::instance().recordCount() - 1;
+  ASSERT_EQ(project::CCommon::instance().record(block).selected, 0);
+  QWidget* gl = page->design()->findChild<DesignGlWidget*>();
+  const QPoint centre = gl->mapTo(area.get(), gl->rect().center());
+  QTest::mouseClick(area->windowHandle(), Qt::LeftButton, {}, centre);
+  QApplication::processEvents();
+  EXPECT_NE(project::CCommon::instance().record(block).selected, 0) << "the click was lost";
 }
 
 int main(int argc, char** argv) {
