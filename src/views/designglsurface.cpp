@@ -59,6 +59,21 @@ void DesignGlSurface::paintGL() {
   m_renderer->DrawFrame(true);  // Qt makes the context current and swaps
 }
 
+bool DesignGlSurface::event(QEvent* event) {
+  switch (event->type()) {
+    // Qt hands drags over the window container to the surface: they belong to the view under it,
+    // whose client coordinates the surface shares. Straight to the view's handler: sent through
+    // the application, they would come back by way of the container.
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::DragLeave:
+    case QEvent::Drop:
+      return static_cast<QObject*>(m_view)->event(event);
+    default:
+      return QOpenGLWindow::event(event);
+  }
+}
+
 void DesignGlSurface::setMouse(QPointF client) {
   if (m_renderer) m_renderer->setMouse(devicePixels(client.x()), devicePixels(client.y()));
 }

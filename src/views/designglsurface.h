@@ -29,6 +29,7 @@ class DesignGlSurface : public QOpenGLWindow {
  protected:
   void initializeGL() override;
   void paintGL() override;
+  bool event(QEvent* event) override;
 
  private:
   // Frees the renderer's GL resources in the window's context, before Qt destroys it.

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMimeData>
 #include <QPalette>
 #include <QScreen>
 #include <QStyle>
@@ -19,7 +20,9 @@
 #include "automation/controlsite.h"
 #include "platform/runmode.h"
 #include "project/common.h"
+#include "project/libraryentry.h"
 #include "views/childframe.h"
+#include "views/designglsurface.h"
 #include "views/designglwidget.h"
 #include "views/render/designrenderer.h"
 #include "views/stendor2view.h"
@@ -169,6 +172,29 @@ TEST_F(DesignGlWidgetTest, LeavesTheWindowRasterAndPassesClicksToTheView) {
   QTest::mouseClick(area->windowHandle(), Qt::LeftButton, {}, centre);
   QApplication::processEvents();
   EXPECT_NE(project::CCommon::instance().record(block).selected, 0) << "the click was lost";
+}
+
+// Qt hands a drag over the design view to the OpenGL surface: a library leaf dragged there must
+// still reach the view, which takes it (and nothing loops back and forth on the way).
+TEST_F(DesignGlWidgetTest, LibraryDragsOverTheSurfaceReachTheView) {
+  CChildFrame* page = addPage();
+  expectDiagram(page, "the page is shown");
+  project::LibraryDragState& drag = project::libraryDragState();
+  drag.active = true;
+  drag.kind = QLatin1String(project::kLibraryDragKind);
+  drag.entry.progId = QStringLiteral("QOV.NoSuchComponent.1");
+  QMimeData data;
+  data.setData(QLatin1String(project::kLibraryDragMimeType), "leaf");
+  // Where the drag arrives: the surface window itself.
+  QWindow* surface = nullptr;
+  for (QWindow* w : QGuiApplication::allWindows())
+    if (dynamic_cast<DesignGlSurface*>(w) && w->isVisible()) surface = w;
+  ASSERT_NE(surface, nullptr);
+  QDragEnterEvent enter(QPoint(40, 40), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  enter.ignore();
+  QApplication::sendEvent(surface, &enter);
+  EXPECT_TRUE(enter.isAccepted()) << "the view did not see the drag";
+  drag = {};
 }
 
 int main(int argc, char** argv) {
