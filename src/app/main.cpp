@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <QApplication>
 #include <QFileInfo>
+#include <QScreen>
 #include <QTimer>
 #include <cstdio>
 #include <filesystem>
@@ -182,7 +183,9 @@ int main(int argc, char** argv) {
   if (!cl.screenshotFile.isEmpty()) {
     // Once the window is shown and the project open: a picture of the main window, then quit.
     QTimer::singleShot(cl.quitAfterMs, &frame, [&frame, file = cl.screenshotFile] {
-      const bool saved = frame.grab().save(file, "PNG");
+      // What the screen shows: the design view's OpenGL surface is a window of its own, which
+      // a widget grab leaves out.
+      const bool saved = frame.screen()->grabWindow(frame.winId()).save(file, "PNG");
       QApplication::exit(saved ? 0 : 1);
     });
   }

@@ -42,16 +42,8 @@ class ComponentRecord {
   automation::ControlSite* twinControl = nullptr;
   // The page view hosting the control; for links the design view they were drawn in.
   PageView* hostView = nullptr;
-  std::int32_t viewField = 0;
-  std::shared_ptr<void> viewBlock;  // private to the page views
-  IntRect rect;                     // in the host view's coordinates (design: y up)
-  IntRect savedRect;
-  IntRect moveRect3, moveRect4;  // move bookkeeping of the page views
-  QString progId;
-  LinkData link;
-  std::int32_t rendererFields[6] = {0, 0, 0, 0, 0, 0};
-  QString caption;
-  std::int32_t viewField2 = 0;
+  // Every frame of the design view walks the whole table reading these: they share the record's
+  // first cache line with the host view.
   std::uint8_t selected = 0;
   std::uint8_t isDebug = 0;
   std::uint8_t isOperatorView = 0;
@@ -59,6 +51,16 @@ class ComponentRecord {
   std::uint8_t wide = 0;          // design blocks: wide (180) or narrow (62)
   std::uint8_t isLink = 0;        // set and cleared only by CCommon, which counts the links
   std::uint8_t isVertical = 0;
+  std::int32_t viewField = 0;
+  IntRect savedRect;
+  std::shared_ptr<void> viewBlock;  // private to the page views
+  IntRect rect;                     // in the host view's coordinates (design: y up)
+  IntRect moveRect3, moveRect4;     // move bookkeeping of the page views
+  QString progId;
+  LinkData link;
+  std::int32_t rendererFields[6] = {0, 0, 0, 0, 0, 0};
+  QString caption;
+  std::int32_t viewField2 = 0;
   std::int32_t sortIndex = 0;
   std::int32_t runQueue = 0;
   std::uint32_t linkColor = 0;

@@ -1,9 +1,9 @@
 #pragma once
-// The OpenGL window of a design view: draws through the renderer and turns mouse and keyboard
-// input into the view's editing operations (picking first).
+// The design view's drawing area: holds the OpenGL surface (a native child window) and turns
+// mouse and keyboard input into the view's editing operations (picking first). Input stays with
+// widgets, so drops, context menus and shortcuts work as anywhere else in the window.
 
-#include <QOpenGLWidget>
-#include <memory>
+#include <QWidget>
 
 namespace render {
 class CDesignRenderer;
@@ -12,19 +12,18 @@ class CDesignRenderer;
 namespace views {
 
 class CStendor2View;
+class DesignGlSurface;
 
-class DesignGlWidget : public QOpenGLWidget {
+class DesignGlWidget : public QWidget {
  public:
   explicit DesignGlWidget(CStendor2View* view);
   ~DesignGlWidget() override;
-  render::CDesignRenderer* renderer() const { return m_ok ? m_renderer.get() : nullptr; }
+  render::CDesignRenderer* renderer() const;
   void setMouse(QPointF client);
+  // A new frame, drawn when Qt next updates; a hidden view draws nothing until it is shown.
+  void requestFrame();
 
  protected:
-  void initializeGL() override;
-  void resizeGL(int w, int h) override;
-  void paintGL() override;
-  bool event(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -36,14 +35,10 @@ class DesignGlWidget : public QOpenGLWidget {
 
  private:
   int pick(QPointF client, int size);
-  // Frees the renderer's GL resources in the widget's context, before Qt destroys it.
-  void releaseGl();
-  bool keepsFramebuffer(QSize size) const;
 
   CStendor2View* m_view;
-  std::unique_ptr<render::CDesignRenderer> m_renderer;
-  bool m_ok = false;
-  QSize m_framebufferSize;  // the widget size Qt last made the framebuffer for
+  DesignGlSurface* m_surface;  // owned by the container
+  QWidget* m_container;
 };
 
 }  // namespace views

@@ -81,7 +81,7 @@ QPointF CStendor2View::toWorld(QPointF c) const {
 
 void CStendor2View::redraw() {
   if (m_gl)
-    m_gl->update();
+    m_gl->requestFrame();
   else
     update();
 }

@@ -64,6 +64,8 @@ class CStendor2View : public CBasic {
   render::CDesignRenderer* renderer() const;
   // Redraws through the renderer, or through the plain drawing without one.
   void redraw();
+  // The OpenGL surface is a window of its own: repainting the widget would not reach it.
+  void scheduleRepaint() override { redraw(); }
 
  protected:
   void libraryDragMoved(QPoint client) override;

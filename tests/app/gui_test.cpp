@@ -6,7 +6,6 @@
 #include <QCheckBox>
 #include <QDockWidget>
 #include <QMenu>
-#include <QOpenGLWidget>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
@@ -14,6 +13,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 #include "app/pagearea.h"
 #include "app/pagetabs.h"
@@ -60,7 +60,8 @@ class PaintCounter : public QObject {
 
  protected:
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++paints;
+    // A widget paints on Paint; the design view's OpenGL surface (a window) on UpdateRequest.
+    if (event->type() == QEvent::Paint || event->type() == QEvent::UpdateRequest) ++paints;
     return false;
   }
 };
@@ -223,7 +224,10 @@ TEST_F(GuiTest, SelectAllRedrawsTheDesignView) {
   views::CChildFrame* page = frame->activePage();
   ASSERT_NE(page, nullptr);
   page->showInterface(false);
-  auto* gl = page->design()->findChild<QOpenGLWidget*>();
+  // The design view's OpenGL surface: the shown window that is not a widget's.
+  QWindow* gl = nullptr;
+  for (QWindow* w : QGuiApplication::allWindows())
+    if (w->isVisible() && w->surfaceType() == QSurface::OpenGLSurface) gl = w;
   ASSERT_NE(gl, nullptr);
   QTest::qWait(200);
   PaintCounter counter;

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMimeData>
 #include <QPalette>
 #include <QScreen>
 #include <QStyle>
@@ -14,11 +15,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "automation/controlsite.h"
 #include "platform/runmode.h"
 #include "project/common.h"
+#include "project/libraryentry.h"
 #include "views/childframe.h"
+#include "views/designglsurface.h"
 #include "views/designglwidget.h"
 #include "views/render/designrenderer.h"
 #include "views/stendor2view.h"
@@ -143,6 +147,54 @@ TEST_F(DesignGlWidgetTest, StaysDrawnThroughTabsReparentingHidingAndStyleChanges
   other->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(other.get()));
   expectDiagram(first, "moving the page into another window");
+}
+
+// The window around a design view stays a plain raster window: otherwise every repaint of any
+// widget in it (a face updating while the project runs) composes the whole window through OpenGL.
+// Clicks still reach the view through the surface: a click on the block selects it.
+TEST_F(DesignGlWidgetTest, LeavesTheWindowRasterAndPassesClicksToTheView) {
+  CChildFrame* page = addPage();
+  expectDiagram(page, "the page is shown");
+  ASSERT_NE(area->windowHandle(), nullptr);
+  EXPECT_EQ(area->windowHandle()->surfaceType(), QSurface::RasterSurface);
+
+  page->showInterface(true);
+  QApplication::processEvents();
+  EXPECT_EQ(area->windowHandle()->surfaceType(), QSurface::RasterSurface)
+      << "with the operator interface shown";
+  page->showInterface(false);
+  expectDiagram(page, "the design interface is shown again");
+
+  const int block = project::CCommon::instance().recordCount() - 1;
+  ASSERT_EQ(project::CCommon::instance().record(block).selected, 0);
+  QWidget* gl = page->design()->findChild<DesignGlWidget*>();
+  const QPoint centre = gl->mapTo(area.get(), gl->rect().center());
+  QTest::mouseClick(area->windowHandle(), Qt::LeftButton, {}, centre);
+  QApplication::processEvents();
+  EXPECT_NE(project::CCommon::instance().record(block).selected, 0) << "the click was lost";
+}
+
+// Qt hands a drag over the design view to the OpenGL surface: a library leaf dragged there must
+// still reach the view, which takes it (and nothing loops back and forth on the way).
+TEST_F(DesignGlWidgetTest, LibraryDragsOverTheSurfaceReachTheView) {
+  CChildFrame* page = addPage();
+  expectDiagram(page, "the page is shown");
+  project::LibraryDragState& drag = project::libraryDragState();
+  drag.active = true;
+  drag.kind = QLatin1String(project::kLibraryDragKind);
+  drag.entry.progId = QStringLiteral("QOV.NoSuchComponent.1");
+  QMimeData data;
+  data.setData(QLatin1String(project::kLibraryDragMimeType), "leaf");
+  // Where the drag arrives: the surface window itself.
+  QWindow* surface = nullptr;
+  for (QWindow* w : QGuiApplication::allWindows())
+    if (dynamic_cast<DesignGlSurface*>(w) && w->isVisible()) surface = w;
+  ASSERT_NE(surface, nullptr);
+  QDragEnterEvent enter(QPoint(40, 40), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  enter.ignore();
+  QApplication::sendEvent(surface, &enter);
+  EXPECT_TRUE(enter.isAccepted()) << "the view did not see the drag";
+  drag = {};
 }
 
 int main(int argc, char** argv) {

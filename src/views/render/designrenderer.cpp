@@ -100,10 +100,14 @@ int CDesignRenderer::create(int width, int height) {
   const QString fontFile = designFontFile();
   if (!fontFile.isEmpty()) {
     auto* font = new FTTextureFont(QFile::encodeName(fontFile).constData());
-    if (font->Error() == 0 && font->FaceSize(32, 72))
+    if (font->Error() == 0 && font->FaceSize(32, 72)) {
       m_font = font;
-    else
+      // Every label needs it: measured once, with the context current (see the font's notes).
+      const FTBBox q = m_font->BBox(L"Q");
+      m_lineHeight = (q.Upper().Yf() - q.Lower().Yf()) * 1.15f;
+    } else {
       delete font;
+    }
   }
   m_quadric = gluNewQuadric();
   // The halo lists get numbers of their own: the views of one window share a list namespace, and
@@ -242,15 +246,21 @@ void CDesignRenderer::sortScene() {
   const int count = common.recordCount();
   for (int i = 0; i < count; ++i) {
     // Each record is an allocation of its own and the walk waits for memory at every one: ask
-    // early for the kind and host of the records a little ahead.
+    // early for the first line of the records a little ahead (kind, host and place), and for the
+    // link fields of the links among them once that line has come.
     if (i + kPrefetchAhead < count) {
       const ComponentRecord& ahead = common.record(i + kPrefetchAhead);
-      __builtin_prefetch(&ahead.isLink);
       __builtin_prefetch(&ahead.hostView);
+      __builtin_prefetch(&ahead.savedRect.bottom);
+    }
+    if (i + kPrefetchAhead / 2 < count) {
+      const ComponentRecord& ahead = common.record(i + kPrefetchAhead / 2);
+      if (ahead.isLink) __builtin_prefetch(&ahead.link.firstRecord);
     }
     const ComponentRecord& r = common.record(i);
     if (r.isLink) {
-      m_links.push_back(i);
+      m_links.push_back(
+          {i, r.link.firstRecord, r.link.secondRecord, r.link.firstContNum, r.link.secondContNum});
       continue;
     }
     if (r.isOperatorView || r.hostView != m_view) continue;
@@ -332,9 +342,16 @@ void CDesignRenderer::drawLinks() {
   const WorldRect area = m_picking ? m_pick : m_transform.visibleRect();
   const float curveReach = linkReach(m_transform.zoom), flagReach = 2 / m_transform.zoom;
   int number = 0;
-  for (const int i : m_links) {
+  // Every link reads both end records and their contact slots, scattered over the table: ask for
+  // the records a few links ahead, and for the slots once those records have arrived.
+  constexpr size_t kRecordsAhead = 8, kSlotsAhead = 4;
+  const size_t count = m_links.size();
+  for (size_t k = 0; k < count; ++k) {
+    if (k + kRecordsAhead < count) prefetchEnds(m_links[k + kRecordsAhead]);
+    if (k + kSlotsAhead < count) prefetchEndSlots(m_links[k + kSlotsAhead]);
+    const int i = m_links[k].record;
     const ComponentRecord& l = common.record(i);
-    const int a = l.link.firstRecord, b = l.link.secondRecord;
+    const int a = m_links[k].first, b = m_links[k].second;
     if (!common.isValidIndex(a)) continue;
     name(pickCode(i, 0));
     const ComponentRecord& first = common.record(a);
@@ -352,6 +369,8 @@ void CDesignRenderer::drawLinks() {
     if (highlighted) ++number;
     if (l.link.samePage || l.link.beingDrawn) {
       if (l.hostView != m_view) continue;
+      // Most links of a large page are far away: the ends tell so before the curve is made.
+      if (!linkCurveReach(start, end).grown(curveReach).touches(area)) continue;
       const bool horizontal = l.link.firstSide != 6;
       const ControlPoints points = linkControlPoints(start, end, horizontal);
       if (!points.bounds().grown(curveReach).touches(area)) continue;
@@ -376,6 +395,29 @@ void CDesignRenderer::drawLinks() {
   }
   glDisable(GL_LINE_SMOOTH);
   glEnable(GL_DEPTH_TEST);
+}
+
+void CDesignRenderer::prefetchEnds(const LinkItem& link) const {
+  const CCommon& common = CCommon::instance();
+  const ComponentRecord& l = common.record(link.record);
+  __builtin_prefetch(&l.hostView);
+  __builtin_prefetch(&l.link);
+  __builtin_prefetch(&l.selected);
+  for (const int end : {link.first, link.second}) {
+    if (!common.isValidIndex(end)) continue;
+    const ComponentRecord& r = common.record(end);
+    __builtin_prefetch(&r.savedRect);
+    __builtin_prefetch(&r.selected);
+    __builtin_prefetch(&r.contacts);
+  }
+}
+
+void CDesignRenderer::prefetchEndSlots(const LinkItem& link) const {
+  const CCommon& common = CCommon::instance();
+  if (common.isValidIndex(link.first))
+    __builtin_prefetch(&common.record(link.first).contacts[link.firstContact - 1].xFraction);
+  if (common.isValidIndex(link.second))
+    __builtin_prefetch(&common.record(link.second).contacts[link.secondContact - 1].xFraction);
 }
 
 void CDesignRenderer::DrawLinkCurve(PointF start, PointF end, int number, std::uint32_t c,
@@ -600,8 +642,7 @@ float CDesignRenderer::textWidth(const QString& text) const {
 
 void CDesignRenderer::DrawLabel(const QString& text, int alignment, float scale, float maxWidth) {
   if (!m_font || text.isEmpty()) return;
-  const FTBBox q = m_font->BBox(L"Q");
-  const float lineHeight = (q.Upper().Yf() - q.Lower().Yf()) * 1.15f;
+  const float lineHeight = m_lineHeight;
   const std::vector<QString> lines =
       breakLabel(text, scale, maxWidth, [this](const QString& t) { return textWidth(t); });
   const float n = static_cast<float>(lines.size());

@@ -80,6 +80,7 @@ class CDesignRenderer {
 
   const project::PageView* m_view;
   FTFont* m_font = nullptr;
+  float m_lineHeight = 0;  // of a label line: the font's box of "Q" × 1.15
   GLUquadric* m_quadric = nullptr;
   unsigned m_diamondList = 0;  // the diamond halo; the disk halo is the next list
   ViewTransform m_transform;
@@ -91,9 +92,16 @@ class CDesignRenderer {
   WorldRect m_pick;  // the pick square in world units
   std::function<bool()> m_makeCurrent;
   std::function<void()> m_swapBuffers;
+  // A link as the table walk found it: what the link pass needs of the link record itself.
+  struct LinkItem {
+    int record, first, second, firstContact, secondContact;
+  };
+  void prefetchEnds(const LinkItem& link) const;
+  void prefetchEndSlots(const LinkItem& link) const;
   // The records of the frame being drawn, by pass; refilled by every scene pass (kept only so
   // their memory is reused).
-  std::vector<int> m_groupBoxes, m_links, m_blocks;
+  std::vector<int> m_groupBoxes, m_blocks;
+  std::vector<LinkItem> m_links;
 };
 
 // The TrueType file the renderer uses: Liberation Sans (Arial's metric twin) when the system

@@ -107,6 +107,11 @@ ControlPoints linkControlPoints(PointF start, PointF end, bool horizontal) {
           at(m, v)};
 }
 
+WorldRect linkCurveReach(PointF a, PointF b) {
+  return WorldRect{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)}
+      .grown(100);
+}
+
 PointF linkLabelAnchor(const ControlPoints& c) {
   if (c.size() == 4) return {(c[1].x + c[2].x) / 2, (c[1].y + c[2].y) / 2};
   return c.size() > 3 ? c[3] : PointF{};

@@ -76,6 +76,9 @@ class ControlPoints {
   int m_count = 0;
 };
 ControlPoints linkControlPoints(PointF start, PointF end, bool horizontal);
+// A rectangle that holds every control point of a link between the two ends, either way routed
+// (they stay within 80 units of the ends along the link and 100 across).
+WorldRect linkCurveReach(PointF start, PointF end);
 // The anchor of a link's number label.
 PointF linkLabelAnchor(const ControlPoints& controlPoints);
 // The curve through the control points evaluated at 38 parameters i/37.

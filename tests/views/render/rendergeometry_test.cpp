@@ -62,16 +62,22 @@ TEST(RenderGeometry, LinkControlPointsByHowFarTheEndLiesAhead) {
   EXPECT_EQ(curve.back(), cubic.back());
 }
 
-TEST(RenderGeometry, ALinkCurveStaysInsideItsControlPointBounds) {
+TEST(RenderGeometry, ALinkCurveStaysInsideItsControlPointBoundsAndTheReachOfItsEnds) {
   // Forward, near, backward far apart and backward close, horizontal and vertical.
   const struct {
     PointF end;
     bool horizontal;
   } cases[] = {{{300, 80}, true}, {{20, -60}, true},   {{-250, 400}, true},
-               {{-90, 30}, true}, {{40, -300}, false}, {{-70, 120}, false}};
+               {{-90, 30}, true}, {{40, -300}, false}, {{-70, 120}, false},
+               {{10, 500}, true}, {{45, 20}, true},    {{-130, -120}, false}};
   for (const auto& c : cases) {
     const ControlPoints points = linkControlPoints({10, 20}, c.end, c.horizontal);
     const WorldRect bounds = points.bounds();
+    // Links are culled by their ends before the curve is made: the ends' reach holds the hull.
+    const WorldRect reach = linkCurveReach({10, 20}, c.end);
+    EXPECT_TRUE(reach.left <= bounds.left && reach.right >= bounds.right &&
+                reach.bottom <= bounds.bottom && reach.top >= bounds.top)
+        << c.end.x << "," << c.end.y;
     for (const PointF& p : evaluateBezier(points, 200)) {
       EXPECT_GE(p.x, bounds.left) << c.end.x << "," << c.end.y;
       EXPECT_LE(p.x, bounds.right) << c.end.x << "," << c.end.y;
