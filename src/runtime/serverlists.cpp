@@ -23,7 +23,7 @@ constexpr automation::DISPID kTextMember = 28;
 
 enum class Kind { Text, Integer, Flag, Real };
 
-struct ParameterSpec {
+struct ParameterLayout {
   Kind kind;
   int offset;  // from the entry's base 10 × j + 10
   const char* initialText;
@@ -31,18 +31,18 @@ struct ParameterSpec {
 };
 
 // By parameter number k.
-constexpr ParameterSpec kFilterParameters[] = {
+constexpr ParameterLayout kFilterParameters[] = {
     {Kind::Text, 9, "Filter", 0}, {Kind::Integer, 0, "", 0}, {Kind::Integer, 1, "", 0},
     {Kind::Flag, 2, "", 0},       {Kind::Real, 3, "", 1.0},  {Kind::Flag, 4, "", 0},
     {Kind::Real, 5, "", 1.0},     {Kind::Flag, 6, "", 0},    {Kind::Real, 7, "", 1.0},
 };
-constexpr ParameterSpec kFormulaParameters[] = {
+constexpr ParameterLayout kFormulaParameters[] = {
     {Kind::Text, 0, "Канал", 0}, {Kind::Text, 1, "мВ", 0}, {Kind::Real, 2, "", 1000.0},
     {Kind::Real, 3, "", 0.001},  {Kind::Text, 4, "0", 0},  {Kind::Real, 5, "", 0.001},
     {Kind::Real, 6, "", 100.0},
 };
 
-std::span<const ParameterSpec> specsOf(ServerKind kind) {
+std::span<const ParameterLayout> parametersOf(ServerKind kind) {
   if (kind == ServerKind::Filter) return kFilterParameters;
   return kFormulaParameters;
 }
@@ -66,7 +66,7 @@ ServerEntry defaultEntry(ServerKind kind, platform::HWND window, const platform:
   ServerEntry e;
   e.window = window;
   e.guid = guid;
-  for (const ParameterSpec& s : specsOf(kind))
+  for (const ParameterLayout& s : parametersOf(kind))
     e.parameters.push_back({QString::fromUtf8(s.initialText), s.initialValue});
   return e;
 }
@@ -90,9 +90,9 @@ int ServerList::indexOf(platform::HWND window) const {
 }
 
 void ServerList::send(int entry, int k) const {
-  const auto specs = specsOf(m_kind);
-  if (k < 0 || k >= static_cast<int>(specs.size())) return;
-  const ParameterSpec& s = specs[static_cast<size_t>(k)];
+  const auto table = parametersOf(m_kind);
+  if (k < 0 || k >= static_cast<int>(table.size())) return;
+  const ParameterLayout& s = table[static_cast<size_t>(k)];
   const ServerParameter& p =
       m_entries[static_cast<size_t>(entry)].parameters[static_cast<size_t>(k)];
   const Variant index = Variant::i4(10 * entry + 10 + s.offset);
@@ -128,11 +128,11 @@ void ServerList::registration(platform::HWND window, ServerCall call, int k,
       m_entries.erase(m_entries.begin() + index);
       setCount(m_kind, m_entries.size());
       // Every entry moves to the base of its new place; sent in the order of the offsets.
-      std::vector<int> order(specsOf(m_kind).size());
+      std::vector<int> order(parametersOf(m_kind).size());
       for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
       std::sort(order.begin(), order.end(), [this](int a, int b) {
-        return specsOf(m_kind)[static_cast<size_t>(a)].offset <
-               specsOf(m_kind)[static_cast<size_t>(b)].offset;
+        return parametersOf(m_kind)[static_cast<size_t>(a)].offset <
+               parametersOf(m_kind)[static_cast<size_t>(b)].offset;
       });
       for (size_t j = 0; j < m_entries.size(); ++j)
         for (int param : order) send(static_cast<int>(j), param);
@@ -148,9 +148,9 @@ void ServerList::registration(platform::HWND window, ServerCall call, int k,
 
 void ServerList::parameterChanged(platform::HWND window, int k, double value, const QString& text) {
   std::lock_guard lock(m_lock);
-  const auto specs = specsOf(m_kind);
-  if (k < 0 || k >= static_cast<int>(specs.size())) return;
-  const ParameterSpec& s = specs[static_cast<size_t>(k)];
+  const auto table = parametersOf(m_kind);
+  if (k < 0 || k >= static_cast<int>(table.size())) return;
+  const ParameterLayout& s = table[static_cast<size_t>(k)];
   const int index = indexOf(window);
   if (index < 0) return;
   // Every entry of the component, though registration makes one.
