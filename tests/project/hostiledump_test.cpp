@@ -24,7 +24,7 @@ const QByteArray kBlock =
     "ProgID=\"QOV.TestBlock.1\" CLSID=\"{5E1D7C3A-9B2F-4C61-8D4E-1A2B3C4D5E6F}\"";
 const QByteArray kMarkerModule = STENDOR_MARKER_MODULE;
 
-QByteArray project(const QByteArray& page, const QByteArray& prologue = {}) {
+QByteArray projectFile(const QByteArray& page, const QByteArray& prologue = {}) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n" + prologue +
          "<Project ProjectXMLVersion=\"1.1\"><Page name=\"P\">" + page + "</Page></Project>\r\n";
 }
@@ -108,46 +108,46 @@ TEST_F(HostileDumpTest, HostileStructureAndValuesGiveTheLoadersMessagesWithinBou
   };
   const std::vector<HostileCase> cases = {
       {"elements nested 200 000 deep in a component without a module",
-       project(component(1, "ProgID=\"QOV.Gone.1\"", deep)),
+       projectFile(component(1, "ProgID=\"QOV.Gone.1\"", deep)),
        [](const QJsonObject& dump, const QByteArray&) {
          EXPECT_TRUE(records(dump).isEmpty());
          EXPECT_TRUE(journalText(dump).contains(QStringLiteral("Ошибка открытия XML")))
              << journalText(dump).toStdString();
        }},
       {"a 64 MiB caption",
-       project(component(1, kBlock + " Caption=\"" + QByteArray(64 << 20, 'c') + "\"")),
+       projectFile(component(1, kBlock + " Caption=\"" + QByteArray(64 << 20, 'c') + "\"")),
        [](const QJsonObject& dump, const QByteArray&) {
          ASSERT_EQ(records(dump).size(), 1);
          EXPECT_EQ(records(dump)[0].toObject()[QStringLiteral("caption")].toString().size(),
                    64 << 20);
        }},
-      {"10^6 elements on a page", project(million + component(1, kBlock)), oneBlock},
+      {"10^6 elements on a page", projectFile(million + component(1, kBlock)), oneBlock},
       {"invalid UTF-8 in names and values",
-       project(component(1, kBlock + " Caption=\"\xFF\xC0\x80\xED\xA0\x80\" \xFE\xFF=\"x\"")),
+       projectFile(component(1, kBlock + " Caption=\"\xFF\xC0\x80\xED\xA0\x80\" \xFE\xFF=\"x\"")),
        [](const QJsonObject& dump, const QByteArray&) {
          ASSERT_EQ(records(dump).size(), 1);
          EXPECT_TRUE(records(dump)[0].toObject()[QStringLiteral("caption")].toString().contains(
              QChar::ReplacementCharacter));
        }},
       {"NUL bytes in a value and between elements",
-       project(component(1, kBlock + QByteArray(" Caption=\"a\0b\"", 14)) + QByteArray(16, '\0') +
-               component(2, kBlock)),
+       projectFile(component(1, kBlock + QByteArray(" Caption=\"a\0b\"", 14)) +
+                   QByteArray(16, '\0') + component(2, kBlock)),
        [](const QJsonObject& dump, const QByteArray&) {
          EXPECT_LE(records(dump).size(), 2);
          EXPECT_FALSE(journalText(dump).isEmpty() && records(dump).size() < 2);
        }},
       {"entity declarations: nested expansion and an external file",
-       project(component(1, kBlock + " Caption=\"&l9;&secret;\""), laughs),
+       projectFile(component(1, kBlock + " Caption=\"&l9;&secret;\""), laughs),
        [](const QJsonObject& dump, const QByteArray& out) {
          EXPECT_FALSE(out.contains("root:x:0:0"));
          EXPECT_LT(out.size(), 1 << 20);
          EXPECT_LE(records(dump).size(), 1);
        }},
       {"huge and negative geometry",
-       project(component(1, kBlock + " Left=\"-2147483649\" Top=\"99999999999999999999\" "
-                                     "Width=\"-5\" height=\"1e308\"") +
-               component(2, kBlock + " Left=\"NaN\" Top=\"-0\" Width=\"2147483647\" "
-                                     "height=\"-2147483648\"")),
+       projectFile(component(1, kBlock + " Left=\"-2147483649\" Top=\"99999999999999999999\" "
+                                         "Width=\"-5\" height=\"1e308\"") +
+                   component(2, kBlock + " Left=\"NaN\" Top=\"-0\" Width=\"2147483647\" "
+                                         "height=\"-2147483648\"")),
        [](const QJsonObject& dump, const QByteArray&) {
          ASSERT_EQ(records(dump).size(), 2);
          for (const QJsonValue& r : records(dump))
@@ -175,31 +175,32 @@ TEST_F(HostileDumpTest, UnknownAndMalformedClassesAreJournalledAndNoNamedModuleI
   };
   const std::vector<HostileCase> cases = {
       {"an unregistered CLSID",
-       project(component(1,
-                         "ProgID=\"QOV.Nothing.1\" "
-                         "CLSID=\"{0BADC0DE-0000-4000-8000-00000000DEAD}\"")),
+       projectFile(component(1,
+                             "ProgID=\"QOV.Nothing.1\" "
+                             "CLSID=\"{0BADC0DE-0000-4000-8000-00000000DEAD}\"")),
        journalNames({"QOV.Nothing.1"})},
       {"malformed CLSIDs",
-       project(component(1, "ProgID=\"QOV.Nothing.1\" CLSID=\"{zz}\"") +
-               component(2, "ProgID=\"QOV.Nothing.2\" CLSID=\"\"") +
-               component(3, "ProgID=\"QOV.Nothing.3\" CLSID=\"{" + longId + "}\"")),
+       projectFile(component(1, "ProgID=\"QOV.Nothing.1\" CLSID=\"{zz}\"") +
+                   component(2, "ProgID=\"QOV.Nothing.2\" CLSID=\"\"") +
+                   component(3, "ProgID=\"QOV.Nothing.3\" CLSID=\"{" + longId + "}\"")),
        journalNames({"QOV.Nothing.1", "QOV.Nothing.2", "QOV.Nothing.3"})},
       {"malformed ProgIDs",
-       project(component(
-                   1, "ProgID=\"CLSID\\{5E1D7C3A-9B2F-4C61-8D4E-1A2B3C4D5E6F}\\InprocServer32\"") +
-               component(2, "ProgID=\"..\\..\\..\\QOV.TestBlock.1\"") +
-               component(3, "ProgID=\"" + longId + "\"")),
+       projectFile(
+           component(1,
+                     "ProgID=\"CLSID\\{5E1D7C3A-9B2F-4C61-8D4E-1A2B3C4D5E6F}\\InprocServer32\"") +
+           component(2, "ProgID=\"..\\..\\..\\QOV.TestBlock.1\"") +
+           component(3, "ProgID=\"" + longId + "\"")),
        journalNames({"CLSID\\{5E1D7C3A", "..\\..\\..\\QOV", longId})},
       {"module paths in every place a class could be named",
-       project(component(1, "ProgID=\"" + kMarkerModule + "\" CLSID=\"" + kMarkerModule +
-                                "\" InprocServer32=\"" + kMarkerModule + "\"") +
-               component(2, "ProgID=\"" + kMarkerModule +
-                                "\" CLSID=\"{0BADC0DE-0000-4000-8000-00000000DEAD}\"") +
-               component(3, "ProgID=\"file://" + kMarkerModule + "\"")),
+       projectFile(component(1, "ProgID=\"" + kMarkerModule + "\" CLSID=\"" + kMarkerModule +
+                                    "\" InprocServer32=\"" + kMarkerModule + "\"") +
+                   component(2, "ProgID=\"" + kMarkerModule +
+                                    "\" CLSID=\"{0BADC0DE-0000-4000-8000-00000000DEAD}\"") +
+                   component(3, "ProgID=\"file://" + kMarkerModule + "\"")),
        journalNames({kMarkerModule, "file://" + kMarkerModule})},
       {"a registered class beside a named module loads from its registration",
-       project(component(1, kBlock + " InprocServer32=\"" + kMarkerModule + "\" Module=\"" +
-                                kMarkerModule + "\"")),
+       projectFile(component(1, kBlock + " InprocServer32=\"" + kMarkerModule + "\" Module=\"" +
+                                    kMarkerModule + "\"")),
        [](const QJsonObject& dump, const QByteArray&) {
          ASSERT_EQ(records(dump).size(), 1);
          EXPECT_TRUE(records(dump)[0].toObject()[QStringLiteral("live")].toBool());
