@@ -1,12 +1,13 @@
 #pragma once
 // The program the project fuzz targets run inside: a headless application with the service, basic
-// and test modules registered and a main frame, made once for the whole run, and the reset that
+// and test modules registered and the windowless host (the loader's code without the main
+// window's panes, many times faster per input), made once for the whole run, and the reset that
 // leaves no state of one input to the next.
 
 #include <QApplication>
 #include <QTemporaryDir>
 
-#include "app/mainframe.h"
+#include "app/host.h"
 #include "automation/classregistry.h"
 #include "platform/messagebox.h"
 #include "platform/registrystore.h"
@@ -29,7 +30,7 @@ struct FuzzHost {
     // The bundled components, so that their property code is fuzzed too.
     automation::classes::registerModule(QStringLiteral(STENDOR_BASIC_MODULE));
     automation::classes::registerModule(QStringLiteral(STENDOR_TEST_MODULE));
-    frame = new app::CMainFrame;
+    frame = new app::Host;
     frame->create();
   }
   QString file(const char* name) const { return home.filePath(QString::fromLatin1(name)); }
@@ -53,7 +54,7 @@ struct FuzzHost {
   char arg0[8] = "fuzz";
   char* argv[2] = {arg0, nullptr};
   QApplication* app = nullptr;
-  app::CMainFrame* frame = nullptr;
+  app::Host* frame = nullptr;
 };
 
 inline FuzzHost& fuzzHost() {

@@ -73,7 +73,9 @@ TEST_F(SaveKillTest, SavesAndAutosavesKilledAnywhereLeaveTheOldOrAWholeNewFile) 
         links += !link.empty();
       return components == 20000 && links == 10000;
     };
-    const int kills = testsupport::killCount(8);
+    // A save of this project takes about a second: a few kills in the usual run, STENDOR_KILLS
+    // for the long one.
+    const int kills = testsupport::killCount(3);
     const testsupport::KilledWriterRun run =
         testsupport::killWriterAtRandomPoints(c.write, whole, kills, 20261221);
     EXPECT_EQ(run.kills, kills);
