@@ -19,6 +19,7 @@
 #include "app/mainframe.h"
 #include "app/setup.h"
 #include "app/singleinstance.h"
+#include "app/stallwatchdog.h"
 #include "platform/messagebox.h"
 #include "platform/runmode.h"
 #include "platform/widgets/qtmessagebox.h"
@@ -96,6 +97,7 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Stendor2"));
   QApplication::setApplicationVersion(QStringLiteral(STENDOR_VERSION));
+  const app::StallWatchdog stallWatchdog;  // soak runs measure the UI thread's stalls
   platform::setHeadless(cl.headlessMode());
   if (embedded.standalone) {
     project::ProjectState& state = project::projectState();

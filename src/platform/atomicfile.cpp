@@ -127,9 +127,9 @@ void removeAbandonedTemps(const QByteArray& target) {
   ::closedir(dir);
 }
 
-// Writes, flushes and closes the temporary file: 0 or the first error.
-int fillAndClose(int fd, const QByteArray& bytes) {
-  int error = writeAll(fd, bytes);
+// Fills, flushes and closes the temporary file: 0 or the first error.
+int fillAndClose(int fd, const QByteArray& temp, const TemporaryFiller& fill) {
+  int error = fill(fd, QFile::decodeName(temp));
   if (error == 0 && ::fsync(fd) != 0) error = errno;
   if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
   return error;
@@ -144,14 +144,14 @@ void syncFolder(const QByteArray& folder) {
   ::close(fd);
 }
 
-int replaceAtomically(const QString& path, const QByteArray& bytes) {
+int replaceAtomically(const QString& path, const TemporaryFiller& fill) {
   QByteArray target = QFile::encodeName(path);
   if (target.isEmpty()) return ENOENT;
   if (const int error = followLinks(target)) return error;
   int fd = -1;
   QByteArray temp;
   if (const int error = createTempBeside(target, fd, temp)) return error;
-  int error = fillAndClose(fd, bytes);
+  int error = fillAndClose(fd, temp, fill);
   if (error == 0 && ::rename(temp.constData(), target.constData()) != 0) error = errno;
   if (error != 0) {
     ::unlink(temp.constData());
@@ -164,10 +164,16 @@ int replaceAtomically(const QString& path, const QByteArray& bytes) {
 
 }  // namespace
 
-bool writeFileAtomically(const QString& path, const QByteArray& bytes, FileWriteFailure* failure) {
-  const int error = replaceAtomically(path, bytes);
+bool replaceFileAtomically(const QString& path, const TemporaryFiller& fill,
+                           FileWriteFailure* failure) {
+  const int error = replaceAtomically(path, fill);
   if (error != 0 && failure) *failure = FileWriteFailure{error, errorText(error)};
   return error == 0;
+}
+
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, FileWriteFailure* failure) {
+  return replaceFileAtomically(
+      path, [&bytes](int fd, const QString&) { return writeAll(fd, bytes); }, failure);
 }
 
 QString resolvedWriteTarget(const QString& path) {

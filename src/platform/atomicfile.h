@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 namespace platform {
 
@@ -21,6 +22,16 @@ struct FileWriteFailure {
 // True when the file now holds exactly these bytes. A failure fills *failure when it is given.
 bool writeFileAtomically(const QString& path, const QByteArray& bytes,
                          FileWriteFailure* failure = nullptr);
+
+// Writes the temporary file of a replacement through its open descriptor (or by its path, while the
+// descriptor stays open): 0, or the error that abandons the replacement.
+using TemporaryFiller = std::function<int(int fd, const QString& temporaryPath)>;
+
+// writeFileAtomically for contents that are not at hand as bytes (a copied program that is then
+// changed in place): the target is replaced only when `fill` returns 0, and only once the
+// temporary file is on disk.
+bool replaceFileAtomically(const QString& path, const TemporaryFiller& fill,
+                           FileWriteFailure* failure = nullptr);
 
 // The file a write to path replaces: path with the symbolic links at its end followed, relative
 // links from the folder that holds them. Empty after more than 40 links (a loop).

@@ -5,6 +5,19 @@
 #include "project/xmlfile.h"
 
 namespace project {
+namespace {
+
+// Finds whether any element lies deeper than the limit, without recursing itself.
+class DepthWalker : public pugi::xml_tree_walker {
+ public:
+  bool for_each(pugi::xml_node&) override {
+    tooDeep = depth() >= kMaxElementDepth;
+    return !tooDeep;
+  }
+  bool tooDeep = false;
+};
+
+}  // namespace
 
 bool loadXmlDocument(const QString& path, pugi::xml_document& doc, QString& reason) {
   QByteArray bytes;
@@ -18,6 +31,12 @@ bool loadXmlDocument(const QString& path, pugi::xml_document& doc, QString& reas
   }
   if (!doc.document_element()) {
     reason = QStringLiteral("нет корневого элемента");
+    return false;
+  }
+  DepthWalker walker;
+  doc.traverse(walker);
+  if (walker.tooDeep) {
+    reason = QStringLiteral("элементы вложены глубже %1 уровней").arg(kMaxElementDepth);
     return false;
   }
   return true;

@@ -11,8 +11,13 @@ namespace project {
 // blanks as plain attribute normalisation would.
 inline constexpr unsigned kProjectParseFlags = pugi::parse_default & ~pugi::parse_wconv_attribute;
 
+// Projects nest a few levels (project, page, component, its own elements); the elements a
+// loader keeps are copied and written back level by level, so a deeper document is refused.
+inline constexpr int kMaxElementDepth = 1000;
+
 // Reads the whole file (within the project file limit) and parses it. False when it cannot be
-// read, is not well-formed or has no root element; `reason` then says why (for the journal).
+// read, is not well-formed, has no root element or nests deeper than kMaxElementDepth; `reason`
+// then says why (for the journal).
 bool loadXmlDocument(const QString& path, pugi::xml_document& doc, QString& reason);
 
 }  // namespace project

@@ -23,6 +23,7 @@ struct BuildOutcome {
 
 // Replaces the target of the project (targetExecutablePath) with a copy of `program`, waits
 // `settleMs` through `wait` (the caller keeps its window painting) and embeds the project file.
+// The copy is built beside the target and replaces it in one rename once complete.
 BuildOutcome buildExecutable(const QString& program, const QString& projectPath, int settleMs,
                              const std::function<void(int ms)>& wait);
 

@@ -23,18 +23,8 @@ const QByteArray kVictim = "victim: must survive a failed conversion\n";
 using testsupport::ProgramRun;
 
 ProgramRun stendor(const QStringList& arguments) {
-  // Sanitizers reserve far more address space than any limit a program should live within: the
-  // memory bound is checked by the plain build.
-#if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
-  const auto limitMemory = [] {
-    const rlimit limit{kAddressSpaceLimit, kAddressSpaceLimit};
-    setrlimit(RLIMIT_AS, &limit);
-  };
-#else
-  const std::function<void()> limitMemory;
-#endif
-  return testsupport::runProgram(QStringLiteral(STENDOR_EXECUTABLE), arguments, kTimeLimitMs,
-                                 limitMemory);
+  return testsupport::runProgramWithin(QStringLiteral(STENDOR_EXECUTABLE), arguments, kTimeLimitMs,
+                                       kAddressSpaceLimit);
 }
 
 QByteArray readAll(const QString& path) {

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "reportfixture.h"
+#include "support/killedwriter.h"
 
 using ReportFilesTest = testsupport::ReportFolderTest;
 
@@ -50,4 +51,26 @@ TEST_F(ReportFilesTest, ReportsAreWrittenWithBomAndCrLfIntoNewFolders) {
   write(QStringLiteral("file"), "x");
   EXPECT_FALSE(report::writeReportText(path(QStringLiteral("file/r.txt")), QStringLiteral("x")));
   EXPECT_EQ(read(QStringLiteral("file")), "x");
+}
+
+TEST_F(ReportFilesTest, AReportWriterKilledAnywhereLeavesTheOldReportOrAWholeNewOne) {
+  const QString file = path(QStringLiteral("reports/r.txt"));
+  // Two bytes a letter, a line ending that grows: 2 MiB on disk, so kills land mid-write.
+  const QString a = QString(1 << 19, u'а') + QStringLiteral("\nEND-A\n");
+  const QString b = QStringLiteral("b\n").repeated(1 << 19) + QStringLiteral("END-B\n");
+  ASSERT_TRUE(report::writeReportText(file, QStringLiteral("old")));
+  const QStringList before = testsupport::folderEntries(path(QStringLiteral("reports")));
+  int turn = 0;
+  const testsupport::KilledWriterRun run = testsupport::killWriterAtRandomPoints(
+      [&] { return report::writeReportText(file, ++turn % 2 ? a : b); },
+      [&] {
+        const std::optional<QString> now = report::readReportText(file);
+        return now && (*now == u"old" || *now == a || *now == b);
+      },
+      testsupport::killCount(50), 20261221);
+  EXPECT_EQ(run.torn, 0) << "of " << run.kills;
+  EXPECT_EQ(run.kills, testsupport::killCount(50));
+  // The next report removes the temporaries the killed writers left.
+  ASSERT_TRUE(report::writeReportText(file, a));
+  EXPECT_EQ(testsupport::folderEntries(path(QStringLiteral("reports"))), before);
 }

@@ -3,9 +3,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cstdio>
 
 #include "standalone/builder.h"
 #include "standalone/resourcetable.h"
+#include "support/killedwriter.h"
 
 using namespace standalone;
 using Result = BuildOutcome::Result;
@@ -100,4 +102,46 @@ TEST_F(BuilderTest, EveryFailureSaysWhatTheBuildSays) {
     EXPECT_EQ(outcome.result, c.result);
     EXPECT_EQ(outcome.messages, c.messages);
   }
+}
+
+TEST_F(BuilderTest, ABuildKilledAnywhereLeavesThePreviousProgramOrTheNewOne) {
+  // A program large enough that a kill lands inside the copy as often as inside the embedding.
+  QByteArray image = QByteArray(
+                         "\x7f"
+                         "ELF",
+                         4) +
+                     QByteArray(8 << 20, 'p');
+  ASSERT_TRUE(write(program, image));
+  ASSERT_EQ(replaceProjectResource(program, {}), ReplaceStatus::Replaced);
+  {
+    QFile f(program);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    image = f.readAll();  // with its empty table
+  }
+  const QByteArray oldProject = projectBytes;
+  ASSERT_EQ(build().result, Result::Built);
+  const QString target = dir.filePath(QStringLiteral("plan.exe"));
+  const QByteArray newProject = "<Project><Page name=\"new\"/></Project>";
+  ASSERT_TRUE(write(project, newProject));
+  const QStringList before = testsupport::folderEntries(dir.path());
+
+  const auto whole = [&] {
+    QFile f(target);
+    if (!f.open(QIODevice::ReadOnly) ||
+        !f.read(image.size() - kTrailerSize).startsWith(image.left(image.size() - kTrailerSize)))
+      return false;
+    const QByteArray carried = embedded(target);
+    return carried == oldProject || carried == newProject;
+  };
+  const testsupport::KilledWriterRun run = testsupport::killWriterAtRandomPoints(
+      [&] { return buildExecutable(program, project, 0, {}).result == Result::Built; }, whole,
+      testsupport::killCount(20), 20261221);
+  EXPECT_EQ(run.torn, 0) << "of " << run.kills;
+  EXPECT_EQ(run.kills, testsupport::killCount(20));
+  // The next build removes what the killed ones left.
+  ASSERT_EQ(build().result, Result::Built);
+  EXPECT_EQ(embedded(target), newProject);
+  EXPECT_EQ(testsupport::folderEntries(dir.path()), before);
+  std::printf("[ figures  ] %d kills, one build %lld us\n", run.kills,
+              static_cast<long long>(run.writeUs));
 }

@@ -1,5 +1,6 @@
 #include "support/programrun.h"
 
+#include <sys/resource.h>
 #include <QElapsedTimer>
 #include <QProcess>
 
@@ -24,6 +25,20 @@ ProgramRun runProgram(const QString& executable, const QStringList& arguments, i
   }
   return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, clock.elapsed(),
           p.readAllStandardOutput(), p.readAllStandardError()};
+}
+
+ProgramRun runProgramWithin(const QString& executable, const QStringList& arguments, int timeoutMs,
+                            unsigned long long addressSpaceBytes) {
+#if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
+  const auto limitMemory = [addressSpaceBytes] {
+    const rlimit limit{addressSpaceBytes, addressSpaceBytes};
+    setrlimit(RLIMIT_AS, &limit);
+  };
+#else
+  (void)addressSpaceBytes;
+  const std::function<void()> limitMemory;
+#endif
+  return runProgram(executable, arguments, timeoutMs, limitMemory);
 }
 
 }  // namespace testsupport

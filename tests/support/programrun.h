@@ -18,4 +18,10 @@ struct ProgramRun {
 ProgramRun runProgram(const QString& executable, const QStringList& arguments,
                       int timeoutMs = 60000, const std::function<void()>& inChild = {});
 
+// runProgram within an address space of `addressSpaceBytes`. Sanitizers reserve far more address
+// space than any limit a program should live within: their builds run without the limit, and
+// the plain build checks the bound.
+ProgramRun runProgramWithin(const QString& executable, const QStringList& arguments, int timeoutMs,
+                            unsigned long long addressSpaceBytes);
+
 }  // namespace testsupport

@@ -325,8 +325,11 @@ void RichText::replaceSelection(const QString& text) {
           end_ > start_ ? owner_[static_cast<size_t>(end_ - 1)] : first);
   for (int k = start_; k < end_; ++k) {
     const size_t index = owner_[static_cast<size_t>(k)];
+    // Emptied pieces and a "\\*" before it still leave it the group's first character.
     size_t previous = index;
-    while (previous > 0 && pieces_[previous - 1].raw.isEmpty()) --previous;
+    while (previous > 0 &&
+           (pieces_[previous - 1].raw.isEmpty() || pieces_[previous - 1].raw == "\\*"))
+      --previous;
     // A group's first character gone, a "\\*" or destination word behind it would become the
     // group's first and hide the group: an empty group keeps its place.
     const bool opensGroup = previous > 0 && pieces_[previous - 1].raw == "{";

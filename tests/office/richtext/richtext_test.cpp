@@ -128,15 +128,25 @@ TEST(RichText, AControlWordEndedByTheMarkerKeepsItsEnd) {
 }
 
 TEST(RichText, DeletingAGroupsFirstCharacterKeepsTheGroupVisible) {
-  // "{ \\*\\x B}" shows " B": the space keeps \\* from opening a hidden destination.
-  RichText doc;
-  ASSERT_TRUE(doc.loadRtf(R"({\rtf1 A&{ \*\x B}C\par})"));
-  ASSERT_EQ(doc.text(), QStringLiteral("A& BC\r"));
-  doc.select(1, 3);
-  doc.replaceSelection(QString());
-  RichText again;
-  ASSERT_TRUE(again.loadRtf(doc.rtf()));
-  EXPECT_EQ(again.text(), QStringLiteral("ABC\r")) << doc.rtf().toStdString();
+  // The deleted character was all that kept \\* from opening a hidden destination.
+  const struct {
+    const char* rtf;
+    const char* shown;
+  } cases[] = {
+      {R"({\rtf1 A&{ \*\x B}C\par})", "A& BC\r"},  // a space before the \\*
+      {R"({\rtf1 A&{\*-\x B}C\par})", "A&-BC\r"},  // a character between \\* and the word
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rtf);
+    RichText doc;
+    ASSERT_TRUE(doc.loadRtf(c.rtf));
+    ASSERT_EQ(doc.text(), QString::fromLatin1(c.shown));
+    doc.select(1, 3);
+    doc.replaceSelection(QString());
+    RichText again;
+    ASSERT_TRUE(again.loadRtf(doc.rtf()));
+    EXPECT_EQ(again.text(), QStringLiteral("ABC\r")) << doc.rtf().toStdString();
+  }
 }
 
 TEST(RichText, RefusesBrokenRichText) {
