@@ -107,6 +107,7 @@ void CMainFrame::discardProject() {
   // The panes name records by index: nothing of the old project may stay in them.
   if (m_properties) m_properties->reset();
   if (m_watch) m_watch->clear();
+  if (m_projectView) m_projectView->clear();
   panes::clearWatchArrays();
   Host::discardProject();
 }

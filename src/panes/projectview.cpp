@@ -1,6 +1,8 @@
 #include "panes/projectview.h"
 
 #include <QLineEdit>
+#include <QSignalBlocker>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <map>
@@ -50,6 +52,9 @@ CProjectView::CProjectView(QWidget* parent)
 }
 
 void CProjectView::rebuild(const std::vector<TreeNode>& libraryTree) {
+  // The items refer to the nodes about to be replaced: the chosen record is kept by index.
+  const TreeItemData* current = itemData(m_tree->currentItem());
+  const int chosen = current ? current->index : -1;
   // The placed twins by ProgID, in table order.
   const project::CCommon& common = project::CCommon::instance();
   std::map<QString, std::vector<TreeNode>> placed;
@@ -81,6 +86,23 @@ void CProjectView::rebuild(const std::vector<TreeNode>& libraryTree) {
     std::erase_if(root.children, [](const TreeNode& g) { return g.children.empty(); });
   }
   applyFilter();
+  if (chosen >= 0) markChosen(chosen);
+}
+
+void CProjectView::markChosen(int record) {
+  for (QTreeWidgetItemIterator it(m_tree); *it; ++it) {
+    const TreeItemData* data = itemData(*it);
+    if (!data || data->index != record || (*it)->childCount() != 0) continue;
+    // Marked only: the component is shown already, choosing it again would switch pages.
+    const QSignalBlocker quiet(m_tree);
+    m_tree->setCurrentItem(*it);
+    return;
+  }
+}
+
+void CProjectView::clear() {
+  m_tree->clear();
+  m_full.clear();
 }
 
 void CProjectView::applyFilter() {

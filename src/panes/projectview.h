@@ -21,8 +21,10 @@ class CProjectView : public platform::Window {
 
   // Rebuilds from the library tree and the component table: every twin with a control (group
   // boxes and links have none) below the type with its ProgID, sorted by caption; types and
-  // groups left without components are left out.
+  // groups left without components are left out. The chosen component stays chosen.
   void rebuild(const std::vector<TreeNode>& libraryTree);
+  // Nothing listed (the nodes name records of a project being discarded).
+  void clear();
   const std::vector<TreeNode>& fullTree() const { return m_full; }
   QTreeWidget& tree() { return *m_tree; }
   QLineEdit& filterBox() { return *m_filterBox; }
@@ -37,6 +39,8 @@ class CProjectView : public platform::Window {
                                platform::LPARAM lParam) override;
 
  private:
+  void markChosen(int record);
+
   QLineEdit* m_filterBox;
   QTreeWidget* m_tree;
   std::vector<TreeNode> m_full;

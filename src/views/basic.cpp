@@ -23,6 +23,20 @@ namespace views {
 using namespace automation;
 using project::CCommon;
 
+namespace {
+
+// The component's caption into its record. The project pane lists components by caption, so it
+// is rebuilt when one changes (a load rebuilds it once at its end).
+void rereadCaption(project::ComponentRecord& r) {
+  QString caption = getTextProperty(r.dispatch(), dispid::Caption, r.caption);
+  if (caption == r.caption) return;
+  r.caption = std::move(caption);
+  if (!project::projectState().loading)
+    platform::postMessage(mainFrameWindow(), platform::kMsgRebuildProjectPane, 0, 0);
+}
+
+}  // namespace
+
 CBasic::CBasic(CChildFrame* frame, bool isOperatorView, QWidget* parent)
     : platform::Window(parent), m_frame(frame), m_isOperatorView(isOperatorView) {
   setAcceptDrops(true);
@@ -214,7 +228,7 @@ void CBasic::refreshRecord(int record) {
   if (!common.isValidIndex(record)) return;
   project::ComponentRecord& r = common.record(record);
   if (r.hostView != this || !r.hasLiveControl()) return;
-  r.caption = getTextProperty(r.dispatch(), dispid::Caption, r.caption);
+  rereadCaption(r);
   r.labelVisible = r.isOperatorView ? 0 : 1;
   platform::sendMessage(r.controlWindow(), platform::kMsgContacts, 0, 1);
 }
@@ -280,9 +294,7 @@ platform::LRESULT CBasic::windowProc(platform::UINT message, platform::WPARAM wP
   CCommon& common = CCommon::instance();
   if (message == platform::kMsgCaptionChanged) {
     const int index = common.findRecordByWindow(static_cast<platform::HWND>(wParam));
-    if (lParam < 10 && common.isValidIndex(index))
-      common.record(index).caption = getTextProperty(common.record(index).dispatch(),
-                                                     dispid::Caption, common.record(index).caption);
+    if (lParam < 10 && common.isValidIndex(index)) rereadCaption(common.record(index));
     if (!project::projectState().loading) update();
     return 0;
   }

@@ -1,14 +1,19 @@
 #include <QApplication>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include "app/mainframe.h"
+#include "automation/standarddispids.h"
 #include "panes/projectview.h"
 #include "panes/propertieswnd.h"
 #include "panes/propertygrid/propertygrid.h"
 #include "panes/watchview.h"
 #include "platform/messages.h"
 #include "platform/usermessages.h"
+#include "project/library.h"
 #include "project/projectfixture.h"
+#include "views/childframe.h"
+#include "views/stendor2viewoperate.h"
 
 using namespace project;
 using testsupport::WindowProjectTest;
@@ -94,4 +99,95 @@ TEST_F(WindowProjectTest, AComponentChosenInTheProjectPaneShowsItsProperties) {
     ASSERT_FALSE(frame->propertiesPane().shownList().empty()) << chosen;
     EXPECT_EQ(frame->propertiesPane().shownList().front().owner, chosen);
   }
+}
+
+namespace {
+
+// A library of the test block for both interfaces, in the frame's working folder; the next test
+// finds the folder empty again.
+class ProjectPaneTest : public WindowProjectTest {
+ protected:
+  void SetUp() override {
+    WindowProjectTest::SetUp();
+    QFile f(libraryFile());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"(<Library><Page root="Ввод"><Component name="Блок" ProgID="QOV.TestBlock.1">
+        <Property inOperate="True" InDesign="True"/></Component></Page></Library>)");
+    f.close();
+    frame->loadLibrary();
+    ASSERT_EQ(library().count(), 1);
+  }
+  void TearDown() override {
+    QFile::remove(libraryFile());
+    frame->loadLibrary();
+    WindowProjectTest::TearDown();
+  }
+  QString libraryFile() const { return frame->workingFolder() + QStringLiteral("_LibInfo.xml"); }
+  // The captions the project pane lists, in its order.
+  QStringList listedCaptions() const {
+    QStringList captions;
+    for (QTreeWidgetItemIterator it(&frame->projectView().tree()); *it; ++it)
+      if ((*it)->childCount() == 0) captions << (*it)->text(0);
+    return captions;
+  }
+  // Posted messages answer posted messages: a few rounds until the pane shows what is expected.
+  bool paneShows(const QStringList& captions) const {
+    for (int round = 0; round < 10 && listedCaptions() != captions; ++round)
+      QApplication::processEvents();
+    return listedCaptions() == captions;
+  }
+};
+
+}  // namespace
+
+TEST_F(ProjectPaneTest, ANewCaptionIsListedAtOnceWhereverItWasWritten) {
+  frame->newPage();
+  views::CChildFrame* page = frame->activePage();
+  ASSERT_NE(page, nullptr);
+  const int op = page->operate()->placeComponent(*library().entry(0), QPoint(20, 20));
+  ASSERT_GE(op, 0);
+  const int design = common.findTwin(op);
+  ASSERT_GE(design, 0);
+  for (int r : {op, design})
+    automation::putProperty(rec(r).dispatch(), automation::dispid::Caption,
+                            automation::Variant::text(QStringLiteral("б")));
+  ASSERT_TRUE(paneShows({QStringLiteral("б"), QStringLiteral("б")}));
+  // The user chose the operator twin in the pane; it stays chosen through the rebuilds.
+  frame->projectView().tree().setCurrentItem(frame->projectView().tree().findItems(
+      QStringLiteral("б"), Qt::MatchExactly | Qt::MatchRecursive)[0]);
+
+  const struct {
+    const char* where;
+    std::function<void(const QString&)> write;
+  } ways[] = {
+      {"the properties pane",
+       [&](const QString& caption) {
+         common.selectOnly(op);
+         frame->showProperties(op, 0);
+         panes::CPropertiesWnd& pane = frame->propertiesPane();
+         const int row = pane.grid().find(QStringLiteral("Caption"));
+         ASSERT_GE(row, 0);
+         pane.grid().editValue(row, caption);  // both twins take it
+       }},
+      {"the component itself",
+       [&](const QString& caption) {
+         for (int r : {op, design})
+           automation::putProperty(rec(r).dispatch(), automation::dispid::Caption,
+                                   automation::Variant::text(caption));
+       }},
+  };
+  for (const auto& w : ways) {
+    const QString caption = QStringLiteral("насос ") + QString::fromLatin1(w.where);
+    w.write(caption);
+    EXPECT_TRUE(paneShows({caption, caption}))
+        << w.where << ": " << listedCaptions().join(u',').toStdString();
+    EXPECT_EQ(rec(op).caption, caption) << w.where;
+    const panes::TreeItemData* chosen = panes::itemData(frame->projectView().tree().currentItem());
+    ASSERT_NE(chosen, nullptr) << w.where;
+    EXPECT_TRUE(chosen->index == op || chosen->index == design) << w.where;
+  }
+
+  // A discarded project leaves nothing in the pane that names its records.
+  frame->discardProject();
+  EXPECT_EQ(frame->projectView().tree().topLevelItemCount(), 0);
 }
