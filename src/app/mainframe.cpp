@@ -140,18 +140,10 @@ void CMainFrame::setSavingLook(bool saving) {
     QApplication::restoreOverrideCursor();
 }
 
-bool CMainFrame::saveProjectFile(const QString& path) {
-  if (!project::SaveProject(*this, path)) return false;
-  // The file now holds every change: closing right after has nothing to ask about.
-  project::projectState().modified = false;
-  addRecentFile(path);
-  return true;
-}
-
 void CMainFrame::onFileSave() {
-  const QString path = project::projectState().projectPath;
+  const QString& path = project::projectState().projectPath;
   if (path.isEmpty()) return onFileSaveAs();
-  saveProjectFile(path);
+  if (project::SaveProject(*this, path)) addRecentFile(path);
 }
 
 void CMainFrame::onFileSaveAs() {
@@ -170,7 +162,7 @@ void CMainFrame::onFileSaveAs() {
                                  QStringLiteral("LastPath"), chosen);
   if (!chosen.contains(QStringLiteral(".sdx"))) chosen += QStringLiteral(".sdx");
   state.projectPath = chosen;
-  saveProjectFile(chosen);
+  if (project::SaveProject(*this, chosen)) addRecentFile(chosen);
   updateTitle();
   update();
 }

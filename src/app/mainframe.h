@@ -110,9 +110,6 @@ class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
   // The save (32811) and save-as (32854) commands.
   void onFileSave();
   void onFileSaveAs();
-  // Saves the project under its own name: on success it counts as unmodified and joins the
-  // recent files.
-  bool saveProjectFile(const QString& path);
   QString windowTitleText() const;
 
   // project::ProjectHost: the pages live in the page area.

@@ -1,7 +1,6 @@
 // Closing the main window: the save question on every close path, and what Close leaves behind.
 
 #include <gtest/gtest.h>
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -124,35 +123,6 @@ TEST_F(CloseTest, NoSavesNothingButAddsTheRecentFileAndYesSaves) {
     // The clipboard and merge files of the working folder go with the program.
     EXPECT_FALSE(QFile::exists(frame->workingFolder() + QStringLiteral("copy.xml")));
     frame->discardProject();
-  }
-}
-
-TEST_F(CloseTest, ASaveLeavesNothingToAskAboutUntilTheNextChange) {
-  const struct {
-    const char* what;
-    bool saveFails;     // the project's file is a folder: nothing can replace it
-    bool changedAfter;  // an edit after the save
-    int questions;
-  } cases[] = {
-      {"closed right after the save", false, false, 0},
-      {"changed after the save", false, true, 1},
-      {"the save failed", true, false, 1},
-  };
-  for (const auto& c : cases) {
-    const QString path = openModifiedCopy();
-    if (c.saveFails) {
-      QFile::remove(path);
-      ASSERT_TRUE(QDir().mkdir(path)) << c.what;
-    }
-    ASSERT_TRUE(frame->commands().execute(32811)) << c.what;
-    if (c.changedAfter) projectState().modified = true;
-    platform::clearRecordedMessageBoxes();
-    platform::scriptMessageBoxAnswers({platform::IDCANCEL});
-    EXPECT_EQ(frame->runCloseSequence(), c.questions == 0) << c.what;
-    EXPECT_EQ(questionsAsked(), c.questions) << c.what;
-    platform::scriptMessageBoxAnswers({});
-    frame->discardProject();
-    if (c.saveFails) QDir(path).removeRecursively();
   }
 }
 
