@@ -235,9 +235,11 @@ TEST_F(StandaloneProgramTest, AValueChangedOnScreenIsWhatTheNextStartOpens) {
     desktop.tool(QStringLiteral("dbus-send"),
                  {"--session", "--print-reply", "--dest=org.stendor.Stendor2", "/Document",
                   "org.stendor.Stendor2.IStendor2.Close"});
-    QThread::msleep(500);
-    desktop.tool(QStringLiteral("xdotool"), {"key", "Return"});
-    EXPECT_TRUE(p.waitForFinished(30000)) << "still running";
+    // The box comes when the program gets to it, later on a busy machine: answered until the
+    // program has ended.
+    for (int i = 0; i < 60 && !p.waitForFinished(500); ++i)
+      desktop.tool(QStringLiteral("xdotool"), {"key", "Return"});
+    EXPECT_EQ(p.state(), QProcess::NotRunning) << "still running";
   };
   auto saved = [&configuration] {
     QFile f(configuration);
