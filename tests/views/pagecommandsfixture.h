@@ -75,7 +75,6 @@ class PageCommandsTest : public RecordsTest {
     runtime::setHostServices(&units);
     frame = std::make_unique<views::CChildFrame>();
     frame->resize(800, 600);
-    frame->show();
     views::interactionState() = {};
     views::setMenuRunner([this](const views::Menu& menu, QPoint) {
       shownMenus.push_back(menu);
