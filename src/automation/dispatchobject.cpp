@@ -34,6 +34,11 @@ void DispatchObject::addMethod(DISPID dispid, const QString& name, std::vector<V
       FuncDesc{name, dispid, InvokeKind::Method, std::move(params), returnType, help});
 }
 
+void DispatchObject::addPartProperty(DISPID dispid, const QString& name, IDispatch* part) {
+  addProperty(
+      dispid, name, VT_DISPATCH, [part] { return Variant::dispatch(part); }, nullptr);
+}
+
 void DispatchObject::addVariadicMethod(DISPID dispid, const QString& name, VARTYPE returnType,
                                        Method fn, const QString& help) {
   addMethod(dispid, name, {}, returnType, std::move(fn), help);

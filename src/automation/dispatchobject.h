@@ -31,6 +31,9 @@ class DispatchObject : public IDispatch {
                    const QString& help = {});
   void addMethod(DISPID dispid, const QString& name, std::vector<VARTYPE> params,
                  VARTYPE returnType, Method fn, const QString& help = {});
+  // A read-only property that hands out a part of the object (a sub-object it owns and that lives
+  // as long as it does), as office objects expose their workbooks, cells and windows.
+  void addPartProperty(DISPID dispid, const QString& name, IDispatch* part);
   // A method that takes any number of arguments of any type, passed through unconverted.
   void addVariadicMethod(DISPID dispid, const QString& name, VARTYPE returnType, Method fn,
                          const QString& help = {});

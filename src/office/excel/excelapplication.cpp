@@ -124,18 +124,10 @@ ApplicationPart::ApplicationPart(ExcelApplication& app, Kind kind) {
 
 ExcelApplication::ExcelApplication() {
   setTypeIdentity(classId(), QStringLiteral("_Application"));
-  const std::pair<Dispid, std::pair<const char*, automation::IDispatch*>> parts[] = {
-      {kWorkbooks, {"Workbooks", &m_workbooks}},
-      {kCells, {"Cells", &m_cells}},
-      {kActiveSheet, {"ActiveSheet", &m_activeSheet}},
-      {kActiveWorkbook, {"ActiveWorkbook", &m_activeWorkbook}},
-  };
-  for (const auto& [id, part] : parts) {
-    automation::IDispatch* object = part.second;
-    addProperty(
-        id, QString::fromLatin1(part.first), automation::VT_DISPATCH,
-        [object] { return Variant::dispatch(object); }, nullptr);
-  }
+  addPartProperty(kWorkbooks, QStringLiteral("Workbooks"), &m_workbooks);
+  addPartProperty(kCells, QStringLiteral("Cells"), &m_cells);
+  addPartProperty(kActiveSheet, QStringLiteral("ActiveSheet"), &m_activeSheet);
+  addPartProperty(kActiveWorkbook, QStringLiteral("ActiveWorkbook"), &m_activeWorkbook);
   addProperty(
       kActiveCell, QStringLiteral("ActiveCell"), automation::VT_DISPATCH,
       [this] {

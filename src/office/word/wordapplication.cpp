@@ -62,12 +62,8 @@ WordPart::WordPart(WordApplication& app, Kind kind) {
       addDocumentMembers(app);
       break;
     case Kind::Window:
-      addProperty(
-          kSelection, QStringLiteral("Selection"), automation::VT_DISPATCH,
-          [&app] { return Variant::dispatch(&app.m_selection); }, nullptr);
-      addProperty(
-          kView, QStringLiteral("View"), automation::VT_DISPATCH,
-          [&app] { return Variant::dispatch(&app.m_view); }, nullptr);
+      addPartProperty(kSelection, QStringLiteral("Selection"), &app.m_selection);
+      addPartProperty(kView, QStringLiteral("View"), &app.m_view);
       break;
     case Kind::Selection:
       addSelectionMembers(app);
@@ -123,9 +119,7 @@ void WordPart::addSelectionMembers(WordApplication& app) {
               if (text) text->select(0, text->textLength());
               return done(text);
             });
-  addProperty(
-      kFind, QStringLiteral("Find"), automation::VT_DISPATCH,
-      [&app] { return Variant::dispatch(&app.m_find); }, nullptr);
+  addPartProperty(kFind, QStringLiteral("Find"), &app.m_find);
   // Delete: the selection, or the character after the insertion point when nothing is selected.
   addVariadicMethod(kDelete, QStringLiteral("Delete"), automation::VT_EMPTY,
                     [&app](std::span<Variant>, Variant&) {
@@ -195,17 +189,9 @@ void WordPart::addFindMembers(WordApplication& app) {
 
 WordApplication::WordApplication(Conversion conversion) : m_conversion(std::move(conversion)) {
   setTypeIdentity(classId(), QStringLiteral("_Application"));
-  const std::pair<Dispid, std::pair<const char*, automation::IDispatch*>> parts[] = {
-      {kDocuments, {"Documents", &m_documents}},
-      {kActiveDocument, {"ActiveDocument", &m_activeDocument}},
-      {kActiveWindow, {"ActiveWindow", &m_activeWindow}},
-  };
-  for (const auto& [id, part] : parts) {
-    automation::IDispatch* object = part.second;
-    addProperty(
-        id, QString::fromLatin1(part.first), automation::VT_DISPATCH,
-        [object] { return Variant::dispatch(object); }, nullptr);
-  }
+  addPartProperty(kDocuments, QStringLiteral("Documents"), &m_documents);
+  addPartProperty(kActiveDocument, QStringLiteral("ActiveDocument"), &m_activeDocument);
+  addPartProperty(kActiveWindow, QStringLiteral("ActiveWindow"), &m_activeWindow);
   addProperty(
       kVisible, QStringLiteral("Visible"), automation::VT_BOOL,
       [this] { return Variant::boolean(m_visible); },
