@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "app/frametimers.h"
 #include "platform/messagebox.h"
 #include "platform/messages.h"
 #include "platform/widgets/windowops.h"
@@ -91,7 +92,7 @@ TEST_F(CompileTest, AStandaloneRunCarriesValuesBetweenTheOperatorTwins) {
   frame = std::make_unique<testsupport::TestHost<app::CMainFrame>>();
   ASSERT_TRUE(frame->create());
   // The project is opened here, not by the standalone start.
-  platform::killTimer(frame->handle(), 23);
+  platform::killTimer(frame->handle(), app::timer::kStandaloneStart);
   ASSERT_TRUE(open(project));
   // Records: the six operator twins, the group box, the three links between operator twins.
   ASSERT_EQ(CCommon::instance().recordCount(), 10);

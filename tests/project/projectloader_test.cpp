@@ -3,6 +3,8 @@
 #include <QTemporaryDir>
 #include <algorithm>
 
+#include "app/frametimers.h"
+#include "platform/messages.h"
 #include "platform/widgets/windowops.h"
 #include "project/projectwriter.h"
 #include "projectfixture.h"
@@ -281,6 +283,9 @@ TEST_F(LoaderTest, LinksAttachToTheLaterOfTwoRecordsWithOneGuid) {
 
 TEST_F(LoaderTest, StandaloneRunsKeepOnlyOperatorTwinsAndLinkWhatExists) {
   projectState().standaloneMode = true;
+  // The project is opened here: the host's standalone start, 50 ms after its creation, would
+  // discard it when the load takes longer than that.
+  platform::killTimer(frame->handle(), app::timer::kStandaloneStart);
   ASSERT_TRUE(open(fixture("twins.sdx")));
   // A and B keep only their operator twins; C and the group box (a plain record here) follow.
   ASSERT_EQ(common.recordCount(), 6);
