@@ -59,6 +59,7 @@ class Selector : public BasicComponent {
   static const automation::ClassMembers& members();
   // Writes a bound or the step and moves the face's range with it.
   automation::HRESULT setLimit(float& field, const automation::Variant& v);
+  float boundedValue(float value) const;
   float m_value = 0, m_minimum = 0, m_maximum = 100, m_step = 1;
   QPointer<QDoubleSpinBox> m_face;
   bool m_typing = false;  // the value comes from the face: it is not written back to it

@@ -1,4 +1,5 @@
 #include <QDoubleSpinBox>
+#include <algorithm>
 
 #include "basiccomponents.h"
 
@@ -48,8 +49,22 @@ HRESULT Selector::setLimit(float& field, const Variant& v) {
     m_face->setSingleStep(m_step);
   else if (m_face)
     m_face->setRange(m_minimum, m_maximum);
+  // The operator twin keeps its value within its range, as its number box does (telling the twin
+  // too), whether or not the box has been made yet. The box did it already when it exists.
+  if (&field != &m_step && isOperatorView()) {
+    const float bounded = boundedValue(m_value);
+    if (bounded != m_value) applyValue(bounded, true);
+  }
   setModified();
   return S_OK;
+}
+
+float Selector::boundedValue(float value) const {
+  // The box's bounds are rounded to its three decimals; a maximum below the minimum is the
+  // minimum.
+  auto rounded = [](float bound) { return QString::number(bound, 'f', 3).toDouble(); };
+  const double low = rounded(m_minimum), high = std::max(low, rounded(m_maximum));
+  return static_cast<float>(std::clamp(static_cast<double>(value), low, high));
 }
 
 int Selector::onCreate() {

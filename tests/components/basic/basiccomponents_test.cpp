@@ -192,3 +192,34 @@ TEST_F(BasicComponentsTest, ATwinCreatedOnAShownPageHasItsFaceAtOnce) {
     EXPECT_TRUE(made->isVisible());
   }
 }
+
+// The operator twin keeps its value within a new range before its face exists, as its number box
+// would, and passes it to its twin; the design twin alone never bounds it.
+TEST_F(BasicComponentsTest, ASelectorsRangeBoundsItsValueWithOrWithoutItsFace) {
+  struct Case {
+    bool shown;
+    bool onOperatorTwin;
+    int dispid;  // Minimum or Maximum
+    float bound, expected;
+  };
+  const Case cases[] = {
+      {false, true, 2, 45.f, 45.f},     {true, true, 2, 45.f, 45.f},
+      {false, true, 3, 5.f, 5.f},       {true, true, 3, 5.f, 5.f},
+      {false, true, 2, 45.0004f, 45.f}, {false, false, 2, 45.f, 12.5f},
+      {false, true, 2, -3.f, 12.5f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "shown " << c.shown << " operator " << c.onOperatorTwin
+                                    << " dispid " << c.dispid << " bound " << c.bound);
+    if (c.shown) host.frame.show();
+    auto [op, design] = twins("QOV.Selector.1");
+    putProperty(host.dispatch(op), 1, Variant::r4(12.5f));
+    putProperty(host.dispatch(c.onOperatorTwin ? op : design), c.dispid, Variant::r4(c.bound));
+    Variant v;
+    for (int twin : {op, design}) {
+      ASSERT_EQ(getProperty(host.dispatch(twin), 1, VT_R4, v), S_OK);
+      EXPECT_FLOAT_EQ(static_cast<float>(v.toDouble()), c.expected) << twin;
+    }
+    host.frame.hide();
+  }
+}
