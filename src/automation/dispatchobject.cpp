@@ -4,16 +4,9 @@
 
 namespace automation {
 
-DispatchObject::DispatchObject() = default;
-DispatchObject::~DispatchObject() = default;
-
-void DispatchObject::setTypeIdentity(const platform::Guid& guid, const QString& name) {
-  m_typeInfo.guid = guid;
-  m_typeInfo.name = name;
-}
-
-void DispatchObject::addProperty(DISPID dispid, const QString& name, VARTYPE vt, Getter get,
-                                 Setter set, const QString& help) {
+template <class... Self>
+void MemberTable<Self...>::addProperty(DISPID dispid, const QString& name, VARTYPE vt, Getter get,
+                                       Setter set, const QString& help) {
   Member m;
   m.vt = vt;
   m.get = std::move(get);
@@ -23,8 +16,10 @@ void DispatchObject::addProperty(DISPID dispid, const QString& name, VARTYPE vt,
   m_typeInfo.vars.push_back(VarDesc{name, dispid, vt, help});
 }
 
-void DispatchObject::addMethod(DISPID dispid, const QString& name, std::vector<VARTYPE> params,
-                               VARTYPE returnType, Method fn, const QString& help) {
+template <class... Self>
+void MemberTable<Self...>::addMethod(DISPID dispid, const QString& name,
+                                     std::vector<VARTYPE> params, VARTYPE returnType, Method fn,
+                                     const QString& help) {
   Member m;
   m.vt = returnType;
   m.params = params;
@@ -34,51 +29,47 @@ void DispatchObject::addMethod(DISPID dispid, const QString& name, std::vector<V
       FuncDesc{name, dispid, InvokeKind::Method, std::move(params), returnType, help});
 }
 
-void DispatchObject::addPartProperty(DISPID dispid, const QString& name, IDispatch* part) {
-  addProperty(
-      dispid, name, VT_DISPATCH, [part] { return Variant::dispatch(part); }, nullptr);
-}
-
-void DispatchObject::addVariadicMethod(DISPID dispid, const QString& name, VARTYPE returnType,
-                                       Method fn, const QString& help) {
+template <class... Self>
+void MemberTable<Self...>::addVariadicMethod(DISPID dispid, const QString& name, VARTYPE returnType,
+                                             Method fn, const QString& help) {
   addMethod(dispid, name, {}, returnType, std::move(fn), help);
   m_members[dispid].variadic = true;
 }
 
-void DispatchObject::listUnservedProperty(DISPID dispid, const QString& name, VARTYPE vt,
-                                          const QString& help) {
-  m_typeInfo.vars.push_back(VarDesc{name, dispid, vt, help});
-}
-
-void DispatchObject::overrideGetter(DISPID dispid, Getter get) {
+template <class... Self>
+void MemberTable<Self...>::overrideGetter(DISPID dispid, Getter get) {
   auto it = m_members.find(dispid);
   if (it != m_members.end()) it->second.get = std::move(get);
 }
 
-void DispatchObject::overrideSetter(DISPID dispid, Setter set) {
+template <class... Self>
+void MemberTable<Self...>::overrideSetter(DISPID dispid, Setter set) {
   auto it = m_members.find(dispid);
   if (it != m_members.end()) it->second.set = std::move(set);
 }
 
-void DispatchObject::overrideMethod(DISPID dispid, Method fn) {
+template <class... Self>
+void MemberTable<Self...>::overrideMethod(DISPID dispid, Method fn) {
   auto it = m_members.find(dispid);
   if (it != m_members.end()) it->second.method = std::move(fn);
 }
 
-HRESULT DispatchObject::invoke(DISPID dispid, InvokeKind kind, std::span<Variant> args,
-                               Variant* result) {
+template <class... Self>
+HRESULT MemberTable<Self...>::invoke(Self... self, DISPID dispid, InvokeKind kind,
+                                     std::span<Variant> args, Variant* result) const {
   auto it = m_members.find(dispid);
   if (it == m_members.end()) return DISP_E_MEMBERNOTFOUND;
   // Nothing a member does may escape as an exception into the caller's module.
   try {
-    return invokeMember(it->second, kind, args, result);
+    return invokeMember(it->second, self..., kind, args, result);
   } catch (...) {
     return DISP_E_EXCEPTION;
   }
 }
 
-HRESULT DispatchObject::invokeMember(Member& m, InvokeKind kind, std::span<Variant> args,
-                                     Variant* result) {
+template <class... Self>
+HRESULT MemberTable<Self...>::invokeMember(const Member& m, Self... self, InvokeKind kind,
+                                           std::span<Variant> args, Variant* result) {
   if (m.isProperty) {
     if (kind == InvokeKind::PropertyPut) {
       if (args.size() != 1) return DISP_E_BADPARAMCOUNT;
@@ -86,18 +77,18 @@ HRESULT DispatchObject::invokeMember(Member& m, InvokeKind kind, std::span<Varia
       Variant value;
       const HRESULT h = args[0].changeType(m.vt, value);
       if (failed(h)) return h;
-      return m.set(value);
+      return m.set(self..., value);
     }
     if (!args.empty()) return DISP_E_BADPARAMCOUNT;
     if (!m.get) return DISP_E_MEMBERNOTFOUND;
-    Variant value = m.get();
+    Variant value = m.get(self...);
     if (result) *result = value;
     return S_OK;
   }
   if (kind == InvokeKind::PropertyPut) return DISP_E_MEMBERNOTFOUND;
   if (m.variadic) {
     Variant r;
-    const HRESULT h = m.method(args, r);
+    const HRESULT h = m.method(self..., args, r);
     if (result) *result = r;
     return h;
   }
@@ -116,13 +107,78 @@ HRESULT DispatchObject::invokeMember(Member& m, InvokeKind kind, std::span<Varia
     }
   }
   Variant r;
-  const HRESULT h = m.method(converted, r);
+  const HRESULT h = m.method(self..., converted, r);
   if (result) *result = r;
   return h;
 }
 
+template class MemberTable<>;
+template class MemberTable<DispatchObject&>;
+
+DispatchObject::DispatchObject() = default;
+DispatchObject::~DispatchObject() = default;
+
+DispatchObject::OwnMembers& DispatchObject::own() {
+  if (!m_own) m_own = std::make_unique<OwnMembers>();
+  return *m_own;
+}
+
+const TypeInfo* DispatchObject::typeInfo() {
+  static const TypeInfo none;
+  if (m_classMembers) return &m_classMembers->typeInfo();
+  return m_own ? &m_own->typeInfo() : &none;
+}
+
+void DispatchObject::setTypeIdentity(const platform::Guid& guid, const QString& name) {
+  own().setTypeIdentity(guid, name);
+}
+
+void DispatchObject::addProperty(DISPID dispid, const QString& name, VARTYPE vt, Getter get,
+                                 Setter set, const QString& help) {
+  own().addProperty(dispid, name, vt, std::move(get), std::move(set), help);
+}
+
+void DispatchObject::addMethod(DISPID dispid, const QString& name, std::vector<VARTYPE> params,
+                               VARTYPE returnType, Method fn, const QString& help) {
+  own().addMethod(dispid, name, std::move(params), returnType, std::move(fn), help);
+}
+
+void DispatchObject::addPartProperty(DISPID dispid, const QString& name, IDispatch* part) {
+  addProperty(
+      dispid, name, VT_DISPATCH, [part] { return Variant::dispatch(part); }, nullptr);
+}
+
+void DispatchObject::addVariadicMethod(DISPID dispid, const QString& name, VARTYPE returnType,
+                                       Method fn, const QString& help) {
+  own().addVariadicMethod(dispid, name, returnType, std::move(fn), help);
+}
+
+void DispatchObject::listUnservedProperty(DISPID dispid, const QString& name, VARTYPE vt,
+                                          const QString& help) {
+  own().listUnservedProperty(dispid, name, vt, help);
+}
+
+void DispatchObject::overrideGetter(DISPID dispid, Getter get) {
+  own().overrideGetter(dispid, std::move(get));
+}
+
+void DispatchObject::overrideSetter(DISPID dispid, Setter set) {
+  own().overrideSetter(dispid, std::move(set));
+}
+
+void DispatchObject::overrideMethod(DISPID dispid, Method fn) {
+  own().overrideMethod(dispid, std::move(fn));
+}
+
+HRESULT DispatchObject::invoke(DISPID dispid, InvokeKind kind, std::span<Variant> args,
+                               Variant* result) {
+  if (m_classMembers) return m_classMembers->invoke(*this, dispid, kind, args, result);
+  if (!m_own) return DISP_E_MEMBERNOTFOUND;
+  return m_own->invoke(dispid, kind, args, result);
+}
+
 HRESULT DispatchObject::getIdOfName(const QString& name, DISPID* dispid) {
-  return dispidOfName(m_typeInfo, name, dispid);
+  return dispidOfName(*typeInfo(), name, dispid);
 }
 
 }  // namespace automation

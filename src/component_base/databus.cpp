@@ -53,12 +53,15 @@ std::int32_t CQovBasicOle::connectionInfo(std::int32_t, std::int32_t ownContact,
   }
   m_partnerLinks.push_back(
       {partner, dispatch, ownContact, partnerContact, dynamic_cast<CQovBasicOle*>(dispatch)});
-  const HWND ownFrame = platform::getParent(m_parentWindowHandle);
-  const HWND partnerFrame = platform::getParent(platform::getParent(partner));
+  // A partner in the same view is in the same frame: most links need no walk up the parents.
+  const HWND partnerView = platform::getParent(partner);
+  const bool crossesFrames =
+      partnerView != m_parentWindowHandle &&
+      platform::getParent(partnerView) != platform::getParent(m_parentWindowHandle);
   for (ContactDescriptor& c : m_contacts) {
     if (c.number != ownContact) continue;
     c.connected = 1;
-    if (partnerFrame != ownFrame) c.crossesFrames = 1;
+    if (crossesFrames) c.crossesFrames = 1;
   }
   return 0;
 }

@@ -331,8 +331,7 @@ void CQovBasicOle::SetCaptionIfEmpty(const QString& text) {
 }
 
 void CQovBasicOle::SetDefaultCaption(const QString& name) {
-  const QString text = QString::asprintf("%s_%d", name.toUtf8().constData(),
-                                         static_cast<int>(m_module.windows.size()));
+  const QString text = name + u'_' + QString::number(m_module.windows.size());
   SetCaption(text);
   SetHelpString(text);
 }

@@ -88,11 +88,12 @@ void readValue(const ComponentRecord& record, IDispatch* disp, PropertyDescripto
 
 }  // namespace
 
-QString propertyTypeName(VARTYPE vt, const QString& propertyName) {
+namespace {
+// Whether the property list shows properties of this type (under a name that, for VT_I4, depends
+// on the property's name): the load asks it for every property of every component.
+bool hasPropertyTypeName(VARTYPE vt) {
   switch (vt) {
     case VT_I4:
-      return propertyName.contains(u"color", Qt::CaseInsensitive) ? QStringLiteral("OLE_COLOR")
-                                                                  : QStringLiteral("long");
     case VT_I2:
     case VT_R4:
     case VT_R8:
@@ -106,10 +107,19 @@ QString propertyTypeName(VARTYPE vt, const QString& propertyName) {
     case VT_UINT:
     case VT_LPSTR:
     case VT_LPWSTR:
-      return typeNameOf(vt);
+      return true;
     default:
-      return {};
+      return false;
   }
+}
+}  // namespace
+
+QString propertyTypeName(VARTYPE vt, const QString& propertyName) {
+  if (!hasPropertyTypeName(vt)) return {};
+  if (vt == VT_I4)
+    return propertyName.contains(u"color", Qt::CaseInsensitive) ? QStringLiteral("OLE_COLOR")
+                                                                : QStringLiteral("long");
+  return typeNameOf(vt);
 }
 
 void PropertyDescriptor::storeValue(const Variant& value) {
@@ -192,7 +202,7 @@ Variant PropertyDescriptor::slotValue() const {
 }
 
 bool isListedProperty(const VarDesc& v, bool singleSelection) {
-  if (propertyTypeName(v.vt, v.name).isEmpty() || !(v.dispid < 200 || singleSelection))
+  if (!hasPropertyTypeName(v.vt) || !(v.dispid < 200 || singleSelection))
     return false;
   return !(v.vt == VT_BOOL && v.dispid == 224);
 }

@@ -8,8 +8,10 @@
 #include "platform/messagebox.h"
 #include "platform/messages.h"
 #include "platform/widgets/windowops.h"
+#include "project/pagerecord.h"
 #include "project/projectfixture.h"
 #include "standalone/resourcetable.h"
+#include "views/childframe.h"
 
 using namespace project;
 using testsupport::WindowProjectTest;
@@ -96,6 +98,13 @@ TEST_F(CompileTest, AStandaloneRunCarriesValuesBetweenTheOperatorTwins) {
   ASSERT_TRUE(open(project));
   // Records: the six operator twins, the group box, the three links between operator twins.
   ASSERT_EQ(CCommon::instance().recordCount(), 10);
+  // A face is made when a person can first see it: the page shows its operator interface.
+  frame->show();
+  for (const PageRecord& page : pageTable())
+    if (auto* f = dynamic_cast<views::CChildFrame*>(page.frame)) {
+      f->showInterface(true);
+      f->show();
+    }
   QWidget* selector = platform::widgetFromHandle(rec(0).controlWindow());
   selector->findChild<QDoubleSpinBox*>()->setValue(21);  // set before the run: nothing is sent
   frame->runCommand();

@@ -7,12 +7,14 @@
 #include "component_base/qovbasicole.h"
 #include "platform/messages.h"
 #include "platform/widgets/windowops.h"
+#include "project/pagerecord.h"
 #include "project/projectfixture.h"
 #include "runtime/linkprotocol.h"
 #include "runtime/linkrules.h"
 #include "runtime/opcrequests.h"
 #include "runtime/unitlists.h"
 #include "views/basic.h"
+#include "views/childframe.h"
 
 using namespace project;
 using namespace automation;
@@ -40,6 +42,14 @@ class RunTest : public ProjectTest {
     ASSERT_NE(view, nullptr);
     view->onControlEvent(34000 + r, dispid, args);
   }
+  // Shows every page's operator interface: a face is made when a person can first see it.
+  void showOperatorInterfaces() {
+    for (const project::PageRecord& page : pageTable())
+      if (auto* frame = dynamic_cast<views::CChildFrame*>(page.frame)) {
+        frame->showInterface(true);
+        frame->show();
+      }
+  }
   void pump(int ms) {
     QElapsedTimer t;
     t.start();
@@ -61,6 +71,7 @@ TEST_F(RunTest, ValuesFlowThroughTheDemoProjectWhileItRuns) {
   EXPECT_TRUE(platform::isWindowEnabled(rec(0).controlWindow()));
 
   // The operator faces drive the values while the project runs.
+  showOperatorInterfaces();
   QWidget* selectorFace = platform::widgetFromHandle(rec(0).controlWindow());
   selectorFace->findChild<QDoubleSpinBox*>()->setValue(33);
   EXPECT_EQ(shown(1), QStringLiteral("33.00"));  // the indicator's operator twin shows it too
@@ -78,6 +89,7 @@ TEST_F(RunTest, ComponentsAndTheirFacesAreDisabledFromCreationUntilTheRun) {
   auto faceOf = [&](int r) {
     return platform::widgetFromHandle(rec(r).controlWindow())->findChild<QWidget*>();
   };
+  showOperatorInterfaces();
   for (int r = 0; r < 6; ++r) {
     ASSERT_NE(faceOf(r), nullptr) << r;
     EXPECT_FALSE(platform::isWindowEnabled(rec(r).controlWindow())) << r;

@@ -270,17 +270,22 @@ TEST_F(StandardInterfaceTest, ExtremeGeometryIsKeptOrRefusedAndNeverReachesQtUnb
     EXPECT_LE(r.top(), kMax);
     EXPECT_LE(r.width(), kMax);
     EXPECT_LE(r.height(), kMax);
+    host.frame.show();  // the face is made when its page shows
     const QWidget* face = platform::widgetFromHandle(window)->findChild<QDoubleSpinBox*>();
     ASSERT_NE(face, nullptr);
     EXPECT_GE(face->width(), 0);
     EXPECT_LE(face->width(), kMax);
     EXPECT_LE(face->height(), kMax);
+    host.frame.hide();
   }
 
   // A negative width leaves no room for the inner control, instead of wrapping to a huge one.
+  host.frame.show();  // made on a shown page, so it has its face
   const int i = host.create("QOV.Selector.1", true);
+  host.frame.hide();
   ASSERT_EQ(putProperty(host.dispatch(i), id::CompWidth, Variant::i4(kIntMin)), S_OK);
   platform::sendMessage(host.window(i), platform::kMsgContacts, 0, 0);
+  ASSERT_NE(platform::widgetFromHandle(host.window(i))->findChild<QDoubleSpinBox*>(), nullptr);
   EXPECT_EQ(platform::widgetFromHandle(host.window(i))->findChild<QDoubleSpinBox*>()->width(), 0);
 }
 

@@ -1,8 +1,25 @@
 #include "automation/widgets/controlbase.h"
 
+#include <QAccessible>
+
 #include "platform/widgets/windowops.h"
 
 namespace automation {
+
+// setEnabled(false) also makes Qt build and cache an accessibility interface for the control to
+// announce the change, even with no screen reader listening: most of what a disabled control
+// costs. A control being constructed has no children, focus or screen yet, so with no reader the
+// disabled state is all there is to set (a later setEnabled works as usual).
+namespace {
+void startDisabled(QWidget& control) {
+  if (QAccessible::isActive()) {
+    control.setEnabled(false);
+    return;
+  }
+  control.setAttribute(Qt::WA_ForceDisabled);
+  control.setAttribute(Qt::WA_Disabled);
+}
+}  // namespace
 
 ControlBase::ControlBase(const platform::Guid& clsid, const ControlCreateParams& params)
     : platform::Window(platform::widgetFromHandle(params.parent)),
@@ -14,7 +31,7 @@ ControlBase::ControlBase(const platform::Guid& clsid, const ControlCreateParams&
   // top-level extra data (some 350 bytes) and a title-change event.
   if (!params.windowName.isEmpty()) setWindowTitle(params.windowName);
   setGeometry(params.left, params.top, params.width, params.height);
-  if (!params.enabled) setEnabled(false);
+  if (!params.enabled) startDisabled(*this);
   setVisible(params.visible);
 }
 

@@ -11,6 +11,15 @@ BasicComponent::BasicComponent(const platform::Guid& clsid,
                                const automation::ControlCreateParams& params)
     : CQovBasicOle(clsid, params, moduleState()) {}
 
+void BasicComponent::showEvent(QShowEvent* event) {
+  CQovBasicOle::showEvent(event);
+  makeFaceIfSeen();
+}
+
+void BasicComponent::makeFaceIfSeen() {
+  if (isOperatorView() && !m_innerControl && isVisible()) buildFace();
+}
+
 int BasicComponent::createWithContact(const QString& name, const QString& contactName,
                                       const QString& hint, int side, int type, int valueKind,
                                       int faceWidth, int faceHeight) {
@@ -21,6 +30,9 @@ int BasicComponent::createWithContact(const QString& name, const QString& contac
   SetDefaultSizes(62, 52, faceWidth, faceHeight, true);
   SetDefaultCaption(name);
   setModified(false);
+  // A twin created on a shown page was shown before it was complete: its show event came too
+  // early to make the face.
+  makeFaceIfSeen();
   return 0;
 }
 

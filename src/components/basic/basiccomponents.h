@@ -17,12 +17,21 @@ namespace basic {
 
 component_base::ComponentModuleState& moduleState();
 
-// The shared part: finding the twin and the common property exchange.
+// The shared part: finding the twin, the common property exchange and the face.
+//
+// An operator twin's face is made when the twin is first shown. Until then nothing can see or
+// type into it, and every component keeps what its face shows (value, text, period), so a page
+// nobody looks at never pays for its faces' widgets and text layout, and a face made late shows
+// the current state.
 class BasicComponent : public component_base::CQovBasicOle {
  public:
   BasicComponent(const platform::Guid& clsid, const automation::ControlCreateParams& params);
 
  protected:
+  void showEvent(QShowEvent* event) override;
+  void makeFaceIfSeen();
+  // Makes the operator twin's face from the component's current state.
+  virtual void buildFace() = 0;
   template <class T>
   T* twinAs() const {
     return dynamic_cast<T*>(
@@ -42,9 +51,15 @@ class Selector : public BasicComponent {
   void applyValue(float value, bool toTwin);
 
  protected:
+  void buildFace() override;
   void DoPropExchange(component_base::PropertyExchange& px) override;
 
  private:
+  // The class's members, shared by all its components.
+  static const automation::ClassMembers& members();
+  // Writes a bound or the step and moves the face's range with it.
+  automation::HRESULT setLimit(float& field, const automation::Variant& v);
+  float boundedValue(float value) const;
   float m_value = 0, m_minimum = 0, m_maximum = 100, m_step = 1;
   QPointer<QDoubleSpinBox> m_face;
   bool m_typing = false;  // the value comes from the face: it is not written back to it
@@ -58,9 +73,12 @@ class Button : public BasicComponent {
   void pulse(bool toTwin);
 
  protected:
+  void buildFace() override;
   void DoPropExchange(component_base::PropertyExchange& px) override;
 
  private:
+  // The class's members, shared by all its components.
+  static const automation::ClassMembers& members();
   QString m_text = QStringLiteral("Пуск");
   QPointer<QPushButton> m_face;
 };
@@ -73,13 +91,17 @@ class Indicator : public BasicComponent {
   void show(const QString& text, bool toTwin);
 
  protected:
+  void buildFace() override;
   std::int32_t RefreshData(std::int32_t sender, std::int32_t contact, const QString& text,
                            std::int32_t value, std::int32_t type) override;
   void DoPropExchange(component_base::PropertyExchange& px) override;
 
  private:
+  // The class's members, shared by all its components.
+  static const automation::ClassMembers& members();
   std::int32_t m_precision = 2;
   QString m_shown;
+  bool m_hasShown = false;  // the face shows "---" until the first value
   QPointer<QLabel> m_face;
 };
 
@@ -90,9 +112,12 @@ class TextInput : public BasicComponent {
   void applyText(const QString& text, bool send, bool toTwin);
 
  protected:
+  void buildFace() override;
   void DoPropExchange(component_base::PropertyExchange& px) override;
 
  private:
+  // The class's members, shared by all its components.
+  static const automation::ClassMembers& members();
   QString m_text;
   QPointer<QLineEdit> m_face;
 };
@@ -106,10 +131,13 @@ class Pulse : public BasicComponent {
   std::int32_t period() const { return m_period; }
 
  protected:
+  void buildFace() override;
   void OnRunStateMessage(platform::WPARAM running) override;
   void DoPropExchange(component_base::PropertyExchange& px) override;
 
  private:
+  // The class's members, shared by all its components.
+  static const automation::ClassMembers& members();
   void setPeriod(std::int32_t period);
   void tick();
 

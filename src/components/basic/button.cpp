@@ -6,29 +6,39 @@ namespace basic {
 
 using namespace automation;
 
+const ClassMembers& Button::members() {
+  static const ClassMembersOf<Button> table = [] {
+    ClassMembersOf<Button> t;
+    t.addProperty(
+        1, QStringLiteral("Text"), VT_BSTR, [](Button& b) { return Variant::text(b.m_text); },
+        [](Button& b, const Variant& v) {
+          b.m_text = v.toText();
+          if (b.m_face) b.m_face->setText(b.m_text);
+          b.setModified();
+          return S_OK;
+        },
+        QStringLiteral("Надпись"));
+    return t;
+  }();
+  return table;
+}
+
 Button::Button(const platform::Guid& clsid, const ControlCreateParams& params)
     : BasicComponent(clsid, params) {
-  addProperty(
-      1, QStringLiteral("Text"), VT_BSTR, [this] { return Variant::text(m_text); },
-      [this](const Variant& v) {
-        m_text = v.toText();
-        if (m_face) m_face->setText(m_text);
-        setModified();
-        return S_OK;
-      },
-      QStringLiteral("Надпись"));
+  useClassMembers(members());
 }
 
 int Button::onCreate() {
   if (createWithContact(QStringLiteral("Кнопка"), QStringLiteral("Импульс"),
                         QStringLiteral("Импульс при нажатии"), 2, 3, 0, 80, 26) != 0)
     return -1;
-  if (isOperatorView()) {
-    m_face = new QPushButton(m_text, this);
-    QObject::connect(m_face, &QPushButton::clicked, this, [this] { pulse(true); });
-    setInnerWidget(m_face);
-  }
   return 0;
+}
+
+void Button::buildFace() {
+  m_face = new QPushButton(m_text, this);
+  QObject::connect(m_face, &QPushButton::clicked, this, [this] { pulse(true); });
+  setInnerWidget(m_face);
 }
 
 void Button::pulse(bool toTwin) {

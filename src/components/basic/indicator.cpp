@@ -7,37 +7,48 @@ namespace basic {
 using namespace automation;
 using component_base::floatFromBits;
 
+const ClassMembers& Indicator::members() {
+  static const ClassMembersOf<Indicator> table = [] {
+    ClassMembersOf<Indicator> t;
+    t.addProperty(
+        1, QStringLiteral("Precision"), VT_I4,
+        [](Indicator& c) { return Variant::i4(c.m_precision); },
+        [](Indicator& c, const Variant& v) {
+          c.m_precision = std::clamp(v.toInt(), 0, 15);
+          c.setModified();
+          return S_OK;
+        },
+        QStringLiteral("Знаков после запятой"));
+    t.addProperty(
+        2, QStringLiteral("Shown"), VT_BSTR, [](Indicator& c) { return Variant::text(c.m_shown); },
+        [](Indicator& c, const Variant& v) {
+          c.show(v.toText(), false);
+          return S_OK;
+        },
+        QStringLiteral("Показанное значение"));
+    return t;
+  }();
+  return table;
+}
+
 Indicator::Indicator(const platform::Guid& clsid, const ControlCreateParams& params)
     : BasicComponent(clsid, params) {
-  addProperty(
-      1, QStringLiteral("Precision"), VT_I4, [this] { return Variant::i4(m_precision); },
-      [this](const Variant& v) {
-        m_precision = std::clamp(v.toInt(), 0, 15);
-        setModified();
-        return S_OK;
-      },
-      QStringLiteral("Знаков после запятой"));
-  addProperty(
-      2, QStringLiteral("Shown"), VT_BSTR, [this] { return Variant::text(m_shown); },
-      [this](const Variant& v) {
-        show(v.toText(), false);
-        return S_OK;
-      },
-      QStringLiteral("Показанное значение"));
+  useClassMembers(members());
 }
 
 int Indicator::onCreate() {
   if (createWithContact(QStringLiteral("Индикатор"), QStringLiteral("Вход"),
                         QStringLiteral("Показываемое значение"), 1, 12, 1, 100, 26) != 0)
     return -1;
-  if (isOperatorView()) {
-    m_face = new QLabel(QStringLiteral("---"), this);
-    m_face->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_face->setFrameShape(QFrame::Panel);
-    m_face->setFrameShadow(QFrame::Sunken);
-    setInnerWidget(m_face);
-  }
   return 0;
+}
+
+void Indicator::buildFace() {
+  m_face = new QLabel(m_hasShown ? m_shown : QStringLiteral("---"), this);
+  m_face->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  m_face->setFrameShape(QFrame::Panel);
+  m_face->setFrameShadow(QFrame::Sunken);
+  setInnerWidget(m_face);
 }
 
 std::int32_t Indicator::RefreshData(std::int32_t sender, std::int32_t contact, const QString& text,
@@ -69,6 +80,7 @@ std::int32_t Indicator::RefreshData(std::int32_t sender, std::int32_t contact, c
 
 void Indicator::show(const QString& text, bool toTwin) {
   m_shown = text;
+  m_hasShown = true;
   if (m_face) m_face->setText(text);
   if (toTwin)
     if (Indicator* twin = twinAs<Indicator>()) twin->show(text, false);

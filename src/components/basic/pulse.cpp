@@ -21,27 +21,37 @@ QString faceText(std::int32_t period) {
 Pulse::Pulse(const platform::Guid& clsid, const ControlCreateParams& params)
     : BasicComponent(clsid, params), m_timer(new QTimer(this)) {
   QObject::connect(m_timer, &QTimer::timeout, this, [this] { tick(); });
-  addProperty(
-      1, QStringLiteral("Period"), VT_I4, [this] { return Variant::i4(m_period); },
-      [this](const Variant& v) {
-        setPeriod(v.toInt());
-        setModified();
-        return S_OK;
-      },
-      QStringLiteral("Период импульсов, мс"));
+  useClassMembers(members());
+}
+
+const ClassMembers& Pulse::members() {
+  static const ClassMembersOf<Pulse> table = [] {
+    ClassMembersOf<Pulse> t;
+    t.addProperty(
+        1, QStringLiteral("Period"), VT_I4, [](Pulse& p) { return Variant::i4(p.m_period); },
+        [](Pulse& p, const Variant& v) {
+          p.setPeriod(v.toInt());
+          p.setModified();
+          return S_OK;
+        },
+        QStringLiteral("Период импульсов, мс"));
+    return t;
+  }();
+  return table;
 }
 
 int Pulse::onCreate() {
   if (createWithContact(QStringLiteral("Импульс"), QStringLiteral("Импульс"),
                         QStringLiteral("Импульс раз в период"), 2, 3, 0, 100, 26) != 0)
     return -1;
-  if (isOperatorView()) {
-    m_face = new QLabel(faceText(m_period), this);
-    m_face->setAlignment(Qt::AlignCenter);
-    m_face->setFrameShape(QFrame::Panel);
-    setInnerWidget(m_face);
-  }
   return 0;
+}
+
+void Pulse::buildFace() {
+  m_face = new QLabel(faceText(m_period), this);
+  m_face->setAlignment(Qt::AlignCenter);
+  m_face->setFrameShape(QFrame::Panel);
+  setInnerWidget(m_face);
 }
 
 void Pulse::setPeriod(std::int32_t period) {

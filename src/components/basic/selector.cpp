@@ -1,4 +1,5 @@
 #include <QDoubleSpinBox>
+#include <algorithm>
 
 #include "basiccomponents.h"
 
@@ -7,56 +8,87 @@ namespace basic {
 using namespace automation;
 using component_base::bitsFromFloat;
 
+const ClassMembers& Selector::members() {
+  static const ClassMembersOf<Selector> table = [] {
+    ClassMembersOf<Selector> t;
+    t.addProperty(
+        1, QStringLiteral("Value"), VT_R4, [](Selector& s) { return Variant::r4(s.m_value); },
+        [](Selector& s, const Variant& v) {
+          s.applyValue(static_cast<float>(v.toDouble()), true);
+          s.setModified();
+          return S_OK;
+        },
+        QStringLiteral("Значение"));
+    t.addProperty(
+        2, QStringLiteral("Minimum"), VT_R4, [](Selector& s) { return Variant::r4(s.m_minimum); },
+        [](Selector& s, const Variant& v) { return s.setLimit(s.m_minimum, v); },
+        QStringLiteral("Минимум"));
+    t.addProperty(
+        3, QStringLiteral("Maximum"), VT_R4, [](Selector& s) { return Variant::r4(s.m_maximum); },
+        [](Selector& s, const Variant& v) { return s.setLimit(s.m_maximum, v); },
+        QStringLiteral("Максимум"));
+    t.addProperty(
+        4, QStringLiteral("Step"), VT_R4, [](Selector& s) { return Variant::r4(s.m_step); },
+        [](Selector& s, const Variant& v) { return s.setLimit(s.m_step, v); },
+        QStringLiteral("Шаг"));
+    return t;
+  }();
+  return table;
+}
+
 Selector::Selector(const platform::Guid& clsid, const ControlCreateParams& params)
     : BasicComponent(clsid, params) {
-  auto real = [this](float& field, bool isValue) {
-    return std::make_pair([&field] { return Variant::r4(field); },
-                          [this, &field, isValue](const Variant& v) {
-                            if (isValue) {
-                              applyValue(static_cast<float>(v.toDouble()), true);
-                            } else {
-                              field = static_cast<float>(v.toDouble());
-                              // Only a bound moves the box's range: setting it lays the shown
-                              // text out again, which a load paid for every property.
-                              if (m_face && &field == &m_step)
-                                m_face->setSingleStep(m_step);
-                              else if (m_face)
-                                m_face->setRange(m_minimum, m_maximum);
-                            }
-                            setModified();
-                            return S_OK;
-                          });
-  };
-  auto [getValue, setValue] = real(m_value, true);
-  addProperty(1, QStringLiteral("Value"), VT_R4, getValue, setValue, QStringLiteral("Значение"));
-  auto [getMin, setMin] = real(m_minimum, false);
-  addProperty(2, QStringLiteral("Minimum"), VT_R4, getMin, setMin, QStringLiteral("Минимум"));
-  auto [getMax, setMax] = real(m_maximum, false);
-  addProperty(3, QStringLiteral("Maximum"), VT_R4, getMax, setMax, QStringLiteral("Максимум"));
-  auto [getStep, setStep] = real(m_step, false);
-  addProperty(4, QStringLiteral("Step"), VT_R4, getStep, setStep, QStringLiteral("Шаг"));
+  useClassMembers(members());
+}
+
+HRESULT Selector::setLimit(float& field, const Variant& v) {
+  field = static_cast<float>(v.toDouble());
+  // Only a bound moves the box's range: setting it lays the shown text out again, which a load
+  // paid for every property.
+  if (m_face && &field == &m_step)
+    m_face->setSingleStep(m_step);
+  else if (m_face)
+    m_face->setRange(m_minimum, m_maximum);
+  // The operator twin keeps its value within its range, as its number box does (telling the twin
+  // too), whether or not the box has been made yet. The box did it already when it exists.
+  if (&field != &m_step && isOperatorView()) {
+    const float bounded = boundedValue(m_value);
+    if (bounded != m_value) applyValue(bounded, true);
+  }
+  setModified();
+  return S_OK;
+}
+
+float Selector::boundedValue(float value) const {
+  // The box's bounds are rounded to its three decimals; a maximum below the minimum is the
+  // minimum.
+  auto rounded = [](float bound) { return QString::number(bound, 'f', 3).toDouble(); };
+  const double low = rounded(m_minimum), high = std::max(low, rounded(m_maximum));
+  return static_cast<float>(std::clamp(static_cast<double>(value), low, high));
 }
 
 int Selector::onCreate() {
   if (createWithContact(QStringLiteral("Задатчик"), QStringLiteral("Значение"),
                         QStringLiteral("Заданное значение"), 2, 1, 1, 100, 26) != 0)
     return -1;
-  if (isOperatorView()) {
-    m_face = new QDoubleSpinBox(this);
-    m_face->setRange(m_minimum, m_maximum);
-    m_face->setSingleStep(m_step);
-    m_face->setDecimals(3);
-    QObject::connect(m_face, &QDoubleSpinBox::valueChanged, this, [this](double v) {
-      // The box already shows what the user typed: writing it back would rewrite the text
-      // under the cursor (42.2 as a float reads back as 42.200).
-      m_typing = true;
-      applyValue(static_cast<float>(v), true);
-      m_typing = false;
-    });
-    setInnerWidget(m_face);
-  }
   applyValue(m_value, false);
   return 0;
+}
+
+void Selector::buildFace() {
+  m_face = new QDoubleSpinBox(this);
+  m_face->setRange(m_minimum, m_maximum);
+  m_face->setSingleStep(m_step);
+  m_face->setDecimals(3);
+  m_face->setValue(m_value);
+  QObject::connect(m_face, &QDoubleSpinBox::valueChanged, this, [this](double v) {
+    // The box already shows what the user typed: writing it back would rewrite the text under
+    // the cursor (42.2 as a float reads back as 42.200).
+    m_typing = true;
+    applyValue(static_cast<float>(v), true);
+    m_typing = false;
+  });
+  setInnerWidget(m_face);
 }
 
 void Selector::applyValue(float value, bool toTwin) {

@@ -6,30 +6,40 @@ namespace basic {
 
 using namespace automation;
 
+const ClassMembers& TextInput::members() {
+  static const ClassMembersOf<TextInput> table = [] {
+    ClassMembersOf<TextInput> t;
+    t.addProperty(
+        1, QStringLiteral("Text"), VT_BSTR, [](TextInput& c) { return Variant::text(c.m_text); },
+        [](TextInput& c, const Variant& v) {
+          c.applyText(v.toText(), false, false);
+          c.setModified();
+          return S_OK;
+        },
+        QStringLiteral("Текст"));
+    return t;
+  }();
+  return table;
+}
+
 TextInput::TextInput(const platform::Guid& clsid, const ControlCreateParams& params)
     : BasicComponent(clsid, params) {
-  addProperty(
-      1, QStringLiteral("Text"), VT_BSTR, [this] { return Variant::text(m_text); },
-      [this](const Variant& v) {
-        applyText(v.toText(), false, false);
-        setModified();
-        return S_OK;
-      },
-      QStringLiteral("Текст"));
+  useClassMembers(members());
 }
 
 int TextInput::onCreate() {
   if (createWithContact(QStringLiteral("Текст"), QStringLiteral("Текст"),
                         QStringLiteral("Введённый текст"), 2, 13, 4, 120, 26) != 0)
     return -1;
-  if (isOperatorView()) {
-    m_face = new QLineEdit(this);
-    QObject::connect(m_face, &QLineEdit::editingFinished, this,
-                     [this] { applyText(m_face->text(), true, true); });
-    setInnerWidget(m_face);
-  }
   applyText(m_text, false, false);
   return 0;
+}
+
+void TextInput::buildFace() {
+  m_face = new QLineEdit(m_text, this);
+  QObject::connect(m_face, &QLineEdit::editingFinished, this,
+                   [this] { applyText(m_face->text(), true, true); });
+  setInnerWidget(m_face);
 }
 
 void TextInput::applyText(const QString& text, bool send, bool toTwin) {

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
 #include "automation/standarddispids.h"
 #include "component_base/bushost.h"
+#include "component_base/propertyexchange.h"
 #include "component_base/qovbasicole.h"
+#include "platform/messagetarget.h"
 #include "platform/widgets/windowops.h"
 #include "support/testmodules.h"
 
@@ -27,8 +30,14 @@ class BasicComponentsTest : public ::testing::Test {
                 Variant::i4(static_cast<int>(host.window(design))));
     return {op, design};
   }
+  // A face is made when its page is first shown, as it is for whoever types into it.
   template <class W>
   W* face(int i) {
+    host.frame.show();
+    return unshownFace<W>(i);
+  }
+  template <class W>
+  W* unshownFace(int i) {
     return platform::widgetFromHandle(host.window(i))->findChild<W*>();
   }
   QString shown(int i) { return getTextProperty(host.dispatch(i), 2); }
@@ -115,4 +124,102 @@ TEST_F(BasicComponentsTest, TypingIntoTheSelectorsNumberBoxKeepsEveryDigit) {
   }
   EXPECT_EQ(shown(ind), QStringLiteral("7.50"));  // the last value travelled on the bus
   (void)indOp;
+}
+
+// What is set while the page is not shown (a load, a property write, a value from the bus) is what
+// the face shows once the page is shown, and what the component saves.
+TEST_F(BasicComponentsTest, AFaceMadeWhenItsPageIsShownShowsWhatWasSetBefore) {
+  auto [selOp, sel] = twins("QOV.Selector.1");
+  auto [indOp, ind] = twins("QOV.Indicator.1");
+  auto [btnOp, btn] = twins("QOV.Button.1");
+  auto [txtOp, txt] = twins("QOV.TextInput.1");
+  const int pulseOp = host.create("QOV.Pulse.1", true);
+  putProperty(host.dispatch(selOp), 3, Variant::r4(500));   // Maximum
+  putProperty(host.dispatch(sel), 1, Variant::r4(250.5f));  // the twin passes it on
+  putProperty(host.dispatch(indOp), 2, Variant::text(QStringLiteral("Партия 9")));
+  putProperty(host.dispatch(btnOp), 1, Variant::text(QStringLiteral("Стоп")));
+  putProperty(host.dispatch(txtOp), 1, Variant::text(QStringLiteral("abc")));
+  putProperty(host.dispatch(pulseOp), 1, Variant::i4(250));
+  for (int op : {selOp, indOp, btnOp, txtOp, pulseOp})
+    EXPECT_EQ(unshownFace<QWidget>(op), nullptr) << op;  // nobody looks: no face yet
+
+  ASSERT_NE(face<QDoubleSpinBox>(selOp), nullptr);
+  EXPECT_DOUBLE_EQ(face<QDoubleSpinBox>(selOp)->value(), 250.5);
+  EXPECT_DOUBLE_EQ(face<QDoubleSpinBox>(selOp)->maximum(), 500);
+  ASSERT_NE(face<QLabel>(indOp), nullptr);
+  EXPECT_EQ(face<QLabel>(indOp)->text(), QStringLiteral("Партия 9"));
+  ASSERT_NE(face<QPushButton>(btnOp), nullptr);
+  EXPECT_EQ(face<QPushButton>(btnOp)->text(), QStringLiteral("Стоп"));
+  ASSERT_NE(face<QLineEdit>(txtOp), nullptr);
+  EXPECT_EQ(face<QLineEdit>(txtOp)->text(), QStringLiteral("abc"));
+  ASSERT_NE(face<QLabel>(pulseOp), nullptr);
+  EXPECT_EQ(face<QLabel>(pulseOp)->text(), QStringLiteral("Импульс 250 мс"));
+  host.frame.hide();
+  host.frame.show();
+  for (int op : {selOp, indOp, btnOp, txtOp, pulseOp}) {
+    EXPECT_TRUE(face<QWidget>(op)->isVisible()) << op;
+    EXPECT_EQ(platform::widgetFromHandle(host.window(op))
+                  ->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)
+                  .size(),
+              1)
+        << op;  // shown twice, made once
+  }
+
+  // The saved value is the one the face shows.
+  component_base::PropertyBag bag;
+  dynamic_cast<component_base::CQovBasicOle*>(platform::targetFromHandle(host.window(selOp)))
+      ->saveProperties(bag);
+  ASSERT_TRUE(bag.get(QStringLiteral("Value")).has_value());
+  EXPECT_DOUBLE_EQ(bag.get(QStringLiteral("Value"))->toDouble(), 250.5);
+}
+
+// An indicator that never received a value shows the placeholder.
+TEST_F(BasicComponentsTest, AnIndicatorShownBeforeAnyValueShowsThePlaceholder) {
+  const int indOp = host.create("QOV.Indicator.1", true);
+  ASSERT_NE(face<QLabel>(indOp), nullptr);
+  EXPECT_EQ(face<QLabel>(indOp)->text(), QStringLiteral("---"));
+}
+
+// A twin placed on a page that shows already has its face at once.
+TEST_F(BasicComponentsTest, ATwinCreatedOnAShownPageHasItsFaceAtOnce) {
+  host.frame.show();
+  for (const char* progId :
+       {"QOV.Selector.1", "QOV.Indicator.1", "QOV.Button.1", "QOV.TextInput.1", "QOV.Pulse.1"}) {
+    SCOPED_TRACE(progId);
+    const int op = host.create(progId, true);
+    const QWidget* made = unshownFace<QWidget>(op);
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->isVisible());
+  }
+}
+
+// The operator twin keeps its value within a new range before its face exists, as its number box
+// would, and passes it to its twin; the design twin alone never bounds it.
+TEST_F(BasicComponentsTest, ASelectorsRangeBoundsItsValueWithOrWithoutItsFace) {
+  struct Case {
+    bool shown;
+    bool onOperatorTwin;
+    int dispid;  // Minimum or Maximum
+    float bound, expected;
+  };
+  const Case cases[] = {
+      {false, true, 2, 45.f, 45.f},     {true, true, 2, 45.f, 45.f},
+      {false, true, 3, 5.f, 5.f},       {true, true, 3, 5.f, 5.f},
+      {false, true, 2, 45.0004f, 45.f}, {false, false, 2, 45.f, 12.5f},
+      {false, true, 2, -3.f, 12.5f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "shown " << c.shown << " operator " << c.onOperatorTwin
+                                    << " dispid " << c.dispid << " bound " << c.bound);
+    if (c.shown) host.frame.show();
+    auto [op, design] = twins("QOV.Selector.1");
+    putProperty(host.dispatch(op), 1, Variant::r4(12.5f));
+    putProperty(host.dispatch(c.onOperatorTwin ? op : design), c.dispid, Variant::r4(c.bound));
+    Variant v;
+    for (int twin : {op, design}) {
+      ASSERT_EQ(getProperty(host.dispatch(twin), 1, VT_R4, v), S_OK);
+      EXPECT_FLOAT_EQ(static_cast<float>(v.toDouble()), c.expected) << twin;
+    }
+    host.frame.hide();
+  }
 }
