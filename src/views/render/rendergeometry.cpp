@@ -62,7 +62,7 @@ PointF contactPosition(int side, float yFraction, float width, float height, boo
 
 PointF linkEndPoint(const project::ComponentRecord& r, int contact) {
   const project::ContactSlot& s = r.contacts[contact >= 1 && contact <= 100 ? contact - 1 : 100];
-  const auto& rect = r.savedRect;
+  const auto& rect = r.savedRect();
   return {rect.left + rect.width() * s.xFraction, rect.top + rect.height() * s.yFraction};
 }
 
