@@ -11,6 +11,7 @@
 #include "project/common.h"
 #include "support/nullpageview.h"
 #include "views/render/designrenderer.h"
+#include "views/render/sceneindex.h"
 
 namespace {
 
@@ -123,6 +124,18 @@ void BM_DrawAfterLayoutChange(benchmark::State& state) {
   g_renderer->setTransform(1, 0, 0);
 }
 BENCHMARK(BM_DrawAfterLayoutChange)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The index's part of that: one pass over the table placing every record.
+void BM_IndexRebuild(benchmark::State& state) {
+  buildPage(static_cast<int>(state.range(0)));
+  render::SceneIndex index(&g_view);
+  for (auto _ : state) {
+    project::CCommon::instance().noteLayoutChange();
+    index.update(project::CCommon::instance());
+  }
+  state.counters["rebuilds"] = index.rebuilds();
+}
+BENCHMARK(BM_IndexRebuild)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_PickAt(benchmark::State& state) {
   buildPage(static_cast<int>(state.range(0)));

@@ -460,21 +460,12 @@ void CDesignRenderer::prefetchEnds(const LinkItem& link) const {
   __builtin_prefetch(&l.hostView);
   __builtin_prefetch(&l.link);
   __builtin_prefetch(&l.selected);
-  for (const int end : {link.first, link.second}) {
-    if (!common.isValidIndex(end)) continue;
-    const ComponentRecord& r = common.record(end);
-    __builtin_prefetch(&r.savedRect());
-    __builtin_prefetch(&r.selected);
-    __builtin_prefetch(&r.contacts);
-  }
+  prefetchLinkEnds(common, link.first, link.second);
 }
 
 void CDesignRenderer::prefetchEndSlots(const LinkItem& link) const {
-  const CCommon& common = CCommon::instance();
-  if (common.isValidIndex(link.first))
-    __builtin_prefetch(&common.record(link.first).contacts[link.firstContact - 1].xFraction);
-  if (common.isValidIndex(link.second))
-    __builtin_prefetch(&common.record(link.second).contacts[link.secondContact - 1].xFraction);
+  prefetchLinkSlots(CCommon::instance(), link.first, link.firstContact, link.second,
+                    link.secondContact);
 }
 
 void CDesignRenderer::DrawLinkCurve(PointF start, PointF end, int number, std::uint32_t c,

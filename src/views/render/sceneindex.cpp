@@ -73,10 +73,26 @@ void SceneIndex::rebuild(const CCommon& common) {
   m_records = count;
   m_items.clear(), m_large.clear(), m_unplaced.clear(), m_loose.clear(), m_ends.clear();
   m_isLoose.assign(static_cast<std::size_t>(count), 0);
-  constexpr int kAhead = 16;
+  m_items.reserve(static_cast<std::size_t>(count));
+  // The records are allocations of their own: ask for the ones ahead (kind, host, rectangle,
+  // link ends), then for the end records of the links among them, then for their contacts.
+  constexpr int kAhead = 16, kEndsAhead = 8, kSlotsAhead = 4;
   for (int i = 0; i < count; ++i) {
-    // The records are allocations of their own: ask for the ones ahead (kind, host, rectangle).
-    if (i + kAhead < count) __builtin_prefetch(&common.record(i + kAhead).hostView);
+    if (i + kAhead < count) {
+      const ComponentRecord& ahead = common.record(i + kAhead);
+      __builtin_prefetch(&ahead.hostView);
+      __builtin_prefetch(&ahead.link.firstRecord);
+    }
+    if (i + kEndsAhead < count) {
+      const ComponentRecord& ahead = common.record(i + kEndsAhead);
+      if (ahead.isLink) prefetchLinkEnds(common, ahead.link.firstRecord, ahead.link.secondRecord);
+    }
+    if (i + kSlotsAhead < count) {
+      const ComponentRecord& ahead = common.record(i + kSlotsAhead);
+      if (ahead.isLink)
+        prefetchLinkSlots(common, ahead.link.firstRecord, ahead.link.firstContNum,
+                          ahead.link.secondRecord, ahead.link.secondContNum);
+    }
     const ComponentRecord& r = common.record(i);
     if (r.isLink) {
       placeLink(common, i);
@@ -169,43 +185,46 @@ void SceneIndex::buildGrid() {
   m_rows = std::min(kMaxCellsPerAxis, static_cast<int>(height / cell) + 1);
   m_cellStart.assign(static_cast<std::size_t>(m_columns) * m_rows + 1, 0);
   // Two passes: count per cell, then fill; items in table order keep every cell in table order.
-  auto eachCell = [&](const Item& item, auto&& visit) {
-    int c0, r0, c1, r1;
-    cellRange(item.bounds, c0, r0, c1, r1);
-    for (int row = r0; row <= r1; ++row)
-      for (int col = c0; col <= c1; ++col)
-        visit(static_cast<std::size_t>(row) * m_columns + static_cast<std::size_t>(col));
-  };
-  std::vector<Item> gridded;
-  gridded.reserve(m_items.size());
-  for (const Item& item : m_items) {
-    int c0, r0, c1, r1;
-    if (!inLimit(item.bounds) || !cellRange(item.bounds, c0, r0, c1, r1) ||
-        (c1 - c0 + 1) * (r1 - r0 + 1) > kMaxCellsPerItem) {
+  m_spans.resize(m_items.size());
+  for (std::size_t k = 0; k < m_items.size(); ++k) {
+    const Item& item = m_items[k];
+    CellSpan& s = m_spans[k];
+    if (!inLimit(item.bounds) || !cellRange(item.bounds, s) ||
+        (s.c1 - s.c0 + 1) * (s.r1 - s.r0 + 1) > kMaxCellsPerItem) {
       m_large.push_back(item);
+      s.c0 = -1;
       continue;
     }
-    gridded.push_back(item);
-    eachCell(item, [&](std::size_t k) { ++m_cellStart[k + 1]; });
+    for (int row = s.r0; row <= s.r1; ++row)
+      for (int col = s.c0; col <= s.c1; ++col)
+        ++m_cellStart[static_cast<std::size_t>(row) * m_columns + static_cast<std::size_t>(col) +
+                      1];
   }
   std::partial_sum(m_cellStart.begin(), m_cellStart.end(), m_cellStart.begin());
   m_entries.resize(static_cast<std::size_t>(m_cellStart.back()));
   std::vector<int> next(m_cellStart.begin(), m_cellStart.end() - 1);
-  for (const Item& item : gridded)
-    eachCell(item,
-             [&](std::size_t k) { m_entries[static_cast<std::size_t>(next[k]++)] = item.record; });
+  for (std::size_t k = 0; k < m_items.size(); ++k) {
+    const CellSpan& s = m_spans[k];
+    if (s.c0 < 0) continue;
+    for (int row = s.r0; row <= s.r1; ++row)
+      for (int col = s.c0; col <= s.c1; ++col)
+        m_entries[static_cast<std::size_t>(
+            next[static_cast<std::size_t>(row) * m_columns + static_cast<std::size_t>(col)]++)] =
+            m_items[k].record;
+  }
 }
 
-bool SceneIndex::cellRange(const WorldRect& r, int& c0, int& r0, int& c1, int& r1) const {
+bool SceneIndex::cellRange(const WorldRect& r, CellSpan& s) const {
   if (m_columns == 0 || m_rows == 0) return false;
-  const double right = m_left + static_cast<double>(m_cell) * m_columns;
-  const double top = m_bottom + static_cast<double>(m_cell) * m_rows;
+  const float right = m_left + m_cell * static_cast<float>(m_columns);
+  const float top = m_bottom + m_cell * static_cast<float>(m_rows);
   if (r.right < m_left || r.left > right || r.top < m_bottom || r.bottom > top) return false;
-  auto cellOf = [this](double v, double origin, int cells) {
-    return static_cast<int>(std::clamp(std::floor((v - origin) / m_cell), 0.0, cells - 1.0));
+  auto cellOf = [this](float v, float origin, int cells) {
+    const float f = (v - origin) / m_cell;
+    return f <= 0 ? 0 : f >= static_cast<float>(cells - 1) ? cells - 1 : static_cast<int>(f);
   };
-  c0 = cellOf(r.left, m_left, m_columns), c1 = cellOf(r.right, m_left, m_columns);
-  r0 = cellOf(r.bottom, m_bottom, m_rows), r1 = cellOf(r.top, m_bottom, m_rows);
+  s.c0 = cellOf(r.left, m_left, m_columns), s.c1 = cellOf(r.right, m_left, m_columns);
+  s.r0 = cellOf(r.bottom, m_bottom, m_rows), s.r1 = cellOf(r.top, m_bottom, m_rows);
   return true;
 }
 
@@ -229,12 +248,12 @@ void SceneIndex::query(const WorldRect& area, std::vector<int>& out) const {
     std::iota(out.begin(), out.end(), 0);
     return;
   }
-  int c0, r0, c1, r1;
-  if (cellRange(area, c0, r0, c1, r1)) {
-    for (int row = r0; row <= r1; ++row) {
+  CellSpan s;
+  if (cellRange(area, s)) {
+    for (int row = s.r0; row <= s.r1; ++row) {
       const std::size_t k = static_cast<std::size_t>(row) * m_columns;
-      out.insert(out.end(), m_entries.begin() + m_cellStart[k + static_cast<std::size_t>(c0)],
-                 m_entries.begin() + m_cellStart[k + static_cast<std::size_t>(c1) + 1]);
+      out.insert(out.end(), m_entries.begin() + m_cellStart[k + static_cast<std::size_t>(s.c0)],
+                 m_entries.begin() + m_cellStart[k + static_cast<std::size_t>(s.c1) + 1]);
     }
   }
   for (const Item& item : m_large)

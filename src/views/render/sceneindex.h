@@ -41,12 +41,16 @@ class SceneIndex {
     int record;
     WorldRect bounds;
   };
+  struct CellSpan {
+    int c0 = 0, r0 = 0, c1 = -1, r1 = -1;  // c0 < 0: not in the grid
+  };
   void rebuild(const project::CCommon& common);
   void placeLink(const project::CCommon& common, int index);
   void buildLinkLists(int records);
   void buildGrid();
   void loosen(int record);
-  bool cellRange(const WorldRect& r, int& c0, int& r0, int& c1, int& r1) const;
+  // The cells a rectangle touches; false when it misses the grid.
+  bool cellRange(const WorldRect& r, CellSpan& span) const;
 
   const project::PageView* m_view;
   const project::CCommon* m_table = nullptr;
@@ -59,10 +63,11 @@ class SceneIndex {
   float m_left = 0, m_bottom = 0, m_cell = 1;
   int m_columns = 0, m_rows = 0;
   std::vector<int> m_cellStart, m_entries;
-  std::vector<Item> m_items;    // what the grid is built from
-  std::vector<Item> m_large;    // too far out or too big for the grid: tested one by one
-  std::vector<int> m_unplaced;  // answered always
-  std::vector<int> m_loose;     // moved since the last rebuild: answered always
+  std::vector<Item> m_items;      // what the grid is built from
+  std::vector<CellSpan> m_spans;  // the cells of each item
+  std::vector<Item> m_large;      // too far out or too big for the grid: tested one by one
+  std::vector<int> m_unplaced;    // answered always
+  std::vector<int> m_loose;       // moved since the last rebuild: answered always
   std::vector<std::uint8_t> m_isLoose;
   // Link ends, for the links at a moved record and the numbers of highlighted links.
   std::vector<std::array<int, 3>> m_ends;  // link, first, second
