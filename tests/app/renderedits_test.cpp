@@ -99,7 +99,7 @@ TEST_F(RenderEditsTest, EveryEditLeavesTheIndexAgreeingWithAFullWalk) {
   openPage("twins.sdx");
   std::vector<int> blocks = designBlocks();
   ASSERT_GE(blocks.size(), 3u);
-  const int a = blocks[0], b = blocks[1];
+  const int a = blocks[0], b = blocks[1], c = blocks[2];
   renderer->DrawFrame(false);
   ASSERT_GT(renderer->drawnCount(), 0);
   const struct {
@@ -147,16 +147,17 @@ TEST_F(RenderEditsTest, EveryEditLeavesTheIndexAgreeingWithAFullWalk) {
        [&] {
          design->leftButtonDown(a * 1000 + 2, at(common.record(a).savedRect(), 62, 20),
                                 Qt::NoModifier);
-         design->mouseMoved(at(common.record(b).savedRect(), -40, 10), Qt::NoModifier);
+         design->mouseMoved(at(common.record(c).savedRect(), -40, 10), Qt::NoModifier);
        }},
       {"the link finished",
        [&] {
-         design->leftButtonDown(b * 1000 + 1, at(common.record(b).savedRect(), 0, 20),
+         // Not onto b: the project links a to b there already, and a duplicate is refused.
+         design->leftButtonDown(c * 1000 + 1, at(common.record(c).savedRect(), 0, 20),
                                 Qt::NoModifier);
-         design->leftButtonUp(at(common.record(b).savedRect(), 0, 20));
+         design->leftButtonUp(at(common.record(c).savedRect(), 0, 20));
          const auto& l = common.record(common.recordCount() - 1);
          ASSERT_TRUE(l.isLink && !l.link.beingDrawn);
-         ASSERT_EQ(l.link.secondRecord, b);
+         ASSERT_EQ(l.link.secondRecord, c);
        }},
       {"a pasted block deleted",
        [&] {

@@ -48,6 +48,11 @@ WorldRect around(PointF p) {
   return {p.x, p.y, p.x, p.y};
 }
 
+template <class T>
+void release(std::vector<T>& v) {
+  std::vector<T>().swap(v);
+}
+
 }  // namespace
 
 void SceneIndex::update(const CCommon& common) {
@@ -107,6 +112,9 @@ void SceneIndex::rebuild(const CCommon& common) {
   }
   buildLinkLists(count);
   buildGrid();
+  // What the grid and the link lists were built from is not kept: a large page would carry
+  // tens of bytes a record for nothing.
+  release(m_items), release(m_spans), release(m_ends);
 }
 
 void SceneIndex::placeLink(const CCommon& common, int index) {

@@ -63,14 +63,14 @@ class SceneIndex {
   float m_left = 0, m_bottom = 0, m_cell = 1;
   int m_columns = 0, m_rows = 0;
   std::vector<int> m_cellStart, m_entries;
-  std::vector<Item> m_items;      // what the grid is built from
-  std::vector<CellSpan> m_spans;  // the cells of each item
+  std::vector<Item> m_items;      // while building: what the grid is built from
+  std::vector<CellSpan> m_spans;  // while building: the cells of each item
   std::vector<Item> m_large;      // too far out or too big for the grid: tested one by one
   std::vector<int> m_unplaced;    // answered always
   std::vector<int> m_loose;       // moved since the last rebuild: answered always
   std::vector<std::uint8_t> m_isLoose;
   // Link ends, for the links at a moved record and the numbers of highlighted links.
-  std::vector<std::array<int, 3>> m_ends;  // link, first, second
+  std::vector<std::array<int, 3>> m_ends;  // while building: link, first, second
   std::vector<int> m_linkStart, m_linkList;
 };
 
