@@ -43,8 +43,8 @@ class ComponentRecord {
   automation::ControlSite* twinControl = nullptr;
   // The page view hosting the control; for links the design view they were drawn in.
   PageView* hostView = nullptr;
-  // Every frame of the design view walks the whole table reading these: they share the record's
-  // first cache line with the host view.
+  // The design view's spatial index walks the whole table reading these when it is rebuilt:
+  // they share the record's first cache line with the host view and the displayed rectangle.
   std::uint8_t selected = 0;
   std::uint8_t isDebug = 0;
   std::uint8_t isOperatorView = 0;
