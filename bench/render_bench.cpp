@@ -100,6 +100,7 @@ void BM_DrawWhileDragging(benchmark::State& state) {
       dragged = i;
   }
   const project::IntRect home = common.record(dragged).savedRect();
+  const int rebuildsBefore = g_renderer->sceneIndex().rebuilds();
   int step = 0;
   for (auto _ : state) {
     const int d = step++ % 100;
@@ -107,6 +108,7 @@ void BM_DrawWhileDragging(benchmark::State& state) {
     g_renderer->DrawFrame(true);
     glFinish();
   }
+  state.counters["rebuilds"] = g_renderer->sceneIndex().rebuilds() - rebuildsBefore;
   common.setSavedRect(dragged, home);
 }
 BENCHMARK(BM_DrawWhileDragging)->Arg(10000)->Unit(benchmark::kMillisecond);
