@@ -1,14 +1,17 @@
 // The design view drawn and picked in OSMesa: pages of N components (a design and an operator twin
-// each) and N links, at the default view and panned to where nothing is.
+// each) and N links, at the default view, panned to where nothing is, while a block is dragged and
+// after the table's layout changed.
 
 #include <GL/osmesa.h>
 #include <benchmark/benchmark.h>
 #include <QCoreApplication>
+#include <cstdlib>
 
 #include "automation/controlsite.h"
 #include "project/common.h"
 #include "support/nullpageview.h"
 #include "views/render/designrenderer.h"
+#include "views/render/sceneindex.h"
 
 namespace {
 
@@ -38,7 +41,8 @@ void buildPage(int n) {
     rec.control = std::make_unique<automation::ControlSite>();  // the renderer needs no window
     rec.hostView = &g_view;
     const int left = (i % columns) * 110 - columns * 55, top = (i / columns) * 84 - rows * 42;
-    rec.rect = rec.savedRect = {left, top, left + 62, top + 52};
+    rec.rect = {left, top, left + 62, top + 52};
+    common.setSavedRect(r, rec.rect);
     rec.caption = QStringLiteral("Блок %1").arg(i);
     for (int k = 0; k < 2; ++k) {
       auto& s = rec.contacts.at(k);
@@ -81,6 +85,59 @@ void BM_DrawEmptyArea(benchmark::State& state) {
   frames(state, 20000, 0);
 }
 BENCHMARK(BM_DrawEmptyArea)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The default view while a block in sight is dragged: every frame follows one more move.
+void BM_DrawWhileDragging(benchmark::State& state) {
+  buildPage(static_cast<int>(state.range(0)));
+  project::CCommon& common = project::CCommon::instance();
+  g_renderer->setTransform(1, 0, 0);
+  g_renderer->DrawFrame(true);
+  int dragged = -1;
+  for (int i = 0; i < common.recordCount() && dragged < 0; ++i) {
+    const auto& r = common.record(i);
+    if (!r.isLink && r.hostView == &g_view && std::abs(r.savedRect().left) < 200 &&
+        std::abs(r.savedRect().top) < 200)
+      dragged = i;
+  }
+  const project::IntRect home = common.record(dragged).savedRect();
+  const int rebuildsBefore = g_renderer->sceneIndex().rebuilds();
+  int step = 0;
+  for (auto _ : state) {
+    const int d = step++ % 100;
+    common.setSavedRect(dragged, {home.left + d, home.top + d, home.right + d, home.bottom + d});
+    g_renderer->DrawFrame(true);
+    glFinish();
+  }
+  state.counters["rebuilds"] = g_renderer->sceneIndex().rebuilds() - rebuildsBefore;
+  common.setSavedRect(dragged, home);
+}
+BENCHMARK(BM_DrawWhileDragging)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// An empty area after every record was added, removed or relinked: the frame places the whole
+// table again.
+void BM_DrawAfterLayoutChange(benchmark::State& state) {
+  buildPage(static_cast<int>(state.range(0)));
+  g_renderer->setTransform(1, 20000, 0);
+  for (auto _ : state) {
+    project::CCommon::instance().noteLayoutChange();
+    g_renderer->DrawFrame(true);
+    glFinish();
+  }
+  g_renderer->setTransform(1, 0, 0);
+}
+BENCHMARK(BM_DrawAfterLayoutChange)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The index's part of that: one pass over the table placing every record.
+void BM_IndexRebuild(benchmark::State& state) {
+  buildPage(static_cast<int>(state.range(0)));
+  render::SceneIndex index(&g_view);
+  for (auto _ : state) {
+    project::CCommon::instance().noteLayoutChange();
+    index.update(project::CCommon::instance());
+  }
+  state.counters["rebuilds"] = index.rebuilds();
+}
+BENCHMARK(BM_IndexRebuild)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_PickAt(benchmark::State& state) {
   buildPage(static_cast<int>(state.range(0)));

@@ -233,15 +233,18 @@ void CPropertiesWnd::writeComponent(int record, bool shownInterface) {
       const std::int32_t v = project::saturatedInt(variantOfRow(*m_grid, row).toInt64());
       d.longValue = v;
       if (lower == u"left" || lower == u"top") {
-        for (project::IntRect* rect : {&r.rect, &r.savedRect}) {
+        auto moved = [&](project::IntRect rect) {
           if (lower == u"left") {
-            const std::int32_t w = rect->width();
-            rect->left = v, rect->right = project::saturatedInt(std::int64_t{v} + w);
+            const std::int32_t w = rect.width();
+            rect.left = v, rect.right = project::saturatedInt(std::int64_t{v} + w);
           } else {
-            const std::int32_t h = rect->height();
-            rect->top = v, rect->bottom = project::saturatedInt(std::int64_t{v} + h);
+            const std::int32_t h = rect.height();
+            rect.top = v, rect.bottom = project::saturatedInt(std::int64_t{v} + h);
           }
-        }
+          return rect;
+        };
+        r.rect = moved(r.rect);
+        common.setSavedRect(record, moved(r.savedRect()));
         if (r.hostView) r.hostView->scheduleRepaint();
         continue;
       }

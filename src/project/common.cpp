@@ -35,6 +35,7 @@ int CCommon::appendRecord(const platform::Guid& guid, const QString& progId) {
   r.m_guid = guid;
   addToIndex(m_byGuid, guid, index);
   m_currentRecord = index;
+  m_layout.changed();
   return index;
 }
 
@@ -53,6 +54,7 @@ void CCommon::removeRecord(int index) {
   if (!isValidIndex(index)) return;
   std::lock_guard lock(m_lock);
   unindex(index);
+  m_layout.changed();
   m_selection.erase(std::remove(m_selection.begin(), m_selection.end(), index), m_selection.end());
   if (index == recordCount() - 1) {
     if (record(index).isLink) --m_linkCount;
@@ -68,6 +70,7 @@ void CCommon::neutralise(int index) {
   std::lock_guard lock(m_lock);
   unindex(index);
   neutraliseLocked(index);
+  m_layout.changed();
 }
 
 void CCommon::unindex(int index) {
@@ -110,6 +113,14 @@ void CCommon::setUniqueId(int index, platform::HWND handle) {
   addToIndex(m_byUniqueId, handle, index);
 }
 
+void CCommon::setSavedRect(int index, const IntRect& rect) {
+  if (!isValidIndex(index)) return;
+  ComponentRecord& r = record(index);
+  if (r.m_savedRect == rect) return;
+  r.m_savedRect = rect;
+  m_layout.moved(index);
+}
+
 int CCommon::findTwin(int index) const {
   if (!isValidIndex(index) || !record(index).hasLiveControl()) return -1;
   const ComponentRecord& self = record(index);
@@ -144,6 +155,7 @@ const std::vector<int>& CCommon::recordsWithGuid(const platform::Guid& guid) con
 void CCommon::noteLinkEnds(int linkIndex) {
   if (!isValidIndex(linkIndex)) return;
   addToIndex(m_linksByFirstHost, record(linkIndex).link.firstHostGuid, linkIndex);
+  m_layout.changed();  // the link's ends are set
 }
 
 const std::vector<int>& CCommon::linksFromHost(const platform::Guid& firstHostGuid) const {
@@ -180,6 +192,7 @@ void CCommon::clear() {
   m_selection.clear();
   m_currentRecord = -1;
   m_linkCount = 0;
+  m_layout.changed();
 }
 
 }  // namespace project

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "project/componentrecord.h"
+#include "project/layoutlog.h"
 
 namespace project {
 
@@ -39,6 +40,14 @@ class CCommon {
 
   void setGuid(int index, const platform::Guid& guid);
   void setUniqueId(int index, platform::HWND handle);
+  // The rectangle the design view draws; the move is logged for the views' spatial indexes.
+  void setSavedRect(int index, const IntRect& rect);
+
+  // What the views' spatial indexes follow the table by.
+  const LayoutLog& layout() const { return m_layout; }
+  // For the writers of link ends and contact positions, which place links: every index is
+  // rebuilt before it is used again. Adding, removing and clearing records tell it themselves.
+  void noteLayoutChange() { m_layout.changed(); }
 
   // -1 when the record has no live control or there is no other live record with the same GUID
   // and ProgID; searched from the end of the table.
@@ -50,7 +59,8 @@ class CCommon {
   // Every record with the GUID, in table order.
   const std::vector<int>& recordsWithGuid(const platform::Guid& guid) const;
 
-  // Remembers a completed link under its first host GUID, for the duplicate test of new links.
+  // Remembers a completed link under its first host GUID, for the duplicate test of new links;
+  // its ends are set, so the layout changed.
   void noteLinkEnds(int linkIndex);
   // Link records once completed with this first host GUID (some may be deleted since: check).
   const std::vector<int>& linksFromHost(const platform::Guid& firstHostGuid) const;
@@ -90,6 +100,7 @@ class CCommon {
   std::vector<int> m_selection;
   int m_currentRecord = -1;
   int m_linkCount = 0;  // records with isLink set
+  LayoutLog m_layout;
   mutable std::mutex m_lock;
 };
 

@@ -121,7 +121,7 @@ void ApplyStandardAttributes(const pugi::xml_node& element, int recordIndex, Pag
                              saturatedInt(std::int64_t{top} - scroll.y()), width, height);
   }
   r.rect = IntRect{left, top, left + width, top + height};
-  r.savedRect = r.rect;
+  common.setSavedRect(recordIndex, r.rect);
   if (live && r.isOperatorView) {
     // The geometry properties are unsigned; the bits pass as they are.
     auto asUnsigned = [](std::int32_t v) { return Variant::ui4(static_cast<std::uint32_t>(v)); };

@@ -32,8 +32,9 @@ struct IntRect {
   friend bool operator==(const IntRect&, const IntRect&) = default;
 };
 
-// Fields follow the record layout the views, the renderer and the file code agree on. GUID and
-// unique id are changed only through CCommon, which keeps the lookup indexes in step.
+// Fields follow the record layout the views, the renderer and the file code agree on. GUID, unique
+// id and the displayed rectangle are changed only through CCommon, which keeps the lookup and
+// spatial indexes in step.
 class ComponentRecord {
  public:
   // The hosting window object of the component's control; null for group boxes and links.
@@ -42,8 +43,8 @@ class ComponentRecord {
   automation::ControlSite* twinControl = nullptr;
   // The page view hosting the control; for links the design view they were drawn in.
   PageView* hostView = nullptr;
-  // Every frame of the design view walks the whole table reading these: they share the record's
-  // first cache line with the host view.
+  // The design view's spatial index walks the whole table reading these when it is rebuilt:
+  // they share the record's first cache line with the host view and the displayed rectangle.
   std::uint8_t selected = 0;
   std::uint8_t isDebug = 0;
   std::uint8_t isOperatorView = 0;
@@ -52,7 +53,12 @@ class ComponentRecord {
   std::uint8_t isLink = 0;        // set and cleared only by CCommon, which counts the links
   std::uint8_t isVertical = 0;
   std::int32_t viewField = 0;
-  IntRect savedRect;
+
+ private:
+  // Set through CCommon::setSavedRect, which tells the views' spatial indexes.
+  IntRect m_savedRect;
+
+ public:
   std::shared_ptr<void> viewBlock;  // private to the page views
   IntRect rect;                     // in the host view's coordinates (design: y up)
   IntRect moveRect3, moveRect4;     // move bookkeeping of the page views
@@ -71,6 +77,8 @@ class ComponentRecord {
   std::shared_ptr<const XmlElement> keptElement;
 
   const platform::Guid& guid() const { return m_guid; }
+  // The rectangle the design view draws (during a move, where the block is dragged to).
+  const IntRect& savedRect() const { return m_savedRect; }
   platform::HWND uniqueId() const { return m_uniqueId; }
 
   // The control's window exists.

@@ -64,6 +64,7 @@ int FinishFileLink(int first, int second, int secondContact,
   ComponentRecord& r = common.record(link);
   r.link.firstRecord = first;
   r.link.firstSide = slotOf(common.record(first), n).side;
+  common.noteLayoutChange();
   return link;
 }
 

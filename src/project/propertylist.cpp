@@ -55,7 +55,7 @@ QString typeNameOf(VARTYPE vt) {
 // The geometry value a design twin's DWORD property shows: from the record, not the component.
 bool designGeometry(const ComponentRecord& r, const QString& name, std::int32_t& value) {
   const QString lower = name.toLower();
-  const IntRect& s = r.savedRect;
+  const IntRect& s = r.savedRect();
   if (!(lower.contains(u"width") || lower.contains(u"height") || lower.contains(u"left") ||
         lower.contains(u"top")))
     return false;

@@ -70,6 +70,7 @@ void DeclareContact(int recordIndex, const ContactDeclaration& c) {
   }
   slot.currentColour = slot.fillColour;
   slot.present = (c.side == 0 && c.type == 0) ? 0 : 1;
+  common.noteLayoutChange();  // links at the contact may have moved
 
   if (!project::projectState().loading) UpdateBlockSize(recordIndex);
 }
@@ -98,7 +99,7 @@ void UpdateBlockSize(int recordIndex) {
     link.link.secondPoint[0] = r.rect.left + slot.xFraction * width;
     link.link.secondPoint[1] = r.rect.top + slot.yFraction * height;
   }
-  r.savedRect = r.rect;
+  common.setSavedRect(recordIndex, r.rect);
 }
 
 }  // namespace runtime

@@ -93,6 +93,7 @@ void BeginLink(const LinkEnd& end, project::PageView* view) {
   l.firstPoint[0] = end.x;
   l.firstPoint[1] = end.y;
   l.beingDrawn = 1;
+  common.noteLayoutChange();
 }
 
 bool FinishLink(const LinkEnd& end, const std::function<void()>& releaseCursor) {

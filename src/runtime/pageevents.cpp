@@ -26,7 +26,7 @@ void moveComponent(ComponentEvent& e) {
   CCommon& common = CCommon::instance();
   ComponentRecord& rec = common.record(r);
   rec.rect = {e.i4(1), e.i4(2), e.i4(1) + e.i4(3), e.i4(2) + e.i4(4)};
-  rec.savedRect = rec.rect;
+  common.setSavedRect(r, rec.rect);
   const QPoint s = e.view.scrollPosition();
   e.view.placeControlWindow(rec.controlWindow(), rec.rect.left - s.x(), rec.rect.top - s.y(),
                             e.i4(3), e.i4(4));

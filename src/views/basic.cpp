@@ -117,8 +117,8 @@ int CBasic::placeTwin(const project::LibraryEntry& entry, QPointF point,
     putProperty(disp, dispid::uniqueIdent,
                 Variant::i4(static_cast<std::int32_t>(r.controlWindow())));
   }
-  r.savedRect = {x, y, x + 62, y + 50};
-  if (!operatorTwin) r.rect = r.savedRect;
+  common.setSavedRect(index, {x, y, x + 62, y + 50});
+  if (!operatorTwin) r.rect = r.savedRect();
   platform::sendMessage(r.controlWindow(), platform::kMsgContacts, 0, 1);
   return index;
 }
@@ -193,7 +193,7 @@ std::vector<int> CBasic::nudgeSelection(int dx, int dy, bool resize) {
       r.right += dx, r.bottom += dy;
     else
       r = {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
-    common.record(i).savedRect = r;
+    common.setSavedRect(i, r);
     touched.push_back(i);
   }
   if (!touched.empty()) project::projectState().modified = true;

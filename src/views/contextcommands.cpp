@@ -226,7 +226,7 @@ void CBasic::createGroupComment() {
   r.sortIndex = index;
   const QPoint centre = menuPointInPage();
   r.rect = {centre.x() - 100, centre.y() - 50, centre.x() + 100, centre.y() + 50};
-  r.savedRect = r.rect;
+  common.setSavedRect(index, r.rect);
   project::projectState().modified = true;
   postToFrame(platform::kMsgRebuildProjectPane, 0, 0);
 }

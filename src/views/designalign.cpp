@@ -91,7 +91,7 @@ std::vector<int> alignDesignSelection(int command) {
     project::ComponentRecord& r = common.record(records[k]);
     if (r.rect == rects[k]) continue;
     r.rect = rects[k];
-    r.savedRect = r.rect;
+    common.setSavedRect(records[k], r.rect);
     moved.push_back(records[k]);
   }
   return moved;

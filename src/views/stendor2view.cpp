@@ -150,7 +150,7 @@ void CStendor2View::clickContact(int record, int contact) {
   CCommon& common = CCommon::instance();
   ComponentRecord& r = common.record(record);
   const project::ContactSlot& s = r.contacts[contact - 1];
-  const auto& rect = r.savedRect;
+  const auto& rect = r.savedRect();
   runtime::LinkEnd end;
   end.window = end.component = r.controlWindow();
   end.record = record, end.type = s.type, end.side = s.side, end.contact = contact;
@@ -209,12 +209,14 @@ void CStendor2View::moveSelection(QPointF world) {
       r.rect.right = r.rect.left + w, r.rect.bottom = r.rect.top + h;
     }
     r.moveRect4 = {dx, dy, 0, 0};  // the move delta
-    r.savedRect = {r.rect.left + dx, r.rect.top + dy, r.rect.right + dx, r.rect.bottom + dy};
+    project::IntRect shown{r.rect.left + dx, r.rect.top + dy, r.rect.right + dx,
+                           r.rect.bottom + dy};
     if (snap) {
-      const int w = r.savedRect.width(), h = r.savedRect.height();
-      r.savedRect.left = snapped(r.savedRect.left), r.savedRect.top = snapped(r.savedRect.top);
-      r.savedRect.right = r.savedRect.left + w, r.savedRect.bottom = r.savedRect.top + h;
+      const int w = shown.width(), h = shown.height();
+      shown.left = snapped(shown.left), shown.top = snapped(shown.top);
+      shown.right = shown.left + w, shown.bottom = shown.top + h;
     }
+    common.setSavedRect(index, shown);
   }
 }
 
@@ -224,8 +226,8 @@ void CStendor2View::finishMoving() {
   for (int index : common.selection()) {
     if (!common.isValidIndex(index)) continue;
     ComponentRecord& r = common.record(index);
-    if (r.savedRect == r.rect) continue;
-    r.rect = r.savedRect;
+    if (r.savedRect() == r.rect) continue;
+    r.rect = r.savedRect();
     r.moveRect3 = r.rect;
     r.moveRect4 = {};
     moved = true;
@@ -248,7 +250,7 @@ void CStendor2View::resizeGroupBox(QPointF world) {
   if (right) rect.right = std::max(x, rect.left + 100);
   if (lower) rect.top = std::min(y, rect.bottom - 25);
   if (upper) rect.bottom = std::max(y, rect.top + 25);
-  r.savedRect = rect;
+  common.setSavedRect(sel.front(), rect);
   project::projectState().modified = true;
 }
 
@@ -300,8 +302,10 @@ void CStendor2View::doubleClicked(int pickCode) {
     if (!common.isValidIndex(index)) continue;
     ComponentRecord& r = common.record(index);
     r.wide = !r.wide;
-    r.savedRect.right = r.savedRect.left + (r.wide ? 180 : 62);
-    r.rect = r.savedRect;
+    project::IntRect shown = r.savedRect();
+    shown.right = shown.left + (r.wide ? 180 : 62);
+    common.setSavedRect(index, shown);
+    r.rect = shown;
   }
   redraw();
 }
@@ -427,7 +431,7 @@ void CStendor2View::paintEvent(QPaintEvent*) {
     const ComponentRecord& r = common.record(i);
     if (r.hostView != this || r.isLink) continue;
     if (!r.isGroupBox() && !r.control) continue;
-    const auto& q = r.savedRect;
+    const auto& q = r.savedRect();
     const QRectF box(toClient(q.left, q.bottom), toClient(q.right, q.top));
     p.setPen(r.selected ? QColor(255, 51, 51)
                         : fromColorRef(r.isGroupBox() ? r.groupColor : 0x242424));

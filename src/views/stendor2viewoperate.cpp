@@ -124,7 +124,7 @@ void CStendor2ViewOperate::mouseMoved(QPoint client) {
         if (h == 4 || h == 6 || h == 7) r.top = std::min(r.bottom - 1, r.top + d.y());
         if (h == 5 || h == 8 || h == 9) r.bottom = std::max(r.top + 1, r.bottom + d.y());
       }
-      common.record(i).savedRect = r;
+      common.setSavedRect(i, r);
     }
   }
   m_last = client;

@@ -158,7 +158,7 @@ TEST_F(CommandsTest, AlignmentNeedsTwoSelectedAndMovesTheDesignBlocksKeepingThei
     EXPECT_EQ(r.left, distributed[k]) << k;
     EXPECT_EQ(r.width(), 62) << k;
     if (k > 0) {  // the moved ones
-      EXPECT_EQ(common.record(blocks[k]).savedRect, r) << k;
+      EXPECT_EQ(common.record(blocks[k]).savedRect(), r) << k;
     }
   }
   EXPECT_TRUE(projectState().modified);

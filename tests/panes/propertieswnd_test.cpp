@@ -117,10 +117,10 @@ TEST_F(PropertiesTest, GeometryOfEachTwinInItsSubGroups) {
   EXPECT_LT(row("Height"), 0);
   EXPECT_EQ(groupOf("Left"), QStringLiteral("Координата ЛН угла"));
   EXPECT_EQ(groupOf("Top"), QStringLiteral("Координата ЛН угла"));
-  const project::IntRect before = common.record(pDesign).savedRect;
+  const project::IntRect before = common.record(pDesign).savedRect();
   const Variant componentLeft = get(pDesign, dispid::Left, VT_UI4);
   edit("Left", qulonglong(300));
-  const project::IntRect& after = common.record(pDesign).savedRect;
+  const project::IntRect& after = common.record(pDesign).savedRect();
   EXPECT_EQ(after.left, 300);
   EXPECT_EQ(after.width(), before.width());
   EXPECT_EQ(common.record(pDesign).rect.left, 300);
@@ -132,8 +132,8 @@ TEST_F(PropertiesTest, GeometryOfEachTwinInItsSubGroups) {
 TEST_F(PropertiesTest, ADesignTwinLeftOfTheOriginKeepsItsPlaceThroughAnApply) {
   const auto [p, pDesign] = probe();
   frame->showInterface(false);
-  for (project::IntRect* rect : {&common.record(pDesign).rect, &common.record(pDesign).savedRect})
-    *rect = {-200, -150, -138, -98};
+  common.record(pDesign).rect = {-200, -150, -138, -98};
+  common.setSavedRect(pDesign, common.record(pDesign).rect);
   select({pDesign});
   pane.refresh(pDesign);
   ASSERT_GE(row("Left"), 0);
@@ -143,10 +143,10 @@ TEST_F(PropertiesTest, ADesignTwinLeftOfTheOriginKeepsItsPlaceThroughAnApply) {
   pane.grid().setCurrentItem(row("Note"));
   edit("Note", QStringLiteral("записано"));
   for (const project::IntRect& rect :
-       {common.record(pDesign).rect, common.record(pDesign).savedRect})
+       {common.record(pDesign).rect, common.record(pDesign).savedRect()})
     EXPECT_EQ(rect, (project::IntRect{-200, -150, -138, -98}));
   edit("Top", qlonglong(-40));
-  EXPECT_EQ(common.record(pDesign).savedRect, (project::IntRect{-200, -40, -138, 12}));
+  EXPECT_EQ(common.record(pDesign).savedRect(), (project::IntRect{-200, -40, -138, 12}));
 }
 
 TEST_F(PropertiesTest, AFailingWriteIsReportedAndTheOthersAreStillWritten) {

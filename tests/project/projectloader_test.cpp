@@ -79,7 +79,7 @@ TEST_F(LoaderTest, AppliesStandardAttributesAndTheComponentsOwnProperties) {
 
   // Design twin: Top negated, Width 0 and a missing height take the defaults.
   EXPECT_EQ(rec(2).rect, (IntRect{10, -19, 72, 33}));
-  EXPECT_EQ(rec(2).savedRect, rec(2).rect);
+  EXPECT_EQ(rec(2).savedRect(), rec(2).rect);
   EXPECT_EQ(rec(2).labelVisible, 1);
   EXPECT_EQ(rec(3).rect, (IntRect{200, 100, 262, 184}));
   automation::IDispatch* a = rec(2).dispatch();

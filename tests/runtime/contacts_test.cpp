@@ -28,7 +28,7 @@ TEST_F(ContactsTest, BlockHeightFollowsTheLongerSideAndWidthTheWideFlag) {
     UpdateBlockSize(r);
     EXPECT_EQ(common.record(r).rect.height(), c.height) << c.left << "/" << c.right;
     EXPECT_EQ(common.record(r).rect.width(), c.width);
-    EXPECT_EQ(common.record(r).savedRect, common.record(r).rect);
+    EXPECT_EQ(common.record(r).savedRect(), common.record(r).rect);
   }
 }
 

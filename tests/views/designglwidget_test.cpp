@@ -85,7 +85,8 @@ class DesignGlWidgetTest : public ::testing::Test {
     const int r = common.appendRecord(platform::Guid::create(), QStringLiteral("QOV.TestBlock.1"));
     common.record(r).control = std::make_unique<automation::ControlSite>();
     common.record(r).hostView = frame->design();
-    common.record(r).rect = common.record(r).savedRect = {-31, -26, 31, 26};
+    common.record(r).rect = {-31, -26, 31, 26};
+    common.setSavedRect(r, common.record(r).rect);
     return frame;
   }
   // The page's design view shows its diagram: mostly background, and not only background.

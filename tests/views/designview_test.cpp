@@ -28,13 +28,15 @@ class DesignViewTest : public testsupport::RecordsTest {
   int block(int left, int top, std::initializer_list<std::array<int, 3>> contacts = {}) {
     const int r = addComponent("QOV.TestBlock.1", contacts);
     common.record(r).hostView = design;
-    common.record(r).rect = common.record(r).savedRect = {left, top, left + 62, top + 52};
+    common.record(r).rect = {left, top, left + 62, top + 52};
+    common.setSavedRect(r, common.record(r).rect);
     return r;
   }
   int groupBox(int left, int top, int width, int height) {
     const int r = common.appendRecord(platform::Guid::create(), QStringLiteral("GroupBox"));
     common.record(r).hostView = design;
-    common.record(r).rect = common.record(r).savedRect = {left, top, left + width, top + height};
+    common.record(r).rect = {left, top, left + width, top + height};
+    common.setSavedRect(r, common.record(r).rect);
     return r;
   }
   QPointF at(float x, float y) const { return design->toClient(x, y); }
@@ -75,7 +77,7 @@ TEST_F(DesignViewTest, MovingSnapsToTheGridWhenAsked) {
   EXPECT_EQ(r.left, 50);  // 13 → 0, then 61 → 50
   EXPECT_EQ(r.top, 25);
   EXPECT_EQ(r.width(), 62);
-  EXPECT_EQ(common.record(a).savedRect, r);
+  EXPECT_EQ(common.record(a).savedRect(), r);
   EXPECT_TRUE(project::projectState().modified);
 }
 

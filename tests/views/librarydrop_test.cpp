@@ -64,9 +64,9 @@ TEST_F(LibraryDropTest, TheDesignViewPlacesOnEnteringAndTheBlockFollowsUntilTheD
   ASSERT_EQ(common.recordCount(), 1);
   EXPECT_FALSE(project::libraryDragState().active);
   EXPECT_EQ(common.selection(), std::vector<int>{0});
-  const project::IntRect placed = common.record(0).savedRect;
+  const project::IntRect placed = common.record(0).savedRect();
   move(design, QPoint(450, 300));  // 50 pixels at zoom 1: 50 units to the right
-  EXPECT_EQ(common.record(0).savedRect.left, placed.left + 50);
+  EXPECT_EQ(common.record(0).savedRect().left, placed.left + 50);
   EXPECT_EQ(common.recordCount(), 1);  // following, not placing again
   drop(design, QPoint(450, 300));
   EXPECT_FALSE(interactionState().moving);

@@ -26,7 +26,8 @@ class OperateViewTest : public testsupport::RecordsTest {
     rec.hostView = view;
     rec.isOperatorView = 1;
     rec.sortIndex = sortIndex;
-    rec.rect = rec.savedRect = {left, top, left + 80, top + 40};
+    rec.rect = {left, top, left + 80, top + 40};
+    common.setSavedRect(r, rec.rect);
     return r;
   }
   void click(QPoint p, Qt::KeyboardModifiers m = Qt::NoModifier) {

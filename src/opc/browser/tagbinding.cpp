@@ -58,12 +58,15 @@ int addTagComponent(views::CChildFrame* page, const TagBinding& tag) {
   if (!page->isOperatorShown()) {
     // The design view counts y upwards and puts a block's lower edge at the point: lowered by
     // its height, the block's upper left corner is the view's, in sight.
-    project::ComponentRecord& r = project::CCommon::instance().record(placed);
+    project::CCommon& common = project::CCommon::instance();
+    project::ComponentRecord& r = common.record(placed);
     const std::int32_t h = r.rect.height();
-    for (project::IntRect* rect : {&r.rect, &r.savedRect}) {
-      rect->top -= h;
-      rect->bottom -= h;
-    }
+    r.rect.top -= h;
+    r.rect.bottom -= h;
+    project::IntRect shown = r.savedRect();
+    shown.top -= h;
+    shown.bottom -= h;
+    common.setSavedRect(placed, shown);
     page->design()->redraw();
   }
   bindRecord(placed, tag);

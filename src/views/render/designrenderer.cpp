@@ -8,6 +8,7 @@
 #include <QFile>
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 #include "project/common.h"
 #include "project/projectstate.h"
@@ -70,7 +71,7 @@ QString designFontFile() {
   return {};
 }
 
-CDesignRenderer::CDesignRenderer(const project::PageView* view) : m_view(view) {}
+CDesignRenderer::CDesignRenderer(const project::PageView* view) : m_view(view), m_index(view) {}
 
 CDesignRenderer::~CDesignRenderer() {
   release();
@@ -238,25 +239,43 @@ void CDesignRenderer::drawRubberBand() {
           1, GL_LINE_LOOP);
 }
 
-// One walk over the table sorts the records in sight into the three passes, each in table order:
-// a page of many thousand records is walked once per frame, not once per pass.
+WorldRect CDesignRenderer::sceneArea() const {
+  WorldRect area = m_transform.visibleRect();
+  if (m_picking)
+    area = {std::min(area.left, m_pick.left), std::min(area.bottom, m_pick.bottom),
+            std::max(area.right, m_pick.right), std::max(area.top, m_pick.top)};
+  const float zoom = m_transform.zoom;
+  return area.grown(std::max(linkReach(zoom), 2 / zoom) + 1);
+}
+
+// The records that may be in sight, from the spatial index, sorted into the three passes, each
+// in table order.
 void CDesignRenderer::sortScene() {
   CCommon& common = CCommon::instance();
   m_groupBoxes.clear(), m_links.clear(), m_blocks.clear();
-  const int count = common.recordCount();
-  for (int i = 0; i < count; ++i) {
-    // Each record is an allocation of its own and the walk waits for memory at every one: ask
-    // early for the first line of the records a little ahead (kind, host and place), and for the
-    // link fields of the links among them once that line has come.
-    if (i + kPrefetchAhead < count) {
-      const ComponentRecord& ahead = common.record(i + kPrefetchAhead);
+  if (m_fullWalk) {
+    m_candidates.resize(static_cast<size_t>(common.recordCount()));
+    std::iota(m_candidates.begin(), m_candidates.end(), 0);
+  } else {
+    m_index.update(common);
+    m_index.query(sceneArea(), m_candidates);
+  }
+  const size_t count = m_candidates.size();
+  for (size_t k = 0; k < count; ++k) {
+    // Each record is an allocation of its own: ask early for the first line of the records a
+    // little ahead (kind, host and place), and for the link fields of the links among them once
+    // that line has come.
+    if (k + kPrefetchAhead < count) {
+      const ComponentRecord& ahead = common.record(m_candidates[k + kPrefetchAhead]);
       __builtin_prefetch(&ahead.hostView);
-      __builtin_prefetch(&ahead.savedRect.bottom);
+      __builtin_prefetch(&ahead.savedRect().bottom);
     }
-    if (i + kPrefetchAhead / 2 < count) {
-      const ComponentRecord& ahead = common.record(i + kPrefetchAhead / 2);
+    if (k + kPrefetchAhead / 2 < count) {
+      const ComponentRecord& ahead = common.record(m_candidates[k + kPrefetchAhead / 2]);
       if (ahead.isLink) __builtin_prefetch(&ahead.link.firstRecord);
     }
+    const int i = m_candidates[k];
+    if (!common.isValidIndex(i)) continue;
     const ComponentRecord& r = common.record(i);
     if (r.isLink) {
       m_links.push_back(
@@ -265,13 +284,48 @@ void CDesignRenderer::sortScene() {
     }
     if (r.isOperatorView || r.hostView != m_view) continue;
     // Culled before the kind is asked: most records of a large page are out of sight.
-    const auto& s = r.savedRect;
+    const auto& s = r.savedRect();
     if (!isVisible(m_transform, s.left, s.top, s.width(), s.height())) continue;
     if (r.isGroupBox())
       m_groupBoxes.push_back(i);
     else if (r.control)
       m_blocks.push_back(i);
   }
+  listHighlightedLinks();
+}
+
+namespace {
+
+// Whether a link takes a number: it has its ends (or follows the mouse) and one of them is
+// selected.
+bool isHighlighted(const CCommon& common, const ComponentRecord& l) {
+  const int a = l.link.firstRecord, b = l.link.secondRecord;
+  if (!l.isLink || !common.isValidIndex(a)) return false;
+  if (!l.link.beingDrawn && !common.isValidIndex(b)) return false;
+  return common.record(a).selected || (common.isValidIndex(b) && common.record(b).selected);
+}
+
+}  // namespace
+
+// Highlighted links are numbered in table order over the whole table, in sight or not: they are
+// found from the selection (the selected records are those of the selection), through the links
+// at each selected record.
+void CDesignRenderer::listHighlightedLinks() {
+  CCommon& common = CCommon::instance();
+  m_highlighted.clear();
+  if (m_fullWalk) {
+    for (int i = 0; i < common.recordCount(); ++i)
+      if (isHighlighted(common, common.record(i))) m_highlighted.push_back(i);
+    return;
+  }
+  for (const int s : common.selection()) {
+    if (!common.isValidIndex(s) || !common.record(s).selected) continue;
+    for (const int link : m_index.linksAt(s))
+      if (common.isValidIndex(link) && isHighlighted(common, common.record(link)))
+        m_highlighted.push_back(link);
+  }
+  std::sort(m_highlighted.begin(), m_highlighted.end());
+  m_highlighted.erase(std::unique(m_highlighted.begin(), m_highlighted.end()), m_highlighted.end());
 }
 
 // --- pass 1: group boxes ---
@@ -280,7 +334,7 @@ void CDesignRenderer::drawGroupBoxes() {
   CCommon& common = CCommon::instance();
   for (const int i : m_groupBoxes) {
     ComponentRecord& r = common.record(i);
-    const auto& s = r.savedRect;
+    const auto& s = r.savedRect();
     if (s.width() == 180) r.wide = 1;
     ++m_drawnCount;
     // Handles reach 5 units out; the caption stays inside the box.
@@ -294,7 +348,7 @@ void CDesignRenderer::drawGroupBoxes() {
 
 void CDesignRenderer::DrawGroupBox(int record, bool selected) {
   const ComponentRecord& r = CCommon::instance().record(record);
-  const float w = r.savedRect.width(), h = r.savedRect.height();
+  const float w = r.savedRect().width(), h = r.savedRect().height();
   if (selected) {
     colour(0.95f, 0.9f, 0.6f, 0.9f);
     name(pickCode(record, 906));
@@ -341,7 +395,6 @@ void CDesignRenderer::drawLinks() {
   // the hull of its control points, so a page's far links cost no evaluator work.
   const WorldRect area = m_picking ? m_pick : m_transform.visibleRect();
   const float curveReach = linkReach(m_transform.zoom), flagReach = 2 / m_transform.zoom;
-  int number = 0;
   // Every link reads both end records and their contact slots, scattered over the table: ask for
   // the records a few links ahead, and for the slots once those records have arrived.
   constexpr size_t kRecordsAhead = 8, kSlotsAhead = 4;
@@ -363,10 +416,14 @@ void CDesignRenderer::drawLinks() {
       if (!common.isValidIndex(b)) continue;
       end = linkEndPoint(common.record(b), l.link.secondContNum);
     }
-    // Numbers count every highlighted link of the pass, in sight or not.
     const bool highlighted =
         first.selected || (common.isValidIndex(b) && common.record(b).selected);
-    if (highlighted) ++number;
+    const int number =
+        highlighted
+            ? static_cast<int>(std::lower_bound(m_highlighted.begin(), m_highlighted.end(), i) -
+                               m_highlighted.begin()) +
+                  1
+            : 0;
     if (l.link.samePage || l.link.beingDrawn) {
       if (l.hostView != m_view) continue;
       // Most links of a large page are far away: the ends tell so before the curve is made.
@@ -403,21 +460,12 @@ void CDesignRenderer::prefetchEnds(const LinkItem& link) const {
   __builtin_prefetch(&l.hostView);
   __builtin_prefetch(&l.link);
   __builtin_prefetch(&l.selected);
-  for (const int end : {link.first, link.second}) {
-    if (!common.isValidIndex(end)) continue;
-    const ComponentRecord& r = common.record(end);
-    __builtin_prefetch(&r.savedRect);
-    __builtin_prefetch(&r.selected);
-    __builtin_prefetch(&r.contacts);
-  }
+  prefetchLinkEnds(common, link.first, link.second);
 }
 
 void CDesignRenderer::prefetchEndSlots(const LinkItem& link) const {
-  const CCommon& common = CCommon::instance();
-  if (common.isValidIndex(link.first))
-    __builtin_prefetch(&common.record(link.first).contacts[link.firstContact - 1].xFraction);
-  if (common.isValidIndex(link.second))
-    __builtin_prefetch(&common.record(link.second).contacts[link.secondContact - 1].xFraction);
+  prefetchLinkSlots(CCommon::instance(), link.first, link.firstContact, link.second,
+                    link.secondContact);
 }
 
 void CDesignRenderer::DrawLinkCurve(PointF start, PointF end, int number, std::uint32_t c,
@@ -477,7 +525,7 @@ void CDesignRenderer::drawBlocks(bool decorations) {
   CCommon& common = CCommon::instance();
   for (const int i : m_blocks) {
     ComponentRecord& r = common.record(i);
-    const auto& s = r.savedRect;
+    const auto& s = r.savedRect();
     if (s.width() == 180) r.wide = 1;
     ++m_drawnCount;
     if (m_picking) {
@@ -498,7 +546,7 @@ void CDesignRenderer::drawBlocks(bool decorations) {
 
 void CDesignRenderer::DrawBlock(int record, bool selected) {
   const ComponentRecord& r = CCommon::instance().record(record);
-  const float w = r.savedRect.width(), h = r.savedRect.height();
+  const float w = r.savedRect().width(), h = r.savedRect().height();
   const float zoom = m_transform.zoom;
   const int present = r.contacts.presentCount();
   name(pickCode(record, 0));
@@ -584,7 +632,7 @@ void CDesignRenderer::drawIcon(int record, float w, float h) {
 
 void CDesignRenderer::drawContactMarkers(int record) {
   const ComponentRecord& r = CCommon::instance().record(record);
-  const float w = r.savedRect.width(), h = r.savedRect.height();
+  const float w = r.savedRect().width(), h = r.savedRect().height();
   const float zoom = m_transform.zoom;
   const int present = r.contacts.presentCount();
   for (int k = 0; k < present; ++k) {

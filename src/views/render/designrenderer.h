@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "views/render/rendergeometry.h"
+#include "views/render/sceneindex.h"
 
 class FTFont;
 class GLUquadric;
@@ -58,6 +59,10 @@ class CDesignRenderer {
   void DrawBlock(int record, bool selected);
 
   int drawnCount() const { return m_drawnCount; }
+  // Walks the whole table each frame instead of asking the spatial index: the pictures and picks
+  // the index gives must be the same.
+  void setFullWalk(bool on) { m_fullWalk = on; }
+  const SceneIndex& sceneIndex() const { return m_index; }
   bool hasFont() const { return m_font != nullptr; }
   const ViewTransform& transform() const { return m_transform; }
 
@@ -65,7 +70,11 @@ class CDesignRenderer {
   void setProjection(bool pick, int x, int y, int size);
   void drawGrid();
   void drawScene(bool decorations);
+  // What a frame (or a pick) may touch: the view, the pick square, and what links reach beyond
+  // their control points.
+  WorldRect sceneArea() const;
   void sortScene();
+  void listHighlightedLinks();
   void drawGroupBoxes();
   void drawLinks();
   void drawCurve(const ControlPoints& points, int number, std::uint32_t colour);
@@ -98,10 +107,15 @@ class CDesignRenderer {
   };
   void prefetchEnds(const LinkItem& link) const;
   void prefetchEndSlots(const LinkItem& link) const;
-  // The records of the frame being drawn, by pass; refilled by every scene pass (kept only so
-  // their memory is reused).
+  SceneIndex m_index;
+  bool m_fullWalk = false;
+  // The records of the frame being drawn: those the index gives, then by pass; and the links
+  // highlighted by the selection, in table order, which their numbers count. Refilled by every
+  // scene pass (kept only so their memory is reused).
+  std::vector<int> m_candidates;
   std::vector<int> m_groupBoxes, m_blocks;
   std::vector<LinkItem> m_links;
+  std::vector<int> m_highlighted;
 };
 
 // The TrueType file the renderer uses: Liberation Sans (Arial's metric twin) when the system

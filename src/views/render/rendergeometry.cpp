@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "project/componentrecord.h"
+#include "project/common.h"
 
 namespace render {
 
@@ -62,8 +62,26 @@ PointF contactPosition(int side, float yFraction, float width, float height, boo
 
 PointF linkEndPoint(const project::ComponentRecord& r, int contact) {
   const project::ContactSlot& s = r.contacts[contact >= 1 && contact <= 100 ? contact - 1 : 100];
-  const auto& rect = r.savedRect;
+  const auto& rect = r.savedRect();
   return {rect.left + rect.width() * s.xFraction, rect.top + rect.height() * s.yFraction};
+}
+
+void prefetchLinkEnds(const project::CCommon& common, int first, int second) {
+  for (const int end : {first, second}) {
+    if (!common.isValidIndex(end)) continue;
+    const project::ComponentRecord& r = common.record(end);
+    __builtin_prefetch(&r.savedRect());
+    __builtin_prefetch(&r.selected);
+    __builtin_prefetch(&r.contacts);
+  }
+}
+
+void prefetchLinkSlots(const project::CCommon& common, int first, int firstContact, int second,
+                       int secondContact) {
+  if (common.isValidIndex(first))
+    __builtin_prefetch(&common.record(first).contacts[firstContact - 1].xFraction);
+  if (common.isValidIndex(second))
+    __builtin_prefetch(&common.record(second).contacts[secondContact - 1].xFraction);
 }
 
 ControlPoints::ControlPoints(std::initializer_list<PointF> points) {

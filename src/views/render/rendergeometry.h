@@ -8,6 +8,7 @@
 #include <vector>
 
 namespace project {
+class CCommon;
 class ComponentRecord;
 struct ContactSlot;
 }  // namespace project
@@ -56,6 +57,11 @@ bool isVisible(const ViewTransform& view, int left, int top, int width, int heig
 PointF contactPosition(int side, float yFraction, float width, float height, bool& known);
 // A link end: (left + w × x fraction, top + h × y fraction) of the contact.
 PointF linkEndPoint(const project::ComponentRecord& record, int contact);
+// A link's end records, and then their contact slots, are scattered over the table: walks over
+// links ask for them a few links ahead, in these two steps.
+void prefetchLinkEnds(const project::CCommon& common, int first, int second);
+void prefetchLinkSlots(const project::CCommon& common, int first, int firstContact, int second,
+                       int secondContact);
 
 // Control points of a link curve (4 or 7), already mapped back to x and y. A fixed array: every
 // link of the page needs them in every frame, to be drawn or culled.

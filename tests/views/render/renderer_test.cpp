@@ -1,5 +1,7 @@
 #include <GL/osmesa.h>
 
+#include <functional>
+
 #include "support/nullpageview.h"
 #include "views/render/designrenderer.h"
 #include "views/viewsfixture.h"
@@ -30,13 +32,15 @@ class RendererTest : public testsupport::RecordsTest {
   int block(int left, int top, std::initializer_list<std::array<int, 3>> contacts) {
     const int r = addComponent("QOV.TestBlock.1", contacts);
     common.record(r).hostView = &view;
-    common.record(r).rect = common.record(r).savedRect = {left, top, left + 62, top + 52};
+    common.record(r).rect = {left, top, left + 62, top + 52};
+    common.setSavedRect(r, common.record(r).rect);
     return r;
   }
   int groupBox(int left, int top, int width, int height) {
     const int r = common.appendRecord(platform::Guid::create(), QStringLiteral("GroupBox"));
     common.record(r).hostView = &view;
-    common.record(r).rect = common.record(r).savedRect = {left, top, left + width, top + height};
+    common.record(r).rect = {left, top, left + width, top + height};
+    common.setSavedRect(r, common.record(r).rect);
     common.record(r).groupColor = 0x008000;
     return r;
   }
@@ -107,7 +111,8 @@ TEST_F(RendererTest, BlocksAreDrawnWithTheirFillAndNothingOutsideTheView) {
   common.record(r).isDebug = 1;
   const QColor debug = at(-25, 18);
   EXPECT_GT(debug.red(), debug.blue() + 60);  // the debug fill is reddish
-  common.record(r).rect = common.record(r).savedRect = {5000, 4000, 5062, 4052};
+  common.record(r).rect = {5000, 4000, 5062, 4052};
+  common.setSavedRect(r, common.record(r).rect);
   renderer->DrawFrame(false);
   EXPECT_EQ(renderer->drawnCount(), 0);  // culled
 }
@@ -174,9 +179,114 @@ TEST_F(RendererTest, ALinkIsCulledOnlyWhenItsCurveCannotReachTheView) {
   const QColor through = at(12, 12);
   EXPECT_GT(through.green(), through.red() + 60) << "the link across the view is missing";
   // The same link wholly above the view is not drawn, and the view shows its background there.
-  common.record(a).savedRect = {-2000, 5000, -1938, 5052};
-  common.record(b).savedRect = {1938, 5000, 2000, 5052};
+  common.setSavedRect(a, {-2000, 5000, -1938, 5052});
+  common.setSavedRect(b, {1938, 5000, 2000, 5052});
   const QColor empty = at(12, 12);
   EXPECT_GT(empty.red(), 200);
   EXPECT_GT(empty.green(), 200);
+}
+
+// The spatial index decides what a frame visits; a full walk over the table is what it must agree
+// with. After each edit, every view below looks and picks the same either way.
+TEST_F(RendererTest, TheIndexDrawsAndPicksWhatAFullWalkDoes) {
+  testsupport::NullPageView otherView;
+  std::vector<int> blocks;
+  for (int k = 0; k < 24; ++k) {
+    const int left = (k % 6) * 160 - 480, top = (k / 6) * 120 - 240;
+    blocks.push_back(block(left, top, {{1, 1, 2}, {2, 2, 1}}));
+  }
+  for (int k = 0; k + 1 < 24; ++k) link(blocks[k], 2, blocks[k + 1], 1);
+  const int box = groupBox(-500, -260, 400, 300);
+  const int elsewhere = block(0, 0, {{1, 1, 2}, {2, 2, 1}});
+  common.record(elsewhere).hostView = &otherView;
+  const int between = link(blocks[3], 2, elsewhere, 1);
+  common.record(between).link.samePage = 0;
+
+  const struct {
+    float zoom, panX, panY;
+  } views[] = {{1, 0, 0},      {0.25f, 0, 0}, {2, 250, -150},
+               {5, -350, 200}, {1, 4000, 0},  {0.0625f, 0, 0}};
+  struct Frame {
+    std::vector<unsigned char> pixels;
+    int drawn;
+    std::vector<int> picks;
+  };
+  auto frame = [&](bool fullWalk) {
+    renderer->setFullWalk(fullWalk);
+    renderer->DrawFrame(true);
+    glFinish();
+    Frame f{pixels, renderer->drawnCount(), {}};
+    for (int y = 5; y < H; y += 29)
+      for (int x = 5; x < W; x += 31) f.picks.push_back(renderer->PickAt(x, y, 3));
+    renderer->setFullWalk(false);
+    return f;
+  };
+  auto expectSameAsWalk = [&](const char* what) {
+    for (const auto& v : views) {
+      renderer->setTransform(v.zoom, v.panX, v.panY);
+      const Frame walked = frame(true), indexed = frame(false);
+      const auto where = testing::Message() << what << " at zoom " << v.zoom << ", pan " << v.panX;
+      EXPECT_TRUE(indexed.pixels == walked.pixels) << where;
+      EXPECT_EQ(indexed.drawn, walked.drawn) << where;
+      EXPECT_EQ(indexed.picks, walked.picks) << where;
+    }
+  };
+  const struct {
+    const char* what;
+    std::function<void()> edit;
+  } edits[] = {
+      {"as built", [] {}},
+      {"a selection numbering its links",
+       [&] {
+         common.select(blocks[2]);
+         common.select(blocks[9]);
+         common.select(box);
+       }},
+      {"a selected block moved across the page",
+       [&] {
+         common.setSavedRect(blocks[9], {300, 200, 362, 252});
+       }},
+      {"a drag of the selection in many steps",
+       [&] {
+         for (int step = 1; step <= 30; ++step)
+           for (const int k : {2, 9})
+             common.setSavedRect(blocks[k],
+                                 {-400 + step * 20, k * 10, -338 + step * 20, k * 10 + 52});
+       }},
+      {"a block added over the others",
+       [&] {
+         blocks.push_back(block(-80, -60, {{1, 1, 2}}));
+       }},
+      {"a link following the mouse",
+       [&] {
+         const int l = link(blocks[0], 2, blocks[0], 1);
+         common.record(l).link.beingDrawn = 1;
+         renderer->setMouse(W / 2 + 40, H / 2 - 30);
+       }},
+      {"the link given up", [&] { common.removeRecord(common.recordCount() - 1); }},
+      {"a block deleted", [&] { common.neutralise(blocks[4]); }},
+      {"the group box resized",
+       [&] {
+         common.setSavedRect(box, {-200, -100, 300, 250});
+       }},
+      {"so many moves that the log starts over",
+       [&] {
+         for (int n = 0; n < 200; ++n)
+           for (const int b : blocks)
+             common.setSavedRect(b, {n - 500 + b * 7, b * 3, n - 438 + b * 7, b * 3 + 52});
+       }},
+      {"the table emptied and built again",
+       [&] {
+         common.clear();
+         blocks.clear();
+         for (int k = 0; k < 6; ++k)
+           blocks.push_back(block(k * 90 - 270, 40, {{1, 1, 2}, {2, 2, 1}}));
+         for (int k = 0; k + 1 < 6; ++k) link(blocks[k], 2, blocks[k + 1], 1);
+         common.select(blocks[1]);
+       }},
+  };
+  for (const auto& e : edits) {
+    e.edit();
+    expectSameAsWalk(e.what);
+  }
 }
