@@ -6,7 +6,8 @@
 
 opc: the counter input ("Счётчик", contact 1) against the counting test server. RESTARTS holds
 one line "STOP_MS READY_MS" per server restart (when the server was told to stop, when the new
-one said READY). A restart's window runs from its stop to RECOVERY_MS (default 7000) after the
+one said READY); END_MS is when the run stopped taking values (not the program's exit, which
+comes later: values published in between were never received). A restart's window runs from its stop to RECOVERY_MS (default 7000) after the
 new server is ready: the client notices a lost server at its next health check (every 5 s), then
 connects, subscribes and gets the first publish (1 s interval). Within the window the first new
 value must arrive; outside every window each counter value must arrive (one lasts STEP_MS, two
