@@ -26,6 +26,7 @@
 #include "project/projectstate.h"
 #include "remote/dbus/documentservice.h"
 #include "remote/dbus/servicefile.h"
+#include "runtime/valuetrace.h"
 #include "standalone/embeddedstart.h"
 
 namespace {
@@ -98,6 +99,11 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Stendor2"));
   QApplication::setApplicationVersion(QStringLiteral(STENDOR_VERSION));
   const app::StallWatchdog stallWatchdog;  // soak runs measure the UI thread's stalls
+  // Soak runs check the values that flowed against what their peers sent.
+  const QString valueTrace = qEnvironmentVariable("STENDOR_VALUE_TRACE");
+  if (!valueTrace.isEmpty() && !runtime::openValueTrace(valueTrace))
+    printUtf8(stderr,
+              QStringLiteral("stendor: cannot write the value trace ") + valueTrace + u'\n');
   platform::setHeadless(cl.headlessMode());
   if (embedded.standalone) {
     project::ProjectState& state = project::projectState();

@@ -26,6 +26,15 @@ StallWatchdog::~StallWatchdog() {
 
 void StallWatchdog::tick() {
   const qint64 now = m_clock.elapsed();
+  if (!m_ticking) {
+    // The first tick ends the start-up (setup, the project's load and start): no gap between
+    // ticks, so no stall, but said apart so that a slow start stays seen.
+    m_ticking = true;
+    m_lastTickMs = now;
+    std::fprintf(stderr, "stendor: UI thread ticking after a start-up of %lld ms\n",
+                 static_cast<long long>(now));
+    return;
+  }
   // The time the thread did not come back beyond the tick it asked for.
   const qint64 stall = now - m_lastTickMs - kTickMs;
   m_lastTickMs = now;
