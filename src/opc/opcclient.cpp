@@ -9,11 +9,18 @@ OpcClient::OpcClient(WorkerOptions options) : options_(std::move(options)) {}
 OpcClient::~OpcClient() {
   // The components may be gone already: nothing is delivered on the way out.
   workers_.clear();
+  finishClosing();
+}
+
+void OpcClient::finishClosing() {
+  if (closer_.joinable()) closer_.join();
 }
 
 void OpcClient::start(const std::vector<OpcComponent>& components, JournalFn journal,
                       std::function<void()> wake) {
   stop();
+  // The workers being closed still read the table and write the outbox.
+  finishClosing();
   journal_ = std::move(journal);
   auto write = [this](int level, std::uint32_t code, const QString& text) {
     if (journal_) journal_(level, code, text);
@@ -32,11 +39,19 @@ void OpcClient::start(const std::vector<OpcComponent>& components, JournalFn jou
 }
 
 void OpcClient::stop(ComponentSink& sink) {
-  // Asked of all at once, so each takes its grace period at the same time.
-  std::vector<std::thread> stoppers;
-  for (auto& w : workers_) stoppers.emplace_back([&w] { w->stop(); });
-  for (auto& t : stoppers) t.join();
-  workers_.clear();
+  finishClosing();
+  if (!workers_.empty()) {
+    // The workers say goodbye to their servers (up to their grace period) on a thread of their
+    // own, so the stop command does not wait for the network; what they hand over meanwhile
+    // arrives as any value does.
+    closer_ = std::thread([closing = std::move(workers_)] {
+      // Asked of all at once, so each takes its grace period at the same time.
+      std::vector<std::thread> stoppers;
+      for (const auto& w : closing) stoppers.emplace_back([&w] { w->stop(); });
+      for (auto& t : stoppers) t.join();
+    });
+    workers_.clear();
+  }
   deliverArrived(sink);
 }
 

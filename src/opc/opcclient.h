@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "opc/delivery.h"
@@ -29,7 +30,8 @@ class OpcClient {
   // blocks. User-interface thread; waits on nothing of the network.
   void start(const std::vector<OpcComponent>& components, JournalFn journal,
              std::function<void()> wake);
-  // Every worker ends (within a second); what they left is handed over first.
+  // Every worker is told to end, and ends within a second on a closing thread; what they left
+  // so far is handed over. Waits only for the workers of an earlier stop still closing.
   void stop(ComponentSink& sink = windowSink());
   bool running() const { return !workers_.empty(); }
 
@@ -44,11 +46,15 @@ class OpcClient {
   Outbox& outbox() { return outbox_; }
 
  private:
+  // Joins the thread closing the workers of the last stop, if any.
+  void finishClosing();
+
   WorkerOptions options_;
   HostTable table_;
   Outbox outbox_;
   JournalFn journal_;
   std::vector<std::unique_ptr<HostWorker>> workers_;
+  std::thread closer_;
 };
 
 }  // namespace opc

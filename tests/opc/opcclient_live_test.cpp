@@ -12,7 +12,9 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <QUrl>
+#include <csignal>
 
+#include <algorithm>
 #include <functional>
 
 #include "opc/opcclient.h"
@@ -289,6 +291,34 @@ TEST_F(OpcLive, AKilledServerIsReconnectedAndItsHeldValuesWrittenAgain) {
       [&] { return serverRead("Device1.Setpoint").value == ua::Variant::doubleValue(11.5); },
       3000));
   EXPECT_EQ(journalCount(unreachable), 1);
+}
+
+TEST_F(OpcLive, AStopLeavesTheGoodbyesToAClosingThreadAndTheNextStartWaitsForThem) {
+  WorkerOptions options = fastOptions();
+  options.stopGraceMs = 4000;
+  options.client.requestTimeoutMs = 5000;
+  start({component(14, "ns=1;s=Device1.Temperature")}, options);
+  ASSERT_TRUE(waitFor([&] { return !sink_.of(14).empty(); }, 8000));
+  // A server that has stopped answering: closing its session waits out the grace period.
+  ASSERT_EQ(::kill(static_cast<pid_t>(TestPeer::pid()), SIGSTOP), 0);
+  QElapsedTimer t;
+  t.start();
+  client_->stop(sink_);
+  const qint64 stopMs = t.elapsed();
+  ::kill(static_cast<pid_t>(TestPeer::pid()), SIGCONT);
+  // The user-interface thread does not sit it out.
+  EXPECT_LT(stopMs, 500);
+  EXPECT_FALSE(client_->running());
+  // A new start takes the table once the closing workers have let go of it.
+  client_->start(
+      {component(14, "ns=1;s=Device1.Temperature")},
+      [this](int level, std::uint32_t code, const QString& text) {
+        journal_.push_back({level, code, text});
+      },
+      [] {});
+  EXPECT_TRUE(client_->running());
+  EXPECT_EQ(journalCount("Запускаю поток OPC для " + host_), 2);
+  EXPECT_TRUE(waitFor([&] { return sink_.of(14).size() >= 2; }, 8000));
 }
 
 TEST(OpcHosts, AnUnreachableHostIsReportedOnceUntilItWasReachableInBetween) {
