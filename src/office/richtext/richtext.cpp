@@ -298,7 +298,8 @@ size_t RichText::splitAt(int position) {
   pieces_[p].raw.truncate(offset);
   pieces_[p].text.truncate(offset);
   pieces_.insert(pieces_.begin() + static_cast<std::ptrdiff_t>(p) + 1, std::move(tail));
-  reindex();
+  // The visible text stays; from here on every character's piece moved one up (the tail's too).
+  for (size_t k = static_cast<size_t>(position); k < owner_.size(); ++k) ++owner_[k];
   return p + 1;
 }
 
@@ -340,13 +341,23 @@ void RichText::replaceSelection(const QString& text) {
   }
   const int skip = first < pieces_.size() ? pieces_[first].unicodeSkip : 1;
   std::vector<Piece> added;
+  QString shown;
   for (qsizetype k = 0; k < text.size(); ++k) {
     if (text[k] == '\n' && k > 0 && text[k - 1] == '\r') continue;
     const QChar c = text[k] == '\n' ? QChar('\r') : text[k];
     added.push_back({escaped(c, skip, codePage_), QString(c), false, skip});
+    shown += c;
   }
   pieces_.insert(pieces_.begin() + static_cast<std::ptrdiff_t>(first), added.begin(), added.end());
-  reindex();
+  // The index changes only here, not rebuilt: rebuilding it for every marker of a large template
+  // made filling it quadratic in pieces, seconds for a few thousand markers.
+  const auto from = owner_.begin() + start_;
+  const auto tail = owner_.erase(from, owner_.begin() + end_);
+  for (auto it = tail; it != owner_.end(); ++it) *it += added.size();
+  std::vector<size_t> addedOwners(added.size());
+  for (size_t k = 0; k < added.size(); ++k) addedOwners[k] = first + k;
+  owner_.insert(tail, addedOwners.begin(), addedOwners.end());
+  text_.replace(start_, end_ - start_, shown);
   start_ = end_ = std::min(start_ + static_cast<int>(added.size()), textLength());
 }
 
