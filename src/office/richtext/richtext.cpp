@@ -64,6 +64,11 @@ int hexValue(char c) {
   return -1;
 }
 
+// Where a stretch of literal characters ends: at a group, a control word or a source line break.
+bool endsLiteral(char c) {
+  return c == '\\' || c == '{' || c == '}' || c == '\r' || c == '\n';
+}
+
 bool isLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
@@ -149,10 +154,13 @@ bool RichText::loadRtf(const QByteArray& rtf, QString* error) {
       continue;
     }
     if (c != '\\') {
-      const auto b = static_cast<unsigned char>(c);
-      add(QByteArray(1, c), b < 0x80 ? QString(QChar(b)) : byteText(c), true);
+      // The literal characters up to the next special one at once, as one stretch of the run.
+      qsizetype end = i + 1;
+      while (end < n && !endsLiteral(rtf[end])) ++end;
+      const QByteArray bytes = rtf.mid(i, end - i);
+      add(bytes, latin1 ? QString::fromLatin1(bytes) : decode(codePage_, bytes), true);
       groupStart = false;
-      ++i;
+      i = end;
       continue;
     }
     // A control word, a control symbol or an escaped character.
