@@ -64,6 +64,11 @@ int hexValue(char c) {
   return -1;
 }
 
+// Where a stretch of literal characters ends: at a group, a control word or a source line break.
+bool endsLiteral(char c) {
+  return c == '\\' || c == '{' || c == '}' || c == '\r' || c == '\n';
+}
+
 bool isLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
@@ -92,6 +97,7 @@ bool RichText::loadRtf(const QByteArray& rtf, QString* error) {
     return false;
   };
   pieces_.clear();
+  head_ = tail_ = kNone;
   if (!rtf.startsWith("{\\rtf")) return fail("not rich text");
   struct State {
     bool hidden = false;
@@ -112,14 +118,14 @@ bool RichText::loadRtf(const QByteArray& rtf, QString* error) {
   };
   auto add = [&](QByteArray raw, QString text, bool run = false) {
     if (stack.back().hidden) text.clear();
-    if (run && !pieces_.empty() && pieces_.back().run && !text.isEmpty() &&
-        pieces_.back().unicodeSkip == stack.back().unicodeSkip) {
-      pieces_.back().raw += raw;
-      pieces_.back().text += text;
+    if (run && tail_ != kNone && pieces_[tail_].run && !text.isEmpty() &&
+        pieces_[tail_].unicodeSkip == stack.back().unicodeSkip) {
+      pieces_[tail_].raw += raw;
+      pieces_[tail_].text += text;
       return;
     }
-    pieces_.push_back(
-        {std::move(raw), std::move(text), run && !text.isEmpty(), stack.back().unicodeSkip});
+    const bool shows = run && !text.isEmpty();
+    link({std::move(raw), std::move(text), shows, stack.back().unicodeSkip}, kNone);
   };
   const qsizetype n = rtf.size();
   qsizetype i = 0;
@@ -148,10 +154,13 @@ bool RichText::loadRtf(const QByteArray& rtf, QString* error) {
       continue;
     }
     if (c != '\\') {
-      const auto b = static_cast<unsigned char>(c);
-      add(QByteArray(1, c), b < 0x80 ? QString(QChar(b)) : byteText(c), true);
+      // The literal characters up to the next special one at once, as one stretch of the run.
+      qsizetype end = i + 1;
+      while (end < n && !endsLiteral(rtf[end])) ++end;
+      const QByteArray bytes = rtf.mid(i, end - i);
+      add(bytes, latin1 ? QString::fromLatin1(bytes) : decode(codePage_, bytes), true);
       groupStart = false;
-      ++i;
+      i = end;
       continue;
     }
     // A control word, a control symbol or an escaped character.
@@ -243,7 +252,7 @@ bool RichText::load(const QString& path, QString* error) {
 
 QByteArray RichText::rtf() const {
   QByteArray out;
-  for (const Piece& p : pieces_) out += p.raw;
+  for (size_t p = head_; p != kNone; p = pieces_[p].next) out += pieces_[p].raw;
   return out;
 }
 
@@ -257,7 +266,7 @@ bool RichText::save(const QString& path, QString* error) const {
 void RichText::reindex() {
   text_.clear();
   owner_.clear();
-  for (size_t p = 0; p < pieces_.size(); ++p) {
+  for (size_t p = head_; p != kNone; p = pieces_[p].next) {
     text_ += pieces_[p].text;
     owner_.insert(owner_.end(), static_cast<size_t>(pieces_[p].text.size()), p);
   }
@@ -279,33 +288,55 @@ QString RichText::selectedText() const {
   return text_.mid(start_, end_ - start_);
 }
 
+size_t RichText::link(Piece piece, size_t before) {
+  const size_t id = pieces_.size();
+  piece.next = before;
+  piece.prev = before == kNone ? tail_ : pieces_[before].prev;
+  if (piece.prev == kNone)
+    head_ = id;
+  else
+    pieces_[piece.prev].next = id;
+  if (before == kNone)
+    tail_ = id;
+  else
+    pieces_[before].prev = id;
+  pieces_.push_back(std::move(piece));
+  return id;
+}
+
+size_t RichText::previous(size_t piece) const {
+  return piece == kNone ? tail_ : pieces_[piece].prev;
+}
+
 size_t RichText::splitAt(int position) {
   if (position >= textLength()) {
     // After the last visible character: right after its piece (or at the end of the document
     // body, before the closing brace).
-    if (owner_.empty()) return pieces_.empty() ? 0 : pieces_.size() - 1;
-    return owner_.back() + 1;
+    if (owner_.empty()) return tail_;
+    return pieces_[owner_.back()].next;
   }
   const size_t p = owner_[static_cast<size_t>(position)];
   int first = position;
   while (first > 0 && owner_[static_cast<size_t>(first - 1)] == p) --first;
   const int offset = position - first;
   if (offset == 0) return p;
-  // Only a literal run shows several characters, one per byte.
-  Piece tail = pieces_[p];
-  tail.raw = pieces_[p].raw.mid(offset);
-  tail.text = pieces_[p].text.mid(offset);
-  pieces_[p].raw.truncate(offset);
-  pieces_[p].text.truncate(offset);
-  pieces_.insert(pieces_.begin() + static_cast<std::ptrdiff_t>(p) + 1, std::move(tail));
-  reindex();
-  return p + 1;
+  // Only a literal run shows several characters, one per byte. The head becomes the new piece:
+  // only the characters before the position change owner, so a long run is split from its
+  // start, marker by marker, in time linear in the run.
+  Piece head = pieces_[p];
+  head.raw.truncate(offset);
+  head.text.truncate(offset);
+  pieces_[p].raw.remove(0, offset);
+  pieces_[p].text.remove(0, offset);
+  const size_t id = link(std::move(head), p);
+  std::fill(owner_.begin() + first, owner_.begin() + position, id);
+  return p;
 }
 
 void RichText::delimit(size_t from, size_t to) {
   // A control word ended by the character that followed it ("\\b&") would run on into whatever
   // follows once that character goes ("\\bx"): it gets its delimiting space.
-  for (size_t p = from; p < to; ++p) {
+  for (size_t p = from; p != to && p != kNone; p = pieces_[p].next) {
     QByteArray& raw = pieces_[p].raw;
     if (raw.size() < 2 || raw[0] != '\\' || !isLetter(raw[1])) continue;
     qsizetype k = 1;
@@ -319,34 +350,44 @@ void RichText::delimit(size_t from, size_t to) {
 void RichText::replaceSelection(const QString& text) {
   splitAt(end_);
   const size_t first = splitAt(start_);  // keeps the boundary at end_
-  size_t before = first;
-  while (before > 0 && pieces_[before - 1].raw.isEmpty()) --before;
-  delimit(before > 0 ? before - 1 : 0,
+  size_t before = previous(first);
+  while (before != kNone && pieces_[before].raw.isEmpty()) before = pieces_[before].prev;
+  delimit(before != kNone ? before : head_,
           end_ > start_ ? owner_[static_cast<size_t>(end_ - 1)] : first);
   for (int k = start_; k < end_; ++k) {
     const size_t index = owner_[static_cast<size_t>(k)];
     // Emptied pieces and a "\\*" before it still leave it the group's first character.
-    size_t previous = index;
-    while (previous > 0 &&
-           (pieces_[previous - 1].raw.isEmpty() || pieces_[previous - 1].raw == "\\*"))
-      --previous;
+    size_t behind = pieces_[index].prev;
+    while (behind != kNone && (pieces_[behind].raw.isEmpty() || pieces_[behind].raw == "\\*"))
+      behind = pieces_[behind].prev;
     // A group's first character gone, a "\\*" or destination word behind it would become the
     // group's first and hide the group: an empty group keeps its place.
-    const bool opensGroup = previous > 0 && pieces_[previous - 1].raw == "{";
+    const bool opensGroup = behind != kNone && pieces_[behind].raw == "{";
     Piece& p = pieces_[index];
     p.raw = opensGroup ? QByteArray("{}") : QByteArray();
     p.text.clear();
     p.run = false;
   }
-  const int skip = first < pieces_.size() ? pieces_[first].unicodeSkip : 1;
-  std::vector<Piece> added;
+  const int skip = first != kNone ? pieces_[first].unicodeSkip : 1;
+  // Pieces are linked, not moved, and the index is changed only where the selection was: both
+  // rebuilt for every marker made filling a large template quadratic, seconds for a few thousand.
+  std::vector<size_t> added;
+  QString shown;
   for (qsizetype k = 0; k < text.size(); ++k) {
     if (text[k] == '\n' && k > 0 && text[k - 1] == '\r') continue;
     const QChar c = text[k] == '\n' ? QChar('\r') : text[k];
-    added.push_back({escaped(c, skip, codePage_), QString(c), false, skip});
+    added.push_back(link({escaped(c, skip, codePage_), QString(c), false, skip}, first));
+    shown += c;
   }
-  pieces_.insert(pieces_.begin() + static_cast<std::ptrdiff_t>(first), added.begin(), added.end());
-  reindex();
+  // One move of the characters after the selection, the fewest a long document can afford.
+  const auto removed = static_cast<size_t>(end_ - start_);
+  if (added.size() > removed)
+    owner_.insert(owner_.begin() + end_, added.size() - removed, kNone);
+  else
+    owner_.erase(owner_.begin() + start_ + static_cast<std::ptrdiff_t>(added.size()),
+                 owner_.begin() + end_);
+  std::copy(added.begin(), added.end(), owner_.begin() + start_);
+  text_.replace(start_, end_ - start_, shown);
   start_ = end_ = std::min(start_ + static_cast<int>(added.size()), textLength());
 }
 

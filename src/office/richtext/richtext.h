@@ -35,18 +35,28 @@ class RichText {
   void replaceSelection(const QString& text);
 
  private:
+  static constexpr size_t kNone = static_cast<size_t>(-1);
   struct Piece {
     QByteArray raw;
     QString text;         // what it shows; a literal run shows one character per byte
     bool run = false;     // a literal run, which may be split between its bytes
     int unicodeSkip = 1;  // the \uc in effect here
+    size_t prev = kNone;  // the pieces in document order
+    size_t next = kNone;
   };
   void reindex();
-  // Splits pieces so that a piece begins at the visible position; returns that piece's index.
+  // Adds a piece in front of `before` (kNone: at the end); returns its index.
+  size_t link(Piece piece, size_t before);
+  size_t previous(size_t piece) const;  // of kNone: the last
+  // Splits pieces so that a piece begins at the visible position; returns that piece's index
+  // (kNone: the end of the document).
   size_t splitAt(int position);
-  void delimit(size_t from, size_t to);  // the bare control words of pieces [from, to)
+  void delimit(size_t from, size_t to);  // the bare control words of pieces from … before to
 
+  // Indices stay valid: pieces are only added, and linked where they belong.
   std::vector<Piece> pieces_;
+  size_t head_ = kNone;
+  size_t tail_ = kNone;
   QString text_;
   std::vector<size_t> owner_;  // visible character → its piece
   CodePage codePage_ = CodePage::Cp1251;

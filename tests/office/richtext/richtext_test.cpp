@@ -81,6 +81,29 @@ TEST(RichText, BytesReadInTheDocumentsCodePage) {
   }
 }
 
+TEST(RichText, EveryMarkerOfALargeTemplateIsFilled) {
+  // Thousands of markers, in one literal run, in groups and split by hexadecimal characters:
+  // each replacement moves the index of all that follows, so one wrong shift would make a later
+  // find miss its marker or select the wrong characters.
+  const int kEach = 1500;
+  QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1251 ";
+  QString expected;
+  const QString value = QStringLiteral("ж{}\r\n!");  // escaped, CR LF becoming one paragraph
+  for (int i = 0; i < kEach; ++i) {
+    rtf += "&M&-{\\b &M&}\\'4d&\\'4d&";
+    expected += QStringLiteral("ж{}\r!-ж{}\r!Mж{}\r!");
+  }
+  rtf += "}";
+  RichText doc;
+  ASSERT_TRUE(doc.loadRtf(rtf));
+  EXPECT_EQ(replaceAll(doc, QStringLiteral("&M&"), value), 3 * kEach);
+  EXPECT_EQ(doc.text(), expected);
+  EXPECT_EQ(doc.find(QStringLiteral("&"), 0), -1);
+  RichText again;
+  ASSERT_TRUE(again.loadRtf(doc.rtf()));
+  EXPECT_EQ(again.text(), expected);
+}
+
 TEST(RichText, FindStaysInsideItsRange) {
   RichText doc;
   ASSERT_TRUE(doc.loadRtf(R"({\rtf1 AB xAB {\i AB}})"));
