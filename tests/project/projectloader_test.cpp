@@ -3,6 +3,8 @@
 #include <QTemporaryDir>
 #include <algorithm>
 
+#include "app/frametimers.h"
+#include "platform/messages.h"
 #include "platform/widgets/windowops.h"
 #include "project/projectwriter.h"
 #include "projectfixture.h"
@@ -280,6 +282,9 @@ TEST_F(LoaderTest, LinksAttachToTheLaterOfTwoRecordsWithOneGuid) {
 }
 
 TEST_F(LoaderTest, StandaloneRunsKeepOnlyOperatorTwinsAndLinkWhatExists) {
+  // The built program's start timer would discard this project and open the embedded one in
+  // its place, whenever the load below outlasts its 50 ms.
+  platform::killTimer(frame->handle(), app::timer::kStandaloneStart);
   projectState().standaloneMode = true;
   ASSERT_TRUE(open(fixture("twins.sdx")));
   // A and B keep only their operator twins; C and the group box (a plain record here) follow.
