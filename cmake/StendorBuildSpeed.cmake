@@ -120,6 +120,14 @@ function(stendor_share_pch target)
   endif()
   stendor_pch_anchor(${kind} anchor)
   target_precompile_headers(${target} REUSE_FROM ${anchor})
+  # The moc batch of a target whose headers declare no QObject is empty; loading the header
+  # would cost it seconds for nothing.
+  get_target_property(automoc ${target} AUTOMOC)
+  if(automoc)
+    get_target_property(binary_dir ${target} BINARY_DIR)
+    set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp
+      TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  endif()
 endfunction()
 
 function(stendor_target_build_speed target)
