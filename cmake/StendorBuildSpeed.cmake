@@ -6,7 +6,13 @@
 # Neither changes what is built; both can be turned off to check a file still compiles alone.
 
 option(STENDOR_UNITY "Compile each target's sources in batches (unity build)" ON)
-option(STENDOR_PCH "Precompile the standard and Qt headers, shared between targets" ON)
+# The libFuzzer build (clang) is left without: its targets add instrumentation of their own.
+if(STENDOR_FUZZ)
+  set(pch_default OFF)
+else()
+  set(pch_default ON)
+endif()
+option(STENDOR_PCH "Precompile the standard and Qt headers, shared between targets" ${pch_default})
 set(CMAKE_UNITY_BUILD ${STENDOR_UNITY})
 set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
 
