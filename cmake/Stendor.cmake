@@ -8,12 +8,20 @@ function(stendor_target_warnings target)
   if(STENDOR_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
+  # A unity build includes each source into a batch file, so GCC takes the sources for headers
+  # and warns of every type of theirs that uses an anonymous namespace (test fixtures do).
+  if(STENDOR_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
 endfunction()
+
+include(${CMAKE_CURRENT_LIST_DIR}/StendorBuildSpeed.cmake)
 
 # A library of one folder: stendor_add_library(name SHARED|STATIC sources…).
 function(stendor_add_library name kind)
   add_library(${name} ${kind} ${ARGN})
   stendor_target_warnings(${name})
+  stendor_target_build_speed(${name})
   if(kind STREQUAL "SHARED")
     set_property(GLOBAL APPEND PROPERTY STENDOR_SHARED_LIBRARIES ${name})
   endif()
@@ -23,12 +31,14 @@ endfunction()
 function(stendor_add_executable name)
   add_executable(${name} ${ARGN})
   stendor_target_warnings(${name})
+  stendor_target_build_speed(${name})
 endfunction()
 
 # A component module: a shared library placed in the module folder, loaded by class id.
 function(stendor_add_module name)
   add_library(${name} MODULE ${ARGN})
   stendor_target_warnings(${name})
+  stendor_target_build_speed(${name})
   set_property(GLOBAL APPEND PROPERTY STENDOR_MODULES ${name})
   set_target_properties(${name} PROPERTIES
     LIBRARY_OUTPUT_DIRECTORY ${STENDOR_MODULE_DIR}
@@ -42,6 +52,7 @@ endfunction()
 function(stendor_add_fixture_module name dir)
   add_library(${name} MODULE ${ARGN})
   stendor_target_warnings(${name})
+  stendor_target_build_speed(${name})
   set_target_properties(${name} PROPERTIES
     LIBRARY_OUTPUT_DIRECTORY ${dir}
     PREFIX ""

@@ -16,7 +16,7 @@ constexpr size_t kChunkSize = 4096;
 constexpr size_t kChunkCount = 65536;  // room for 268 million handles in one process
 
 struct Chunk {
-  std::atomic<MessageTarget*> slots[kChunkSize] = {};
+  std::atomic<MessageTarget*> entries[kChunkSize] = {};
 };
 
 std::atomic<Chunk*> g_chunks[kChunkCount] = {};
@@ -38,7 +38,7 @@ std::atomic<MessageTarget*>* slotOf(HWND handle, bool create) {
       g_chunks[chunk].store(c, std::memory_order_release);
     }
   }
-  return &c->slots[index % kChunkSize];
+  return &c->entries[index % kChunkSize];
 }
 
 }  // namespace

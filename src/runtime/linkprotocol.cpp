@@ -33,7 +33,7 @@ platform::HWND twinWindow(const ComponentRecord& r) {
 
 // One end of a link as its partner hears of it: the window, its dispatch, the contact, and
 // whether it is a grid component (which hears of the partner's contact type as well).
-struct LinkEnd {
+struct PartnerEnd {
   platform::HWND window = 0;
   IDispatch* dispatch = nullptr;
   int contact = 0;
@@ -47,7 +47,7 @@ void callMethod(IDispatch* d, DISPID dispid, std::span<Variant> args) {
   d->invoke(dispid, InvokeKind::Method, args, &ignored);
 }
 
-void pairCall(const LinkEnd& a, const LinkEnd& b) {
+void pairCall(const PartnerEnd& a, const PartnerEnd& b) {
   if (!a.dispatch || !b.dispatch) return;
   const auto ha = static_cast<std::int32_t>(a.window), hb = static_cast<std::int32_t>(b.window);
   Variant toA[] = {Variant::i4(ha), Variant::i4(a.contact), Variant::i4(hb),
@@ -67,13 +67,13 @@ void pairCall(const LinkEnd& a, const LinkEnd& b) {
 }
 
 // The ends of record r's contact: its own window and its twin's (the twin's may be 0).
-std::pair<LinkEnd, LinkEnd> linkEnds(int r, int contact) {
+std::pair<PartnerEnd, PartnerEnd> linkEnds(int r, int contact) {
   const ComponentRecord& rec = CCommon::instance().record(r);
-  LinkEnd own;
+  PartnerEnd own;
   own.contact = contact;
   own.grid = rec.progId == u"QOV.GridCtrl.1";
   own.contactType = contact >= 1 && contact <= 100 ? rec.contacts[contact - 1].type : 0;
-  LinkEnd twin = own;
+  PartnerEnd twin = own;
   own.window = rec.controlWindow();
   own.dispatch = dispatchOfWindow(own.window);
   twin.window = twinWindow(rec);
@@ -93,7 +93,7 @@ void AnnounceLink(int linkIndex) {
   if (!common.isValidIndex(first) || !common.isValidIndex(second)) return;
   const auto [f0, f1] = linkEnds(first, l.firstContNum);
   const auto [s0, s1] = linkEnds(second, l.secondContNum);
-  const std::pair<const LinkEnd&, const LinkEnd&> pairs[] = {
+  const std::pair<const PartnerEnd&, const PartnerEnd&> pairs[] = {
       {f0, s0}, {f0, s1}, {f1, s1}, {f1, s0}};
   for (const auto& [a, b] : pairs)
     if (a.window && b.window) pairCall(a, b);

@@ -12,7 +12,7 @@
 
 namespace {
 
-QString readAll(const QString& path) {
+QString readText(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
@@ -26,7 +26,7 @@ TEST(SetupTest, EveryBundledComponentHasAHelpPageAfterSetup) {
   app::runSetup(QString(), data);
   const QString working = platform::workingFolder();
 
-  const QString library = readAll(working + QStringLiteral("_LibInfo.xml"));
+  const QString library = readText(working + QStringLiteral("_LibInfo.xml"));
   ASSERT_FALSE(library.isEmpty());
   QStringList topics{QStringLiteral("1_About")};
   const QRegularExpression progIds(QStringLiteral("ProgID=\"([^\"]+)\""));
@@ -36,7 +36,7 @@ TEST(SetupTest, EveryBundledComponentHasAHelpPageAfterSetup) {
 
   for (const QString& topic : topics) {
     SCOPED_TRACE(topic.toStdString());
-    const QString page = readAll(app::helpPage(working, topic));
+    const QString page = readText(app::helpPage(working, topic));
     EXPECT_TRUE(page.contains(QStringLiteral("<h1>"))) << "no help page";
   }
 }
@@ -52,7 +52,7 @@ TEST(SetupTest, SetupKeepsAHelpPageTheUserChanged) {
     f.write("own text");
   }
   app::runSetup(QString(), data);
-  EXPECT_EQ(readAll(page), QStringLiteral("own text"));
+  EXPECT_EQ(readText(page), QStringLiteral("own text"));
 }
 
 // A bundled file the user never changed follows a newer version; one the user changed stays.
@@ -69,10 +69,10 @@ TEST(SetupTest, ABundledFileFollowsNewVersionsUntilTheUserChangesIt) {
   };
   bundle("v1");
   app::installBundledFile(source, target, pristine);
-  EXPECT_EQ(readAll(target), QStringLiteral("v1"));
+  EXPECT_EQ(readText(target), QStringLiteral("v1"));
   bundle("v2");
   app::installBundledFile(source, target, pristine);
-  EXPECT_EQ(readAll(target), QStringLiteral("v2"));
+  EXPECT_EQ(readText(target), QStringLiteral("v2"));
   {
     QFile f(target);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -80,7 +80,7 @@ TEST(SetupTest, ABundledFileFollowsNewVersionsUntilTheUserChangesIt) {
   }
   bundle("v3");
   app::installBundledFile(source, target, pristine);
-  EXPECT_EQ(readAll(target), QStringLiteral("own"));
+  EXPECT_EQ(readText(target), QStringLiteral("own"));
 
   // A file from before the last installed copy was kept: its origin is unknown, so it stays.
   QFile::remove(pristine);
@@ -89,7 +89,7 @@ TEST(SetupTest, ABundledFileFollowsNewVersionsUntilTheUserChangesIt) {
   f.write("old");
   f.close();
   app::installBundledFile(source, target, pristine);
-  EXPECT_EQ(readAll(target), QStringLiteral("old"));
+  EXPECT_EQ(readText(target), QStringLiteral("old"));
 }
 
 // A fresh home loads the bundled library without a box or a journal line: both library files are
@@ -98,7 +98,7 @@ TEST(SetupTest, TheBundledLibraryLoadsCleanlyAfterSetup) {
   ASSERT_TRUE(testsupport::registerTestModules());
   app::runSetup(QString(), QStringLiteral(STENDOR_SOURCE_DIR "/data"));
   const QString working = platform::workingFolder();
-  const QString description = readAll(working + QStringLiteral("_LibInfo.xml"));
+  const QString description = readText(working + QStringLiteral("_LibInfo.xml"));
   platform::clearRecordedMessageBoxes();
   project::Library library;
   int journalLines = 0;

@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kTimeLimitMs = 120000;
 constexpr unsigned long long kAddressSpaceLimit = 2ULL << 30;
-const QByteArray kBlock =
+const QByteArray kTestBlock =
     "ProgID=\"QOV.TestBlock.1\" CLSID=\"{5E1D7C3A-9B2F-4C61-8D4E-1A2B3C4D5E6F}\"";
 const QByteArray kMarkerModule = STENDOR_MARKER_MODULE;
 
@@ -115,39 +115,40 @@ TEST_F(HostileDumpTest, HostileStructureAndValuesGiveTheLoadersMessagesWithinBou
              << journalText(dump).toStdString();
        }},
       {"a 64 MiB caption",
-       projectFile(component(1, kBlock + " Caption=\"" + QByteArray(64 << 20, 'c') + "\"")),
+       projectFile(component(1, kTestBlock + " Caption=\"" + QByteArray(64 << 20, 'c') + "\"")),
        [](const QJsonObject& dump, const QByteArray&) {
          ASSERT_EQ(records(dump).size(), 1);
          EXPECT_EQ(records(dump)[0].toObject()[QStringLiteral("caption")].toString().size(),
                    64 << 20);
        }},
-      {"10^6 elements on a page", projectFile(million + component(1, kBlock)), oneBlock},
+      {"10^6 elements on a page", projectFile(million + component(1, kTestBlock)), oneBlock},
       {"invalid UTF-8 in names and values",
-       projectFile(component(1, kBlock + " Caption=\"\xFF\xC0\x80\xED\xA0\x80\" \xFE\xFF=\"x\"")),
+       projectFile(
+           component(1, kTestBlock + " Caption=\"\xFF\xC0\x80\xED\xA0\x80\" \xFE\xFF=\"x\"")),
        [](const QJsonObject& dump, const QByteArray&) {
          ASSERT_EQ(records(dump).size(), 1);
          EXPECT_TRUE(records(dump)[0].toObject()[QStringLiteral("caption")].toString().contains(
              QChar::ReplacementCharacter));
        }},
       {"NUL bytes in a value and between elements",
-       projectFile(component(1, kBlock + QByteArray(" Caption=\"a\0b\"", 14)) +
-                   QByteArray(16, '\0') + component(2, kBlock)),
+       projectFile(component(1, kTestBlock + QByteArray(" Caption=\"a\0b\"", 14)) +
+                   QByteArray(16, '\0') + component(2, kTestBlock)),
        [](const QJsonObject& dump, const QByteArray&) {
          EXPECT_LE(records(dump).size(), 2);
          EXPECT_FALSE(journalText(dump).isEmpty() && records(dump).size() < 2);
        }},
       {"entity declarations: nested expansion and an external file",
-       projectFile(component(1, kBlock + " Caption=\"&l9;&secret;\""), laughs),
+       projectFile(component(1, kTestBlock + " Caption=\"&l9;&secret;\""), laughs),
        [](const QJsonObject& dump, const QByteArray& out) {
          EXPECT_FALSE(out.contains("root:x:0:0"));
          EXPECT_LT(out.size(), 1 << 20);
          EXPECT_LE(records(dump).size(), 1);
        }},
       {"huge and negative geometry",
-       projectFile(component(1, kBlock + " Left=\"-2147483649\" Top=\"99999999999999999999\" "
-                                         "Width=\"-5\" height=\"1e308\"") +
-                   component(2, kBlock + " Left=\"NaN\" Top=\"-0\" Width=\"2147483647\" "
-                                         "height=\"-2147483648\"")),
+       projectFile(component(1, kTestBlock + " Left=\"-2147483649\" Top=\"99999999999999999999\" "
+                                             "Width=\"-5\" height=\"1e308\"") +
+                   component(2, kTestBlock + " Left=\"NaN\" Top=\"-0\" Width=\"2147483647\" "
+                                             "height=\"-2147483648\"")),
        [](const QJsonObject& dump, const QByteArray&) {
          ASSERT_EQ(records(dump).size(), 2);
          for (const QJsonValue& r : records(dump))
@@ -199,7 +200,7 @@ TEST_F(HostileDumpTest, UnknownAndMalformedClassesAreJournalledAndNoNamedModuleI
                    component(3, "ProgID=\"file://" + kMarkerModule + "\"")),
        journalNames({kMarkerModule, "file://" + kMarkerModule})},
       {"a registered class beside a named module loads from its registration",
-       projectFile(component(1, kBlock + " InprocServer32=\"" + kMarkerModule + "\" Module=\"" +
+       projectFile(component(1, kTestBlock + " InprocServer32=\"" + kMarkerModule + "\" Module=\"" +
                                     kMarkerModule + "\"")),
        [](const QJsonObject& dump, const QByteArray&) {
          ASSERT_EQ(records(dump).size(), 1);

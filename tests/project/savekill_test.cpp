@@ -19,7 +19,7 @@ using namespace project;
 
 namespace {
 
-QByteArray readAll(const QString& path) {
+QByteArray fileBytes(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
@@ -59,7 +59,7 @@ TEST_F(SaveKillTest, SavesAndAutosavesKilledAnywhereLeaveTheOldOrAWholeNewFile) 
     // Every save has a ProjectGUID of its own: a whole new file is one that parses, ends as a
     // project ends and holds every component and link.
     const auto whole = [&] {
-      const QByteArray now = readAll(c.file);
+      const QByteArray now = fileBytes(c.file);
       if (now == old) return true;
       pugi::xml_document doc;
       if (!now.endsWith("</Project>\r\n") ||

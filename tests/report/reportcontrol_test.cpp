@@ -18,7 +18,7 @@ using testsupport::BusHost;
 
 namespace {
 
-const QByteArray kBom("\xEF\xBB\xBF");
+const QByteArray kUtf8Bom("\xEF\xBB\xBF");
 
 class ReportControlTest : public testsupport::ReportFolderTest {
  protected:
@@ -166,7 +166,7 @@ TEST_F(ReportControlTest, LinkedValuesAreRecordedAndPulsesGenerate) {
   EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("day.txt"))));
   EXPECT_EQ(shown(done), QString());
   deliver(selector, 3, QString(), 1, 0);
-  EXPECT_EQ(read(QStringLiteral("day.txt")), kBom + "A=12,5 T=Партия 7 I=42 X=&Чужой/&");
+  EXPECT_EQ(read(QStringLiteral("day.txt")), kUtf8Bom + "A=12,5 T=Партия 7 I=42 X=&Чужой/&");
   EXPECT_EQ(shown(done), QStringLiteral("1"));
   EXPECT_EQ(shown(status), QStringLiteral("0"));  // "setStatus" acknowledges the pulse
 
@@ -174,7 +174,7 @@ TEST_F(ReportControlTest, LinkedValuesAreRecordedAndPulsesGenerate) {
   host.setRunning(false);
   put(5, Variant::boolean(true));
   deliver(selector, 3, QString(), 1, 0);
-  EXPECT_EQ(read(QStringLiteral("day.txt")), kBom + "A=- T=- I=- X=-");
+  EXPECT_EQ(read(QStringLiteral("day.txt")), kUtf8Bom + "A=- T=- I=- X=-");
 }
 
 TEST_F(ReportControlTest, NamesOnlyCountWithAutoNamingAndStayInTheFolder) {
@@ -185,7 +185,7 @@ TEST_F(ReportControlTest, NamesOnlyCountWithAutoNamingAndStayInTheFolder) {
   deliver(sender, 2, QStringLiteral("../escape"), 0, 4);
   deliver(sender, 3, QString(), 1, 0);
   EXPECT_FALSE(QFileInfo::exists(cwd + QStringLiteral("/../escape.txt")));
-  EXPECT_EQ(read(QStringLiteral(".txt")), kBom + "v");  // the refused name is the empty one
+  EXPECT_EQ(read(QStringLiteral(".txt")), kUtf8Bom + "v");  // the refused name is the empty one
   EXPECT_EQ(shown(done), QStringLiteral("1"));
 
   put(8, Variant::boolean(false));
@@ -253,5 +253,5 @@ TEST_F(ReportControlTest, ArraysLentByTheSenderAreRecordedElementByElement) {
   deliverArray(QStringLiteral("Z"), 1, 1, component_base::kArrayFloats);  // the loan has ended
   deliver(0, 2, QStringLiteral("arrays"), 0, 4);
   deliver(0, 3, QString(), 1, 0);
-  EXPECT_EQ(read(QStringLiteral("arrays.txt")), kBom + "U=3 1=1,5 3=3 4=&4_U/& N=бета 2=бета");
+  EXPECT_EQ(read(QStringLiteral("arrays.txt")), kUtf8Bom + "U=3 1=1,5 3=3 4=&4_U/& N=бета 2=бета");
 }

@@ -9,7 +9,7 @@ namespace office::testing {
 namespace {
 
 // Python of the system (the readers are Debian packages, not in any other interpreter).
-constexpr char kPython[] = "/usr/bin/python3";
+constexpr char kPython3[] = "/usr/bin/python3";
 
 const char kXlsScript[] = R"(
 import json, sys, xlrd
@@ -55,12 +55,12 @@ print(json.dumps(out))
 ReadBack readIndependently(const QString& path, QJsonObject* result, QString* why) {
   const bool xlsx = path.endsWith(QLatin1String(".xlsx"));
   const char* module = xlsx ? "openpyxl" : "xlrd";
-  if (!QFileInfo::exists(QString::fromLatin1(kPython))) {
+  if (!QFileInfo::exists(QString::fromLatin1(kPython3))) {
     *why = QStringLiteral("no /usr/bin/python3");
     return ReadBack::Unavailable;
   }
   QProcess check;
-  check.start(QString::fromLatin1(kPython),
+  check.start(QString::fromLatin1(kPython3),
               {QStringLiteral("-c"), QStringLiteral("import %1").arg(QLatin1String(module))});
   if (!check.waitForFinished(30000) || check.exitCode() != 0) {
     *why = QStringLiteral("python3-%1 is not installed (scripts/install-deps installs it)")
@@ -68,7 +68,7 @@ ReadBack readIndependently(const QString& path, QJsonObject* result, QString* wh
     return ReadBack::Unavailable;
   }
   QProcess p;
-  p.start(QString::fromLatin1(kPython),
+  p.start(QString::fromLatin1(kPython3),
           {QStringLiteral("-c"), QString::fromLatin1(xlsx ? kXlsxScript : kXlsScript), path});
   if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
     *why = QStringLiteral("the reader refused the file: ") +
