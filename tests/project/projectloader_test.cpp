@@ -282,9 +282,6 @@ TEST_F(LoaderTest, LinksAttachToTheLaterOfTwoRecordsWithOneGuid) {
 }
 
 TEST_F(LoaderTest, StandaloneRunsKeepOnlyOperatorTwinsAndLinkWhatExists) {
-  // The built program's start timer would discard this project and open the embedded one in
-  // its place, whenever the load below outlasts its 50 ms.
-  platform::killTimer(frame->handle(), app::timer::kStandaloneStart);
   projectState().standaloneMode = true;
   // The project is opened here: the host's standalone start, 50 ms after its creation, would
   // discard it when the load takes longer than that.
