@@ -161,6 +161,10 @@ int CBasic::placeComponent(const project::LibraryEntry& entry, QPoint client) {
   return placed;
 }
 
+bool CBasic::editingRefused() {
+  return project::projectState().running;
+}
+
 bool CBasic::arrowStep(int key, Qt::KeyboardModifiers modifiers, bool yUp, int& dx, int& dy) {
   const int step = (modifiers & Qt::ControlModifier) ? 1 : 5;
   const int up = yUp ? step : -step;

@@ -94,6 +94,8 @@ class CBasic : public platform::Window, public project::PageView, public automat
   virtual void libraryDragMoved(QPoint client) = 0;
   virtual void libraryDragEnded(QPoint client, bool dropped) = 0;
 
+  // While the project runs the page is the operator's: no editing in either view.
+  static bool editingRefused();
   // Arrow keys: the step (5, or 1 with Ctrl) along x and along y counted as the view counts it
   // (`yUp` for the design view); false for every other key.
   static bool arrowStep(int key, Qt::KeyboardModifiers modifiers, bool yUp, int& dx, int& dy);

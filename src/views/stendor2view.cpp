@@ -29,10 +29,6 @@ namespace {
 
 constexpr float kParked = -1e6f;
 
-bool editingRefused() {
-  return project::projectState().running;
-}
-
 int snapped(int v) {
   return v / CStendor2View::kGridStep * CStendor2View::kGridStep;
 }

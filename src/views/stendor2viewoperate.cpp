@@ -30,10 +30,6 @@ namespace {
 constexpr platform::UINT kFlashTimer = 1;
 constexpr int kFlashes = 6;
 
-bool operatorEditingRefused() {
-  return project::projectState().running;
-}
-
 }  // namespace
 
 CStendor2ViewOperate::CStendor2ViewOperate(CChildFrame* frame, QWidget* parent)
@@ -82,7 +78,7 @@ int CStendor2ViewOperate::handleAt(QPoint p) const {
 }
 
 void CStendor2ViewOperate::leftButtonDown(QPoint client, Qt::KeyboardModifiers) {
-  if (operatorEditingRefused()) return;
+  if (editingRefused()) return;
   m_press = m_last = client;
   m_handle = handleAt(client);
   if (m_handle >= 2) {
@@ -99,7 +95,7 @@ void CStendor2ViewOperate::leftButtonDown(QPoint client, Qt::KeyboardModifiers) 
 }
 
 void CStendor2ViewOperate::mouseMoved(QPoint client) {
-  if (operatorEditingRefused()) return;
+  if (editingRefused()) return;
   if (!m_moving && !m_band) {
     // The cursor tells what a press would grab.
     static const Qt::CursorShape shapes[10] = {
@@ -132,7 +128,7 @@ void CStendor2ViewOperate::mouseMoved(QPoint client) {
 }
 
 void CStendor2ViewOperate::leftButtonUp(QPoint client, Qt::KeyboardModifiers modifiers) {
-  if (operatorEditingRefused()) return;
+  if (editingRefused()) return;
   CCommon& common = CCommon::instance();
   if (m_moving) {
     for (int i : common.selection()) {
@@ -185,7 +181,7 @@ void CStendor2ViewOperate::selectInBand(QPoint a, QPoint b, Qt::KeyboardModifier
 }
 
 bool CStendor2ViewOperate::keyPressed(int key, Qt::KeyboardModifiers modifiers) {
-  if (operatorEditingRefused()) return false;
+  if (editingRefused()) return false;
   int dx, dy;
   if (arrowStep(key, modifiers, false, dx, dy)) {
     for (int i : nudgeSelection(dx, dy, modifiers & Qt::ShiftModifier)) {
@@ -205,7 +201,7 @@ bool CStendor2ViewOperate::keyPressed(int key, Qt::KeyboardModifiers modifiers) 
 }
 
 void CStendor2ViewOperate::doubleClicked(QPoint client) {
-  if (operatorEditingRefused()) return;
+  if (editingRefused()) return;
   CCommon& common = CCommon::instance();
   int hit = -1;
   for (int i = 0; i < common.recordCount(); ++i) {

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cstdint>
 #include <memory>
 
 namespace office {
@@ -13,6 +14,11 @@ enum class CellType { Empty = 0, Integer = 1, Real = 2, Text8 = 3, WideText = 4,
 
 constexpr int kMaxWorkbookRows = 65536;
 constexpr int kMaxWorkbookColumns = 256;
+
+// A cell's key in a sheet's table of cells: the row above the column's 8 bits.
+constexpr std::uint32_t cellKey(int row, int column) {
+  return (static_cast<std::uint32_t>(row) << 8) | static_cast<std::uint32_t>(column);
+}
 
 class Workbook {
  public:

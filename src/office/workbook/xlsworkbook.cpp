@@ -16,10 +16,6 @@ constexpr std::uint16_t kBiff8 = 0x0600;
 constexpr std::uint16_t kGlobalsSubstream = 0x0005;
 constexpr std::uint16_t kWorksheetSubstream = 0x0010;
 
-std::uint32_t cellKey(int row, int column) {
-  return (static_cast<std::uint32_t>(row) << 8) | static_cast<std::uint32_t>(column);
-}
-
 std::uint64_t editKey(int sheet, int row, int column) {
   return (static_cast<std::uint64_t>(sheet) << 32) | cellKey(row, column);
 }

@@ -13,10 +13,6 @@ namespace {
 constexpr unsigned kParseOptions =
     pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata_single;
 
-std::uint32_t xlsxCellKey(int row, int column) {
-  return (static_cast<std::uint32_t>(row) << 8) | static_cast<std::uint32_t>(column);
-}
-
 // "AB12" → row 11, column 27; false for anything else.
 bool parseReference(const char* ref, int* row, int* column) {
   int c = 0;
@@ -159,7 +155,7 @@ bool XlsxWorkbook::load(const QByteArray& file, QString* error) {
         if (c.attribute("r") && !parseReference(c.attribute("r").value(), &cr, &cc)) continue;
         nextColumn = cc + 1;
         if (cr != r || cc >= kMaxWorkbookColumns) continue;
-        sheet.cells.insert(xlsxCellKey(r, cc), c);
+        sheet.cells.insert(cellKey(r, cc), c);
         sheet.rowCount = std::max(sheet.rowCount, r + 1);
         sheet.columnCount = std::max(sheet.columnCount, cc + 1);
       }
@@ -222,7 +218,7 @@ bool XlsxWorkbook::inLimits(int sheet, int row, int column) const {
 pugi::xml_node XlsxWorkbook::findCell(int sheet, int row, int column) const {
   if (!inLimits(sheet, row, column)) return {};
   const Sheet& s = sheets_[static_cast<size_t>(sheet)];
-  return s.cells.value(xlsxCellKey(row, column));
+  return s.cells.value(cellKey(row, column));
 }
 
 pugi::xml_node XlsxWorkbook::createCell(int sheet, int row, int column) {
@@ -254,7 +250,7 @@ pugi::xml_node XlsxWorkbook::createCell(int sheet, int row, int column) {
   pugi::xml_node cell =
       before ? rowNode.insert_child_before("c", before) : rowNode.append_child("c");
   cell.append_attribute("r") = reference(row, column).toLatin1().constData();
-  s.cells.insert(xlsxCellKey(row, column), cell);
+  s.cells.insert(cellKey(row, column), cell);
   s.rowCount = std::max(s.rowCount, row + 1);
   s.columnCount = std::max(s.columnCount, column + 1);
   if (pugi::xml_node dim = s.xml->child("worksheet").child("dimension"))
