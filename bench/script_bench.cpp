@@ -1,5 +1,5 @@
 // The script engine: parsing a long script (goal: 10 000 lines in at most 20 ms) and a loop of
-// 10^6 "x = x + 1" (goal: at most 0.5 s).
+// 10^6 "x = x + 1" (goal: at most 0.5 s); a text built in a loop.
 
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -64,6 +64,23 @@ void BM_MillionIncrements(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MillionIncrements)->Unit(benchmark::kMillisecond);
+
+// A text built in a loop, as report scripts build their lines: linear in the text's length
+// (100 000 turns make some 690 000 characters).
+void BM_TextBuiltInALoop(benchmark::State& state) {
+  script::Engine engine;
+  engine.addCode(QStringLiteral(
+      "Function Build(p)\ns = \"\"\nFor i = 1 To 100000\ns = s & i & \",\"\nNext\nBuild = "
+      "Len(s)\nEnd Function\n"));
+  const automation::Variant arg;
+  for (auto _ : state) {
+    automation::Variant result;
+    if (engine.run(QStringLiteral("Build"), {&arg, 1}, &result) != automation::S_OK ||
+        result.toInt() != 588'895)
+      state.SkipWithError("run failed");
+  }
+}
+BENCHMARK(BM_TextBuiltInALoop)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -128,6 +128,13 @@ class Variant {
     const Variant& v = value();
     return v.m_vt == VT_BSTR ? v.m_text : convertToText();
   }
+  // Adds to the text of a BSTR in place (amortised: no copy of what it holds); false, and
+  // nothing changed, for any other type.
+  bool appendText(const QString& tail) {
+    if (m_vt != VT_BSTR) return false;
+    m_text += tail;
+    return true;
+  }
   IDispatch* toDispatch() const;
 
   bool operator==(const Variant& other) const;

@@ -81,6 +81,8 @@ class Engine final : private BuiltinHost {
   bool evalArgs(const Expr& e, Frame& f, std::vector<automation::Variant>& args);
   bool objectOf(const Expr& member, Frame& f, automation::IDispatch*& object);
   bool assign(const Expr& target, Frame& f, const automation::Variant& value);
+  // `s = s & a & b ...` grown in place; false when the statement has another shape.
+  bool appendInPlace(const Stmt& s, Frame& f, Flow& flow);
   automation::Variant* variable(const Expr& e, Frame& f);
   bool countStep(int line);
 

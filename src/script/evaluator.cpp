@@ -130,6 +130,8 @@ Engine::Flow Engine::exec(const Stmt& s, Frame& f) {
   switch (s.kind) {
     case StmtKind::Assign:
     case StmtKind::SetAssign: {
+      if (Flow flow = Flow::Normal; s.kind == StmtKind::Assign && appendInPlace(s, f, flow))
+        return flow;
       Variant value;
       if (!eval(s.value, f, value)) return Flow::Error;
       if (s.kind == StmtKind::SetAssign && value.value().type() != automation::VT_DISPATCH)
@@ -206,6 +208,60 @@ Variant* Engine::variable(const Expr& e, Frame& f) {
   if (e.binding == Binding::Local) return &f.locals[e.slot];
   if (e.binding == Binding::Global) return &m_globals[static_cast<size_t>(e.slot)];
   return nullptr;
+}
+
+// A text built in a loop (`s = s & i & ","`) would be copied whole at every turn, so building it
+// cost the square of its length. When the variable holds text and every other operand is a
+// constant or a variable (nothing that could change the variable meanwhile), the operands are
+// read first, as the general path reads them, and then added to the text in place.
+bool Engine::appendInPlace(const Stmt& s, Frame& f, Flow& flow) {
+  const Expr& target = m_prog.exprs[static_cast<size_t>(s.target)];
+  if (target.kind != ExprKind::Name || target.hasArgs) return false;
+  Variant* text = variable(target, f);
+  if (!text || text->type() != automation::VT_BSTR) return false;
+  auto plainOperand = [this](int index) {
+    const Expr& e = m_prog.exprs[static_cast<size_t>(index)];
+    return e.kind == ExprKind::Constant ||
+           (e.kind == ExprKind::Name && !e.hasArgs &&
+            (e.binding == Binding::Local || e.binding == Binding::Global));
+  };
+  // The operands after the variable, the last one first (concatenation groups to the left).
+  constexpr int kMaxOperands = 8;
+  int operands[kMaxOperands];
+  int count = 0;
+  int at = s.value;
+  for (;;) {
+    const Expr& e = m_prog.exprs[static_cast<size_t>(at)];
+    if (e.kind == ExprKind::Binary && e.op == Op::Concat) {
+      if (count == kMaxOperands || !plainOperand(e.right)) return false;
+      operands[count++] = e.right;
+      at = e.left;
+      continue;
+    }
+    if (e.kind != ExprKind::Name || e.hasArgs || e.binding != target.binding ||
+        e.slot != target.slot || count == 0)
+      return false;
+    break;
+  }
+  Variant values[kMaxOperands];
+  for (int i = 0; i < count; ++i) {
+    if (!eval(operands[count - 1 - i], f, values[i])) return flow = Flow::Error, true;
+    // An object's text comes from a call of its own, which might change the variable: that
+    // takes the general path (reading a constant or a variable again changes nothing).
+    if (values[i].value().type() == automation::VT_DISPATCH) return false;
+  }
+  const int line = m_prog.exprs[static_cast<size_t>(s.value)].line;
+  QString tail;
+  for (int i = 0; i < count; ++i) {
+    QString piece;
+    if (const int e = toText(values[i], piece)) return flow = failFlow(e, line), true;
+    tail += piece;
+  }
+  if (text->bstr()->size() + tail.size() > kMaxTextLength)
+    return flow = failFlow(kOutOfMemory, line), true;
+  text->appendText(tail);
+  flow = Flow::Normal;
+  return true;
 }
 
 bool Engine::assign(const Expr& target, Frame& f, const Variant& value) {

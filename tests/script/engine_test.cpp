@@ -132,6 +132,35 @@ TEST(ScriptEngine, SyntaxErrorsAtAddCodeKeepNothing) {
   EXPECT_EQ(engine.addCode(blocks), script::scriptErrorCode(script::kNestingTooDeep));
 }
 
+// A text grown in place where nothing can change it meanwhile, and by the general path where
+// something can: the same results either way.
+TEST(ScriptEngine, TextsBuiltFromThemselvesKeepTheLanguagesOrder) {
+  const struct {
+    const char* body;
+    const char* result;
+  } cases[] = {
+      {"s = \"\"\nFor i = 1 To 4\ns = s & i & \",\"\nNext\nF = s", "1,2,3,4,"},
+      {"s = \"ab\"\ns = s & s & s\nF = s", "ababab"},
+      {"s = \"a\"\nn = Null\ns = s & n & 1.5 & True\nF = s", "a1.5True"},
+      {"s = 1\ns = s & 2 & 3\nF = s", "123"},
+      // The call changes s after s was read for the concatenation.
+      {"s = \"old\"\ns = s & Change()\nF = s", "oldnew"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    script::Engine engine;
+    const QString code = QStringLiteral(
+                             "Dim s\nFunction Change()\ns = \"lost\"\n"
+                             "Change = \"new\"\nEnd Function\n"
+                             "Function F(p)\n%1\nEnd Function\n")
+                             .arg(QString::fromUtf8(c.body));
+    Variant result;
+    ASSERT_EQ(runF(engine, code, Variant(), &result), automation::S_OK)
+        << engine.error().description.toStdString();
+    EXPECT_EQ(result.toText(), QString::fromUtf8(c.result));
+  }
+}
+
 TEST(ScriptEngine, RuntimeErrorsCarryNumberAndLine) {
   const ErrorCase cases[] = {
       {"Function F(p)\nx = 1\nF = x / 0\nEnd Function\n", script::kDivisionByZero, 3},
