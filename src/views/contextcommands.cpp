@@ -18,8 +18,8 @@
 #include "views/contextmenu.h"
 #include "views/identifiercommand.h"
 #include "views/interactionstate.h"
+#include "views/listeditors.h"
 #include "views/mainframewindow.h"
-#include "views/specialeditors.h"
 #include "views/stendor2view.h"
 #include "views/stendor2viewoperate.h"
 
@@ -133,7 +133,7 @@ void CBasic::runContextCommand(int command) {
 void CBasic::editComponent(int record) {
   CCommon& common = CCommon::instance();
   if (!common.isValidIndex(record)) return;
-  prepareSpecialEditor(record);
+  prepareListEditor(record);
   if (common.record(record).progId == u"QOV.OPCInput.1")
     platform::sendMessage(mainFrameWindow(), platform::WM_COMMAND, kCmdOpcTags, 0);
   // The tag browser may have changed the table; the record is looked up again.

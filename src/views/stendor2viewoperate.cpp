@@ -17,8 +17,8 @@
 #include "views/childframe.h"
 #include "views/colorref.h"
 #include "views/contextmenu.h"
+#include "views/listeditors.h"
 #include "views/mainframewindow.h"
-#include "views/specialeditors.h"
 
 namespace views {
 
@@ -211,7 +211,7 @@ void CStendor2ViewOperate::doubleClicked(QPoint client) {
       hit = i;
   }
   if (hit < 0) return;
-  prepareSpecialEditor(hit);
+  prepareListEditor(hit);
   platform::postMessage(common.record(hit).controlWindow(), platform::kMsgOpenEditor, 1, 0);
   project::projectState().modified = true;
   common.selectOnly(hit);

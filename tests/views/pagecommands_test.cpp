@@ -1,5 +1,5 @@
-// The page views' context menus and commands, interface switching and the special components,
-// through real views and the test module's components.
+// The page views' context menus and commands, interface switching and the components with editors
+// of their own, through real views and the test module's components.
 
 #include <QFile>
 #include <QTest>

@@ -154,7 +154,7 @@ bool RichText::loadRtf(const QByteArray& rtf, QString* error) {
       continue;
     }
     if (c != '\\') {
-      // The literal characters up to the next special one at once, as one stretch of the run.
+      // The literal characters up to the next brace, backslash or line end at once, as one stretch.
       qsizetype end = i + 1;
       while (end < n && !endsLiteral(rtf[end])) ++end;
       const QByteArray bytes = rtf.mid(i, end - i);

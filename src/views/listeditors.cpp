@@ -1,4 +1,4 @@
-#include "views/specialeditors.h"
+#include "views/listeditors.h"
 
 #include "automation/dispatchcall.h"
 #include "automation/standarddispids.h"
@@ -76,7 +76,7 @@ void offerExternalConnections(int record) {
 
 }  // namespace
 
-void prepareSpecialEditor(int record) {
+void prepareListEditor(int record) {
   CCommon& common = CCommon::instance();
   if (!common.isValidIndex(record) || !common.record(record).hasLiveControl()) return;
   const QString& progId = common.record(record).progId;

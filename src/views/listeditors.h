@@ -5,6 +5,6 @@
 namespace views {
 
 // Fills the list of record `record` when its type needs one; other types are left alone.
-void prepareSpecialEditor(int record);
+void prepareListEditor(int record);
 
 }  // namespace views
