@@ -69,7 +69,8 @@ std::int32_t CQovBasicOle::connectionInfo(std::int32_t, std::int32_t ownContact,
 QString CQovBasicOle::AddScriptObject(const QString& name, IDispatch* dispatch) {
   if (!dispatch) return {};
   m_scriptObjects.push_back({name, dispatch, 0});
-  return QStringLiteral(" %1 ").arg(name);
+  // Every link end adds one while a project loads: one allocation, no format string to parse.
+  return QLatin1Char(' ') + name + QLatin1Char(' ');
 }
 
 QString CQovBasicOle::AddScriptObjectFromWindow(const QString& name, HWND child) {

@@ -5,12 +5,12 @@
 #include <QObject>
 #include <QThread>
 #include <QTimer>
-#include <atomic>
+#include <deque>
 #include <future>
 #include <map>
 #include <mutex>
-#include <set>
 #include <tuple>
+#include <unordered_set>
 
 #include "platform/messagetarget.h"
 #include "platform/usermessages.h"
@@ -18,10 +18,18 @@
 namespace platform {
 namespace {
 
-const QEvent::Type kPostedMessageEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
-const QEvent::Type kPostedTaskEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
-
 using MessageKey = std::tuple<HWND, UINT, WPARAM, LPARAM>;
+
+// A load keeps tens of thousands of keys waiting: hashed, not ordered.
+struct MessageKeyHash {
+  std::size_t operator()(const MessageKey& k) const noexcept {
+    std::uint64_t h = std::get<0>(k);
+    for (std::uint64_t part : {std::uint64_t{std::get<1>(k)}, std::uint64_t{std::get<2>(k)},
+                               static_cast<std::uint64_t>(std::get<3>(k))})
+      h = (h ^ part) * 0x9E3779B97F4A7C15ull + (h >> 29);
+    return static_cast<std::size_t>(h ^ (h >> 32));
+  }
+};
 
 // Messages whose handler reads the state it refreshes at delivery and does the same work however
 // often it runs in a row: while an identical one waits in the queue, another adds nothing. A load
@@ -41,84 +49,112 @@ bool isCoalesced(UINT message, WPARAM wParam) {
   }
 }
 
-// The coalesced messages waiting in the queue. A key leaves before its message is delivered, so
-// a post made while the handler runs (the state changed again) is queued anew.
-class PendingMessages {
- public:
-  // False when an identical message is waiting already.
-  bool add(const MessageKey& key) {
-    std::lock_guard<std::mutex> lock(m_lock);
-    return m_keys.insert(key).second;
-  }
-  void remove(const MessageKey& key) {
-    std::lock_guard<std::mutex> lock(m_lock);
-    m_keys.erase(key);
-  }
+// A posted message, or a task when `task` is set.
+struct Posted {
+  HWND target = 0;
+  UINT message = 0;
+  WPARAM wParam = 0;
+  LPARAM lParam = 0;
+  bool coalesced = false;
+  std::function<void()> task;
 
- private:
-  std::mutex m_lock;
-  std::set<MessageKey> m_keys;
+  MessageKey key() const { return {target, message, wParam, lParam}; }
 };
-
-PendingMessages& pendingMessages() {
-  static PendingMessages pending;
-  return pending;
-}
-
-struct PostedMessage : QEvent {
-  PostedMessage(HWND h, UINT m, WPARAM w, LPARAM l, bool coalesced)
-      : QEvent(kPostedMessageEvent),
-        target(h),
-        message(m),
-        wParam(w),
-        lParam(l),
-        pending(coalesced) {}
-  // A message dropped undelivered (its queue discarded) must not block the next identical one.
-  ~PostedMessage() override { leaveQueue(); }
-  void leaveQueue() {
-    if (!pending) return;
-    pending = false;
-    pendingMessages().remove({target, message, wParam, lParam});
-  }
-  HWND target;
-  UINT message;
-  WPARAM wParam;
-  LPARAM lParam;
-  bool pending;
-};
-
-struct PostedTask : QEvent {
-  explicit PostedTask(std::function<void()> f) : QEvent(kPostedTaskEvent), fn(std::move(f)) {}
-  std::function<void()> fn;
-};
-
-// Hands an event made on one thread to the user-interface thread. Qt's queue lock already orders
-// the two, but inside a library the race checkers cannot see; this counter says it where they can.
-std::atomic<unsigned> g_handoffs{0};
-
-void postToDispatcher(QObject* dispatcher, QEvent* event) {
-  g_handoffs.fetch_add(1, std::memory_order_release);
-  QCoreApplication::postEvent(dispatcher, event);
-}
 
 LRESULT deliver(HWND h, UINT m, WPARAM w, LPARAM l) {
   MessageTarget* target = targetFromHandle(h);
   return target ? target->windowProc(m, w, l) : 0;
 }
 
+void postBatchEvent();
+
+// Everything posted, in order. Qt carries one event for a batch: an event per message would cost
+// an allocation, Qt's queue lock and a wake-up of the event loop each, and a load or a close
+// posts tens of thousands.
+class PostedQueue {
+ public:
+  // False when the message joins an identical one already waiting.
+  bool push(Posted item) {
+    bool newBatch = false;
+    {
+      std::lock_guard lock(m_lock);
+      if (item.coalesced && !m_waiting.insert(item.key()).second) return false;
+      m_items.push_back(std::move(item));
+      newBatch = !m_batchPosted;
+      m_batchPosted = true;
+    }
+    if (newBatch) postBatchEvent();
+    return true;
+  }
+
+  // Delivers what waited when the batch began; what the handlers post goes with the next batch,
+  // as it would after an event loop's pass. A coalesced message leaves the waiting keys before its
+  // handler runs, so a post made while the handler runs (the state changed again) is queued anew.
+  void deliverBatch() {
+    std::size_t count = 0;
+    {
+      std::lock_guard lock(m_lock);
+      m_batchPosted = false;
+      count = m_items.size();
+    }
+    for (; count > 0; --count) {
+      Posted item;
+      {
+        std::lock_guard lock(m_lock);
+        // A nested event loop (a message box in a handler) may have delivered the rest.
+        if (m_items.empty()) break;
+        item = std::move(m_items.front());
+        m_items.pop_front();
+        if (item.coalesced) m_waiting.erase(item.key());
+      }
+      if (item.task)
+        item.task();
+      else
+        deliver(item.target, item.message, item.wParam, item.lParam);
+    }
+  }
+
+  // The batch's event was discarded undelivered (Qt's queue removed): so is all that waited.
+  void discard() {
+    std::deque<Posted> dropped;
+    {
+      std::lock_guard lock(m_lock);
+      dropped.swap(m_items);
+      m_waiting.clear();
+      m_batchPosted = false;
+    }
+  }
+
+ private:
+  std::mutex m_lock;
+  std::deque<Posted> m_items;
+  std::unordered_set<MessageKey, MessageKeyHash> m_waiting;  // the coalesced ones in m_items
+  bool m_batchPosted = false;  // an undelivered batch event is in Qt's queue
+};
+
+PostedQueue& postedQueue() {
+  // Never destroyed: Qt may delete a batch event while the program ends.
+  static auto* queue = new PostedQueue;
+  return *queue;
+}
+
+const QEvent::Type kBatchEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+struct BatchEvent : QEvent {
+  BatchEvent() : QEvent(kBatchEvent) {}
+  ~BatchEvent() override {
+    if (!delivered) postedQueue().discard();
+  }
+  bool delivered = false;
+};
+
 // Lives on the user-interface thread; receives every posted message and owns the timers.
 class Dispatcher : public QObject {
  public:
   bool event(QEvent* e) override {
-    g_handoffs.load(std::memory_order_acquire);
-    if (e->type() == kPostedMessageEvent) {
-      auto* pm = static_cast<PostedMessage*>(e);
-      pm->leaveQueue();
-      deliver(pm->target, pm->message, pm->wParam, pm->lParam);
-      return true;
-    }
-    if (e->type() == kPostedTaskEvent) {
-      static_cast<PostedTask*>(e)->fn();
+    if (e->type() == kBatchEvent) {
+      static_cast<BatchEvent*>(e)->delivered = true;
+      postedQueue().deliverBatch();
       return true;
     }
     return QObject::event(e);
@@ -137,6 +173,10 @@ Dispatcher* dispatcher() {
   return d;
 }
 
+void postBatchEvent() {
+  QCoreApplication::postEvent(dispatcher(), new BatchEvent);
+}
+
 bool onUiThread() {
   QCoreApplication* app = QCoreApplication::instance();
   return !app || QThread::currentThread() == app->thread();
@@ -145,10 +185,15 @@ bool onUiThread() {
 }  // namespace
 
 bool postMessage(HWND target, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (target == 0) return false;
-  const bool coalesced = isCoalesced(message, wParam);
-  if (coalesced && !pendingMessages().add({target, message, wParam, lParam})) return true;
-  postToDispatcher(dispatcher(), new PostedMessage(target, message, wParam, lParam, coalesced));
+  // Handles are never reused: a target gone now is gone at delivery, where it would be dropped.
+  if (!isWindow(target)) return false;
+  Posted item;
+  item.target = target;
+  item.message = message;
+  item.wParam = wParam;
+  item.lParam = lParam;
+  item.coalesced = isCoalesced(message, wParam);
+  postedQueue().push(std::move(item));
   return true;
 }
 
@@ -163,7 +208,9 @@ LRESULT sendMessage(HWND target, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void postTask(std::function<void()> fn) {
-  postToDispatcher(dispatcher(), new PostedTask(std::move(fn)));
+  Posted item;
+  item.task = std::move(fn);
+  postedQueue().push(std::move(item));
 }
 
 bool setTimer(HWND target, UINT id, int milliseconds, TimerMode mode) {

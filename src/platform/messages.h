@@ -8,7 +8,8 @@
 namespace platform {
 
 // Queues the message for the target's windowProc on the user-interface thread. Thread-safe;
-// a message for a target that is gone by delivery time is dropped. Returns false for handle 0.
+// a message for a target that is gone by delivery time is dropped. Returns false, posting
+// nothing, for a target that does not exist (handle 0 among them).
 bool postMessage(HWND target, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Delivers at once when called on the user-interface thread; from another thread it waits

@@ -6,19 +6,44 @@
 
 namespace platform {
 
-std::int32_t parseLeadingInt(QStringView text) {
-  qsizetype i = 0;
-  while (i < text.size() && (text[i] == u' ' || text[i] == u'\t' || text[i] == u'\n' ||
-                             text[i] == u'\r' || text[i] == u'\v' || text[i] == u'\f'))
+namespace {
+
+// Only ASCII matters here, and every other character is neither blank, sign nor digit in UTF-16
+// and UTF-8 alike.
+char32_t codeOf(QChar c) {
+  return c.unicode();
+}
+char32_t codeOf(char c) {
+  return static_cast<unsigned char>(c);
+}
+
+template <typename Text>
+std::int32_t leadingInt(const Text& text) {
+  using Index = decltype(text.size());
+  auto at = [&](Index i) { return codeOf(text[i]); };
+  const Index size = text.size();
+  Index i = 0;
+  while (i < size && (at(i) == U' ' || at(i) == U'\t' || at(i) == U'\n' || at(i) == U'\r' ||
+                      at(i) == U'\v' || at(i) == U'\f'))
     ++i;
   bool negative = false;
-  if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
+  if (i < size && (at(i) == U'-' || at(i) == U'+')) negative = at(i++) == U'-';
   std::uint64_t value = 0;
-  for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i)
-    value = value * 10 + (text[i].unicode() - u'0');  // wraps harmlessly modulo 2^64
+  for (; i < size && at(i) >= U'0' && at(i) <= U'9'; ++i)
+    value = value * 10 + (at(i) - U'0');  // wraps harmlessly modulo 2^64
   std::uint32_t low = static_cast<std::uint32_t>(value);
   if (negative) low = 0u - low;
   return static_cast<std::int32_t>(low);
+}
+
+}  // namespace
+
+std::int32_t parseLeadingInt(QStringView text) {
+  return leadingInt(text);
+}
+
+std::int32_t parseLeadingInt(std::string_view utf8) {
+  return leadingInt(utf8);
 }
 
 QString formatDecimal(double value, int significantDigits) {

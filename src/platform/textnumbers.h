@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringView>
 #include <cstdint>
+#include <string_view>
 
 namespace platform {
 
@@ -11,6 +12,8 @@ namespace platform {
 // first non-digit; no digits gives 0. Values beyond 32 bits wrap, so an unsigned 32-bit value
 // written in decimal reads back as the same bits.
 std::int32_t parseLeadingInt(QStringView text);
+// The same for UTF-8 text (a file's attribute as it stands, without a conversion).
+std::int32_t parseLeadingInt(std::string_view utf8);
 
 // A decimal with "." as separator, no exponent, at most `significantDigits` significant digits
 // and no trailing zeros ("0.01", "13.28771", "-0.00002", "5").

@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
 
 #include "automation/dispatchcall.h"
 #include "platform/messagebox.h"
@@ -28,7 +29,8 @@ constexpr DISPID kCaption = 210, kUniqueIdent = 211, kIsVisibleAtRunTime = 230, 
                  kWidth = 236, kHeight = 237, kLeft = 238, kTop = 239;
 
 // Value of a non-text attribute for the descriptor's type, as the file encodes it.
-bool convertAttribute(VARTYPE vt, const QString& text, Variant& out) {
+// Only the decimals go through a QString (their reading follows Qt's number parser).
+bool convertAttribute(VARTYPE vt, std::string_view text, Variant& out) {
   using encoding::readDecimal;
   using encoding::readInt;
   switch (vt) {
@@ -42,13 +44,13 @@ bool convertAttribute(VARTYPE vt, const QString& text, Variant& out) {
       out = Variant::i4(readInt(text));
       return true;
     case VT_R4:
-      out = Variant::r4(narrowedToFloat(readDecimal(text)));
+      out = Variant::r4(narrowedToFloat(readDecimal(QString::fromUtf8(text))));
       return true;
     case VT_R8:
-      out = Variant::r8(readDecimal(text));
+      out = Variant::r8(readDecimal(QString::fromUtf8(text)));
       return true;
     case VT_BOOL:
-      out = Variant::boolean(text == u"True");
+      out = Variant::boolean(text == "True");
       return true;
     case VT_UI2:
       out = Variant::ui2(
@@ -97,7 +99,7 @@ void ApplyStandardAttributes(const pugi::xml_node& element, int recordIndex, Pag
   r.labelVisible = r.isOperatorView ? 0 : 1;
   // Older files (no version) show every component at run time.
   if (!groupBox && disp) {
-    bool visible = encoding::readBool(attributeText(element, "IsVisibleAtRunTime"), true);
+    bool visible = encoding::readBool(attributeBytes(element, "IsVisibleAtRunTime"), true);
     if (projectXmlVersion.isEmpty()) visible = true;
     putProperty(disp, kIsVisibleAtRunTime, VT_BOOL, Variant::boolean(visible));
   }
@@ -105,14 +107,14 @@ void ApplyStandardAttributes(const pugi::xml_node& element, int recordIndex, Pag
   if (live && hasAttribute(element, "m_sHelpString"))
     putProperty(disp, kHelpString, VT_BSTR, Variant::text(attributeText(element, "m_sHelpString")));
   // Geometry, clamped so that the sums below and in the views stay defined.
-  std::int32_t width = encoding::readGeometry(attributeText(element, "Width"));
-  std::int32_t height = encoding::readGeometry(attributeText(element, "height"));
+  std::int32_t width = encoding::readGeometry(attributeBytes(element, "Width"));
+  std::int32_t height = encoding::readGeometry(attributeBytes(element, "height"));
   if (width == 0) width = 62;
   if (height == 0) height = 52;
-  const std::int32_t left = encoding::readGeometry(attributeText(element, "Left"));
-  std::int32_t top = encoding::readGeometry(attributeText(element, "Top"));
+  const std::int32_t left = encoding::readGeometry(attributeBytes(element, "Left"));
+  std::int32_t top = encoding::readGeometry(attributeBytes(element, "Top"));
   if (!r.isOperatorView) top = -top;
-  r.sortIndex = encoding::readInt(attributeText(element, "SortIndex"));
+  r.sortIndex = encoding::readInt(attributeBytes(element, "SortIndex"));
   r.hostView = view;
   // Operator twins sit at their page position less the scroll position.
   if (live && r.isOperatorView && view) {
@@ -163,18 +165,18 @@ void ApplyComponentProperties(const pugi::xml_node& element, int recordIndex) {
     if (!isListedProperty(v, singleSelection)) continue;
     const char* found = attributeValue(element, v.name);
     if (!found) continue;
-    const QString text = QString::fromUtf8(found);
+    const std::string_view bytes = found;
     Variant value;
     if (v.vt == VT_BSTR) {
-      value = Variant::text(text);
+      value = Variant::text(QString::fromUtf8(bytes));
     } else {
-      if (text.isEmpty() || !convertAttribute(v.vt, text, value)) continue;
+      if (bytes.empty() || !convertAttribute(v.vt, bytes, value)) continue;
     }
     if (failed(putProperty(r.dispatch(), v.dispid, v.vt, value))) {
       platform::messageBox(QStringLiteral("Компонент: ") + r.progId +
                            QStringLiteral(",\nСвойство не поддерживается: \n\t") + v.name +
                            QStringLiteral("\n\t") + v.helpString + QStringLiteral("\n\t") +
-                           (v.vt == VT_BSTR ? text : QString()));
+                           (v.vt == VT_BSTR ? QString::fromUtf8(bytes) : QString()));
     }
   }
 }

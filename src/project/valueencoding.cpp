@@ -13,6 +13,10 @@ bool readBool(const QString& text, bool fallback) {
   if (text.isEmpty()) return fallback;
   return text == u"True";
 }
+bool readBool(std::string_view utf8, bool fallback) {
+  if (utf8.empty()) return fallback;
+  return utf8 == "True";
+}
 
 QString writeInt(std::int32_t value) {
   return QString::number(value);
@@ -28,6 +32,12 @@ std::int32_t readInt(const QString& text) {
 }
 std::int32_t readGeometry(const QString& text) {
   return clampedGeometry(readInt(text));
+}
+std::int32_t readInt(std::string_view utf8) {
+  return platform::parseLeadingInt(utf8);
+}
+std::int32_t readGeometry(std::string_view utf8) {
+  return clampedGeometry(readInt(utf8));
 }
 
 QString writeGuid(const platform::Guid& guid) {

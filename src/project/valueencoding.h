@@ -5,6 +5,7 @@
 #include <QStringView>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "platform/guid.h"
 
@@ -14,6 +15,7 @@ namespace project::encoding {
 // (null) or empty attribute keeps the fallback.
 QString writeBool(bool value);
 bool readBool(const QString& text, bool fallback);
+bool readBool(std::string_view utf8, bool fallback);
 
 // Signed decimal; reading takes the leading integer (no digits gives 0).
 QString writeInt(std::int32_t value);
@@ -23,6 +25,9 @@ QString writeColour(std::uint32_t value);
 std::int32_t readInt(const QString& text);
 // A coordinate or size: readInt clamped to ±kGeometryLimit.
 std::int32_t readGeometry(const QString& text);
+// The same read from a file's UTF-8 text as it stands.
+std::int32_t readInt(std::string_view utf8);
+std::int32_t readGeometry(std::string_view utf8);
 
 // Braced upper-case registry form; reading yields nothing for a missing or unparsable value.
 QString writeGuid(const platform::Guid& guid);

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <pugixml.hpp>
+#include <string_view>
 
 #include "project/xmlelement.h"
 
@@ -15,6 +16,11 @@ inline bool hasAttribute(const pugi::xml_node& node, const char* name) {
 // The attribute's text; empty when missing.
 inline QString attributeText(const pugi::xml_node& node, const char* name) {
   return QString::fromUtf8(node.attribute(name).value());
+}
+
+// The attribute's UTF-8 text as it stands in the document; empty when missing.
+inline std::string_view attributeBytes(const pugi::xml_node& node, const char* name) {
+  return node.attribute(name).value();
 }
 
 // The value of the first attribute with this name; null when there is none.

@@ -69,10 +69,36 @@ TEST(Messages, PostedFromOtherThreadsArriveInOrderOnTheUiThread) {
 
 TEST(Messages, AMessageForADestroyedTargetIsDropped) {
   auto r = std::make_unique<Recorder>();
-  EXPECT_TRUE(postMessage(r->handle(), WM_USER, 1, 2));
+  const HWND h = r->handle();
+  EXPECT_TRUE(postMessage(h, WM_USER, 1, 2));
   r.reset();
-  QCoreApplication::processEvents();  // must not touch the gone target
+  QCoreApplication::processEvents();            // must not touch the gone target
+  EXPECT_FALSE(postMessage(h, WM_USER, 1, 2));  // nothing is queued for a handle that is gone
   EXPECT_FALSE(postMessage(0, WM_USER, 0, 0));
+}
+
+TEST(Messages, TasksAndMessagesKeepOneOrderAndANestedLoopDeliversEachOnce) {
+  // A handler that opens a nested event loop (as a message box does) while the rest of its
+  // batch waits: every message still arrives once, in the order posted.
+  std::vector<int> order;
+  struct Nesting : Recorder {
+    std::vector<int>* order = nullptr;
+    LRESULT windowProc(UINT m, WPARAM w, LPARAM l) override {
+      order->push_back(static_cast<int>(w));
+      if (w == 2) QCoreApplication::processEvents();
+      return Recorder::windowProc(m, w, l);
+    }
+  } r;
+  r.order = &order;
+  for (int i = 0; i < 6; ++i) {
+    if (i % 2 == 0)
+      postMessage(r.handle(), WM_USER, static_cast<WPARAM>(i), 0);
+    else
+      postTask([&order, i] { order.push_back(i); });
+  }
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5}));
 }
 
 TEST(Messages, AnIdenticalRefreshWaitingInTheQueueTakesNoSecondCopy) {

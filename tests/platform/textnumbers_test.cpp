@@ -7,15 +7,29 @@ TEST(TextNumbers, LeadingIntegerTakesTheDigitsUpToTheFirstOther) {
     const char* text;
     std::int32_t value;
   } cases[] = {
-      {"42", 42},       {"-16777216", -16777216},
-      {"+7", 7},        {"  12", 12},
-      {"12abc", 12},    {"abc", 0},
-      {"", 0},          {"-", 0},
-      {"3.9", 3},       {"4294967295", -1},
-      {"32768", 32768}, {"2147483648", INT32_MIN},
+      {"42", 42},
+      {"-16777216", -16777216},
+      {"+7", 7},
+      {"  12", 12},
+      {"12abc", 12},
+      {"abc", 0},
+      {"", 0},
+      {"-", 0},
+      {"3.9", 3},
+      {"4294967295", -1},
+      {"32768", 32768},
+      {"2147483648", INT32_MIN},
+      {"\t\n-5", -5},
+      {"7\xC2\xB2", 7},  // UTF-8 for "7²": a non-ASCII character ends the digits
+      {"\xC2\xA0"
+       "5",
+       0},  // a no-break space is not blank
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(platform::parseLeadingInt(QString::fromLatin1(c.text)), c.value) << c.text;
+  // The UTF-16 form and the UTF-8 form (read straight from a file's bytes) agree on every text.
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::parseLeadingInt(QString::fromUtf8(c.text)), c.value) << c.text;
+    EXPECT_EQ(platform::parseLeadingInt(std::string_view(c.text)), c.value) << c.text;
+  }
 }
 
 TEST(TextNumbers, DecimalsHaveNoExponentAndNoTrailingZeros) {

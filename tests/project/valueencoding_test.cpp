@@ -12,8 +12,10 @@ TEST(ValueEncoding, BooleansAreTrueOnlyForExactlyTrue) {
   } cases[] = {{"True", false, true}, {"False", true, false}, {"true", true, false},
                {"TRUE", true, false}, {"1", true, false},     {"", true, true},
                {"", false, false},    {" True", true, false}};
-  for (const auto& c : cases)
+  for (const auto& c : cases) {
     EXPECT_EQ(readBool(QString::fromLatin1(c.text), c.fallback), c.value) << c.text;
+    EXPECT_EQ(readBool(std::string_view(c.text), c.fallback), c.value) << c.text;
+  }
   EXPECT_EQ(writeBool(true), QStringLiteral("True"));
   EXPECT_EQ(writeBool(false), QStringLiteral("False"));
 }

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "platform/messagetarget.h"
+#include "platform/widgets/window.h"
 
 namespace platform {
 
@@ -13,7 +14,7 @@ QWidget* widgetFromHandle(HWND handle) {
 
 HWND handleOfWidget(const QWidget* widget) {
   for (const QWidget* w = widget; w; w = w->parentWidget())
-    if (auto* t = dynamic_cast<const MessageTarget*>(w)) return t->handle();
+    if (auto* t = qobject_cast<const Window*>(w)) return t->handle();
   return 0;
 }
 
