@@ -434,17 +434,18 @@ void CQovBasicOle::FireEvent107(const std::array<std::int32_t, 7>& v) {
 }
 
 void CQovBasicOle::FireEvent108() {
-  fireEvent(108,
-            std::vector<Variant>{Variant::i4(m_identifier), Variant::i4(m_left), Variant::i4(m_top),
-                                 Variant::i4(m_width), Variant::i4(m_height)});
+  // Fired for every twin as a project loads, and 109 for every end of every link: on the stack.
+  Variant args[] = {Variant::i4(m_identifier), Variant::i4(m_left), Variant::i4(m_top),
+                    Variant::i4(m_width), Variant::i4(m_height)};
+  fireEvent(108, args);
 }
 
 void CQovBasicOle::FireEvent109(std::int32_t partnerWindow, IDispatch*& dispatch,
                                 QString& caption) {
   Variant disp = Variant::dispatch(dispatch);
   Variant text = Variant::text(caption);
-  fireEvent(109, std::vector<Variant>{Variant::i4(partnerWindow), Variant::byRef(disp),
-                                      Variant::byRef(text)});
+  Variant args[] = {Variant::i4(partnerWindow), Variant::byRef(disp), Variant::byRef(text)};
+  fireEvent(109, args);
   dispatch = disp.toDispatch();
   caption = text.toText();
 }

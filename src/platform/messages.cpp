@@ -5,31 +5,18 @@
 #include <QObject>
 #include <QThread>
 #include <QTimer>
+#include <atomic>
 #include <deque>
 #include <future>
 #include <map>
 #include <mutex>
-#include <tuple>
-#include <unordered_set>
 
 #include "platform/messagetarget.h"
 #include "platform/usermessages.h"
+#include "platform/waitingkeys.h"
 
 namespace platform {
 namespace {
-
-using MessageKey = std::tuple<HWND, UINT, WPARAM, LPARAM>;
-
-// A load keeps tens of thousands of keys waiting: hashed, not ordered.
-struct MessageKeyHash {
-  std::size_t operator()(const MessageKey& k) const noexcept {
-    std::uint64_t h = std::get<0>(k);
-    for (std::uint64_t part : {std::uint64_t{std::get<1>(k)}, std::uint64_t{std::get<2>(k)},
-                               static_cast<std::uint64_t>(std::get<3>(k))})
-      h = (h ^ part) * 0x9E3779B97F4A7C15ull + (h >> 29);
-    return static_cast<std::size_t>(h ^ (h >> 32));
-  }
-};
 
 // Messages whose handler reads the state it refreshes at delivery and does the same work however
 // often it runs in a row: while an identical one waits in the queue, another adds nothing. A load
@@ -78,7 +65,7 @@ class PostedQueue {
     bool newBatch = false;
     {
       std::lock_guard lock(m_lock);
-      if (item.coalesced && !m_waiting.insert(item.key()).second) return false;
+      if (item.coalesced && !m_waiting.insert(item.key())) return false;
       m_items.push_back(std::move(item));
       newBatch = !m_batchPosted;
       m_batchPosted = true;
@@ -128,7 +115,7 @@ class PostedQueue {
  private:
   std::mutex m_lock;
   std::deque<Posted> m_items;
-  std::unordered_set<MessageKey, MessageKeyHash> m_waiting;  // the coalesced ones in m_items
+  WaitingKeys m_waiting;       // the coalesced ones in m_items
   bool m_batchPosted = false;  // an undelivered batch event is in Qt's queue
 };
 
@@ -137,6 +124,11 @@ PostedQueue& postedQueue() {
   static auto* queue = new PostedQueue;
   return *queue;
 }
+
+// The batch event is made on the posting thread and handled on the user-interface thread. Qt's
+// queue lock orders the two, but inside a library the race checkers cannot see; this counter says
+// it where they can.
+std::atomic<unsigned> g_handoffs{0};
 
 const QEvent::Type kBatchEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
@@ -153,6 +145,7 @@ class Dispatcher : public QObject {
  public:
   bool event(QEvent* e) override {
     if (e->type() == kBatchEvent) {
+      g_handoffs.load(std::memory_order_acquire);
       static_cast<BatchEvent*>(e)->delivered = true;
       postedQueue().deliverBatch();
       return true;
@@ -174,7 +167,9 @@ Dispatcher* dispatcher() {
 }
 
 void postBatchEvent() {
-  QCoreApplication::postEvent(dispatcher(), new BatchEvent);
+  auto* event = new BatchEvent;
+  g_handoffs.fetch_add(1, std::memory_order_release);
+  QCoreApplication::postEvent(dispatcher(), event);
 }
 
 bool onUiThread() {

@@ -9,19 +9,13 @@ template <class Key, class Map>
 void removeFromIndex(Map& map, const Key& key, int index) {
   auto it = map.find(key);
   if (it == map.end()) return;
-  auto& list = it->second;
-  list.erase(std::remove(list.begin(), list.end(), index), list.end());
-  if (list.empty()) map.erase(it);
+  it->second.remove(index);
+  if (it->second.empty()) map.erase(it);
 }
 
 template <class Key, class Map>
 void addToIndex(Map& map, const Key& key, int index) {
-  auto& list = map[key];
-  // Appends are the common case; keep the list in table order otherwise.
-  if (list.empty() || list.back() < index)
-    list.push_back(index);
-  else
-    list.insert(std::lower_bound(list.begin(), list.end(), index), index);
+  map[key].insert(index);
 }
 
 }  // namespace
@@ -146,8 +140,8 @@ int CCommon::findRecordByGuid(const platform::Guid& guid) const {
   return list.empty() ? -1 : list.front();
 }
 
-const std::vector<int>& CCommon::recordsWithGuid(const platform::Guid& guid) const {
-  static const std::vector<int> none;
+const IndexList& CCommon::recordsWithGuid(const platform::Guid& guid) const {
+  static const IndexList none;
   auto it = m_byGuid.find(guid);
   return it == m_byGuid.end() ? none : it->second;
 }
@@ -158,8 +152,8 @@ void CCommon::noteLinkEnds(int linkIndex) {
   m_layout.changed();  // the link's ends are set
 }
 
-const std::vector<int>& CCommon::linksFromHost(const platform::Guid& firstHostGuid) const {
-  static const std::vector<int> none;
+const IndexList& CCommon::linksFromHost(const platform::Guid& firstHostGuid) const {
+  static const IndexList none;
   auto it = m_linksByFirstHost.find(firstHostGuid);
   return it == m_linksByFirstHost.end() ? none : it->second;
 }

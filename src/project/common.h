@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "project/componentrecord.h"
+#include "project/indexlist.h"
 #include "project/layoutlog.h"
 
 namespace project {
@@ -57,13 +58,13 @@ class CCommon {
   // The first record with the GUID; -1 when none.
   int findRecordByGuid(const platform::Guid& guid) const;
   // Every record with the GUID, in table order.
-  const std::vector<int>& recordsWithGuid(const platform::Guid& guid) const;
+  const IndexList& recordsWithGuid(const platform::Guid& guid) const;
 
   // Remembers a completed link under its first host GUID, for the duplicate test of new links;
   // its ends are set, so the layout changed.
   void noteLinkEnds(int linkIndex);
   // Link records once completed with this first host GUID (some may be deleted since: check).
-  const std::vector<int>& linksFromHost(const platform::Guid& firstHostGuid) const;
+  const IndexList& linksFromHost(const platform::Guid& firstHostGuid) const;
 
   // Kept as records change, so the status bar can read them on every timer tick.
   int linkCount() const { return m_linkCount; }
@@ -89,9 +90,9 @@ class CCommon {
 
  private:
   std::deque<ComponentRecord> m_records;
-  std::unordered_map<platform::Guid, std::vector<int>> m_byGuid;
-  std::unordered_map<platform::HWND, std::vector<int>> m_byUniqueId;
-  std::unordered_map<platform::Guid, std::vector<int>> m_linksByFirstHost;
+  std::unordered_map<platform::Guid, IndexList> m_byGuid;
+  std::unordered_map<platform::HWND, IndexList> m_byUniqueId;
+  std::unordered_map<platform::Guid, IndexList> m_linksByFirstHost;
   // Takes the record out of the lookups; the table lock is held.
   void unindex(int index);
   // The in-place part of neutralise and removeRecord: the record is out of every index already.
