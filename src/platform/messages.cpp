@@ -144,8 +144,8 @@ struct BatchEvent : QEvent {
 class Dispatcher : public QObject {
  public:
   bool event(QEvent* e) override {
+    g_handoffs.load(std::memory_order_acquire);  // before the event made elsewhere is read
     if (e->type() == kBatchEvent) {
-      g_handoffs.load(std::memory_order_acquire);
       static_cast<BatchEvent*>(e)->delivered = true;
       postedQueue().deliverBatch();
       return true;
