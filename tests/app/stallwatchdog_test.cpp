@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QEventLoop>
+#include <QRegularExpression>
 #include <QTimer>
 #include <chrono>
-#include <regex>
 #include <string>
 #include <thread>
 
@@ -13,11 +13,10 @@ namespace {
 
 // The stalls of at least `atLeastMs` the watchdog reported in `err`.
 int stallsOver(const std::string& err, int atLeastMs) {
-  static const std::regex stalled("UI thread stalled ([0-9]+) ms");
+  static const QRegularExpression stalled(QStringLiteral("UI thread stalled ([0-9]+) ms"));
   int n = 0;
-  for (auto it = std::sregex_iterator(err.begin(), err.end(), stalled);
-       it != std::sregex_iterator(); ++it)
-    if (std::stoi((*it)[1]) >= atLeastMs) ++n;
+  for (const QRegularExpressionMatch& m : stalled.globalMatch(QString::fromStdString(err)))
+    if (m.captured(1).toInt() >= atLeastMs) ++n;
   return n;
 }
 
@@ -45,11 +44,11 @@ TEST(StallWatchdogTest, TheStartUpIsSaidApartAndALaterBlockIsAStall) {
   }
   const std::string err = testing::internal::GetCapturedStderr();
   qunsetenv("STENDOR_STALL_REPORT_MS");
-  std::smatch startUp;
-  ASSERT_TRUE(
-      std::regex_search(err, startUp, std::regex("ticking after a start-up of ([0-9]+) ms")))
-      << err;
-  EXPECT_GE(std::stoi(startUp[1]), 600);
+  const QRegularExpressionMatch startUp =
+      QRegularExpression(QStringLiteral("ticking after a start-up of ([0-9]+) ms"))
+          .match(QString::fromStdString(err));
+  ASSERT_TRUE(startUp.hasMatch()) << err;
+  EXPECT_GE(startUp.captured(1).toInt(), 600);
   EXPECT_EQ(stallsOver(err, 550), 1) << err;
   EXPECT_NE(err.find("longest UI thread stall"), std::string::npos) << err;
 }
