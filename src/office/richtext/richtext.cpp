@@ -9,6 +9,11 @@ namespace office {
 
 namespace {
 
+// Whether a piece leaves the control word after it its group's first, as the reader decides it.
+bool isNeutral(const QByteArray& raw) {
+  return raw.isEmpty() || raw == "\\*" || raw == "\r" || raw == "\n";
+}
+
 // Groups that hold no visible text (tables, pictures, document information). Headers and
 // footers count as visible: reports fill markers there too.
 const QSet<QByteArray>& hiddenDestinations() {
@@ -356,10 +361,10 @@ void RichText::replaceSelection(const QString& text) {
           end_ > start_ ? owner_[static_cast<size_t>(end_ - 1)] : first);
   for (int k = start_; k < end_; ++k) {
     const size_t index = owner_[static_cast<size_t>(k)];
-    // Emptied pieces and a "\\*" before it still leave it the group's first character.
+    // Emptied pieces, line ends (which the reader passes over) and a "\\*" before it still leave
+    // it the group's first character.
     size_t behind = pieces_[index].prev;
-    while (behind != kNone && (pieces_[behind].raw.isEmpty() || pieces_[behind].raw == "\\*"))
-      behind = pieces_[behind].prev;
+    while (behind != kNone && isNeutral(pieces_[behind].raw)) behind = pieces_[behind].prev;
     // A group's first character gone, a "\\*" or destination word behind it would become the
     // group's first and hide the group: an empty group keeps its place.
     const bool opensGroup = behind != kNone && pieces_[behind].raw == "{";

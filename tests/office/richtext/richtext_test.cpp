@@ -156,8 +156,9 @@ TEST(RichText, DeletingAGroupsFirstCharacterKeepsTheGroupVisible) {
     const char* rtf;
     const char* shown;
   } cases[] = {
-      {R"({\rtf1 A&{ \*\x B}C\par})", "A& BC\r"},  // a space before the \\*
-      {R"({\rtf1 A&{\*-\x B}C\par})", "A&-BC\r"},  // a character between \\* and the word
+      {R"({\rtf1 A&{ \*\x B}C\par})", "A& BC\r"},     // a space before the \\*
+      {R"({\rtf1 A&{\*-\x B}C\par})", "A&-BC\r"},     // a character between \\* and the word
+      {"{\\rtf1 A&{\n-\\*\\x B}C\\par}", "A&-BC\r"},  // a line end before that character
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.rtf);
