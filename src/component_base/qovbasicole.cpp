@@ -7,6 +7,7 @@
 
 #include "automation/dispatchcall.h"
 #include "component_base/standardmembers.h"
+#include "component_base/widgetgeometry.h"
 #include "platform/messagebox.h"
 #include "platform/messages.h"
 #include "platform/messagetarget.h"
@@ -16,20 +17,6 @@ namespace component_base {
 
 using namespace automation;
 using platform::HWND;
-
-namespace {
-
-// A host may write any 32-bit value into the geometry properties; the component keeps it, but
-// what reaches Qt stays within the widget size limit, where Qt's int arithmetic (left + width)
-// cannot overflow.
-int toExtent(std::int64_t value) {
-  return static_cast<int>(std::clamp<std::int64_t>(value, 0, QWIDGETSIZE_MAX));
-}
-int toCoordinate(std::int64_t value) {
-  return static_cast<int>(std::clamp<std::int64_t>(value, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
-}
-
-}  // namespace
 
 float floatFromBits(std::int32_t bits) {
   float f;
