@@ -78,6 +78,22 @@ bool isLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
+// A control word from its backslash at `i`: up to 32 letters, then a number of at most 10
+// characters, its sign included. Whatever follows is its delimiter or the next token.
+struct ControlWord {
+  qsizetype wordEnd;  // where the letters end and the number begins
+  qsizetype end;
+};
+ControlWord scanControlWord(const QByteArray& bytes, qsizetype i) {
+  const qsizetype n = bytes.size();
+  qsizetype end = i + 1;
+  while (end < n && isLetter(bytes[end]) && end - i <= 32) ++end;
+  const qsizetype wordEnd = end;
+  if (end < n && bytes[end] == '-') ++end;
+  while (end < n && bytes[end] >= '0' && bytes[end] <= '9' && end - wordEnd < 10) ++end;
+  return {wordEnd, end};
+}
+
 // The RTF of one character of replacement text.
 QByteArray escaped(QChar c, int unicodeSkip, CodePage page) {
   const char16_t u = c.unicode();
@@ -194,12 +210,10 @@ bool RichText::loadRtf(const QByteArray& rtf, QString* error) {
       i = end;
       continue;
     }
-    qsizetype end = i + 1;
-    while (end < n && isLetter(rtf[end]) && end - i <= 32) ++end;
-    const QByteArray word = rtf.mid(i + 1, end - i - 1);
-    qsizetype numberStart = end;
-    if (end < n && rtf[end] == '-') ++end;
-    while (end < n && rtf[end] >= '0' && rtf[end] <= '9' && end - numberStart < 10) ++end;
+    const ControlWord scanned = scanControlWord(rtf, i);
+    const QByteArray word = rtf.mid(i + 1, scanned.wordEnd - i - 1);
+    const qsizetype numberStart = scanned.wordEnd;
+    qsizetype end = scanned.end;
     const bool hasNumber = end > numberStart && rtf[end - 1] != '-';
     const int number = hasNumber ? rtf.mid(numberStart, end - numberStart).toInt() : 0;
     if (end < n && rtf[end] == ' ') ++end;
@@ -344,11 +358,8 @@ void RichText::delimit(size_t from, size_t to) {
   for (size_t p = from; p != to && p != kNone; p = pieces_[p].next) {
     QByteArray& raw = pieces_[p].raw;
     if (raw.size() < 2 || raw[0] != '\\' || !isLetter(raw[1])) continue;
-    qsizetype k = 1;
-    while (k < raw.size() && isLetter(raw[k])) ++k;
-    if (k < raw.size() && raw[k] == '-') ++k;
-    while (k < raw.size() && raw[k] >= '0' && raw[k] <= '9') ++k;
-    if (k == raw.size()) raw += ' ';
+    // Read as the reader reads it: the fallback character of a "\\u" may be a digit.
+    if (scanControlWord(raw, 0).end == raw.size()) raw += ' ';
   }
 }
 

@@ -148,6 +148,15 @@ TEST(RichText, AControlWordEndedByTheMarkerKeepsItsEnd) {
     EXPECT_EQ(again.text(), QString::fromLatin1(value).repeated(2) + QStringLiteral("y\r"))
         << doc.rtf().toStdString();
   }
+  // A "\\u" whose ten-digit number is followed by a digit as its fallback character is whole:
+  // a space after it would be read as text.
+  RichText doc;
+  ASSERT_TRUE(doc.loadRtf("{\\rtf1 \\u00000010419&M&y}"));
+  ASSERT_EQ(doc.text(), QStringLiteral("Б&M&y"));
+  replaceAll(doc, QStringLiteral("&M&"), QStringLiteral("x"));
+  RichText again;
+  ASSERT_TRUE(again.loadRtf(doc.rtf()));
+  EXPECT_EQ(again.text(), QStringLiteral("Бxy")) << doc.rtf().toStdString();
 }
 
 TEST(RichText, DeletingAGroupsFirstCharacterKeepsTheGroupVisible) {
