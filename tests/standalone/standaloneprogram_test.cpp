@@ -225,7 +225,8 @@ TEST_F(StandaloneProgramTest, AValueChangedOnScreenIsWhatTheNextStartOpens) {
     p.start(program, {});
     ASSERT_TRUE(p.waitForStarted());
     QString window;
-    for (int i = 0; i < 200 && window.isEmpty(); ++i, QThread::msleep(100))
+    // Under the address sanitizer on a busy machine the window can take over 20 s.
+    for (int i = 0; i < 600 && window.isEmpty(); ++i, QThread::msleep(100))
       window = QString::fromLatin1(
           desktop.tool(QStringLiteral("xdotool"),
                        {"search", "--onlyvisible", "--pid", QString::number(p.processId())}));
