@@ -9,7 +9,7 @@ namespace office {
 
 namespace {
 
-// Whether a piece leaves the control word after it its group's first, as the reader decides it.
+// Pieces the reader passes over when it decides whether a control word is its group's first.
 bool isNeutral(const QByteArray& raw) {
   return raw.isEmpty() || raw == "\\*" || raw == "\r" || raw == "\n";
 }
