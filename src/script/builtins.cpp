@@ -19,18 +19,19 @@ struct BuiltinInfo {
   const char* name;
   Fn fn;
   size_t minArgs, maxArgs;
+  bool readsWholeText;  // the first argument's text is read through (parsed or searched)
 };
 
 constexpr std::array<BuiltinInfo, 9> kBuiltins = {{
-    {"CStr", Fn::CStr, 1, 1},
-    {"CInt", Fn::CInt, 1, 1},
-    {"CDbl", Fn::CDbl, 1, 1},
-    {"Len", Fn::Len, 1, 1},
-    {"Mid", Fn::Mid, 2, 3},
-    {"Replace", Fn::Replace, 3, 5},
-    {"InputBox", Fn::InputBox, 1, 3},
-    {"MsgBox", Fn::MsgBox, 1, 3},
-    {"CreateObject", Fn::CreateObject, 1, 1},
+    {"CStr", Fn::CStr, 1, 1, false},
+    {"CInt", Fn::CInt, 1, 1, true},
+    {"CDbl", Fn::CDbl, 1, 1, true},
+    {"Len", Fn::Len, 1, 1, false},
+    {"Mid", Fn::Mid, 2, 3, false},
+    {"Replace", Fn::Replace, 3, 5, true},
+    {"InputBox", Fn::InputBox, 1, 3, false},
+    {"MsgBox", Fn::MsgBox, 1, 3, false},
+    {"CreateObject", Fn::CreateObject, 1, 1, false},
 }};
 
 int convert(const Variant& v, automation::VARTYPE to, Variant& out) {
@@ -147,6 +148,10 @@ int builtinIndex(const QString& name) {
 
 const char* builtinName(int index) {
   return kBuiltins[static_cast<size_t>(index)].name;
+}
+
+bool builtinReadsWholeText(int index) {
+  return kBuiltins[static_cast<size_t>(index)].readsWholeText;
 }
 
 bool builtinTakes(int index, size_t argCount) {

@@ -25,6 +25,9 @@ class BuiltinHost {
 int builtinIndex(const QString& name);
 const char* builtinName(int index);
 bool builtinTakes(int index, size_t argCount);
+// Whether the function's work grows with the length of its first argument's text (a conversion
+// or a search reads all of it), not only with the length of what it gives back.
+bool builtinReadsWholeText(int index);
 // 0 and the result, or the error number.
 int callBuiltin(int index, std::span<const automation::Variant> args, BuiltinHost& host,
                 automation::Variant& out);

@@ -21,7 +21,10 @@ namespace script {
 class ScriptUi;
 
 // Steps (statements and loop turns) one addCode or run may take unless told otherwise.
+// Work on long texts counts too: an operation costs one step more for every kCharactersPerStep
+// characters it builds or reads through, so a run's time stays bounded by its steps.
 inline constexpr std::uint64_t kDefaultStepBudget = 50'000'000;
+inline constexpr qsizetype kCharactersPerStep = 1024;
 // How deep expressions, blocks and calls may nest at run time, counted over all engines of the
 // thread (kOutOfStackSpace beyond).
 inline constexpr int kMaxRunDepth = 1000;
@@ -85,6 +88,8 @@ class Engine final : private BuiltinHost {
   bool appendInPlace(const Stmt& s, Frame& f, Flow& flow);
   automation::Variant* variable(const Expr& e, Frame& f);
   bool countStep(int line);
+  // Counts the steps of handling that many characters of text.
+  bool countTextWork(qsizetype characters, int line);
 
   bool fail(int number, int line, const QString& detail = {});
   bool failDispatch(automation::HRESULT h, const Expr& member);

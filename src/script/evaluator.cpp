@@ -62,6 +62,11 @@ class RunDepth {
   bool tooDeep() const { return t_runDepth > kMaxRunDepth; }
 };
 
+qsizetype textLength(const Variant& v) {
+  const QString* text = v.bstr();
+  return text ? text->size() : 0;
+}
+
 }  // namespace
 
 bool Engine::fail(int number, int line, const QString& detail) {
@@ -92,6 +97,11 @@ bool Engine::failDispatch(HRESULT h, const Expr& member) {
 
 bool Engine::countStep(int line) {
   return ++m_steps <= m_stepBudget || fail(kStepBudgetExhausted, line);
+}
+
+bool Engine::countTextWork(qsizetype characters, int line) {
+  m_steps += static_cast<std::uint64_t>(characters / kCharactersPerStep);
+  return m_steps <= m_stepBudget || fail(kStepBudgetExhausted, line);
 }
 
 bool Engine::callProcedure(int index, std::span<Variant> args, Variant& result, int line) {
@@ -259,6 +269,7 @@ bool Engine::appendInPlace(const Stmt& s, Frame& f, Flow& flow) {
   }
   if (text->bstr()->size() + tail.size() > kMaxTextLength)
     return flow = failFlow(kOutOfMemory, line), true;
+  if (!countTextWork(tail.size(), line)) return flow = Flow::Error, true;
   text->appendText(tail);
   flow = Flow::Normal;
   return true;
@@ -332,7 +343,8 @@ bool Engine::evalCall(const Expr& e, Frame& f, Variant& out, bool asStatement) {
         return fail(kWrongArgumentCount, e.line, QString::fromLatin1(builtinName(e.slot)));
       if (const int err = callBuiltin(e.slot, args, *this, out))
         return fail(err, e.line, QString::fromLatin1(builtinName(e.slot)));
-      return true;
+      const qsizetype read = builtinReadsWholeText(e.slot) ? textLength(args[0]) : 0;
+      return countTextWork(read + textLength(out), e.line);
     }
     case Binding::Constant:
       if (asStatement || e.hasArgs) return fail(kTypeMismatch, e.line, m_names.spelling(e.name));
@@ -373,7 +385,7 @@ bool Engine::eval(int index, Frame& f, Variant& out) {
       Variant a;
       if (!eval(e.left, f, a)) return false;
       if (const int err = applyUnary(e.op, a, out)) return fail(err, e.line);
-      return true;
+      return countTextWork(textLength(a), e.line);
     }
     case ExprKind::Binary: {
       RunDepth depth;
@@ -381,7 +393,10 @@ bool Engine::eval(int index, Frame& f, Variant& out) {
       Variant a, b;
       if (!eval(e.left, f, a) || !eval(e.right, f, b)) return false;
       if (const int err = applyBinary(e.op, a, b, out)) return fail(err, e.line);
-      return true;
+      // A concatenation copies both into its result; the other operators read texts through
+      // (a comparison, a conversion to a number).
+      return countTextWork(e.op == Op::Concat ? textLength(out) : textLength(a) + textLength(b),
+                           e.line);
     }
   }
   return false;

@@ -161,6 +161,50 @@ TEST(ScriptEngine, TextsBuiltFromThemselvesKeepTheLanguagesOrder) {
   }
 }
 
+struct TextWorkCase {
+  const char* body;
+  int doublings;  // the text s has 2^doublings characters
+  bool completes;
+};
+
+// Copying or reading through a long text costs steps by its length, so a loop over such work
+// runs out of steps at once instead of taking far longer than its steps say; taking a piece of
+// a long text and working with short ones costs nothing more.
+TEST(ScriptEngine, WorkOnLongTextsCountsAgainstTheStepBudget) {
+  const TextWorkCase cases[] = {
+      {"t = s & \"o\"", 17, false},
+      {"t = \"a\" : t = t & s", 17, false},
+      {"t = Replace(s, \"y\", \"z\")", 17, false},
+      {"t = Mid(s, 2)", 17, false},
+      {"t = s & \"o\"", 3, true},
+      {"t = Mid(s, i, 1) & \"o\"", 17, true},
+  };
+  constexpr int kTurns = 20'000;
+  for (const TextWorkCase& c : cases) {
+    SCOPED_TRACE(c.body);
+    script::Engine engine;
+    engine.setStepBudget(100'000);
+    const QString code = QStringLiteral(
+                             "Dim n\nFunction Turns(p)\nTurns = n\nEnd Function\n"
+                             "Function F(p)\ns = p\nFor k = 1 To %1\ns = s & s\nNext\n"
+                             "For i = 1 To %2\n%3\nn = n + 1\nNext\nEnd Function\n")
+                             .arg(c.doublings)
+                             .arg(kTurns)
+                             .arg(QString::fromUtf8(c.body));
+    const automation::HRESULT ran = runF(engine, code, Variant::text(QStringLiteral("x")));
+    Variant turns;
+    const Variant none;
+    ASSERT_EQ(engine.run(QStringLiteral("Turns"), {&none, 1}, &turns), automation::S_OK);
+    if (c.completes) {
+      EXPECT_EQ(ran, automation::S_OK) << engine.error().description.toStdString();
+      EXPECT_EQ(turns.toInt(), kTurns);
+    } else {
+      EXPECT_EQ(ran, script::scriptErrorCode(script::kStepBudgetExhausted));
+      EXPECT_LT(turns.toInt(), 1000);
+    }
+  }
+}
+
 TEST(ScriptEngine, RuntimeErrorsCarryNumberAndLine) {
   const ErrorCase cases[] = {
       {"Function F(p)\nx = 1\nF = x / 0\nEnd Function\n", script::kDivisionByZero, 3},
