@@ -1,5 +1,5 @@
 // The script engine: parsing a long script (goal: 10 000 lines in at most 20 ms) and a loop of
-// 10^6 "x = x + 1" (goal: at most 0.5 s); a text built in a loop.
+// 10^6 "x = x + 1" (goal: at most 0.5 s); texts built in a loop.
 
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -81,6 +81,24 @@ void BM_TextBuiltInALoop(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TextBuiltInALoop)->Unit(benchmark::kMillisecond);
+
+// A text built from expressions, a million turns (goal: at most three times what python3 takes
+// for the same loop, `s += str(i % 10)`, on the same machine).
+void BM_TextBuiltFromExpressions(benchmark::State& state) {
+  script::Engine engine;
+  engine.setStepBudget(100'000'000);
+  engine.addCode(QStringLiteral(
+      "Function Build(p)\ns = \"\"\nFor i = 1 To 1000000\ns = s & (i Mod 10)\nNext\nBuild = "
+      "Len(s)\nEnd Function\n"));
+  const automation::Variant arg;
+  for (auto _ : state) {
+    automation::Variant result;
+    if (engine.run(QStringLiteral("Build"), {&arg, 1}, &result) != automation::S_OK ||
+        result.toInt() != 1'000'000)
+      state.SkipWithError("run failed");
+  }
+}
+BENCHMARK(BM_TextBuiltFromExpressions)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -20,18 +20,19 @@ struct BuiltinInfo {
   Fn fn;
   size_t minArgs, maxArgs;
   bool readsWholeText;  // the first argument's text is read through (parsed or searched)
+  bool calculates;      // works on its arguments alone: no dialog, no object, no other code
 };
 
 constexpr std::array<BuiltinInfo, 9> kBuiltins = {{
-    {"CStr", Fn::CStr, 1, 1, false},
-    {"CInt", Fn::CInt, 1, 1, true},
-    {"CDbl", Fn::CDbl, 1, 1, true},
-    {"Len", Fn::Len, 1, 1, false},
-    {"Mid", Fn::Mid, 2, 3, false},
-    {"Replace", Fn::Replace, 3, 5, true},
-    {"InputBox", Fn::InputBox, 1, 3, false},
-    {"MsgBox", Fn::MsgBox, 1, 3, false},
-    {"CreateObject", Fn::CreateObject, 1, 1, false},
+    {"CStr", Fn::CStr, 1, 1, false, true},
+    {"CInt", Fn::CInt, 1, 1, true, true},
+    {"CDbl", Fn::CDbl, 1, 1, true, true},
+    {"Len", Fn::Len, 1, 1, false, true},
+    {"Mid", Fn::Mid, 2, 3, false, true},
+    {"Replace", Fn::Replace, 3, 5, true, true},
+    {"InputBox", Fn::InputBox, 1, 3, false, false},
+    {"MsgBox", Fn::MsgBox, 1, 3, false, false},
+    {"CreateObject", Fn::CreateObject, 1, 1, false, false},
 }};
 
 int convert(const Variant& v, automation::VARTYPE to, Variant& out) {
@@ -152,6 +153,10 @@ const char* builtinName(int index) {
 
 bool builtinReadsWholeText(int index) {
   return kBuiltins[static_cast<size_t>(index)].readsWholeText;
+}
+
+bool builtinOnlyCalculates(int index) {
+  return kBuiltins[static_cast<size_t>(index)].calculates;
 }
 
 bool builtinTakes(int index, size_t argCount) {

@@ -28,6 +28,8 @@ bool builtinTakes(int index, size_t argCount);
 // Whether the function's work grows with the length of its first argument's text (a conversion
 // or a search reads all of it), not only with the length of what it gives back.
 bool builtinReadsWholeText(int index);
+// Whether a built-in works on its arguments alone, so calling it cannot run any script code.
+bool builtinOnlyCalculates(int index);
 // 0 and the result, or the error number.
 int callBuiltin(int index, std::span<const automation::Variant> args, BuiltinHost& host,
                 automation::Variant& out);

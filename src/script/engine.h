@@ -86,6 +86,7 @@ class Engine final : private BuiltinHost {
   bool assign(const Expr& target, Frame& f, const automation::Variant& value);
   // `s = s & a & b ...` grown in place; false when the statement has another shape.
   bool appendInPlace(const Stmt& s, Frame& f, Flow& flow);
+  bool onlyCalculates(int expr) const;
   automation::Variant* variable(const Expr& e, Frame& f);
   bool countStep(int line);
   // Counts the steps of handling that many characters of text.

@@ -220,21 +220,41 @@ Variant* Engine::variable(const Expr& e, Frame& f) {
   return nullptr;
 }
 
-// A text built in a loop (`s = s & i & ","`) would be copied whole at every turn, so building it
-// cost the square of its length. When the variable holds text and every other operand is a
-// constant or a variable (nothing that could change the variable meanwhile), the operands are
-// read first, as the general path reads them, and then added to the text in place.
+// Whether evaluating the expression can run no script code (no procedure, no object, no dialog),
+// so it cannot assign any variable. Nesting is bounded by the parser.
+bool Engine::onlyCalculates(int index) const {
+  const Expr& e = m_prog.exprs[static_cast<size_t>(index)];
+  switch (e.kind) {
+    case ExprKind::Constant:
+      return true;
+    case ExprKind::Name:
+      if (e.binding == Binding::Local || e.binding == Binding::Global ||
+          e.binding == Binding::Constant)
+        return !e.hasArgs;
+      if (e.binding != Binding::Builtin || !builtinOnlyCalculates(e.slot)) return false;
+      for (int i = 0; i < e.argsCount; ++i)
+        if (!onlyCalculates(m_prog.args[static_cast<size_t>(e.argsBegin + i)])) return false;
+      return true;
+    case ExprKind::Member:
+      return false;
+    case ExprKind::Unary:
+      return onlyCalculates(e.left);
+    case ExprKind::Binary:
+      return onlyCalculates(e.left) && onlyCalculates(e.right);
+  }
+  return false;
+}
+
+// A text built in a loop (`s = s & i & ","`, `s = s & (i Mod 10)`) would be copied whole at every
+// turn, so building it cost the square of its length. When the variable holds text and no other
+// operand can run script code (which could change the variable meanwhile), the operands are
+// evaluated and turned into text one by one, in the order and with the errors of the general
+// path, and then added to the text in place.
 bool Engine::appendInPlace(const Stmt& s, Frame& f, Flow& flow) {
   const Expr& target = m_prog.exprs[static_cast<size_t>(s.target)];
   if (target.kind != ExprKind::Name || target.hasArgs) return false;
   Variant* text = variable(target, f);
   if (!text || text->type() != automation::VT_BSTR) return false;
-  auto plainOperand = [this](int index) {
-    const Expr& e = m_prog.exprs[static_cast<size_t>(index)];
-    return e.kind == ExprKind::Constant ||
-           (e.kind == ExprKind::Name && !e.hasArgs &&
-            (e.binding == Binding::Local || e.binding == Binding::Global));
-  };
   // The operands after the variable, the last one first (concatenation groups to the left).
   constexpr int kMaxOperands = 8;
   int operands[kMaxOperands];
@@ -243,7 +263,7 @@ bool Engine::appendInPlace(const Stmt& s, Frame& f, Flow& flow) {
   for (;;) {
     const Expr& e = m_prog.exprs[static_cast<size_t>(at)];
     if (e.kind == ExprKind::Binary && e.op == Op::Concat) {
-      if (count == kMaxOperands || !plainOperand(e.right)) return false;
+      if (count == kMaxOperands || !onlyCalculates(e.right)) return false;
       operands[count++] = e.right;
       at = e.left;
       continue;
@@ -253,20 +273,19 @@ bool Engine::appendInPlace(const Stmt& s, Frame& f, Flow& flow) {
       return false;
     break;
   }
-  Variant values[kMaxOperands];
-  for (int i = 0; i < count; ++i) {
-    if (!eval(operands[count - 1 - i], f, values[i])) return flow = Flow::Error, true;
-    // An object's text comes from a call of its own, which might change the variable: that
-    // takes the general path (reading a constant or a variable again changes nothing).
-    if (values[i].value().type() == automation::VT_DISPATCH) return false;
-  }
-  const int line = m_prog.exprs[static_cast<size_t>(s.value)].line;
   QString tail;
-  for (int i = 0; i < count; ++i) {
+  for (int i = count - 1; i >= 0; --i) {
+    Variant value;
+    if (!eval(operands[i], f, value)) return flow = Flow::Error, true;
+    // An object has no text: the general path gives the error (evaluating again changes
+    // nothing, as nothing here ran any code).
+    if (value.value().type() == automation::VT_DISPATCH) return false;
     QString piece;
-    if (const int e = toText(values[i], piece)) return flow = failFlow(e, line), true;
+    if (const int e = toText(value, piece))
+      return flow = failFlow(e, m_prog.exprs[static_cast<size_t>(s.value)].line), true;
     tail += piece;
   }
+  const int line = m_prog.exprs[static_cast<size_t>(s.value)].line;
   if (text->bstr()->size() + tail.size() > kMaxTextLength)
     return flow = failFlow(kOutOfMemory, line), true;
   if (!countTextWork(tail.size(), line)) return flow = Flow::Error, true;

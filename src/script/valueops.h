@@ -8,9 +8,9 @@
 
 namespace script {
 
-// The longest text a script may build (in UTF-16 units): doubling a text in a loop must end in
-// an error, not in exhausted memory.
-inline constexpr qsizetype kMaxTextLength = qsizetype(1) << 20;
+// The longest text a script may build (in UTF-16 units, 128 MB): doubling a text in a loop must
+// end in an error, not in exhausted memory, while a report's text of millions of values fits.
+inline constexpr qsizetype kMaxTextLength = qsizetype(1) << 26;
 
 int applyBinary(Op op, const automation::Variant& a, const automation::Variant& b,
                 automation::Variant& out);

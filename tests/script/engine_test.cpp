@@ -143,8 +143,13 @@ TEST(ScriptEngine, TextsBuiltFromThemselvesKeepTheLanguagesOrder) {
       {"s = \"ab\"\ns = s & s & s\nF = s", "ababab"},
       {"s = \"a\"\nn = Null\ns = s & n & 1.5 & True\nF = s", "a1.5True"},
       {"s = 1\ns = s & 2 & 3\nF = s", "123"},
-      // The call changes s after s was read for the concatenation.
+      // The call changes s after s was read for the concatenation, also inside an operand.
       {"s = \"old\"\ns = s & Change()\nF = s", "oldnew"},
+      {"s = \"old\"\ns = s & (1 & Change())\nF = s", "old1new"},
+      {"s = \"old\"\ns = s & Mid(Change(), 2)\nF = s", "oldew"},
+      // Operands that only calculate, each turned into text in order.
+      {"s = \"\"\nFor i = 1 To 12\ns = s & (i Mod 10)\nNext\nF = s", "123456789012"},
+      {"s = \"x\"\ns = s & Len(s) & Mid(s, 1, 1) & -2 & (1 < 2) & vbTab\nF = s", "x1x-2True\t"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.body);
@@ -205,6 +210,29 @@ TEST(ScriptEngine, WorkOnLongTextsCountsAgainstTheStepBudget) {
   }
 }
 
+// A text that doubles in a loop stops at the text bound, with the budget to get there; a text
+// of millions of characters built a piece at a time stays below it.
+TEST(ScriptEngine, TextsGrowToTheirBoundAndNoFurther) {
+  script::Engine engine;
+  engine.setStepBudget(10'000'000);
+  EXPECT_EQ(runF(engine,
+                 QStringLiteral(
+                     "Function F(p)\nF = \"ab\"\nFor i = 1 To 40\nF = F & F\nNext\nEnd Function\n"),
+                 Variant()),
+            script::scriptErrorCode(script::kOutOfMemory));
+  EXPECT_EQ(engine.error().line, 4);
+  script::Engine builder;
+  builder.setStepBudget(10'000'000);
+  Variant length;
+  ASSERT_EQ(runF(builder,
+                 QStringLiteral("Function F(p)\ns = \"\"\nFor i = 1 To 400000\ns = s & i & \",\"\n"
+                                "Next\nF = Len(s)\nEnd Function\n"),
+                 Variant(), &length),
+            automation::S_OK)
+      << builder.error().description.toStdString();
+  EXPECT_EQ(length.toInt(), 2'688'895);
+}
+
 TEST(ScriptEngine, RuntimeErrorsCarryNumberAndLine) {
   const ErrorCase cases[] = {
       {"Function F(p)\nx = 1\nF = x / 0\nEnd Function\n", script::kDivisionByZero, 3},
@@ -217,9 +245,6 @@ TEST(ScriptEngine, RuntimeErrorsCarryNumberAndLine) {
       {"Function F(p)\nUndefinedSub 1\nEnd Function\n", script::kTypeMismatch, 2},
       {"Function F(p)\nF = \"x\" * 2\nEnd Function\n", script::kTypeMismatch, 2},
       {"Function F(p)\nCStr = 1\nEnd Function\n", script::kIllegalAssignment, 2},
-      // A text that doubles in a loop stops at the text bound.
-      {"Function F(p)\nF = \"ab\"\nFor i = 1 To 40\nF = F & F\nNext\nEnd Function\n",
-       script::kOutOfMemory, 4},
       // Endless recursion and an endless loop end in errors.
       {"Function F(p)\nF = F(p)\nEnd Function\n", script::kOutOfStackSpace, 2},
       {"Function F(p)\n\nFor i = 1 To 2 Step 0\nNext\nEnd Function\n", script::kStepBudgetExhausted,
