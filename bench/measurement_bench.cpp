@@ -10,6 +10,8 @@
 #include <array>
 #include <vector>
 
+#include <fftw3.h>
+
 #include "spectrumcore.h"
 #include "tracepainter.h"
 #include "waveform.h"
@@ -33,6 +35,40 @@ static void GeneratorIntoSpectrum(benchmark::State& state) {
   state.counters["peak_Hz"] = spectrum.peak().frequency;
 }
 BENCHMARK(GeneratorIntoSpectrum)->Arg(1024)->Arg(4096);
+
+// The spectrum alone: a 4 096-point frame of a prepared block, averaged, with its peak.
+static void SpectrumOfABlock(benchmark::State& state) {
+  WaveformSource source;
+  source.setParams({Waveform::Sine, 1000, 1, 0, 48000});
+  SpectrumAnalyzer spectrum;
+  spectrum.configure({4096, WindowFunction::Hann, 4, true, 48000});
+  std::vector<float> samples(4096);
+  source.fill(0, samples);
+  for (auto _ : state) benchmark::DoNotOptimize(spectrum.feed(samples));
+  state.SetItemsProcessed(state.iterations() * 4096);
+  state.counters["peak_Hz"] = spectrum.peak().frequency;
+}
+BENCHMARK(SpectrumOfABlock);
+
+// The floor of the spectrum path: FFTW's own single-precision transform of one frame, planned
+// as the analyser plans it (goal: a 4 096-point block through the generator and the spectrum in
+// at most three times this).
+static void RawTransform(benchmark::State& state) {
+  const int size = static_cast<int>(state.range(0));
+  float* in = fftwf_alloc_real(static_cast<std::size_t>(size));
+  fftwf_complex* out = fftwf_alloc_complex(static_cast<std::size_t>(size / 2 + 1));
+  const fftwf_plan plan = fftwf_plan_dft_r2c_1d(size, in, out, FFTW_ESTIMATE);
+  for (int i = 0; i < size; ++i) in[i] = static_cast<float>(i % 17) - 8.f;
+  for (auto _ : state) {
+    fftwf_execute(plan);
+    benchmark::DoNotOptimize(out[1][0]);
+  }
+  state.SetItemsProcessed(state.iterations() * size);
+  fftwf_destroy_plan(plan);
+  fftwf_free(out);
+  fftwf_free(in);
+}
+BENCHMARK(RawTransform)->Arg(4096);
 
 static void ScopePaintFourTraces(benchmark::State& state) {
   QImage image(640, 400, QImage::Format_RGB32);

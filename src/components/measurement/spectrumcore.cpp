@@ -102,10 +102,12 @@ void SpectrumAnalyzer::configure(const SpectrumSettings& settings) {
   m_frame.assign(static_cast<std::size_t>(s.fftSize), 0.f);
   m_average.assign(bins, 0.f);
   m_output.assign(bins, 0.f);
+  m_outputStale = false;
   reset();
 }
 
 void SpectrumAnalyzer::reset() {
+  spectrum();  // the decibels of the last frame stay readable, as the averages restart
   m_filled = 0;
   m_frames = 0;
   m_peak = {};
@@ -146,35 +148,60 @@ int SpectrumAnalyzer::feed(std::span<const float> samples) {
 
 void SpectrumAnalyzer::transformFrame() {
   const std::size_t n = m_frame.size();
-  for (std::size_t i = 0; i < n; ++i) m_plan->in[i] = m_frame[i] * m_window[i];
+  float* in = m_plan->in;
+  const float* frame = m_frame.data();
+  const float* window = m_window.data();
+  for (std::size_t i = 0; i < n; ++i) in[i] = frame[i] * window[i];
   fftwf_execute(m_plan->plan);
   // Amplitude calibration: a sine of amplitude A gives |X| = A·Σw/2 at its bin; DC gives A·Σw.
   const float scale = static_cast<float>(2 / m_coherentSum);
   const float alpha = m_frames == 0 ? 1.f : 1.f / static_cast<float>(m_settings.averages);
   const std::size_t bins = m_average.size();
-  for (std::size_t k = 0; k < bins; ++k) {
-    const float re = m_plan->out[k][0], im = m_plan->out[k][1];
-    float mag = std::sqrt(re * re + im * im) * scale;
-    if (k == 0 || k == bins - 1) mag *= 0.5f;
-    m_average[k] += alpha * (mag - m_average[k]);
-  }
+  const fftwf_complex* out = m_plan->out;
+  float* average = m_average.data();
+  const auto accumulate = [&](std::size_t k, float gain) {
+    const float re = out[k][0], im = out[k][1];
+    average[k] += alpha * (std::sqrt(re * re + im * im) * gain - average[k]);
+  };
+  // DC and the Nyquist bin have no mirror image: half the gain.
+  accumulate(0, 0.5f * scale);
+  for (std::size_t k = 1; k + 1 < bins; ++k) accumulate(k, scale);
+  accumulate(bins - 1, 0.5f * scale);
   ++m_frames;
-  if (m_settings.decibels) {
-    for (std::size_t k = 0; k < bins; ++k)
-      m_output[k] = static_cast<float>(toScale(m_average[k], true));
-  } else {
-    std::copy(m_average.begin(), m_average.end(), m_output.begin());
-  }
+  m_outputStale = true;
   updatePeak();
+}
+
+std::span<const float> SpectrumAnalyzer::spectrum() const {
+  if (!m_settings.decibels) return m_average;
+  // Decibels are worked out only when someone reads the spectrum, not for every frame.
+  if (m_outputStale) {
+    for (std::size_t k = 0; k < m_average.size(); ++k)
+      m_output[k] = 20.f * std::log10(std::max(m_average[k], 1e-12f));
+    m_outputStale = false;
+  }
+  return m_output;
 }
 
 void SpectrumAnalyzer::updatePeak() {
   const std::size_t bins = m_average.size();
   // The strongest bin above the main lobe of DC (an offset is not a tone).
   const std::size_t first = std::min(mainLobeHalfWidth(m_settings.window), bins - 2);
+  // The largest value first, in lanes the compiler can vectorise, then its first bin.
+  constexpr std::size_t kLanes = 8;
+  const float* average = m_average.data();
+  float lanes[kLanes];
+  std::fill_n(lanes, kLanes, average[first]);
+  std::size_t i = first + 1;
+  for (; i + kLanes < bins; i += kLanes)
+    for (std::size_t l = 0; l < kLanes; ++l)
+      lanes[l] = average[i + l] > lanes[l] ? average[i + l] : lanes[l];
+  float largest = average[first];
+  for (const float v : lanes) largest = v > largest ? v : largest;
+  for (; i + 1 < bins; ++i) largest = average[i] > largest ? average[i] : largest;
   std::size_t k = first;
-  for (std::size_t i = first + 1; i + 1 < bins; ++i)
-    if (m_average[i] > m_average[k]) k = i;
+  while (k + 1 < bins && !(average[k] == largest)) ++k;
+  if (k + 1 == bins) k = first;  // not a number
   const double m0 = m_average[k];
   const double left = m_average[k - 1], right = k + 1 < bins ? m_average[k + 1] : 0;
   const double side = right >= left ? 1 : -1;

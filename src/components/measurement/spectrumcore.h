@@ -42,7 +42,7 @@ class SpectrumAnalyzer {
   int feed(std::span<const float> samples);
   bool hasSpectrum() const { return m_frames > 0; }
   // fftSize / 2 + 1 bins, in the configured scale.
-  std::span<const float> spectrum() const { return m_output; }
+  std::span<const float> spectrum() const;
   SpectrumPeak peak() const { return m_peak; }
   void reset();
 
@@ -59,8 +59,9 @@ class SpectrumAnalyzer {
   double m_coherentSum = 1;
   std::vector<float> m_frame;  // samples gathered for the next transform
   std::size_t m_filled = 0;
-  std::vector<float> m_average;  // linear magnitudes
-  std::vector<float> m_output;
+  std::vector<float> m_average;         // linear magnitudes
+  mutable std::vector<float> m_output;  // in decibels, made from the averages when read
+  mutable bool m_outputStale = true;
   std::vector<double> m_response;
   std::unique_ptr<Plan> m_plan;
   long m_frames = 0;

@@ -46,6 +46,58 @@ double WaveformSource::phaseAt(std::int64_t n) const {
   return p - std::floor(p);
 }
 
+// Rotating phasors are several times faster than sin() per sample. Eight of them, a sample apart,
+// each turning eight samples at a time, keep no turn waiting for the one before; they turn in
+// float within a segment of 64 samples and are anchored again in double between segments, so
+// the error stays within float resolution over any block.
+void WaveformSource::fillSine(std::int64_t first, std::span<float> out) const {
+  constexpr std::size_t kLanes = 8, kSegment = 64;
+  const WaveformParams& w = m_params;
+  const double step = 2 * std::numbers::pi * w.frequency / (w.sampleRate > 0 ? w.sampleRate : 1);
+  const double start = 2 * std::numbers::pi * phaseAt(first);
+  double anchorCos[kLanes], anchorSin[kLanes];
+  for (std::size_t l = 0; l < kLanes; ++l) {
+    anchorCos[l] = std::cos(start + step * static_cast<double>(l));
+    anchorSin[l] = std::sin(start + step * static_cast<double>(l));
+  }
+  const double segmentCos = std::cos(step * kSegment), segmentSin = std::sin(step * kSegment);
+  const float turnCos = static_cast<float>(std::cos(step * kLanes));
+  const float turnSin = static_cast<float>(std::sin(step * kLanes));
+  const auto offset = static_cast<float>(w.offset), amplitude = static_cast<float>(w.amplitude);
+  for (std::size_t at = 0; at < out.size(); at += kSegment) {
+    float c[kLanes], s[kLanes];
+    for (std::size_t l = 0; l < kLanes; ++l)
+      c[l] = static_cast<float>(anchorCos[l]), s[l] = static_cast<float>(anchorSin[l]);
+    if (out.size() - at >= kSegment) {
+      float* segment = out.data() + at;
+      for (std::size_t i = 0; i < kSegment; i += kLanes) {
+        for (std::size_t l = 0; l < kLanes; ++l) {
+          segment[i + l] = offset + amplitude * s[l];
+          const float nc = c[l] * turnCos - s[l] * turnSin;
+          s[l] = s[l] * turnCos + c[l] * turnSin;
+          c[l] = nc;
+        }
+      }
+    } else {
+      for (std::size_t i = at; i < out.size(); ++i) {
+        const std::size_t l = (i - at) % kLanes;
+        out[i] = offset + amplitude * s[l];
+        if (l == kLanes - 1)
+          for (std::size_t m = 0; m < kLanes; ++m) {
+            const float nc = c[m] * turnCos - s[m] * turnSin;
+            s[m] = s[m] * turnCos + c[m] * turnSin;
+            c[m] = nc;
+          }
+      }
+    }
+    for (std::size_t l = 0; l < kLanes; ++l) {
+      const double nc = anchorCos[l] * segmentCos - anchorSin[l] * segmentSin;
+      anchorSin[l] = anchorSin[l] * segmentCos + anchorCos[l] * segmentSin;
+      anchorCos[l] = nc;
+    }
+  }
+}
+
 void WaveformSource::fill(std::int64_t first, std::span<float> out) const {
   const WaveformParams& w = m_params;
   if (w.shape == Waveform::Noise) {
@@ -55,18 +107,7 @@ void WaveformSource::fill(std::int64_t first, std::span<float> out) const {
     return;
   }
   if (w.shape == Waveform::Sine) {
-    // A rotating phasor, re-anchored at every block start, is several times faster than sin()
-    // per sample and stays within float resolution over a block.
-    const double step = 2 * std::numbers::pi * w.frequency / (w.sampleRate > 0 ? w.sampleRate : 1);
-    const double start = 2 * std::numbers::pi * phaseAt(first);
-    double c = std::cos(start), s = std::sin(start);
-    const double cs = std::cos(step), ss = std::sin(step);
-    for (std::size_t i = 0; i < out.size(); ++i) {
-      out[i] = static_cast<float>(w.offset + w.amplitude * s);
-      const double nc = c * cs - s * ss;
-      s = s * cs + c * ss;
-      c = nc;
-    }
+    fillSine(first, out);
     return;
   }
   for (std::size_t i = 0; i < out.size(); ++i)

@@ -34,6 +34,7 @@ class WaveformSource {
   double phaseAt(std::int64_t n) const;
 
  private:
+  void fillSine(std::int64_t first, std::span<float> out) const;
   WaveformParams m_params;
   std::int64_t m_originSample = 0;
   double m_originPhase = 0;
