@@ -1,15 +1,17 @@
 // Values through a chain of linked components: each hop is one delivery to the partner (a direct
-// RefreshData call between components of the base), against a plain virtual call measured in the
-// same run. Goal: a hop costs at most 30 virtual calls.
+// RefreshData call between components of the base), against virtual calls measured in the same
+// run: one the compiler may see through (it then inlines the call behind a check of the type),
+// and one it cannot. Goal: a hop costs at most 30 virtual calls of the second kind.
 
 #include <benchmark/benchmark.h>
 #include <memory>
 
 #include "automation/classregistry.h"
 #include "automation/standarddispids.h"
+#include "benchenvironment.h"
 #include "component_base/bushost.h"
 #include "component_base/qovbasicole.h"
-#include "benchenvironment.h"
+#include "opaquesink.h"
 
 using namespace automation;
 
@@ -91,6 +93,15 @@ void BM_PlainVirtualCall(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_PlainVirtualCall);
+
+void BM_OpaqueVirtualCall(benchmark::State& state) {
+  bench::Sink* sink = bench::makeOpaqueSink();
+  const QString name = QStringLiteral("U1");
+  int value = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(sink->take(1, 1, name, ++value, 0));
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_OpaqueVirtualCall);
 
 }  // namespace
 
