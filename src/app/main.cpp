@@ -17,6 +17,7 @@
 #include "app/compilecommand.h"
 #include "app/headlessrun.h"
 #include "app/mainframe.h"
+#include "app/qttranslations.h"
 #include "app/setup.h"
 #include "app/singleinstance.h"
 #include "app/stallwatchdog.h"
@@ -98,6 +99,7 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Stendor2"));
   QApplication::setApplicationVersion(QStringLiteral(STENDOR_VERSION));
+  app::installQtTranslations(application);
   const app::StallWatchdog stallWatchdog;  // soak runs measure the UI thread's stalls
   // Soak runs check the values that flowed against what their peers sent.
   const QString valueTrace = qEnvironmentVariable("STENDOR_VALUE_TRACE");

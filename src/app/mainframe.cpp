@@ -5,15 +5,14 @@
 #include "app/splashwindow.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QLabel>
 #include <QProgressBar>
 #include <QStatusBar>
-#include <QUrl>
 
 #include "app/helptopic.h"
+#include "app/helpwindow.h"
 #include "panes/classview.h"
 #include "panes/projectview.h"
 #include "platform/profile.h"
@@ -187,7 +186,9 @@ void CMainFrame::showPageFrames() {
 
 void CMainFrame::showHelp() {
   m_lastHelpPage = helpPage(workingFolder(), helpTopic());
-  if (!platform::isHeadless()) QDesktopServices::openUrl(QUrl::fromLocalFile(m_lastHelpPage));
+  if (platform::isHeadless()) return;
+  if (!m_helpWindow) m_helpWindow = new HelpWindow(this);
+  m_helpWindow->showPage(m_lastHelpPage);
 }
 
 namespace {

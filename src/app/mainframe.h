@@ -24,6 +24,7 @@ class CProjectView;
 
 namespace app {
 
+class HelpWindow;
 class PageArea;
 
 }  // namespace app
@@ -56,6 +57,8 @@ class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
   // default browser; headless runs only remember it.
   void showHelp();
   const QString& lastHelpPage() const { return m_lastHelpPage; }
+  // The help window, once help was shown.
+  HelpWindow* helpWindow() const { return m_helpWindow; }
   RecentFiles& recentFiles() { return m_recentFiles; }
   // Puts a project file the user opened or saved first in the recent files.
   void addRecentFile(const QString& path);
@@ -196,6 +199,7 @@ class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
   panes::CWatchView* m_watch = nullptr;
   class Ribbon* m_ribbon = nullptr;
   QString m_lastHelpPage;
+  HelpWindow* m_helpWindow = nullptr;
   QPointer<QWidget> m_splash;  // until it closes itself
   bool m_startedForAutomation = false;
   RecentFiles m_recentFiles;

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QUrl>
 
 #include "app/helptopic.h"
+#include "app/helpwindow.h"
+#include "app/qttranslations.h"
 #include "app/recentfiles.h"
 #include "automation/dispatchcall.h"
 #include "project/projectfixture.h"
@@ -55,6 +61,47 @@ TEST_F(ShellTest, HelpOpensTheTopicOfTheFirstSelectedComponent) {
   EXPECT_EQ(frame->lastHelpPage(),
             frame->workingFolder() + QStringLiteral("Help/QOV_TestBlock_1.htm"));
   common.selection().clear();
+}
+
+// The help window shows the shipped pages itself, follows their links back and forth, and says
+// when a page cannot be read (a missing one, or one that is not a file).
+TEST_F(ShellTest, TheHelpWindowShowsPagesFollowsLinksAndNamesAMissingPage) {
+  QTemporaryDir help;
+  const auto page = [&](const char* name, const char* body) {
+    QFile f(help.filePath(QString::fromLatin1(name)));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(body);
+  };
+  page("1_About.htm",
+       "<html><head><title>Обзор</title></head><body><a href=\"QOV_Button_1.htm\">Кнопка</a>"
+       "<a href=\"QOV_Gone_1.htm\">нет</a></body></html>");
+  page("QOV_Button_1.htm", "<html><head><title>Кнопка</title></head><body>кнопка</body></html>");
+  app::HelpWindow window;
+  window.showPage(help.filePath(QStringLiteral("1_About.htm")));
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("Справка — Обзор"));
+  app::HelpBrowser* browser = window.browser();
+  browser->setSource(QUrl(QStringLiteral("QOV_Button_1.htm")));
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("Справка — Кнопка"));
+  EXPECT_TRUE(browser->isBackwardAvailable());
+  browser->backward();
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("Справка — Обзор"));
+  EXPECT_TRUE(browser->isForwardAvailable());
+  browser->setSource(QUrl(QStringLiteral("QOV_Gone_1.htm")));
+  EXPECT_TRUE(browser->toPlainText().contains(QStringLiteral("Страница справки не найдена")));
+  EXPECT_TRUE(browser->toPlainText().contains(help.filePath(QStringLiteral("QOV_Gone_1.htm"))));
+  // A device is not a page.
+  window.showPage(QStringLiteral("/dev/zero"));
+  EXPECT_TRUE(browser->toPlainText().contains(QStringLiteral("Страница справки не найдена")));
+}
+
+// The standard dialogs speak Russian: Qt's own translations are found and installed.
+TEST_F(ShellTest, TheStandardDialogsSpeakRussian) {
+  ASSERT_TRUE(app::installQtTranslations(*QCoreApplication::instance()))
+      << "no qtbase_ru.qm in " << app::qtTranslationFolders().join(u' ').toStdString();
+  QDialogButtonBox box(QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Cancel);
+  EXPECT_EQ(box.button(QDialogButtonBox::Yes)->text(), QStringLiteral("&Да"));
+  EXPECT_EQ(box.button(QDialogButtonBox::No)->text(), QStringLiteral("&Нет"));
+  EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Отмена"));
 }
 
 TEST_F(ShellTest, TheDataServerCanAskTheProgramToClose) {
