@@ -43,6 +43,15 @@ TEST(MeasurementDemoTest, RunsHeadlessAndMeasures) {
   EXPECT_NEAR(inputOf(d, QStringLiteral("Уровень_пика"))["float"].toDouble(), 0, 0.1);
   EXPECT_EQ(inputOf(d, QStringLiteral("В_норме"))["int"].toInt(), 1);
   EXPECT_NEAR(inputOf(d, QStringLiteral("Частота_кГц"))["float"].toDouble(), 1.0, 0.02);
+  // The indicators' universal inputs show the value they received, as the watch does: a real
+  // value as a real, the limit's yes or no as the integer it sent.
+  for (const char* caption : {"Частота_пика", "Уровень_пика", "Частота_кГц"}) {
+    const QJsonObject input = inputOf(d, QString::fromUtf8(caption));
+    EXPECT_EQ(input["type"].toInt(), 12) << caption;
+    EXPECT_EQ(input["value"].toString(), QString::asprintf("%f", float(input["float"].toDouble())))
+        << caption;
+  }
+  EXPECT_EQ(inputOf(d, QStringLiteral("В_норме"))["value"].toString(), QStringLiteral("1"));
 }
 
 // Saving keeps every property of the components as the file's attributes, choices by their text.
