@@ -154,10 +154,11 @@ TEST_F(LoaderRobustnessTest, AComponentWithoutItsModuleIsSavedAsItWasRead) {
   ASSERT_EQ(saved[1].children.size(), 1u);
   EXPECT_EQ(saved[1].children[0].name, QStringLiteral("Extra"));
   EXPECT_EQ(saved[1].children[0].attributes, expected.children[0].attributes);
-  // The user still learns that the component is out of date.
+  // The user still learns that its module is missing.
   const auto& boxes = platform::recordedMessageBoxes();
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("Компонент устарел: QOV.Gone.1")));
+  EXPECT_TRUE(
+      boxes[0].text.startsWith(QStringLiteral("Не установлены модули компонентов: QOV.Gone.1.")));
   // The component created from another class than its ProgID names keeps that class.
   EXPECT_EQ(saved[2].attribute(QStringLiteral("CLSID")),
             QStringLiteral("{5E1D7C3B-9B2F-4C61-8D4E-1A2B3C4D5E70}"));
