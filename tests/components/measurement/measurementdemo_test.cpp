@@ -54,6 +54,31 @@ TEST(MeasurementDemoTest, RunsHeadlessAndMeasures) {
   EXPECT_EQ(inputOf(d, QStringLiteral("В_норме"))["value"].toString(), QStringLiteral("1"));
 }
 
+// Watched, the oscilloscope's universal input shows the generator's blocks by their size.
+TEST(MeasurementDemoTest, AWatchedUniversalInputShowsTheArraysItReceivesBySize) {
+  ASSERT_EQ(stendor({QStringLiteral("--setup")}).exitCode, 0);
+  QFile demo(QStringLiteral(STENDOR_SOURCE_DIR "/examples/measurement-demo.sdx"));
+  ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+  QList<QByteArray> lines = demo.readAll().split('\n');
+  for (QByteArray& line : lines)
+    if (line.contains("ProgID=\"QOV.Scope.1\"") && line.contains("IsOperatorView=\"False\""))
+      line.replace("IsDebug=\"False\"", "IsDebug=\"True\"");
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("watched-scope.sdx"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(lines.join('\n'));
+  file.close();
+  const ProgramRun run = stendor({QStringLiteral("--run"), path, QStringLiteral("--for"),
+                                  QStringLiteral("1000"), QStringLiteral("--dump")});
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  const QJsonObject input =
+      inputOf(QJsonDocument::fromJson(run.out).object(), QStringLiteral("Осциллограф_1"));
+  EXPECT_EQ(input["type"].toInt(), 12);
+  EXPECT_EQ(input["value"].toString(), QStringLiteral("size = 1024"));  // BlockSize
+}
+
 // Saving keeps every property of the components as the file's attributes, choices by their text.
 TEST(MeasurementDemoTest, SavingKeepsTheComponentsProperties) {
   ASSERT_EQ(stendor({QStringLiteral("--setup")}).exitCode, 0);
