@@ -12,13 +12,21 @@ namespace app {
 
 namespace {
 
-void printError(const QString& path, const QString& reason) {
-  const QByteArray line =
-      (QStringLiteral("stendor: ") + path + QStringLiteral(": ") + reason + u'\n').toUtf8();
+void printError(const QString& path, const QString& reason, const char* program = "stendor") {
+  const QByteArray line = (QString::fromLatin1(program) + QStringLiteral(": ") + path +
+                           QStringLiteral(": ") + reason + u'\n')
+                              .toUtf8();
   std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
 }
 
 }  // namespace
+
+bool commandLineProjectReadable(const QString& path, const char* program) {
+  QString reason;
+  if (project::isReadableProjectFile(path, reason)) return true;
+  printError(path, reason, program);
+  return false;
+}
 
 bool commandLineFileReadable(const QString& path) {
   const QFileInfo file(path);
@@ -32,6 +40,8 @@ bool commandLineFileReadable(const QString& path) {
 }
 
 bool openCommandLineProject(project::ProjectHost& host, const QString& path) {
+  // Refused before loading, the file costs one line on stderr instead of the journal's entries.
+  if (!commandLineProjectReadable(path)) return false;
   project::projectState().projectPath = path;
   const project::OpenOutcome outcome = project::OpenProjectFile(host, path);
   QApplication::processEvents();

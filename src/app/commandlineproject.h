@@ -11,11 +11,15 @@ class ProjectHost;
 namespace app {
 
 // Makes the file the current project and opens it. Returns whether it was read; when not, prints
-// "stendor: <path>: <reason>" to stderr.
+// "stendor: <path>: <reason>" to stderr, a file that would not load before anything is loaded.
 bool openCommandLineProject(project::ProjectHost& host, const QString& path);
 
 // True when the file is a readable regular file; when not, prints "stendor: <path>: <reason>".
 bool commandLineFileReadable(const QString& path);
+
+// True when the file would load as a project (project::isReadableProjectFile); when not, prints
+// "<program>: <path>: <reason>". Every headless mode refuses its file through this.
+bool commandLineProjectReadable(const QString& path, const char* program = "stendor");
 
 // --convert IN OUT: saves OUT only when IN was read, so that a missing or broken input never
 // replaces OUT with an empty project. Returns the exit status (0 when OUT was written, else 1).

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "app/commandlineproject.h"
 #include "app/mainframe.h"
 #include "platform/messagebox.h"
 #include "platform/runmode.h"
@@ -39,12 +40,8 @@ void waitPainting(int ms) {
 }
 
 int buildFromCommandLine(const QString& projectFile) {
-  const QFileInfo file(projectFile);
-  if (!file.isFile() || !file.isReadable()) {
-    printLine(stderr, QStringLiteral("stendor: ") + projectFile +
-                          QStringLiteral(": нет такого файла или он не читается"));
-    return 1;
-  }
+  // A program built from a file that does not load would start with nothing.
+  if (!commandLineProjectReadable(projectFile)) return 1;
   const standalone::BuildOutcome outcome = build(projectFile);
   for (const QString& m : outcome.messages) printLine(stderr, QStringLiteral("stendor: ") + m);
   if (outcome.result == standalone::BuildOutcome::Result::Built) {

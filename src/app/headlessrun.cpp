@@ -1,8 +1,12 @@
 #include "app/headlessrun.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
+#include <string>
 
 #include "app/commandlineproject.h"
 #include "app/frametimers.h"
@@ -13,6 +17,14 @@
 #include "project/projectstate.h"
 
 namespace app {
+
+void prepareHeadlessEnvironment() {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) return;
+  const std::string runtime = "/tmp/stendor-runtime-" + std::to_string(getuid());
+  mkdir(runtime.c_str(), 0700);
+  qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime));
+}
 
 bool isHeadlessMode(const CommandLine& cl) {
   return !cl.convertIn.isEmpty() || !cl.runFile.isEmpty() || !cl.dumpFile.isEmpty();
@@ -40,10 +52,9 @@ int runHeadlessMode(const CommandLine& cl, QString& output) {
     return 0;
   }
 
-  // The dump shows what loading said, so a file that was not read still answers 0.
-  project::projectState().projectPath = cl.dumpFile;
-  project::OpenProject(host, cl.dumpFile);
-  QCoreApplication::processEvents();
+  // What loading said about a file that loaded is in the dump; a file that does not load is a
+  // failure like in the other modes.
+  if (!openCommandLineProject(host, cl.dumpFile)) return 1;
   output = dumpProject(host.journalEntries()) + u'\n';
   return 0;
 }

@@ -8,6 +8,10 @@
 
 namespace app {
 
+// Headless programs need no display nor a session's runtime folder (Qt asks for one, and warns on
+// stderr without it): the offscreen platform, and a private runtime folder when none is set.
+void prepareHeadlessEnvironment();
+
 // True when the command line asks for one of the headless modes.
 bool isHeadlessMode(const CommandLine& cl);
 

@@ -1,6 +1,5 @@
 // The Stendor program: the editor on the desktop, and headless inspection for scripts and tests.
 
-#include <sys/stat.h>
 #include <unistd.h>
 #include <QApplication>
 #include <QFileInfo>
@@ -87,15 +86,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (cl.render) return startRenderer(cl.renderArguments);
-  // Headless runs never need a display, nor a session's runtime folder (Qt asks for one).
-  if (cl.headlessMode()) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-      const std::string runtime = "/tmp/stendor-runtime-" + std::to_string(getuid());
-      mkdir(runtime.c_str(), 0700);
-      qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime));
-    }
-  }
+  if (cl.headlessMode()) app::prepareHeadlessEnvironment();
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Stendor2"));
   QApplication::setApplicationVersion(QStringLiteral(STENDOR_VERSION));

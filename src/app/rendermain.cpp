@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/commandlineproject.h"
+#include "app/headlessrun.h"
 #include "app/mainframe.h"
 #include "app/offscreenrender.h"
 #include "app/setup.h"
@@ -38,7 +40,7 @@ int main(int argc, char** argv) {
     std::puts("stendor-render " STENDOR_VERSION);
     return 0;
   }
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  app::prepareHeadlessEnvironment();
   QApplication application(argc, argv);
   // The arguments are checked before anything is loaded: a bad one costs no time and no memory.
   const app::RenderCommandLine cl = app::parseRenderCommandLine(QApplication::arguments());
@@ -48,6 +50,8 @@ int main(int argc, char** argv) {
   }
   platform::setHeadless(true);
   app::runSetup();
+  // Like the other headless modes: a file that would not load is one line, before any loading.
+  if (!app::commandLineProjectReadable(cl.projectFile, "stendor-render")) return 1;
   app::CMainFrame frame;
   if (!frame.create()) return 1;
   project::projectState().projectPath = cl.projectFile;

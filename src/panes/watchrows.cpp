@@ -26,10 +26,6 @@ QString shortest(double value) {
   return QString::fromLatin1(text, n > 0 ? std::min(n, int(sizeof text) - 1) : 0);
 }
 
-bool isArray(std::int32_t type) {
-  return type == project::OUT_PARRAY || type == project::IN_PARRAY;
-}
-
 // The contacts a watch shows: from slot 1 while present, without the MANAGE ones.
 template <class Visit>
 void forEachShownContact(int record, Visit visit) {
@@ -41,11 +37,11 @@ void forEachShownContact(int record, Visit visit) {
   }
 }
 
-// An array contact's value and element rows: as many as the copy holds, with its values.
-void showArray(QTreeWidgetItem* row, int record, int contact) {
+// An array's value and element rows: as many as the copy holds, with its values.
+void showArray(QTreeWidgetItem* row, int record, int contact, const project::ContactSlot& s) {
   const std::span<const float> values = watchArray(record, contact);
   const int n = static_cast<int>(values.size());
-  row->setText(kValue, QStringLiteral("size = %1").arg(n));
+  row->setText(kValue, runtime::ContactValueText(s, n));
   while (row->childCount() > n) delete row->takeChild(row->childCount() - 1);
   for (int k = 0; k < n; ++k) {
     QTreeWidgetItem* element =
@@ -56,10 +52,13 @@ void showArray(QTreeWidgetItem* row, int record, int contact) {
 
 void showContactValue(QTreeWidgetItem* row, int record, int contact,
                       const project::ContactSlot& s) {
-  if (isArray(s.type))
-    showArray(row, record, contact);
-  else
-    row->setText(kValue, runtime::ContactValueText(s));
+  if (runtime::ContactShowsArray(s)) {
+    showArray(row, record, contact, s);
+    return;
+  }
+  // A universal contact that held an array before holds a single value now.
+  while (row->childCount() > 0) delete row->takeChild(row->childCount() - 1);
+  row->setText(kValue, runtime::ContactValueText(s));
 }
 
 }  // namespace

@@ -9,6 +9,10 @@ namespace project {
 
 inline constexpr int kMaxContacts = 100;
 
+// Which of the value fields the last report for a contact filled (events 161 … 164). A universal
+// contact carries any kind, so it is shown by the kind it last received.
+enum class ContactValueKind : std::uint8_t { None, Float, Int, Text, Array };
+
 struct ContactSlot {
   std::uint8_t connected = 0;  // 1 once a link has been attached
   std::uint8_t flagA = 0;
@@ -29,9 +33,10 @@ struct ContactSlot {
   std::uint32_t fillColour = 0;
   std::uint32_t currentColour = 0;
   std::int32_t hotSpot[4] = {0, 0, 0, 0};
-  float valueFloat = 0;
+  float valueFloat = 0;  // for an array: the reported count, one more than its elements
   std::int32_t valueInt = 0;
   QString valueText;
+  ContactValueKind valueKind = ContactValueKind::None;
 };
 
 // The 100 contact slots of a record, contact number n in slot n - 1. Storage grows only as far

@@ -28,6 +28,8 @@ using namespace automation;
 
 namespace {
 
+const QString kNotAProjectName = QStringLiteral("имя файла не содержит .sdx, .tmp или .scfg");
+
 bool readBoolAttribute(const pugi::xml_node& n, const char* name, bool fallback) {
   return encoding::readBool(attributeText(n, name), fallback);
 }
@@ -229,15 +231,30 @@ void Loader::startInitializationComponents() {
 }  // namespace
 
 bool isProjectFileName(const QString& path) {
-  return path.endsWith(QStringLiteral(".sdx")) || path.endsWith(QStringLiteral(".tmp")) ||
-         path.endsWith(QStringLiteral(".scfg"));
+  // The file's own name: a folder named like a project does not make any file in it one.
+  const QStringView name = QStringView(path).mid(path.lastIndexOf(u'/') + 1);
+  return name.contains(u".sdx") || name.contains(u".tmp") || name.contains(u".scfg");
+}
+
+bool isReadableProjectFile(const QString& path, QString& reason) {
+  if (!isProjectFileName(path)) {
+    reason = kNotAProjectName;
+    return false;
+  }
+  pugi::xml_document doc;
+  if (!loadXmlDocument(path, doc, reason)) return false;
+  if (std::strcmp(doc.document_element().name(), "Project") != 0) {
+    reason = QStringLiteral("корневой элемент не Project");
+    return false;
+  }
+  return true;
 }
 
 OpenOutcome OpenProjectFile(ProjectHost& host, const QString& path, bool standaloneStart) {
   if (pageTable().size() == 1 && CCommon::instance().recordCount() == 0) host.discardProject();
   OpenOutcome outcome;
   if (!isProjectFileName(path)) {
-    outcome.reason = QStringLiteral("имя файла не оканчивается на .sdx, .tmp или .scfg");
+    outcome.reason = kNotAProjectName;
     return outcome;
   }
   outcome.accepted = true;

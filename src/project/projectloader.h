@@ -12,18 +12,22 @@ class ProjectHost;
 inline constexpr std::uint32_t kJournalErrorCode = 0xC0020008;
 
 struct OpenOutcome {
-  bool accepted = false;  // the name ends in a project extension
+  bool accepted = false;  // the name is a project file's (isProjectFileName)
   bool loaded = false;    // the file was read and its content appended
   QString reason;         // why not, when either is false
 };
 
-// The extensions OpenProject accepts, at the end of the name only: "dir.sdx/../../dev/zero" is not
-// a project file.
+// Whether OpenProject accepts the path: the file's name (not its folder) contains ".sdx", ".tmp"
+// or ".scfg", case-sensitive, so "plan.sdx.bak" is one and "dir.sdx/../../dev/zero" is not.
 bool isProjectFileName(const QString& path);
 
-// Opens a ".sdx", ".tmp" or ".scfg" file (case-sensitive suffix test) into the current project;
-// an empty project (one page, no records) is discarded first. `standaloneStart` skips the project
-// pane refill.
+// Whether the file would load: an accepted name, a regular file within the size limit that parses
+// as XML with the root element Project. `reason` says why not. Touches no model, journal or
+// message box, so a command-line mode can refuse a file with one line.
+bool isReadableProjectFile(const QString& path, QString& reason);
+
+// Opens a file with an accepted name into the current project; an empty project (one page, no
+// records) is discarded first. `standaloneStart` skips the project pane refill.
 OpenOutcome OpenProjectFile(ProjectHost& host, const QString& path, bool standaloneStart = false);
 // The same, returning whether the path was accepted.
 bool OpenProject(ProjectHost& host, const QString& path, bool standaloneStart = false);

@@ -1,7 +1,9 @@
 #include "project/projectwriter.h"
 
 #include <QHash>
+#include <QStringList>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "automation/classregistry.h"
@@ -62,6 +64,33 @@ std::int32_t negatedTop(std::int32_t top) {
 bool writeElement(XmlElement& e, int recordIndex, const QString& guidText,
                   QHash<QString, QString>& lookedUp);
 
+// The components a save writes back as read because their module is not installed: one message
+// for the whole save, naming the modules (a few) and counting the components.
+class MissingModules {
+ public:
+  void note(const ComponentRecord& r) {
+    // A group box is no component of a module: a built program, which cannot create one, keeps
+    // it without a word.
+    if (!r.keptElement || r.isGroupBox()) return;
+    m_components.insert(r.guid());  // both twins of a component count once
+    if (!m_progIds.contains(r.progId)) m_progIds.append(r.progId);
+  }
+  void report() const {
+    if (m_progIds.isEmpty()) return;
+    QStringList named = m_progIds.mid(0, kNamed);
+    if (m_progIds.size() > kNamed) named.append(QStringLiteral("…"));
+    platform::messageBox(QStringLiteral("Не установлены модули компонентов: ") +
+                         named.join(QStringLiteral(", ")) +
+                         QStringLiteral(". Сохранено без изменений компонентов: ") +
+                         QString::number(m_components.size()));
+  }
+
+ private:
+  static constexpr qsizetype kNamed = 10;
+  std::unordered_set<platform::Guid> m_components;
+  QStringList m_progIds;
+};
+
 void writeLink(XmlElement& e, const ComponentRecord& r) {
   e.setAttribute(QStringLiteral("ownGUID"), enc::writeGuid(r.guid()));
   e.setAttribute(QStringLiteral("firstContNum"), enc::writeInt(r.link.firstContNum));
@@ -102,13 +131,12 @@ bool writeElement(XmlElement& e, int recordIndex, const QString& guidText,
     return false;
   };
   // A component whose control could not be created goes back as it was read, so that saving a
-  // project opened without one of its modules loses nothing of it.
+  // project opened without one of its modules loses nothing of it. It did refuse nothing: the
+  // save says once which modules are missing (see buildProjectDocument).
   if (r.keptElement) {
     e.attributes = r.keptElement->attributes;
     e.children = r.keptElement->children;
-    // A group box is no component of a module: a built program, which cannot create one, keeps
-    // it without calling it outdated on every save of its configuration.
-    return groupBox || refused();
+    return true;
   }
 
   e.setAttribute(QStringLiteral("GUID"), guidText);
@@ -192,6 +220,7 @@ XmlElement buildProjectDocument(ProjectHost& host) {
   }
   std::vector<char> written(static_cast<size_t>(common.recordCount()), 0);
   QHash<QString, QString> lookedUp;
+  MissingModules missing;
   for (size_t pageIndex = 0; pageIndex < pages.size(); ++pageIndex) {
     const PageRecord& page = pages[pageIndex];
     XmlElement& p = project.appendChild(QStringLiteral("Page"));
@@ -209,13 +238,17 @@ XmlElement buildProjectDocument(ProjectHost& host) {
       const QString guidText = enc::writeGuid(common.record(i).guid());
       writeElement(p.appendChild(QStringLiteral("Component")), i, guidText, lookedUp);
       written[static_cast<size_t>(i)] = 1;
+      missing.note(common.record(i));
       const int twin = common.findTwin(i);
       if (twin >= 0 && !written[static_cast<size_t>(twin)]) {
         writeElement(p.appendChild(QStringLiteral("Component")), twin, guidText, lookedUp);
         written[static_cast<size_t>(twin)] = 1;
+        missing.note(common.record(twin));
       }
     }
   }
+
+  missing.report();
 
   for (int i : links)
     writeLink(project.appendChild(QStringLiteral("ConnectionLink")), common.record(i));

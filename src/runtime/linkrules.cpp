@@ -1,4 +1,6 @@
 #include "runtime/linkrules.h"
+
+#include <algorithm>
 #include "platform/usermessages.h"
 #include "runtime/serverlists.h"
 
@@ -57,11 +59,45 @@ const char* requiredGenerator(int contact) {
 
 }  // namespace
 
-QString ContactValueText(const project::ContactSlot& slot) {
+namespace {
+
+bool isUniversal(std::int32_t type) {
+  return type == project::OUT_ALL || type == project::IN_ALL;
+}
+
+QString floatText(float value) {
+  return QString::asprintf("%f", static_cast<double>(value));
+}
+
+}  // namespace
+
+bool ContactShowsArray(const project::ContactSlot& slot) {
+  return slot.type == project::OUT_PARRAY || slot.type == project::IN_PARRAY ||
+         (isUniversal(slot.type) && slot.valueKind == project::ContactValueKind::Array);
+}
+
+QString ContactValueText(const project::ContactSlot& slot, int arrayLength) {
+  if (ContactShowsArray(slot)) {
+    // The reported count carries one more than the array holds.
+    const int reported = std::max(0, static_cast<int>(slot.valueFloat) - 1);
+    return QStringLiteral("size = %1").arg(arrayLength >= 0 ? arrayLength : reported);
+  }
+  if (isUniversal(slot.type)) {
+    switch (slot.valueKind) {
+      case project::ContactValueKind::Float:
+        return floatText(slot.valueFloat);
+      case project::ContactValueKind::Int:
+        return QString::number(slot.valueInt);
+      case project::ContactValueKind::Text:
+        return slot.valueText;
+      default:
+        return QStringLiteral("---");
+    }
+  }
   switch (slot.type) {
     case 1:
     case 2:
-      return QString::asprintf("%f", static_cast<double>(slot.valueFloat));
+      return floatText(slot.valueFloat);
     case 3:
     case 4:
       return slot.valueInt == 1 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");

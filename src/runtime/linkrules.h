@@ -14,8 +14,13 @@ class PageView;
 
 namespace runtime {
 
-// The text a watch row shows for a contact's last value.
-QString ContactValueText(const project::ContactSlot& slot);
+// The text a contact's last value shows, in the watch and in the dump alike. A universal contact
+// (OUT_ALL, IN_ALL) shows the kind it last received; an array "size = N", with N = `arrayLength`
+// when the caller holds a copy of the elements, else the count the component reported.
+QString ContactValueText(const project::ContactSlot& slot, int arrayLength = -1);
+// True when the contact's value is an array: an array contact, or a universal one whose last
+// value was an array.
+bool ContactShowsArray(const project::ContactSlot& slot);
 
 struct LinkEnd {
   float x = 0, y = 0;            // the contact's position in design units

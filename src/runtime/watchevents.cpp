@@ -20,18 +20,20 @@ bool setContactValue(int record, int contact, int kind, const Variant& a, const 
   CCommon& common = CCommon::instance();
   if (!common.isValidIndex(record) || contact < 1 || contact > project::kMaxContacts) return false;
   project::ContactSlot& s = common.record(record).contacts.at(contact - 1);
+  using Kind = project::ContactValueKind;
   switch (kind) {
     case 161:
-      s.valueFloat = static_cast<float>(a.toDouble());
+      s.valueFloat = static_cast<float>(a.toDouble()), s.valueKind = Kind::Float;
       break;
     case 162:
-      s.valueInt = a.toInt();
+      s.valueInt = a.toInt(), s.valueKind = Kind::Int;
       break;
     case 163:
-      s.valueText = a.toText();
+      s.valueText = a.toText(), s.valueKind = Kind::Text;
       break;
     case 164:
       s.valueInt = b.toInt(), s.valueFloat = static_cast<float>(a.toInt());
+      s.valueKind = Kind::Array;
       break;
     default:
       break;

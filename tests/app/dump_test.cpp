@@ -85,21 +85,15 @@ TEST_F(DumpTest, PrintsTheModelWithTheKeysInTheirOrder) {
             QStringLiteral("Связи, повторяющие уже созданные, не загружены: 1"));
 }
 
-TEST_F(DumpTest, ABrokenFileStillGivesTheObjectAndTheJournalSaysWhy) {
-  ProgramRun run;
-  const QJsonObject d = dump("truncated.sdx", &run);
-  EXPECT_TRUE(d["records"].toArray().isEmpty());
-  const QJsonArray journal = d["journal"].toArray();
-  ASSERT_EQ(journal.size(), 2);
-  // First why, naming the file, then the message every failed open gives.
-  EXPECT_TRUE(journal[0].toObject()["text"].toString().startsWith(
-      QStringLiteral("Файл проекта ") + testsupport::testDataFolder() +
-      QStringLiteral("/truncated.sdx: ")));
-  EXPECT_EQ(journal[0].toObject()["level"].toInt(), 2);
-  EXPECT_EQ(journal[1].toObject()["text"].toString(),
-            QStringLiteral("Ошибка открытия файла проекта. Ошибка открытия XML"));
-  EXPECT_EQ(journal[1].toObject()["code"].toDouble(), 3221356552.0);  // 0xC0020008, unsigned
-  EXPECT_TRUE(run.err.contains("Ошибка открытия XML"));  // the journal echoes to stderr headless
+// A file that does not load is a failure like in every headless mode: no object, one line saying
+// which file and why (what the journal says of such a file is the loader's to test).
+TEST_F(DumpTest, ABrokenFileIsOneLineAndExitOne) {
+  const QString path = testsupport::testDataFolder() + QStringLiteral("/truncated.sdx");
+  const ProgramRun run = stendor({QStringLiteral("--headless"), QStringLiteral("--dump"), path});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+  EXPECT_TRUE(run.err.startsWith(("stendor: " + path + ": ").toUtf8())) << run.err.toStdString();
+  EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
 }
 
 TEST_F(DumpTest, MessageBoxesAreListed) {

@@ -12,6 +12,7 @@
 #include "placedfixture.h"
 #include "platform/messages.h"
 #include "platform/usermessages.h"
+#include "project/contacttypes.h"
 #include "runtime/componentevents.h"
 #include "runtime/linkrules.h"
 #include "runtime/sharedbuffers.h"
@@ -152,6 +153,36 @@ TEST_F(WatchTest, AnArrayIsShownAsTheCopyTakenWhenItArrived) {
                 Variant::i4(1000), Variant::i4(101)});
   settle();
   EXPECT_EQ(contacts(design)->child(1)->text(1), QStringLiteral("size = 0"));
+}
+
+// A universal input takes any kind of value: its row shows the kind that came last, an array as
+// its size and elements, and a single value again after an array.
+TEST_F(WatchTest, AUniversalContactShowsTheKindOfValueItLastReceived) {
+  const auto [op, design] = probe();
+  common.record(design).contacts.at(0).type = project::IN_ALL;
+  watch.add(design, op);
+  QTreeWidgetItem* row = contacts(design)->child(0);
+  EXPECT_EQ(row->text(1), QStringLiteral("---"));  // nothing received yet
+  const auto report = [&](int dispid, Variant value) {
+    Variant args[3] = {Variant::i4(0), Variant::i4(1), value};
+    runtime::dispatchComponentEvent(*frame->design(), design, dispid, args);
+    settle();
+  };
+  report(161, Variant::r4(2.5f));
+  EXPECT_EQ(row->text(1), QStringLiteral("2.500000"));
+  report(162, Variant::i4(-7));
+  EXPECT_EQ(row->text(1), QStringLiteral("-7"));
+  report(163, Variant::text(QStringLiteral("abc")));
+  EXPECT_EQ(row->text(1), QStringLiteral("abc"));
+  platform::sendMessage(common.record(design).controlWindow(), platform::kMsgWatch, 1, 1);
+  deliverArray(design, 1, runtime::allocateSharedBuffer(64), {1, 2, 3});
+  settle();
+  EXPECT_EQ(row->text(1), QStringLiteral("size = 3"));
+  EXPECT_EQ(column(row, 1),
+            (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+  report(161, Variant::r4(0.25f));
+  EXPECT_EQ(row->text(1), QStringLiteral("0.250000"));
+  EXPECT_EQ(row->childCount(), 0);
 }
 
 TEST_F(WatchTest, PropertyValueTextsByType) {

@@ -1,6 +1,7 @@
 // Hostile project files through `stendor --headless --dump`: every one ends with the model and
-// the loader's messages, within 2 GiB of address space and a time limit, never with a crash; and
-// no project file can make the class registry load a module from a path it names.
+// the loader's messages, or, when it cannot load, with one line saying why and exit code 1,
+// within 2 GiB of address space and a time limit, never with a crash; and no project file can
+// make the class registry load a module from a path it names.
 
 #include <gtest/gtest.h>
 #include <QFile>
@@ -52,6 +53,7 @@ struct HostileCase {
   const char* name;
   QByteArray file;
   std::function<void(const QJsonObject& dump, const QByteArray& out)> check;
+  const char* refusal = nullptr;  // the file does not load: the one line on stderr says this
 };
 
 class HostileDumpTest : public ::testing::Test {
@@ -74,6 +76,13 @@ class HostileDumpTest : public ::testing::Test {
       f.close();
       const testsupport::ProgramRun r =
           run({QStringLiteral("--headless"), QStringLiteral("--dump"), path});
+      if (c.refusal) {
+        EXPECT_EQ(r.exitCode, 1) << r.err.right(2000).toStdString();
+        EXPECT_EQ(r.err.count('\n'), 1) << r.err.right(2000).toStdString();
+        EXPECT_TRUE(r.err.contains(c.refusal)) << r.err.right(2000).toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+        continue;
+      }
       ASSERT_EQ(r.exitCode, 0) << r.err.right(2000).toStdString();
       QJsonParseError error;
       const QJsonObject dump = QJsonDocument::fromJson(r.out, &error).object();
@@ -109,11 +118,8 @@ TEST_F(HostileDumpTest, HostileStructureAndValuesGiveTheLoadersMessagesWithinBou
   const std::vector<HostileCase> cases = {
       {"elements nested 200 000 deep in a component without a module",
        projectFile(component(1, "ProgID=\"QOV.Gone.1\"", deep)),
-       [](const QJsonObject& dump, const QByteArray&) {
-         EXPECT_TRUE(records(dump).isEmpty());
-         EXPECT_TRUE(journalText(dump).contains(QStringLiteral("Ошибка открытия XML")))
-             << journalText(dump).toStdString();
-       }},
+       {},
+       "элементы вложены глубже"},
       {"a 64 MiB caption",
        projectFile(component(1, kTestBlock + " Caption=\"" + QByteArray(64 << 20, 'c') + "\"")),
        [](const QJsonObject& dump, const QByteArray&) {
@@ -133,10 +139,8 @@ TEST_F(HostileDumpTest, HostileStructureAndValuesGiveTheLoadersMessagesWithinBou
       {"NUL bytes in a value and between elements",
        projectFile(component(1, kTestBlock + QByteArray(" Caption=\"a\0b\"", 14)) +
                    QByteArray(16, '\0') + component(2, kTestBlock)),
-       [](const QJsonObject& dump, const QByteArray&) {
-         EXPECT_LE(records(dump).size(), 2);
-         EXPECT_FALSE(journalText(dump).isEmpty() && records(dump).size() < 2);
-       }},
+       {},
+       "Error parsing"},
       {"entity declarations: nested expansion and an external file",
        projectFile(component(1, kTestBlock + " Caption=\"&l9;&secret;\""), laughs),
        [](const QJsonObject& dump, const QByteArray& out) {

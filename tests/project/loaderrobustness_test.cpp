@@ -154,10 +154,11 @@ TEST_F(LoaderRobustnessTest, AComponentWithoutItsModuleIsSavedAsItWasRead) {
   ASSERT_EQ(saved[1].children.size(), 1u);
   EXPECT_EQ(saved[1].children[0].name, QStringLiteral("Extra"));
   EXPECT_EQ(saved[1].children[0].attributes, expected.children[0].attributes);
-  // The user still learns that the component is out of date.
+  // The user still learns that its module is missing.
   const auto& boxes = platform::recordedMessageBoxes();
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("Компонент устарел: QOV.Gone.1")));
+  EXPECT_TRUE(
+      boxes[0].text.startsWith(QStringLiteral("Не установлены модули компонентов: QOV.Gone.1.")));
   // The component created from another class than its ProgID names keeps that class.
   EXPECT_EQ(saved[2].attribute(QStringLiteral("CLSID")),
             QStringLiteral("{5E1D7C3B-9B2F-4C61-8D4E-1A2B3C4D5E70}"));
@@ -181,21 +182,31 @@ TEST_F(LoaderRobustnessTest, HostileGeometryIsClampedAndEveryStepStaysDefined) {
   EXPECT_EQ(saved[1].attribute(QStringLiteral("Width")), QStringLiteral("2147483647"));
 }
 
-TEST_F(LoaderRobustnessTest, OnlyNamesEndingInAProjectExtensionAreOpenedAndFailuresSayWhy) {
+TEST_F(LoaderRobustnessTest, OnlyProjectFileNamesAreOpenedAndFailuresSayWhy) {
   const QString good = dir.filePath(QStringLiteral("good.sdx"));
   ASSERT_TRUE(QFile::copy(fixture("twins.sdx"), good));
+  // The writer keeps a name that contains ".sdx" as it is, so it writes "good.sdx.bak".
+  ASSERT_TRUE(open(good));
+  const QString backup = good + QStringLiteral(".bak");
+  ASSERT_TRUE(SaveProject(*frame, backup));
+  ASSERT_TRUE(QFile::exists(backup));
+  const int records = common.recordCount();
+  // A project file in a folder named like one is no project file by its name.
+  QDir().mkpath(dir.filePath(QStringLiteral("d.sdx")));
+  const QString inProjectFolder = dir.filePath(QStringLiteral("d.sdx/notes.txt"));
+  ASSERT_TRUE(QFile::copy(fixture("twins.sdx"), inProjectFolder));
   struct Case {
     QString path;
     bool accepted, loaded;
   };
   const Case cases[] = {
       {good, true, true},
-      {good + QStringLiteral(".bak"), false, false},
+      {backup, true, true},
+      {inProjectFolder, false, false},
       {dir.filePath(QStringLiteral("d.sdx/../../dev/zero")), false, false},
       {dir.filePath(QStringLiteral("missing.scfg")), true, false},
       {dir.path() + QStringLiteral("/.tmp"), true, false},  // a directory
   };
-  QDir().mkpath(dir.filePath(QStringLiteral("d.sdx")));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path.toStdString());
     frame->discardProject();
@@ -203,5 +214,10 @@ TEST_F(LoaderRobustnessTest, OnlyNamesEndingInAProjectExtensionAreOpenedAndFailu
     EXPECT_EQ(outcome.accepted, c.accepted);
     EXPECT_EQ(outcome.loaded, c.loaded);
     EXPECT_EQ(outcome.reason.isEmpty(), c.loaded) << outcome.reason.toStdString();
+    if (c.loaded) {
+      EXPECT_EQ(common.recordCount(), records);
+    }
+    QString reason;
+    EXPECT_EQ(isReadableProjectFile(c.path, reason), c.loaded) << reason.toStdString();
   }
 }

@@ -156,13 +156,64 @@ TEST_F(WriterTest, AComponentWithoutAWindowIsWrittenBackAsReadAndReported) {
   const QByteArray bytes = readAll(save(QStringLiteral("refused.sdx")));
   ASSERT_EQ(platform::recordedMessageBoxes().size(), 1u);
   EXPECT_EQ(platform::recordedMessageBoxes()[0].text,
-            QStringLiteral("Компонент устарел: QOV.Missing.1. Причина: не поддерживает одно из "
-                           "стандартных свойств"));
+            QStringLiteral("Не установлены модули компонентов: QOV.Missing.1. Сохранено без "
+                           "изменений компонентов: 1"));
   EXPECT_TRUE(bytes.contains(
       "\t\t<Component GUID=\"{A1000000-0000-0000-0000-000000000001}\" ProgID=\"QOV.Missing.1\" "
       "CLSID=\"{99999999-9999-9999-9999-999999999999}\" IsOperatorView=\"False\" "
       "Caption=\"missing\"/>\r\n"));
   EXPECT_TRUE(bytes.contains("Caption=\"strict\""));  // saving went on
+}
+
+// Components kept because their module is missing did refuse nothing: every save says once which
+// modules are missing and how many components it wrote back unchanged, both twins counting once.
+TEST_F(WriterTest, MissingModulesAreReportedOncePerSave) {
+  const auto element = [](int guid, const QString& progId, bool op) {
+    return QStringLiteral(
+               "<Component GUID=\"{A0000000-0000-0000-0000-%1}\" ProgID=\"%2\" "
+               "CLSID=\"{99999999-9999-9999-9999-999999999999}\" "
+               "IsOperatorView=\"%3\"/>")
+        .arg(guid, 12, 10, QChar(u'0'))
+        .arg(progId, op ? QStringLiteral("True") : QStringLiteral("False"));
+  };
+  QString many;
+  for (int i = 0; i < 12; ++i) many += element(i, QStringLiteral("QOV.Gone%1.1").arg(i), false);
+  const struct {
+    const char* what;
+    QString components;
+    QString text;
+  } cases[] = {
+      {"two modules, one component with both twins",
+       element(1, QStringLiteral("QOV.Gone.1"), true) +
+           element(1, QStringLiteral("QOV.Gone.1"), false) +
+           element(2, QStringLiteral("QOV.Missing.1"), false) +
+           element(3, QStringLiteral("QOV.Gone.1"), false),
+       QStringLiteral("Не установлены модули компонентов: QOV.Gone.1, QOV.Missing.1. Сохранено без "
+                      "изменений компонентов: 3")},
+      {"more modules than are named", many,
+       QStringLiteral("Не установлены модули компонентов: QOV.Gone0.1, QOV.Gone1.1, QOV.Gone2.1, "
+                      "QOV.Gone3.1, QOV.Gone4.1, QOV.Gone5.1, QOV.Gone6.1, QOV.Gone7.1, "
+                      "QOV.Gone8.1, QOV.Gone9.1, …. Сохранено без изменений компонентов: 12")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    frame->discardProject();
+    const QString path = dir.filePath(QStringLiteral("gone.sdx"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write((QStringLiteral("<Project ProjectXMLVersion=\"1.1\"><Page name=\"P\">") + c.components +
+             QStringLiteral("</Page></Project>"))
+                .toUtf8());
+    f.close();
+    ASSERT_TRUE(open(path));
+    for (int save = 0; save < 2; ++save) {
+      platform::clearRecordedMessageBoxes();
+      SaveProject(*frame, dir.filePath(QStringLiteral("saved.sdx")));
+      const auto& boxes = platform::recordedMessageBoxes();
+      ASSERT_EQ(boxes.size(), 1u) << "save " << save;
+      EXPECT_EQ(boxes[0].text, c.text) << "save " << save;
+    }
+  }
 }
 
 TEST_F(WriterTest, ExactlyOneSelectedComponentAddsTheStandardProperties) {

@@ -147,3 +147,32 @@ TEST(ContactValueText, ByType) {
   s.valueInt = -1;
   EXPECT_EQ(ContactValueText(s), QStringLiteral("FALSE"));
 }
+
+// A universal contact shows the kind of value it last received; an array its element count, the
+// reported count being one more than the elements.
+TEST(ContactValueText, UniversalContactsByKindAndArraysBySize) {
+  using Kind = project::ContactValueKind;
+  project::ContactSlot s;
+  s.valueFloat = 4.0f, s.valueInt = 7, s.valueText = QStringLiteral("abc");
+  const struct {
+    int type;
+    Kind kind;
+    const char* text;
+  } cases[] = {
+      {12, Kind::None, "---"},    {12, Kind::Float, "4.000000"}, {12, Kind::Int, "7"},
+      {12, Kind::Text, "abc"},    {12, Kind::Array, "size = 3"}, {11, Kind::Float, "4.000000"},
+      {11, Kind::Int, "7"},       {17, Kind::Array, "size = 3"}, {18, Kind::None, "size = 3"},
+      {2, Kind::Int, "4.000000"}, {4, Kind::Float, "FALSE"},     {6, Kind::Array, "---"}};
+  for (const auto& c : cases) {
+    s.type = c.type, s.valueKind = c.kind;
+    EXPECT_EQ(ContactValueText(s).toStdString(), c.text) << c.type << " " << int(c.kind);
+  }
+  s.type = 18;
+  EXPECT_EQ(ContactValueText(s, 2), QStringLiteral("size = 2"));  // the copy the watch holds
+  s.valueFloat = 0;
+  EXPECT_EQ(ContactValueText(s), QStringLiteral("size = 0"));  // nothing reported yet
+  s.type = 12, s.valueKind = Kind::Array;
+  EXPECT_TRUE(ContactShowsArray(s));
+  s.valueKind = Kind::Float;
+  EXPECT_FALSE(ContactShowsArray(s));
+}

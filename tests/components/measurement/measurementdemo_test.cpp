@@ -43,6 +43,40 @@ TEST(MeasurementDemoTest, RunsHeadlessAndMeasures) {
   EXPECT_NEAR(inputOf(d, QStringLiteral("Уровень_пика"))["float"].toDouble(), 0, 0.1);
   EXPECT_EQ(inputOf(d, QStringLiteral("В_норме"))["int"].toInt(), 1);
   EXPECT_NEAR(inputOf(d, QStringLiteral("Частота_кГц"))["float"].toDouble(), 1.0, 0.02);
+  // The indicators' universal inputs show the value they received, as the watch does: a real
+  // value as a real, the limit's yes or no as the integer it sent.
+  for (const char* caption : {"Частота_пика", "Уровень_пика", "Частота_кГц"}) {
+    const QJsonObject input = inputOf(d, QString::fromUtf8(caption));
+    EXPECT_EQ(input["type"].toInt(), 12) << caption;
+    EXPECT_EQ(input["value"].toString(), QString::asprintf("%f", float(input["float"].toDouble())))
+        << caption;
+  }
+  EXPECT_EQ(inputOf(d, QStringLiteral("В_норме"))["value"].toString(), QStringLiteral("1"));
+}
+
+// Watched, the oscilloscope's universal input shows the generator's blocks by their size.
+TEST(MeasurementDemoTest, AWatchedUniversalInputShowsTheArraysItReceivesBySize) {
+  ASSERT_EQ(stendor({QStringLiteral("--setup")}).exitCode, 0);
+  QFile demo(QStringLiteral(STENDOR_SOURCE_DIR "/examples/measurement-demo.sdx"));
+  ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+  QList<QByteArray> lines = demo.readAll().split('\n');
+  for (QByteArray& line : lines)
+    if (line.contains("ProgID=\"QOV.Scope.1\"") && line.contains("IsOperatorView=\"False\""))
+      line.replace("IsDebug=\"False\"", "IsDebug=\"True\"");
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("watched-scope.sdx"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(lines.join('\n'));
+  file.close();
+  const ProgramRun run = stendor({QStringLiteral("--run"), path, QStringLiteral("--for"),
+                                  QStringLiteral("1000"), QStringLiteral("--dump")});
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  const QJsonObject input =
+      inputOf(QJsonDocument::fromJson(run.out).object(), QStringLiteral("Осциллограф_1"));
+  EXPECT_EQ(input["type"].toInt(), 12);
+  EXPECT_EQ(input["value"].toString(), QStringLiteral("size = 1024"));  // BlockSize
 }
 
 // Saving keeps every property of the components as the file's attributes, choices by their text.
