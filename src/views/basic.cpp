@@ -200,8 +200,19 @@ std::vector<int> CBasic::nudgeSelection(int dx, int dy, bool resize) {
     common.setSavedRect(i, r);
     touched.push_back(i);
   }
-  if (!touched.empty()) project::projectState().modified = true;
+  if (!touched.empty()) {
+    project::projectState().modified = true;
+    postSelectionToPropertiesPane();
+  }
   return touched;
+}
+
+void CBasic::postSelectionToPropertiesPane() {
+  const auto& sel = CCommon::instance().selection();
+  if (sel.empty()) return;
+  // Mode 1: a hidden pane stays hidden and is refreshed when it is shown.
+  platform::postMessage(mainFrameWindow(), platform::kMsgShowProperties,
+                        static_cast<platform::WPARAM>(sel.front()), 1);
 }
 
 void CBasic::deleteSelection() {

@@ -228,7 +228,11 @@ void CStendor2View::finishMoving() {
     r.moveRect4 = {};
     moved = true;
   }
-  if (moved) project::projectState().modified = true;
+  if (!moved) return;
+  project::projectState().modified = true;
+  // The pane read the block's place when the button went down: it shows where it is now, so
+  // that the next apply starts from there.
+  postSelectionToPropertiesPane();
 }
 
 void CStendor2View::resizeGroupBox(QPointF world) {
