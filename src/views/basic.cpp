@@ -310,7 +310,8 @@ platform::LRESULT CBasic::windowProc(platform::UINT message, platform::WPARAM wP
   if (message == platform::kMsgCaptionChanged) {
     const int index = common.findRecordByWindow(static_cast<platform::HWND>(wParam));
     if (lParam < 10 && common.isValidIndex(index)) rereadCaption(common.record(index));
-    if (!project::projectState().loading) update();
+    // The design view draws in a window of its own, which update() would not reach.
+    if (!project::projectState().loading) scheduleRepaint();
     return 0;
   }
   if (message == platform::kMsgRetitlePage && !m_isOperatorView) {

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include "app/pagearea.h"
 #include "automation/standarddispids.h"
@@ -23,6 +24,18 @@ using testsupport::WindowProjectTest;
 namespace {
 
 constexpr int kPropertiesPane = 32781;
+
+// Counts the frames the design view's OpenGL window is asked for.
+class UpdateCounter : public QObject {
+ public:
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::UpdateRequest) ++count;
+    return false;
+  }
+};
 
 // twins.sdx: 2, 3, 4 the design twins of A, B and C; C lies outside the group box.
 class DesignEditGuiTest : public WindowProjectTest {
@@ -87,9 +100,16 @@ TEST_F(DesignEditGuiTest, ABlockMovedWithTheMouseStaysThereWhenItsCaptionIsEdite
   panes::CPropertiesWnd& pane = frame->propertiesPane();
   const int row = pane.grid().find(QStringLiteral("Caption"));
   ASSERT_GE(row, 0);
+  QTest::qWait(100);  // nothing more to draw after the move
+  UpdateCounter frames;
+  for (QWindow* w : QGuiApplication::allWindows())
+    if (w->isVisible() && w->surfaceType() == QSurface::OpenGLSurface)
+      w->installEventFilter(&frames);
   pane.grid().editValue(row, QStringLiteral("Передвинут"));
   QTest::qWait(50);  // the grid posts the apply
   EXPECT_EQ(captionOf(c), QStringLiteral("Передвинут"));
+  EXPECT_EQ(rec(c).caption, QStringLiteral("Передвинут"));
+  EXPECT_GT(frames.count, 0) << "the block's new caption is drawn";
   EXPECT_EQ(rec(c).rect, moved);
   EXPECT_EQ(rec(c).savedRect(), moved);
   // The pane shows where the block is.
