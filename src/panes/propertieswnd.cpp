@@ -188,9 +188,10 @@ void CPropertiesWnd::apply() {
     const int twin = common.findTwin(t);
     if (twin >= 0) m_lastTargets.push_back(twin);
   }
+  const std::vector<char> changed = changedRows();
   for (int t : m_lastTargets) {
     if (!common.record(t).hasLiveControl()) continue;
-    writeComponent(t, std::find(primary.begin(), primary.end(), t) != primary.end());
+    writeComponent(t, std::find(primary.begin(), primary.end(), t) != primary.end(), changed);
     runtime::watchRefresh(t);  // the watch pane shows what was written
     if (m_written) m_written(t);
   }
@@ -213,7 +214,20 @@ void CPropertiesWnd::showWrittenValues(int record) {
   }
 }
 
-void CPropertiesWnd::writeComponent(int record, bool shownInterface) {
+std::vector<char> CPropertiesWnd::changedRows() const {
+  // A row still showing what was read is not the user's to write: a value the grid read before
+  // the component changed (a block moved with the mouse) would put the old one back, and other
+  // selected components of the type would all take the first one's values.
+  std::vector<char> changed(m_shown.size(), 0);
+  for (size_t i = 0; i < m_shown.size(); ++i) {
+    const int row = i < m_rowOf.size() ? m_rowOf[i] : -1;
+    if (row >= 0) changed[i] = m_grid->item(row).value != rowValueOf(m_shown[i], m_designTwin);
+  }
+  return changed;
+}
+
+void CPropertiesWnd::writeComponent(int record, bool shownInterface,
+                                    const std::vector<char>& changed) {
   CCommon& common = CCommon::instance();
   project::ComponentRecord& r = common.record(record);
   IDispatch* disp = r.dispatch();
@@ -222,6 +236,7 @@ void CPropertiesWnd::writeComponent(int record, bool shownInterface) {
     PropertyDescriptor& d = m_shown[i];
     const int row = i < m_rowOf.size() ? m_rowOf[i] : -1;
     if (row < 0) continue;  // no editor: nothing was shown to take a value from
+    if (i >= changed.size() || !changed[i]) continue;
     if (d.typeName == u"LPCOLESTR" && isExcludedStringProperty(d.name)) continue;
     const QString lower = d.name.toLower();
     const bool geometry = d.typeName == u"DWORD" && containsGeometryWord(lower);

@@ -58,7 +58,10 @@ class CPropertiesWnd : public platform::Window {
   std::vector<int> targets() const;
   void applyToPage();
   void applyToGroupBox(int record);
-  void writeComponent(int record, bool shownInterface);
+  // Per shown descriptor: its row holds a value other than the one read into the list.
+  std::vector<char> changedRows() const;
+  // Writes the changed rows to one target.
+  void writeComponent(int record, bool shownInterface, const std::vector<char>& changed);
   void showWrittenValues(int record);
   int rowOf(const QString& name) const;
 

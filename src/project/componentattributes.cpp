@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "automation/dispatchcall.h"
+#include "automation/standarddispids.h"
 #include "platform/messagebox.h"
 #include "project/common.h"
 #include "project/projecthost.h"
@@ -73,6 +74,14 @@ bool convertAttribute(VARTYPE vt, std::string_view text, Variant& out) {
     default:
       return false;
   }
+}
+
+// The handles by which components know themselves and each other belong to the session that
+// wrote them: a file or a copy of a single selection carries them as standard properties, and
+// applying them would give a new component the identity of the one it was copied from.
+bool isSessionIdentity(DISPID member) {
+  return member == dispid::uniqueIdent || member == dispid::SecondIdent ||
+         member == dispid::savedHwnd || member == dispid::LabelHWND;
 }
 
 }  // namespace
@@ -162,7 +171,7 @@ void ApplyComponentProperties(const pugi::xml_node& element, int recordIndex) {
   if (!info) return;
   const bool singleSelection = common.selection().size() == 1;
   for (const VarDesc& v : info->vars) {
-    if (!isListedProperty(v, singleSelection)) continue;
+    if (!isListedProperty(v, singleSelection) || isSessionIdentity(v.dispid)) continue;
     const char* found = attributeValue(element, v.name);
     if (!found) continue;
     const std::string_view bytes = found;

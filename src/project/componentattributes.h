@@ -15,6 +15,7 @@ void ApplyStandardAttributes(const pugi::xml_node& element, int recordIndex, Pag
 
 // The component's own attributes, by its property list (a group box: GroupName, GroupColor).
 // A property the component refuses is reported in a message box and the rest still applied.
+// The identity handles (`uniqueIdent`, `SecondIdent`, …) are never applied: the host gives them.
 void ApplyComponentProperties(const pugi::xml_node& element, int recordIndex);
 
 }  // namespace project

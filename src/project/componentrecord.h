@@ -87,6 +87,12 @@ class ComponentRecord {
   automation::IDispatch* dispatch() const { return control ? control->dispatch() : nullptr; }
 
   bool isGroupBox() const { return progId == QLatin1String(kGroupBoxProgId); }
+  // A link with both ends joined; a pending one (its loose end following the mouse) names no
+  // second end yet and is nothing a file can hold.
+  bool isFinishedLink() const {
+    return isLink && !link.beingDrawn && !link.firstHostGuid.isNull() &&
+           !link.secondHostGuid.isNull();
+  }
 
  private:
   friend class CCommon;

@@ -108,7 +108,8 @@ void ElementLoader::resolveLink(const pugi::xml_node& element) {
   const int secondContact = encoding::readInt(attributeText(element, "secondContNum"));
   const auto firstGuid = encoding::readGuid(attributeText(element, "firstCont_hostGUID"));
   const auto secondGuid = encoding::readGuid(attributeText(element, "secondCont_hostGUID"));
-  if (!firstGuid || !secondGuid) return;
+  // A link saved while it was still being drawn names an empty GUID: no component carries one.
+  if (!firstGuid || !secondGuid || firstGuid->isNull() || secondGuid->isNull()) return;
 
   // Later matches win, as a scan over the whole table would have it.
   auto ends = [this](const platform::Guid& guid, int& operatorEnd, int& designEnd) {

@@ -208,10 +208,12 @@ XmlElement buildProjectDocument(ProjectHost& host) {
     if (pages[p].frameWindow != 0) pageOfFrame.emplace(pages[p].frameWindow, p);
   std::vector<std::vector<int>> onPage(pages.size());
   std::vector<int> links;
+  int linkRecords = 0;
   for (int i = 0; i < common.recordCount(); ++i) {
     const ComponentRecord& r = common.record(i);
     if (r.isLink) {
-      links.push_back(i);
+      ++linkRecords;
+      if (r.isFinishedLink()) links.push_back(i);
       continue;
     }
     if ((!r.control && !r.isGroupBox()) || !r.hostView) continue;
@@ -257,7 +259,7 @@ XmlElement buildProjectDocument(ProjectHost& host) {
   project.setAttribute(QStringLiteral("ProjectXMLVersion"), QStringLiteral("1.1"));
   project.setAttribute(
       QStringLiteral("ComponentCount"),
-      enc::writeUint(static_cast<std::uint32_t>(common.recordCount() - linkCount)));
+      enc::writeUint(static_cast<std::uint32_t>(common.recordCount() - linkRecords)));
   project.setAttribute(QStringLiteral("ConnLinkCount"),
                        enc::writeUint(static_cast<std::uint32_t>(linkCount)));
   project.setAttribute(QStringLiteral("CheckConfiguration"),

@@ -200,8 +200,19 @@ std::vector<int> CBasic::nudgeSelection(int dx, int dy, bool resize) {
     common.setSavedRect(i, r);
     touched.push_back(i);
   }
-  if (!touched.empty()) project::projectState().modified = true;
+  if (!touched.empty()) {
+    project::projectState().modified = true;
+    postSelectionToPropertiesPane();
+  }
   return touched;
+}
+
+void CBasic::postSelectionToPropertiesPane() {
+  const auto& sel = CCommon::instance().selection();
+  if (sel.empty()) return;
+  // Mode 1: a hidden pane stays hidden and is refreshed when it is shown.
+  platform::postMessage(mainFrameWindow(), platform::kMsgShowProperties,
+                        static_cast<platform::WPARAM>(sel.front()), 1);
 }
 
 void CBasic::deleteSelection() {
@@ -299,7 +310,8 @@ platform::LRESULT CBasic::windowProc(platform::UINT message, platform::WPARAM wP
   if (message == platform::kMsgCaptionChanged) {
     const int index = common.findRecordByWindow(static_cast<platform::HWND>(wParam));
     if (lParam < 10 && common.isValidIndex(index)) rereadCaption(common.record(index));
-    if (!project::projectState().loading) update();
+    // The design view draws in a window of its own, which update() would not reach.
+    if (!project::projectState().loading) scheduleRepaint();
     return 0;
   }
   if (message == platform::kMsgRetitlePage && !m_isOperatorView) {

@@ -102,6 +102,8 @@ class CBasic : public platform::Window, public project::PageView, public automat
   // Moves every selected record by (dx, dy), or with `resize` moves only its right and bottom
   // values; returns the records touched.
   std::vector<int> nudgeSelection(int dx, int dy, bool resize);
+  // After the selection moved: the properties pane shows the primary selection's values again.
+  static void postSelectionToPropertiesPane();
   // Deletes the selected components and links; the project components pane follows.
   void deleteSelection();
   // Both views of the page draw again.

@@ -52,7 +52,8 @@ void DesignGlWidget::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void DesignGlWidget::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) m_view->leftButtonUp(event->position());
+  if (event->button() == Qt::LeftButton)
+    m_view->leftButtonUp(event->position(), pick(event->position(), 3));
 }
 
 void DesignGlWidget::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -95,6 +95,7 @@ void CStendor2View::leftButtonDown(int pickCode, QPointF client, Qt::KeyboardMod
   InteractionState& state = interactionState();
   m_pressClient = m_lastClient = client;
   m_pressWorld = toWorld(client);
+  m_linkFromPress = false;
   if (pickCode < 0) {
     common.clearSelection();
     // The bare page: its properties are shown (index -1), if the pane is shown.
@@ -155,6 +156,7 @@ void CStendor2View::clickContact(int record, int contact) {
     end.x = s.side == 2 ? rect.right : rect.left + s.xFraction * rect.width();
     end.y = s.side == 2 ? rect.top + s.yFraction * rect.height() : rect.top;
     runtime::BeginLink(end, this);
+    m_linkFromPress = drag.active;
   } else if ((s.side == 1 || s.side == 5) && drag.active && drag.pendingLink > 0) {
     end.x = s.side == 1 ? rect.left : rect.left + s.xFraction * rect.width();
     end.y = s.side == 1 ? rect.top + s.yFraction * rect.height() : rect.bottom;
@@ -228,7 +230,11 @@ void CStendor2View::finishMoving() {
     r.moveRect4 = {};
     moved = true;
   }
-  if (moved) project::projectState().modified = true;
+  if (!moved) return;
+  project::projectState().modified = true;
+  // The pane read the block's place when the button went down: it shows where it is now, so
+  // that the next apply starts from there.
+  postSelectionToPropertiesPane();
 }
 
 void CStendor2View::resizeGroupBox(QPointF world) {
@@ -250,8 +256,16 @@ void CStendor2View::resizeGroupBox(QPointF world) {
   project::projectState().modified = true;
 }
 
-void CStendor2View::leftButtonUp(QPointF client) {
+void CStendor2View::leftButtonUp(QPointF client, int pickCode) {
   InteractionState& state = interactionState();
+  // A link dragged from an output ends on the input it is let go over; let go anywhere else,
+  // it stays pending for a click on an input, as after a click on the output.
+  if (m_linkFromPress && project::linkDragState().active && pickCode >= 0 && !editingRefused()) {
+    const int record = pickCode / 1000, part = pickCode % 1000;
+    if (CCommon::instance().isValidIndex(record) && part >= 1 && part <= 100)
+      clickContact(record, part);
+  }
+  m_linkFromPress = false;
   if (state.rubberBand) {
     CCommon& common = CCommon::instance();
     const float x1 = std::min(m_band[0], m_band[2]), x2 = std::max(m_band[0], m_band[2]);

@@ -40,7 +40,8 @@ class CStendor2View : public CBasic {
   // pickCode: record × 1000 + part, or −1 (see the renderer).
   void leftButtonDown(int pickCode, QPointF client, Qt::KeyboardModifiers modifiers);
   void mouseMoved(QPointF client, Qt::KeyboardModifiers modifiers);
-  void leftButtonUp(QPointF client);
+  // pickCode: what the button was let go over (−1 for nothing or not known).
+  void leftButtonUp(QPointF client, int pickCode = -1);
   void doubleClicked(int pickCode);
   // The right button: a block not yet selected becomes the only selection (group boxes are left
   // as they are), the bare page clears it; then the context menu opens.
@@ -87,6 +88,7 @@ class CStendor2View : public CBasic {
   QPointF m_pressWorld, m_pressClient, m_lastClient;
   DesignGlWidget* m_gl = nullptr;
   QPoint m_lastRightPress;
+  bool m_linkFromPress = false;  // the button went down on an output and began a link
 };
 
 }  // namespace views

@@ -55,6 +55,15 @@ TEST_F(PropertiesTest, TwoSelectorsShowTheirOwnPropertiesAndAnEditReachesBothAnd
   for (int r : {c, cDesign}) EXPECT_FLOAT_EQ(real(r, 3), 100.f) << r;
   EXPECT_EQ(common.selection(), (std::vector<int>{a, b}));
   EXPECT_TRUE(project::projectState().modified);
+
+  // Only the edited value is written: b keeps a step of its own, and a step a changed after
+  // the grid read it is not put back.
+  ASSERT_FALSE(failed(putProperty(common.record(b).dispatch(), 4, Variant::r4(5.f))));
+  ASSERT_FALSE(failed(putProperty(common.record(a).dispatch(), 4, Variant::r4(2.f))));
+  edit("Maximum", 60.0);
+  for (int r : {a, b}) EXPECT_FLOAT_EQ(real(r, 3), 60.f) << r;
+  EXPECT_FLOAT_EQ(real(a, 4), 2.f);
+  EXPECT_FLOAT_EQ(real(b, 4), 5.f);
 }
 
 TEST_F(PropertiesTest, EditorsFollowTypeNameAndHelpString) {

@@ -6,6 +6,7 @@
 #include <pugixml.hpp>
 #include <set>
 
+#include "automation/standarddispids.h"
 #include "platform/stendorhome.h"
 #include "project/clipboard.h"
 #include "project/guidrenewal.h"
@@ -135,6 +136,41 @@ TEST_F(ClipboardTest, TwoPastesAreIndependentLinkedSetsEachOffsetByAFurther25) {
   }
   EXPECT_EQ(rec(pastes[0].firstRecord + 1).rect.left, rec(2).rect.left + 25 * counts[0]);
   EXPECT_TRUE(projectState().modified);
+}
+
+// A single selection copies the standard properties too; the identities among them are this
+// session's window handles and stay with the components that carry them.
+TEST_F(ClipboardTest, APasteOfOneSelectedComponentGivesTheCopyIdentitiesOfItsOwn) {
+  ASSERT_TRUE(open(fixture("twins.sdx")));
+  auto ident = [&](int i, automation::DISPID dispid) {
+    automation::Variant v;
+    EXPECT_FALSE(automation::failed(
+        automation::getProperty(rec(i).dispatch(), dispid, automation::VT_I4, v)));
+    return static_cast<platform::HWND>(v.toInt());
+  };
+  auto expectPaired = [&](int op, int design, int line) {
+    SCOPED_TRACE(line);
+    EXPECT_EQ(ident(op, automation::dispid::uniqueIdent), rec(op).controlWindow());
+    EXPECT_EQ(ident(design, automation::dispid::uniqueIdent), rec(design).controlWindow());
+    EXPECT_EQ(rec(design).uniqueId(), rec(design).controlWindow());
+    EXPECT_EQ(ident(op, automation::dispid::SecondIdent), rec(design).controlWindow());
+    EXPECT_EQ(ident(design, automation::dispid::SecondIdent), rec(op).controlWindow());
+    EXPECT_EQ(common.findTwin(design), op);
+  };
+  for (const int selected : {0, 2}) {  // the operator twin of A, its design twin
+    common.clearSelection();
+    common.select(selected);
+    ASSERT_TRUE(CopySelection(folder()));
+    const QByteArray copied = [&] {
+      QFile f(folder() + QStringLiteral("copy.xml"));
+      return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    ASSERT_TRUE(copied.contains("SecondIdent=")) << "the copy carries the standard properties";
+    const PasteResult p = PasteClipboardFile(*frame, folder(), firstPage(false));
+    ASSERT_TRUE(p.pasted);
+    expectPaired(p.firstRecord, p.firstRecord + 1, selected);
+    expectPaired(0, 2, selected);
+  }
 }
 
 TEST_F(ClipboardTest, APasteAtAPointPlacesTheShownInterfaceThereAndOffsetsTheOtherTwins) {

@@ -10,6 +10,7 @@
 #include "app/projectdump.h"
 #include "project/projectwriter.h"
 #include "projectfixture.h"
+#include "runtime/linkrules.h"
 
 using namespace project;
 using testsupport::ProjectTest;
@@ -148,6 +149,54 @@ TEST_F(WriterTest, RecordsWithoutAControlAreCountedButNotWrittenAndLinksComeLast
   const qsizetype opB = bytes.indexOf("IsOperatorView=\"True\" Caption=\"B\"");
   EXPECT_LT(opA, designA);
   EXPECT_LT(designA, opB);
+}
+
+// A drag from an output let go anywhere but on an input leaves the link pending: it names no
+// second end, so it is nothing a file can hold; files saved with one still open.
+TEST_F(WriterTest, ALinkStillBeingDrawnIsNotSavedAndOneSavedByAnOlderVersionLoadsAsNothing) {
+  ASSERT_TRUE(open(fixture("twins.sdx")));
+  const int links = common.linkCount();
+  runtime::LinkEnd from;
+  from.window = from.component = rec(2).controlWindow();
+  from.record = 2, from.contact = 2;
+  from.side = rec(2).contacts[1].side, from.type = rec(2).contacts[1].type;
+  ASSERT_EQ(from.side, 2);
+  runtime::BeginLink(from, rec(2).hostView);
+  ASSERT_TRUE(linkDragState().active);
+  ASSERT_EQ(common.linkCount(), links + 1);
+  const QByteArray bytes = readAll(save(QStringLiteral("pending.sdx")));
+  EXPECT_EQ(bytes.count("<ConnectionLink "), links);
+  EXPECT_TRUE(bytes.contains("ConnLinkCount=\"" + QByteArray::number(links) + "\""));
+  EXPECT_FALSE(bytes.contains("hostGUID=\"{00000000-0000-0000-0000-000000000000}\""));
+  EXPECT_TRUE(linkDragState().active);  // saving leaves the drag as it was
+  runtime::CancelLink();
+
+  // The garbage an unfinished link was saved as, with an end named by an empty GUID.
+  QByteArray garbage = bytes;
+  for (const char* end : {"first", "second"}) {
+    const QByteArray link =
+        "\t<ConnectionLink ownGUID=\"{00000000-0000-0000-0000-0000000000EE}\" firstContNum=\"2\" "
+        "firstCont_hostGUID=\"" +
+        QByteArray(std::strcmp(end, "first") == 0 ? "{00000000-0000-0000-0000-000000000000}"
+                                                  : "{A0000000-0000-0000-0000-00000000000A}") +
+        "\" secondContNum=\"0\" secondCont_hostGUID=\"" +
+        QByteArray(std::strcmp(end, "second") == 0 ? "{00000000-0000-0000-0000-000000000000}"
+                                                   : "{A0000000-0000-0000-0000-00000000000A}") +
+        "\" linkColor=\"0\" isVertical=\"False\"/>\r\n";
+    garbage.insert(garbage.lastIndexOf("</Project>"), link);
+  }
+  const QString old = dir.filePath(QStringLiteral("garbage.sdx"));
+  QFile f(old);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(garbage);
+  f.close();
+  reload(old);
+  EXPECT_EQ(common.linkCount(), links);
+  for (int i = 0; i < common.recordCount(); ++i) {
+    if (rec(i).isLink) {
+      EXPECT_TRUE(rec(i).isFinishedLink()) << i;
+    }
+  }
 }
 
 TEST_F(WriterTest, AComponentWithoutAWindowIsWrittenBackAsReadAndReported) {

@@ -1,5 +1,6 @@
 #include "platform/messages.h"
 #include "project/linkdragstate.h"
+#include "runtime/linkrules.h"
 #include "views/childframe.h"
 #include "views/interactionstate.h"
 #include "views/stendor2view.h"
@@ -131,6 +132,49 @@ TEST_F(DesignViewTest, ContactsStartAndFinishLinks) {
   EXPECT_EQ(common.record(pending).link.secondRecord, b);
   EXPECT_FLOAT_EQ(common.record(pending).link.firstPoint[0], 62);
   EXPECT_FLOAT_EQ(common.record(pending).link.secondPoint[0], 300);
+}
+
+TEST_F(DesignViewTest, ALinkDraggedFromAnOutputEndsOnTheCompatibleInputItIsLetGoOver) {
+  // a: an OUT_SIGNAL output; b: an IN_SIGNAL input, an IN_BOOL input and an output.
+  const int a = block(0, 0, {{1, 2, 1}}), b = block(300, 0, {{1, 1, 2}, {2, 1, 4}, {3, 2, 1}});
+  const struct {
+    const char* where;
+    int releaseCode;
+    bool linked;
+  } cases[] = {
+      {"the input", b * 1000 + 1, true},  {"an incompatible input", b * 1000 + 2, false},
+      {"an output", b * 1000 + 3, false}, {"a block body", b * 1000, false},
+      {"the bare page", -1, false},       {"the output it began at (a click)", a * 1000 + 1, false},
+  };
+  auto remove = [&](int link) {
+    common.clearSelection();
+    common.select(link);
+    runtime::DeleteSelection();
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    const int linksBefore = common.linkCount();
+    design->leftButtonDown(a * 1000 + 1, at(62, 26), Qt::NoModifier);
+    ASSERT_TRUE(project::linkDragState().active);
+    const int pending = project::linkDragState().pendingLink;
+    design->mouseMoved(at(200, 20), Qt::NoModifier);
+    design->leftButtonUp(at(300, 26), c.releaseCode);
+    EXPECT_EQ(project::linkDragState().active, !c.linked);
+    EXPECT_EQ(common.record(pending).isFinishedLink(), c.linked);
+    if (c.linked) {
+      EXPECT_EQ(common.record(pending).link.secondRecord, b);
+      EXPECT_EQ(common.record(pending).link.secondContNum, 1);
+      remove(pending);
+    } else {
+      // Still pending: a click on the input finishes it, as after a click on the output.
+      design->leftButtonDown(b * 1000 + 1, at(300, 26), Qt::NoModifier);
+      design->leftButtonUp(at(300, 26), b * 1000 + 1);
+      EXPECT_FALSE(project::linkDragState().active);
+      EXPECT_TRUE(common.record(pending).isFinishedLink());
+      remove(pending);
+    }
+    EXPECT_EQ(common.linkCount(), linksBefore);
+  }
 }
 
 TEST_F(DesignViewTest, TheRubberBandSelectsWhatLiesStrictlyInside) {
