@@ -1,5 +1,6 @@
 #include "opcinput.h"
 
+#include <QDateTime>
 #include <QLabel>
 
 namespace opcinput {
@@ -100,7 +101,8 @@ int OpcInput::onCreate() {
 void OpcInput::takeValue(const Variant& value, std::uint16_t quality) {
   m_value = value;
   m_quality = quality;
-  m_time = QDateTime::currentDateTime();
+  // UTC: the local time is worked out only for the face, and once a second at most.
+  m_timeMs = QDateTime::currentMSecsSinceEpoch();
   showValue();
   // Contact 1 always holds the last value, so a partner's request is answered at any time.
   component_base::ContactDescriptor& c = contacts()[0];
@@ -122,16 +124,19 @@ void OpcInput::takeValue(const Variant& value, std::uint16_t quality) {
 
 void OpcInput::showValue() {
   if (!m_face) return;
-  if (!m_time.isValid()) {
+  if (m_timeMs < 0) {
     m_face->setText(QStringLiteral("---"));
     return;
+  }
+  if (const qint64 second = m_timeMs / 1000; second != m_clockSecond) {
+    m_clockSecond = second;
+    m_clockText =
+        QDateTime::fromMSecsSinceEpoch(second * 1000).toString(QStringLiteral("HH:mm:ss"));
   }
   // Six significant digits: a measured double's full 17 would not fit the face.
   const QString value =
       isNumber(m_value) ? QString::number(m_value.toDouble(), 'g', 6) : m_value.toText();
-  m_face->setText(QStringLiteral("%1\n%2  %3")
-                      .arg(value, qualityText(m_quality),
-                           m_time.toString(QStringLiteral("HH:mm:ss"))));
+  m_face->setText(QStringLiteral("%1\n%2  %3").arg(value, qualityText(m_quality), m_clockText));
 }
 
 std::int32_t OpcInput::RefreshData(std::int32_t sender, std::int32_t contact, const QString& text,

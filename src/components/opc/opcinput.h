@@ -3,7 +3,6 @@
 // as ';'-lists), shows what the OPC client hands it (value, quality, time) and sends the value
 // from contact 1. A value arriving at contact 2 asks the host to write it to the sources.
 
-#include <QDateTime>
 #include <QPointer>
 
 #include "component_base/qovbasicole.h"
@@ -37,7 +36,9 @@ class OpcInput : public component_base::CQovBasicOle {
   std::int32_t m_output = 0;
   automation::Variant m_value;
   std::uint16_t m_quality = 64;
-  QDateTime m_time;
+  qint64 m_timeMs = -1;  // when the last value came, UTC milliseconds; -1 before the first
+  qint64 m_clockSecond = -1;
+  QString m_clockText;  // the local time of that second, as the face shows it
   QPointer<QLabel> m_face;
 };
 
