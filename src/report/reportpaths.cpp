@@ -49,9 +49,16 @@ QString resolveTemplatePath(const QString& name, const QString& currentDir) {
   return joined(base, path);
 }
 
-QString autoReportPath(QString name, const QString& folder, const QString& currentDir) {
+QString autoReportPath(QString name, const QString& folder, const QString& currentDir,
+                       QString* refusal) {
+  if (refusal) refusal->clear();
+  // Before the rule of the leading ".", which would make "../x" the empty name.
+  if (hasFolderPart(name)) {
+    if (refusal) *refusal = QStringLiteral("имя отчета \"%1\" с папкой").arg(name);
+    return {};
+  }
   if (name.startsWith(u'.')) name.clear();
-  if (name.isEmpty() || hasFolderPart(name) || !passesFileTest(name)) return {};
+  if (name.isEmpty() || !passesFileTest(name)) return {};
   const QString dir = slashes(folder);
   QString path = dir.startsWith(u'/') ? dir + u'/' + name : currentDir + u'/' + dir + u'/' + name;
   while (path.contains(QLatin1String("//"))) path.replace(QLatin1String("//"), QLatin1String("/"));
