@@ -24,6 +24,7 @@ qsizetype fileNameStart(const QString& path) {
 // A name from the name contact must be usable as a file in the current directory: an existing
 // one opens for reading and writing, a new one can be created (and is removed again).
 bool passesFileTest(const QString& name) {
+  if (name.contains(QChar(0))) return false;  // no file has such a name (Qt would warn)
   QFile file(name);
   if (file.exists()) return file.open(QIODevice::ReadWrite);
   if (!file.open(QIODevice::NewOnly | QIODevice::WriteOnly)) return false;
