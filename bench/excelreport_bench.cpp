@@ -36,7 +36,7 @@ void generate(benchmark::State& state, const char* name) {
     values.set(QStringLiteral("M%1").arg(i), QStringLiteral("Значение %1").arg(i));
   report::RecordingReportUi ui;  // an existing report is replaced
   for (auto _ : state) {
-    report::ReportState reportState{g_env->filePath(QStringLiteral("report")), {}};
+    report::ReportState reportState{g_env->filePath(QStringLiteral("report")), {}, {}};
     if (report::generateReport(settings, reportState, values, g_env->filePath({}), ui).isEmpty())
       return state.SkipWithError("no report written");
   }

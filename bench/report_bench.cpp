@@ -54,7 +54,7 @@ void BM_GenerateFromLargeTemplate(benchmark::State& state) {
     report::ValuesDatabase values;
     for (int i = 0; i < kNames; ++i)
       values.record(nameOf(i), bits(static_cast<float>(i) * 0.125f), 1, format);
-    report::ReportState reportState{folder.filePath(QStringLiteral("out.txt")), {}};
+    report::ReportState reportState{folder.filePath(QStringLiteral("out.txt")), {}, {}};
     benchmark::DoNotOptimize(
         report::generateReport(settings, reportState, values, folder.path(), ui));
   }

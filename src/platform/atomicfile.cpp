@@ -144,10 +144,21 @@ void syncFolder(const QByteArray& folder) {
   ::close(fd);
 }
 
-int replaceAtomically(const QString& path, const TemporaryFiller& fill) {
+// 0 when the path is a regular file or nothing yet; a link or anything else is refused.
+int refuseLinkOrSpecial(const QByteArray& path) {
+  struct stat st;
+  if (::lstat(path.constData(), &st) != 0) return errno == ENOENT ? 0 : errno;
+  if (S_ISLNK(st.st_mode)) return ELOOP;
+  if (S_ISDIR(st.st_mode)) return EISDIR;
+  return S_ISREG(st.st_mode) ? 0 : EINVAL;
+}
+
+int replaceAtomically(const QString& path, const TemporaryFiller& fill, LinkAtTarget links) {
   QByteArray target = QFile::encodeName(path);
   if (target.isEmpty()) return ENOENT;
-  if (const int error = followLinks(target)) return error;
+  if (const int error =
+          links == LinkAtTarget::Follow ? followLinks(target) : refuseLinkOrSpecial(target))
+    return error;
   int fd = -1;
   QByteArray temp;
   if (const int error = createTempBeside(target, fd, temp)) return error;
@@ -165,15 +176,16 @@ int replaceAtomically(const QString& path, const TemporaryFiller& fill) {
 }  // namespace
 
 bool replaceFileAtomically(const QString& path, const TemporaryFiller& fill,
-                           FileWriteFailure* failure) {
-  const int error = replaceAtomically(path, fill);
+                           FileWriteFailure* failure, LinkAtTarget links) {
+  const int error = replaceAtomically(path, fill, links);
   if (error != 0 && failure) *failure = FileWriteFailure{error, errorText(error)};
   return error == 0;
 }
 
-bool writeFileAtomically(const QString& path, const QByteArray& bytes, FileWriteFailure* failure) {
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, FileWriteFailure* failure,
+                         LinkAtTarget links) {
   return replaceFileAtomically(
-      path, [&bytes](int fd, const QString&) { return writeAll(fd, bytes); }, failure);
+      path, [&bytes](int fd, const QString&) { return writeAll(fd, bytes); }, failure, links);
 }
 
 QString resolvedWriteTarget(const QString& path) {

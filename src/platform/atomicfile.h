@@ -5,7 +5,8 @@
 // it was and no temporary file is left behind.
 //
 // A path that is a symbolic link is followed to the file it names: the link stays a link and the
-// file it points to gets the new bytes (a dangling link's target is created).
+// file it points to gets the new bytes (a dangling link's target is created). Writers of files a
+// stranger's project names refuse such a path instead (LinkAtTarget::Refuse).
 
 #include <QByteArray>
 #include <QString>
@@ -19,9 +20,15 @@ struct FileWriteFailure {
   QString reason;
 };
 
+// What a write does when the path itself is a symbolic link: follow it, or refuse the write
+// (ELOOP), as it refuses a path that names something other than a regular file. The refusing
+// write never writes through a link: the rename replaces the folder entry, not what it names.
+enum class LinkAtTarget { Follow, Refuse };
+
 // True when the file now holds exactly these bytes. A failure fills *failure when it is given.
 bool writeFileAtomically(const QString& path, const QByteArray& bytes,
-                         FileWriteFailure* failure = nullptr);
+                         FileWriteFailure* failure = nullptr,
+                         LinkAtTarget links = LinkAtTarget::Follow);
 
 // Writes the temporary file of a replacement through its open descriptor (or by its path, while the
 // descriptor stays open): 0, or the error that abandons the replacement.
@@ -31,7 +38,8 @@ using TemporaryFiller = std::function<int(int fd, const QString& temporaryPath)>
 // changed in place): the target is replaced only when `fill` returns 0, and only once the
 // temporary file is on disk.
 bool replaceFileAtomically(const QString& path, const TemporaryFiller& fill,
-                           FileWriteFailure* failure = nullptr);
+                           FileWriteFailure* failure = nullptr,
+                           LinkAtTarget links = LinkAtTarget::Follow);
 
 // The file a write to path replaces: path with the symbolic links at its end followed, relative
 // links from the folder that holds them. Empty after more than 40 links (a loop).

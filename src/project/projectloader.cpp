@@ -1,6 +1,7 @@
 #include "project/projectloader.h"
 #include "platform/usermessages.h"
 
+#include <QFileInfo>
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -10,6 +11,7 @@
 #include "platform/messagebox.h"
 #include "platform/messages.h"
 #include "platform/messagetarget.h"
+#include "platform/projectfolder.h"
 #include "project/common.h"
 #include "project/componentattributes.h"
 #include "project/elementloader.h"
@@ -81,6 +83,7 @@ bool Loader::run(QString& reason) {
     return false;
   }
   m_state.loadedFilePath = m_path;
+  platform::setProjectFolder(QFileInfo(m_path).absolutePath());
   const int componentCount =
       std::max(0, encoding::readInt(attributeText(project, "ComponentCount")));
   const int linkCount = std::max(0, encoding::readInt(attributeText(project, "ConnLinkCount")));

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "office/workbook/workbook.h"
+#include "platform/atomicfile.h"
 #include "report/filelock.h"
 #include "report/reportoutput.h"
 #include "report/templatetext.h"
@@ -30,22 +31,35 @@ void changeTextCells(office::Workbook& book, const std::function<QString(const Q
 }  // namespace
 
 QString generateExcelReport(const ReportSettings& settings, ReportState& state,
-                            const ValuesDatabase& values, const QString& templ, ReportUi& ui) {
+                            const ValuesDatabase& values, const QString& templ, ReportUi& ui,
+                            const ReportJournal& journal) {
   if (!officeClassAvailable("Excel.Application")) return {};
-  const QString output = chooseOutput(settings, state, templ, ui);
+  const QString output = chooseOutput(settings, state, templ, ui, journal);
   if (output.isEmpty()) return {};
   if (lockedByAnotherProgram(templ) || lockedByAnotherProgram(state.reportPath)) return {};
-  std::unique_ptr<office::Workbook> book = office::Workbook::open(templ);
-  if (!book) return {};
+  QString why;
+  std::unique_ptr<office::Workbook> book = office::Workbook::open(templ, &why);
+  if (!book) {
+    note(journal,
+         QStringLiteral("Отчет %1 не записан: шаблон %2 не загружен (%3)").arg(output, templ, why));
+    return {};
+  }
   changeTextCells(*book, [&values](const QString& text) { return fillMarkers(text, values); });
   // A cell with "&&" is a text of its own, not a marker.
   if (settings.replaceLeftovers)
     changeTextCells(*book, [](const QString& text) {
       return text.contains(QStringLiteral("&&")) ? text : replaceLeftoverMarkers(text);
     });
-  // The kit's save replaces an existing report whole, so the old one stays until the new one
-  // is complete.
-  if (!book->save(output)) return {};
+  // The report replaces an existing one whole, so the old one stays until the new one is
+  // complete; never through a symbolic link at the report's name.
+  const QByteArray bytes = book->saved(&why);
+  platform::FileWriteFailure failure;
+  if (bytes.isEmpty() ||
+      !platform::writeFileAtomically(output, bytes, &failure, platform::LinkAtTarget::Refuse)) {
+    note(journal, QStringLiteral("Отчет %1 не записан (%2)")
+                      .arg(output, bytes.isEmpty() ? why : failure.reason));
+    return {};
+  }
   state.lastWorkbookReport = output;
   if (settings.show) ui.openFile(output);
   return output;

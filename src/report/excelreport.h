@@ -8,6 +8,7 @@ namespace report {
 
 // The report written, or "" when none was. `templ` is the resolved template path.
 QString generateExcelReport(const ReportSettings& settings, ReportState& state,
-                            const ValuesDatabase& values, const QString& templ, ReportUi& ui);
+                            const ValuesDatabase& values, const QString& templ, ReportUi& ui,
+                            const ReportJournal& journal = {});
 
 }  // namespace report

@@ -18,12 +18,24 @@ bool isTextType(int type) {
 }
 
 QString generateTextReport(const ReportSettings& settings, ReportState& state,
-                           const ValuesDatabase& values, const QString& templ, ReportUi& ui) {
-  const QString output = chooseOutput(settings, state, templ, ui);
+                           const ValuesDatabase& values, const QString& templ, ReportUi& ui,
+                           const ReportJournal& journal) {
+  const QString output = chooseOutput(settings, state, templ, ui, journal);
   if (output.isEmpty()) return {};
-  QString text = fillMarkers(readReportText(templ).value_or(QString()), values);
+  // A template that cannot be read would give an empty report in place of the last good one.
+  QString why;
+  const std::optional<QString> templateText = readReportText(templ, &why);
+  if (!templateText) {
+    note(journal,
+         QStringLiteral("Отчет %1 не записан: шаблон %2 не читается (%3)").arg(output, templ, why));
+    return {};
+  }
+  QString text = fillMarkers(*templateText, values);
   if (settings.replaceLeftovers) text = replaceLeftoverMarkers(text);
-  if (!writeReportText(output, text)) return {};
+  if (!writeReportText(output, text)) {
+    note(journal, QStringLiteral("Отчет %1 не записан").arg(output));
+    return {};
+  }
   if (settings.show) ui.openFile(output);
   return output;
 }
@@ -32,30 +44,39 @@ QString generateTextReport(const ReportSettings& settings, ReportState& state,
 
 QString generateReport(const ReportSettings& settings, ReportState& state,
                        const ValuesDatabase& values, const QString& currentDir, ReportUi& ui,
-                       ScriptRunner* scripts) {
+                       ScriptRunner* scripts, const ReportJournal& journal) {
   const QString templ = resolveTemplatePath(settings.templateName, currentDir);
   if (isTextType(settings.reportType))
-    return generateTextReport(settings, state, values, templ, ui);
+    return generateTextReport(settings, state, values, templ, ui, journal);
   if (settings.reportType == kWordReport)
-    return generateWordReport(settings, state, values, templ, ui, scripts);
+    return generateWordReport(settings, state, values, templ, ui, scripts, journal);
   if (settings.reportType == kExcelReport)
-    return generateExcelReport(settings, state, values, templ, ui);
+    return generateExcelReport(settings, state, values, templ, ui, journal);
   return {};
 }
 
 void showReport(const ReportSettings& settings, const ReportState& state, ReportUi& ui,
-                ScriptRunner* scripts) {
-  if (isTextType(settings.reportType) && !state.reportPath.isEmpty())
-    ui.openFile(state.reportPath);
-  else if (settings.reportType == kWordReport && !state.reportPath.isEmpty() && scripts)
-    scripts->run(showScript(state.reportPath), QStringLiteral("ShowReportWord"));
-  else if (settings.reportType == kExcelReport && !state.lastWorkbookReport.isEmpty())
+                ScriptRunner* scripts, const ReportJournal& journal) {
+  // What the desktop opens is what a generation may write: a name the project gave with another
+  // extension (".desktop") is not opened.
+  if (isTextType(settings.reportType) && !state.reportPath.isEmpty()) {
+    if (reportTargetAllowed(state.reportPath, settings, journal)) ui.openFile(state.reportPath);
+  } else if (settings.reportType == kWordReport && !state.reportPath.isEmpty() && scripts) {
+    if (reportTargetAllowed(state.reportPath, settings, journal))
+      scripts->run(showScript(state.reportPath), QStringLiteral("ShowReportWord"));
+  } else if (settings.reportType == kExcelReport && !state.lastWorkbookReport.isEmpty()) {
     ui.openFile(state.lastWorkbookReport);
+  }
 }
 
 void pasteFromBuffer(const QString& name, const ReportSettings& settings, const ReportState& state,
-                     ReportUi& ui, ScriptRunner* scripts) {
+                     ReportUi& ui, ScriptRunner* scripts, const ReportJournal& journal) {
   if (state.reportPath.isEmpty()) return;
+  const bool pastes =
+      isTextType(settings.reportType) ||
+      (scripts && (settings.reportType == kWordReport || settings.reportType == kExcelReport));
+  // Pasting rewrites the report: the same rules as for writing it.
+  if (!pastes || !reportTargetAllowed(state.reportPath, settings, journal)) return;
   if (settings.reportType == kWordReport && scripts) {
     scripts->run(wordPasteScript(state.reportPath, name, settings.show),
                  QStringLiteral("PasteFromBufferWord"));

@@ -102,14 +102,14 @@ void CQovReportCtrl::addMembers() {
   addMethod(
       1, QStringLiteral("PasteFromBuffer"), {VT_BSTR}, VT_EMPTY,
       [this](std::span<Variant> args, Variant&) {
-        pasteFromBuffer(args[0].toText(), settings(), m_state, *m_ui, &m_scripts);
+        pasteFromBuffer(args[0].toText(), settings(), m_state, *m_ui, &m_scripts, journal());
         return S_OK;
       },
       QStringLiteral("Добавить в отчет информацию из буфера обмена"));
   addMethod(
       2, QStringLiteral("ShowReport"), {}, VT_EMPTY,
       [this](std::span<Variant>, Variant&) {
-        showReport(settings(), m_state, *m_ui, &m_scripts);
+        showReport(settings(), m_state, *m_ui, &m_scripts, journal());
         return S_OK;
       },
       QStringLiteral("Показать отчет"));
@@ -284,6 +284,11 @@ void CQovReportCtrl::recordFromSender(std::int32_t sender, const QString& text, 
   }
 }
 
+ReportJournal CQovReportCtrl::journal() {
+  // The host journals a component's error report under its caption.
+  return [this](const QString& text) { FireEvent112(text, 0); };
+}
+
 ReportSettings CQovReportCtrl::settings() const {
   return {m_templateName,  m_show != 0,  m_replace != 0,
           m_autoName != 0, m_reportType, m_clipboardVariable};
@@ -291,7 +296,7 @@ ReportSettings CQovReportCtrl::settings() const {
 
 void CQovReportCtrl::generate() {
   m_generating = true;
-  generateReport(settings(), m_state, m_values, QDir::currentPath(), *m_ui, &m_scripts);
+  generateReport(settings(), m_state, m_values, QDir::currentPath(), *m_ui, &m_scripts, journal());
   // Delivered whatever the generation did, so what waits for it never waits for ever.
   SendContactValue(6, helpString(), 1, component_base::BUS_INT);
   if (m_reset) m_values.clear();
@@ -307,14 +312,15 @@ std::int32_t CQovReportCtrl::RefreshData(std::int32_t sender, std::int32_t conta
       recordFromSender(sender, text, value, type);
       break;
     case 2:
-      if (m_autoName) m_state.reportPath = autoReportPath(text, m_folder, QDir::currentPath());
+      if (m_autoName)
+        m_state.reportPath = autoReportPath(text, m_folder, QDir::currentPath(), &m_state.refusal);
       break;
     case 3:
       if (value == 1 && !m_generating) generate();
       break;
     case 4:
       if (value == 1) {
-        showReport(settings(), m_state, *m_ui, &m_scripts);
+        showReport(settings(), m_state, *m_ui, &m_scripts, journal());
         SendContactValue(4, QStringLiteral("setStatus"), 0, component_base::BUS_INT);
       }
       break;

@@ -55,6 +55,7 @@ class CQovReportCtrl : public component_base::CQovBasicOle {
   void generate();
   NumberFormat numberFormat() const { return {m_precision, m_separator}; }
   ReportSettings settings() const;
+  ReportJournal journal();
 
   ValuesDatabase m_values;
   QString m_templateName, m_clipboardVariable;

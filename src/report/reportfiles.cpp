@@ -8,12 +8,11 @@
 #include <cstring>
 
 #include "platform/atomicfile.h"
+#include "platform/regularfile.h"
 
 namespace report {
 
 namespace {
-// A report file may be large, but not the size of a disk: a template beyond this is not read.
-constexpr qint64 kMaxTemplateBytes = qint64{256} << 20;
 
 // Line ends in place, in one pass each way: Qt's replace would move the rest of a long report at
 // every line.
@@ -51,10 +50,13 @@ void addCrBeforeLf(QByteArray& bytes) {
 
 }  // namespace
 
-std::optional<QString> readReportText(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxTemplateBytes) return std::nullopt;
-  QByteArray bytes = file.readAll();
+std::optional<QString> readReportText(const QString& path, QString* reason) {
+  QByteArray bytes;
+  if (!platform::readRegularFile(path, kMaxTemplateBytes, bytes, reason)) return std::nullopt;
+  return decodeReportText(std::move(bytes));
+}
+
+QString decodeReportText(QByteArray bytes) {
   // The decoder takes a byte order mark (UTF-8 or UTF-16) over the UTF-8 default.
   QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   if (const auto bom = QStringConverter::encodingForData(bytes))
@@ -74,7 +76,7 @@ bool writeReportText(const QString& path, const QString& text) {
   if (!info.exists() && !QDir().mkpath(info.absolutePath())) return false;
   QByteArray bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
   addCrBeforeLf(bytes);
-  return platform::writeFileAtomically(path, bytes);
+  return platform::writeFileAtomically(path, bytes, nullptr, platform::LinkAtTarget::Refuse);
 }
 
 }  // namespace report

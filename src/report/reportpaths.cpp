@@ -24,6 +24,7 @@ qsizetype fileNameStart(const QString& path) {
 // A name from the name contact must be usable as a file in the current directory: an existing
 // one opens for reading and writing, a new one can be created (and is removed again).
 bool passesFileTest(const QString& name) {
+  if (name.contains(QChar(0))) return false;  // no file has such a name (Qt would warn)
   QFile file(name);
   if (file.exists()) return file.open(QIODevice::ReadWrite);
   if (!file.open(QIODevice::NewOnly | QIODevice::WriteOnly)) return false;
@@ -49,9 +50,16 @@ QString resolveTemplatePath(const QString& name, const QString& currentDir) {
   return joined(base, path);
 }
 
-QString autoReportPath(QString name, const QString& folder, const QString& currentDir) {
+QString autoReportPath(QString name, const QString& folder, const QString& currentDir,
+                       QString* refusal) {
+  if (refusal) refusal->clear();
+  // Before the rule of the leading ".", which would make "../x" the empty name.
+  if (hasFolderPart(name)) {
+    if (refusal) *refusal = QStringLiteral("имя отчета \"%1\" с папкой").arg(name);
+    return {};
+  }
   if (name.startsWith(u'.')) name.clear();
-  if (name.isEmpty() || hasFolderPart(name) || !passesFileTest(name)) return {};
+  if (name.isEmpty() || !passesFileTest(name)) return {};
   const QString dir = slashes(folder);
   QString path = dir.startsWith(u'/') ? dir + u'/' + name : currentDir + u'/' + dir + u'/' + name;
   while (path.contains(QLatin1String("//"))) path.replace(QLatin1String("//"), QLatin1String("/"));

@@ -11,9 +11,11 @@ namespace report {
 QString resolveTemplatePath(const QString& name, const QString& currentDir);
 
 // The report path for a name from the name contact: "" when the name fails the file test, or
-// when it has a folder part ("/", "\" or "..": a name from a partner cannot leave the folder).
-// A name beginning with "." counts as "". `folder` absolute, or relative to `currentDir`.
-QString autoReportPath(QString name, const QString& folder, const QString& currentDir);
+// when it has a folder part ("/", "\" or "..": a name from a partner cannot leave the folder);
+// the latter is a refusal, and *refusal says why. A name beginning with "." counts as "".
+// `folder` absolute, or relative to `currentDir`.
+QString autoReportPath(QString name, const QString& folder, const QString& currentDir,
+                       QString* refusal = nullptr);
 
 // `path` with `extension` appended when its file name has no "." at all.
 QString withDefaultExtension(const QString& path, const QString& extension);

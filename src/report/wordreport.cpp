@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "office/richtext/richtext.h"
+#include "platform/regularfile.h"
 #include "report/filelock.h"
 #include "report/officescripts.h"
 #include "report/reportoutput.h"
@@ -36,13 +37,19 @@ QString richTextCopyName(const QString& templ) {
 
 QString generateWordReport(const ReportSettings& settings, ReportState& state,
                            const ValuesDatabase& values, const QString& templ, ReportUi& ui,
-                           ScriptRunner* scripts) {
+                           ScriptRunner* scripts, const ReportJournal& journal) {
   if (!officeClassAvailable("Word.Application")) return {};
-  const QString output = chooseOutput(settings, state, templ, ui);
+  const QString output = chooseOutput(settings, state, templ, ui, journal);
   if (output.isEmpty() || !scripts) return {};
   if (lockedByAnotherProgram(templ) || lockedByAnotherProgram(state.reportPath)) return {};
   const QString copyName = richTextCopyName(templ);
   if (copyName.isEmpty()) return {};
+  // Word would wait on a FIFO until its time ran out, and read a device without end.
+  if (!platform::isRegularFile(templ)) {
+    note(journal,
+         QStringLiteral("Отчет %1 не записан: шаблон %2 - не обычный файл").arg(output, templ));
+    return {};
+  }
   // The rich text copy lives in a folder of its own rather than beside the template, where it
   // would replace (and then delete) a file of that name the user keeps there.
   QTemporaryDir work;

@@ -10,7 +10,7 @@ namespace report {
 // The report written, or "" when none was. `templ` is the resolved template path.
 QString generateWordReport(const ReportSettings& settings, ReportState& state,
                            const ValuesDatabase& values, const QString& templ, ReportUi& ui,
-                           ScriptRunner* scripts);
+                           ScriptRunner* scripts, const ReportJournal& journal = {});
 
 // The name of the template's rich text copy: the path with everything from its first ".docx"
 // (else its first ".doc") on replaced by ".rtf"; "" when it has neither.

@@ -1,5 +1,7 @@
 #include "report/generation.h"
 
+#include <sys/stat.h>
+
 #include <QFileInfo>
 
 #include "platform/messagebox.h"
@@ -88,10 +90,6 @@ TEST_F(GenerationTest, WithoutANameOrATemplateTheRulesOfTheNamesApply) {
   ui.saveAnswer = path(QStringLiteral("chosen"));
   EXPECT_EQ(generate(), path(QStringLiteral("chosen.txt")));
 
-  settings.templateName = QStringLiteral("missing.txt");  // an empty report
-  ui.saveAnswer = path(QStringLiteral("empty.txt"));
-  generate();
-  EXPECT_EQ(read(QStringLiteral("empty.txt")), kBom);
   settings.templateName.clear();  // no template: nothing
   ui.saveAnswer = path(QStringLiteral("none.txt"));
   EXPECT_EQ(generate(), QString());
@@ -131,4 +129,24 @@ TEST_F(GenerationTest, ShowingAndPastingUseTheCurrentReport) {
   settings.reportType = report::kExcelReport;  // no workbook written yet
   report::showReport(settings, state, ui);
   EXPECT_EQ(ui.opened, QStringList{path(QStringLiteral("r.txt"))});
+}
+
+TEST_F(GenerationTest, ATemplateThatCannotBeReadKeepsTheLastReport) {
+  ASSERT_EQ(::mkfifo(QFile::encodeName(path(QStringLiteral("fifo.txt"))).constData(), 0600), 0);
+  ASSERT_TRUE(QDir(cwd).mkdir(QStringLiteral("folder.txt")));
+  state.reportPath = path(QStringLiteral("day.txt"));
+  write(QStringLiteral("day.txt"), kBom + "the last report");
+  // Missing, a folder, a FIFO (which would wait for a writer for ever), a device without end.
+  const char* templates[] = {"missing.txt", "folder.txt", "fifo.txt", "/dev/zero"};
+  QStringList lines;
+  const report::ReportJournal journal = [&lines](const QString& text) { lines << text; };
+  for (const char* templ : templates) {
+    settings.templateName = QString::fromUtf8(templ);
+    EXPECT_EQ(report::generateReport(settings, state, values, cwd, ui, nullptr, journal), QString())
+        << templ;
+    EXPECT_EQ(read(QStringLiteral("day.txt")), kBom + "the last report") << templ;
+  }
+  ASSERT_EQ(lines.size(), 4);
+  EXPECT_TRUE(lines[0].contains(path(QStringLiteral("missing.txt")))) << lines[0].toStdString();
+  EXPECT_TRUE(lines[2].contains(QStringLiteral("не обычный файл"))) << lines[2].toStdString();
 }

@@ -3,6 +3,7 @@
 // by python3-docx, the clipboard at its marker, and the message where Word is missing.
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QClipboard>
@@ -165,6 +166,29 @@ TEST_P(ExcelReportTest, ALockedTemplateOrReportMakesNoReport) {
   }
   EXPECT_TRUE(platform::recordedMessageBoxes().empty());
   EXPECT_EQ(generate(), report);  // free again
+}
+
+TEST_P(ExcelReportTest, ATemplateThatDoesNotLoadKeepsTheReportAndIsJournalled) {
+  const QString extension = QString::fromLatin1(GetParam());
+  const QString report = path(QStringLiteral("отчёт.") + extension);
+  write(QStringLiteral("отчёт.") + extension, "старый");
+  write(QStringLiteral("damaged.") + extension, "no workbook");
+  ASSERT_EQ(
+      ::mkfifo(QFile::encodeName(path(QStringLiteral("fifo.") + extension)).constData(), 0600), 0);
+  QStringList lines;
+  const report::ReportJournal journal = [&lines](const QString& text) { lines << text; };
+  for (const QString& templ : {QStringLiteral("damaged.") + extension,
+                               QStringLiteral("fifo.") + extension, QStringLiteral("/dev/zero")}) {
+    settings.templateName = templ;
+    state.reportPath = report;
+    EXPECT_EQ(report::generateReport(settings, state, values, cwd, ui, &scripts, journal),
+              QString())
+        << templ.toStdString();
+    EXPECT_EQ(read(QStringLiteral("отчёт.") + extension), "старый");
+  }
+  ASSERT_EQ(lines.size(), 3);
+  for (const QString& line : lines)
+    EXPECT_TRUE(line.contains(QStringLiteral("не загружен"))) << line.toStdString();
 }
 
 TEST_P(ExcelReportTest, PasteFromBufferSpreadsTheClipboardFromTheMarkerThroughTheHolder) {

@@ -182,19 +182,26 @@ TEST_F(ReportControlTest, NamesOnlyCountWithAutoNamingAndStayInTheFolder) {
   const int sender = host.create("QOV.TextInput.1");
   host.link(sender, 1, report, 2);
   const int done = watcher(6);
+  platform::clearRecordedMessageBoxes();
   deliver(sender, 2, QStringLiteral("../escape"), 0, 4);
   deliver(sender, 3, QString(), 1, 0);
   EXPECT_FALSE(QFileInfo::exists(cwd + QStringLiteral("/../escape.txt")));
-  EXPECT_EQ(read(QStringLiteral(".txt")), kUtf8Bom + "v");  // the refused name is the empty one
+  // A refused name writes nothing at all (not even the file of the empty name), says so and
+  // still pulses.
+  EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral(".txt"))));
+  EXPECT_EQ(platform::recordedMessageBoxes().size(), 1u);
+  EXPECT_EQ(host.eventsOf(112).size(), 1u);
   EXPECT_EQ(shown(done), QStringLiteral("1"));
 
   put(8, Variant::boolean(false));
   deliver(sender, 2, QStringLiteral("ignored"), 0, 4);  // auto naming off: the path stays
   put(8, Variant::boolean(true));
-  QFile::remove(path(QStringLiteral(".txt")));
   deliver(sender, 3, QString(), 1, 0);
-  EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral(".txt"))));
   EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("ignored.txt"))));
+  EXPECT_EQ(platform::recordedMessageBoxes().size(), 2u);  // still the refused name
+  deliver(sender, 2, QString(), 0, 4);  // no name: the file of the empty name again
+  deliver(sender, 3, QString(), 1, 0);
+  EXPECT_EQ(read(QStringLiteral(".txt")), kUtf8Bom + "v");
 }
 
 TEST_F(ReportControlTest, AStoredTypeOutsideTheFourGeneratesNothingButPulses) {

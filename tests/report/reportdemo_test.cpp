@@ -92,3 +92,35 @@ TEST(ReportDemoTest, TheWordVariantWritesADocxWithTheValues) {
                                      QStringLiteral("Значение задатчика: 12,5"),
                                      QStringLiteral("Примечание: -")}));
 }
+
+TEST(ReportDemoTest, AStrangersProjectCannotWriteIntoTheAutostartFolder) {
+  // The demo as someone might send it: the text input names the report "evil.desktop" and the
+  // report's folder is the autostart folder of the home.
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString autostart = folder.filePath(QStringLiteral("home/.config/autostart"));
+  ASSERT_TRUE(QDir().mkpath(autostart));
+  QFile demo(QStringLiteral(STENDOR_EXAMPLES "/report-demo.sdx"));
+  ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+  QByteArray project = demo.readAll();
+  project.replace("Text=\"Протокол\"", "Text=\"evil.desktop\"");
+  project.replace("FolderName=\"\"", "FolderName=\"" + QFile::encodeName(autostart) + "\"");
+  QFile stranger(folder.filePath(QStringLiteral("stranger.sdx")));
+  ASSERT_TRUE(stranger.open(QIODevice::WriteOnly));
+  stranger.write(project);
+  stranger.close();
+  ASSERT_TRUE(QFile::copy(QStringLiteral(STENDOR_EXAMPLES "/report-demo-template.txt"),
+                          folder.filePath(QStringLiteral("report-demo-template.txt"))));
+  const QByteArray dir = QFile::encodeName(folder.path());
+  const testsupport::ProgramRun run = testsupport::runProgram(
+      QStringLiteral(STENDOR_PROGRAM),
+      {QStringLiteral("--headless"), QStringLiteral("--run"), stranger.fileName(),
+       QStringLiteral("--for"), QStringLiteral("3000")},
+      60000, [dir] {
+        if (chdir(dir.constData()) != 0) _exit(3);
+      });
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_TRUE(QDir(autostart).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+  EXPECT_TRUE(QString::fromUtf8(run.err).contains(QStringLiteral("скрытая папка")))
+      << run.err.toStdString();
+}

@@ -1,8 +1,7 @@
 #include "office/workbook/workbook.h"
 
-#include <QFile>
-
 #include "platform/atomicfile.h"
+#include "platform/regularfile.h"
 
 #include "office/workbook/xlsworkbook.h"
 #include "office/workbook/xlsxworkbook.h"
@@ -15,16 +14,11 @@ constexpr qint64 kMaxWorkbookFile = qint64(256) * 1024 * 1024;
 }  // namespace
 
 std::unique_ptr<Workbook> Workbook::open(const QString& path, QString* error) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    if (error) *error = file.errorString();
-    return nullptr;
-  }
-  if (file.size() > kMaxWorkbookFile) {
-    if (error) *error = QStringLiteral("the file is too large for a workbook");
-    return nullptr;
-  }
-  return fromBytes(file.readAll(), error);
+  // Only a regular file, opened without waiting: a FIFO would block the open, and a device such
+  // as /dev/zero reports no size and never ends.
+  QByteArray bytes;
+  if (!platform::readRegularFile(path, kMaxWorkbookFile, bytes, error)) return nullptr;
+  return fromBytes(bytes, error);
 }
 
 std::unique_ptr<Workbook> Workbook::fromBytes(const QByteArray& bytes, QString* error) {

@@ -13,6 +13,32 @@ namespace {
 constexpr unsigned kParseOptions =
     pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata_single;
 
+// What the parsed trees of one workbook may take. A tree node costs pugixml about 64 bytes and an
+// attribute about 40, so markup of tiny elements (a shared string table of 40 million "<si/>",
+// 200 MB that zip to 300 KB) would take over ten times its size; the estimate below refuses it
+// before parsing, keeping a load within a few times the package's unpacked limit.
+constexpr qint64 kMaxTreeBytes = qint64(256) * 1024 * 1024;
+constexpr qint64 kNodeBytes = 64;
+constexpr qint64 kAttributeBytes = 40;
+
+// An upper bound of the tree of `data`: an element for every "<" that opens one, a text node
+// before every "<" that does not follow a ">" (and one at the end), an attribute per "=".
+qint64 treeEstimate(const QByteArray& data) {
+  qint64 nodes = 1;
+  qint64 attributes = 0;
+  const char* p = data.constData();
+  const qsizetype n = data.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    if (p[i] == '=') {
+      ++attributes;
+    } else if (p[i] == '<') {
+      if (i + 1 >= n || p[i + 1] != '/') ++nodes;
+      if (i == 0 || p[i - 1] != '>') ++nodes;
+    }
+  }
+  return nodes * kNodeBytes + attributes * kAttributeBytes;
+}
+
 // "AB12" → row 11, column 27; false for anything else.
 bool parseReference(const char* ref, int* row, int* column) {
   int c = 0;
@@ -85,31 +111,43 @@ int XlsxWorkbook::partIndex(const QString& name) const {
   return -1;
 }
 
-bool XlsxWorkbook::parsePart(int part, pugi::xml_document* doc) const {
+bool XlsxWorkbook::parsePart(int part, pugi::xml_document* doc, qint64* budget) const {
   if (part < 0) return false;
   const QByteArray& data = parts_[static_cast<size_t>(part)].data;
+  qint64 unbudgeted = kMaxTreeBytes;
+  qint64& left = budget ? *budget : unbudgeted;
+  const qint64 estimate = treeEstimate(data);
+  if (estimate > left) {
+    left = -1;  // tells the caller why
+    return false;
+  }
+  left -= estimate;
   return doc->load_buffer(data.constData(), static_cast<size_t>(data.size()), kParseOptions);
 }
 
 bool XlsxWorkbook::load(const QByteArray& file, QString* error) {
-  auto fail = [error](const QString& why) {
-    if (error) *error = why;
+  // Every tree of the load counts against one budget.
+  qint64 budget = kMaxTreeBytes;
+  auto fail = [error, &budget](const QString& why) {
+    if (error)
+      *error = budget < 0 ? QStringLiteral("the workbook's XML is too large to hold") : why;
     return false;
   };
   if (!readZipPackage(file, &parts_, error)) return false;
   pugi::xml_document rels;
-  if (!parsePart(partIndex(QStringLiteral("_rels/.rels")), &rels))
+  if (!parsePart(partIndex(QStringLiteral("_rels/.rels")), &rels, &budget))
     return fail(QStringLiteral("the package has no relationships"));
   QString workbookPart;
   for (pugi::xml_node r : rels.child("Relationships").children("Relationship"))
     if (utf8(r.attribute("Type").value()).endsWith(QLatin1String("/officeDocument")))
       workbookPart = resolve(QString(), utf8(r.attribute("Target").value()));
   pugi::xml_document workbook;
-  if (!parsePart(partIndex(workbookPart), &workbook))
+  if (!parsePart(partIndex(workbookPart), &workbook, &budget))
     return fail(QStringLiteral("the package holds no workbook"));
   workbookRels_ = relationshipsOf(workbookPart);
   pugi::xml_document bookRels;
-  parsePart(partIndex(workbookRels_), &bookRels);
+  if (!parsePart(partIndex(workbookRels_), &bookRels, &budget) && budget < 0)
+    return fail(QString());
   const QString base = workbookPart.left(workbookPart.lastIndexOf('/') + 1);
   QHash<QString, QString> worksheets;  // relationship id → part
   for (pugi::xml_node r : bookRels.child("Relationships").children("Relationship")) {
@@ -121,7 +159,7 @@ bool XlsxWorkbook::load(const QByteArray& file, QString* error) {
   }
   if (sharedStringsPart_ >= 0) {
     sharedStrings_ = std::make_unique<pugi::xml_document>();
-    if (!parsePart(sharedStringsPart_, sharedStrings_.get()))
+    if (!parsePart(sharedStringsPart_, sharedStrings_.get(), &budget))
       return fail(QStringLiteral("the shared strings are damaged"));
     for (pugi::xml_node si : sharedStrings_->child("sst").children("si")) {
       const int n = static_cast<int>(stringItems_.size());
@@ -138,7 +176,7 @@ bool XlsxWorkbook::load(const QByteArray& file, QString* error) {
     sheet.sheetId = utf8(s.attribute("sheetId").value());
     sheet.part = partIndex(it.value());
     sheet.xml = std::make_unique<pugi::xml_document>();
-    if (!parsePart(sheet.part, sheet.xml.get()))
+    if (!parsePart(sheet.part, sheet.xml.get(), &budget))
       return fail(QStringLiteral("worksheet \"%1\" is damaged").arg(sheet.name));
     sheet.data = sheet.xml->child("worksheet").child("sheetData");
     if (!sheet.data) return fail(QStringLiteral("worksheet \"%1\" has no cells").arg(sheet.name));

@@ -41,7 +41,9 @@ class XlsxWorkbook final : public Workbook {
   };
 
   int partIndex(const QString& name) const;
-  bool parsePart(int part, pugi::xml_document* doc) const;
+  // Parses a part whose tree fits in *budget (the whole budget of a load when null), taking it
+  // from there; a part too large for it is not parsed and leaves *budget negative.
+  bool parsePart(int part, pugi::xml_document* doc, qint64* budget = nullptr) const;
   QString stringAt(int index) const;
   int sharedString(const QString& text);
   bool inLimits(int sheet, int row, int column) const;
