@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QtGlobal>
+#include <QString>
 
 namespace testsupport {
 inline bool inCi() {
@@ -13,12 +13,12 @@ inline bool inCi() {
 }
 }  // namespace testsupport
 
-// Skips (fails in CI) with `why` unless `ready`; use in a test body or a fixture's SetUp.
-#define REQUIRE_LIVE(ready, why)                                                \
-  do {                                                                          \
-    if (!(ready)) {                                                             \
-      if (::testsupport::inCi())                                                \
-        GTEST_FAIL() << "needs " << why << " (in CI a live test may not skip)"; \
-      GTEST_SKIP() << "needs " << why;                                          \
-    }                                                                           \
+// Skips (fails in CI) with `why`, a text, unless `ready`; use in a test body or a fixture's SetUp.
+#define REQUIRE_LIVE(ready, why)                                                  \
+  do {                                                                            \
+    if (!(ready)) {                                                               \
+      if (::testsupport::inCi())                                                  \
+        GTEST_FAIL() << "needs " << (why) << " (in CI a live test may not skip)"; \
+      GTEST_SKIP() << "needs " << (why);                                          \
+    }                                                                             \
   } while (0)

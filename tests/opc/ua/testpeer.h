@@ -41,4 +41,4 @@ class TestPeer : public ::testing::Environment {
 // Starts the server; skips the test with the reason when it cannot (fails it in CI).
 #define REQUIRE_TEST_PEER()               \
   REQUIRE_LIVE(TestPeer::ensureRunning(), \
-               "the OPC UA test server: " << TestPeer::whyNotRunning().toStdString())
+               "the OPC UA test server: " + TestPeer::whyNotRunning().toStdString())
