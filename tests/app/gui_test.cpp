@@ -80,7 +80,8 @@ TEST_F(GuiTest, PagesFillTheAreaAsTabsAndTheTabRowSwitchesAndClosesThem) {
   EXPECT_GE(first->height(), area.height() - area.tabs()->height() - 4);
 
   views::CChildFrame* second = frame->newPage();
-  QTest::qWait(20);
+  static_cast<void>(
+      QTest::qWaitFor([&] { return second->isVisible() && !first->isVisible(); }, 5000));
   EXPECT_EQ(frame->activePage(), second);
   EXPECT_TRUE(second->isVisible());
   EXPECT_FALSE(first->isVisible());
