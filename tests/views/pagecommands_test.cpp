@@ -249,7 +249,7 @@ TEST_F(PageMenusTest, TheTwinSearchSwitchesAndShowsTheTwin) {
   EXPECT_TRUE(frame->isOperatorShown());
   EXPECT_TRUE(common.selection().empty());  // the operator view waits half a second
   static_cast<void>(
-      QTest::qWaitFor([&] { return common.selection() == std::vector<int>{op}; }, 5000));
+      QTest::qWaitFor([&, op = op] { return common.selection() == std::vector<int>{op}; }, 5000));
   EXPECT_EQ(common.selection(), std::vector<int>{op});
   frame->operate()->runContextCommand(views::kCmdFindTwin);
   EXPECT_FALSE(frame->isOperatorShown());
