@@ -21,6 +21,7 @@
 #include "app/ribboncategory.h"
 #include "app/visualstyle.h"
 #include "project/projectfixture.h"
+#include "support/liveskip.h"
 #include "views/childframe.h"
 #include "views/stendor2view.h"
 
@@ -218,7 +219,7 @@ TEST_F(GuiTest, DisabledTextLooksDisabledInEveryVisualStyle) {
 }
 
 TEST_F(GuiTest, SelectAllRedrawsTheDesignView) {
-  if (QGuiApplication::platformName() != u"xcb") GTEST_SKIP() << "needs a display for OpenGL";
+  REQUIRE_LIVE(QGuiApplication::platformName() == u"xcb", "a display for OpenGL");
   ASSERT_TRUE(open(fixture("twins.sdx")));
   showAt(1400);
   frame->pageArea().setCurrentPage(frame->pageArea().pages().front());  // the page with blocks
