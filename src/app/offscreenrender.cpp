@@ -1,11 +1,12 @@
 #include "app/offscreenrender.h"
 
 #include <GL/osmesa.h>
+#include <QCommandLineParser>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
-#include "app/argumentreader.h"
 #include "views/render/designrenderer.h"
 #include "views/stendor2view.h"
 
@@ -29,30 +30,92 @@ QString renderRequestError(const RenderRequest& r) {
   return {};
 }
 
+namespace {
+
+// The options and how many numbers each takes.
+struct RenderOption {
+  const char* name;
+  int values;
+};
+constexpr RenderOption kRenderOptions[] = {{"zoom", 1}, {"pan", 2}, {"size", 2}};
+// Joins an option's numbers into its one value for the parser; no number contains it.
+constexpr char16_t kValueSeparator = u'\x1f';
+
+}  // namespace
+
 RenderCommandLine parseRenderCommandLine(const QStringList& args) {
   RenderCommandLine cl;
-  QStringList positional;
-  float width = 0, height = 0;
-  bool sized = false;
-  // Each option takes a fixed number of numbers; anything else is refused, never ignored.
-  ArgumentReader in(args);
-  while (!in.atEnd()) {
-    const QString& a = in.take();
-    if (a == u"--zoom")
-      in.numbers({&cl.request.zoom}, QStringLiteral("--zoom needs 1 number(s)"));
-    else if (a == u"--pan")
-      in.numbers({&cl.request.panX, &cl.request.panY}, QStringLiteral("--pan needs 2 number(s)"));
-    else if (a == u"--size")
-      sized = in.numbers({&width, &height}, QStringLiteral("--size needs 2 number(s)"));
-    else if (a.startsWith(u"--"))
-      in.fail(QStringLiteral("unknown option ") + a);
-    else
-      positional.push_back(a);
+  // QCommandLineParser gives an option one value: an option's numbers become one value
+  // ("--pan=X<sep>Y", so a negative number stays a value), and every argument that is not an
+  // option comes after "--" (so "-1" is a page, refused as such). An option without all of its
+  // numbers is refused here, before the parser would take an option for one.
+  QStringList forParser{args.value(0)}, positional;
+  QString missing;
+  for (qsizetype i = 1; i < args.size(); ++i) {
+    const QString& a = args[i];
+    const RenderOption* option = nullptr;
+    for (const RenderOption& o : kRenderOptions)
+      if (a == QStringLiteral("--") + QLatin1String(o.name)) option = &o;
+    if (option) {
+      if (args.size() - 1 - i < option->values) {
+        missing = QStringLiteral("%1 needs %2 number(s)").arg(a).arg(option->values);
+        break;
+      }
+      forParser << a + u'=' + args.mid(i + 1, option->values).join(kValueSeparator);
+      i += option->values;
+    } else if (a.startsWith(u"--") && a.size() > 2) {
+      forParser << a;
+    } else if (a == u"--") {
+      forParser << QStringLiteral("--\x1f");  // refused as unknown, not the parser's end of options
+    } else {
+      positional << a;
+    }
   }
-  if (!in.error().isEmpty()) {
-    cl.error = in.error();
+  QCommandLineParser parser;
+  std::vector<QCommandLineOption> options;
+  for (const RenderOption& o : kRenderOptions)
+    options.emplace_back(QLatin1String(o.name), QString(), QStringLiteral("N"));
+  for (const QCommandLineOption& o : options) parser.addOption(o);
+  forParser << QStringLiteral("--") << positional;
+  // The first refusal in the order given: an unknown option before the one that lacks numbers.
+  if (!parser.parse(forParser)) {
+    const QStringList unknown = parser.unknownOptionNames();
+    cl.error = parser.errorText();
+    if (!unknown.isEmpty()) {
+      const QString name = QStringLiteral("--") + QString(unknown.front()).remove(kValueSeparator);
+      cl.error = QStringLiteral("unknown option ") + name;
+      for (const QString& a : args)  // as it was written, "--name=value" included
+        if (a == name || a.startsWith(name + u'=')) {
+          cl.error = QStringLiteral("unknown option ") + a;
+          break;
+        }
+    }
     return cl;
   }
+  if (!missing.isEmpty()) {
+    cl.error = missing;
+    return cl;
+  }
+  // Each option's numbers; an option given twice counts as given last.
+  auto numbers = [&](int which, std::initializer_list<float*> out) {
+    const RenderOption& o = kRenderOptions[which];
+    if (!parser.isSet(options[static_cast<size_t>(which)])) return true;
+    const QStringList words =
+        parser.values(options[static_cast<size_t>(which)]).constLast().split(kValueSeparator);
+    bool ok = words.size() == o.values;
+    auto value = out.begin();
+    for (const QString& word : words)
+      if (ok) **value++ = word.toFloat(&ok);
+    if (!ok)
+      cl.error = QStringLiteral("--%1 needs %2 number(s)").arg(QLatin1String(o.name)).arg(o.values);
+    return ok;
+  };
+  float width = 0, height = 0;
+  if (!numbers(0, {&cl.request.zoom}) || !numbers(1, {&cl.request.panX, &cl.request.panY}) ||
+      !numbers(2, {&width, &height}))
+    return cl;
+  const bool sized = parser.isSet(options[2]);
+  positional = parser.positionalArguments();
   if (positional.size() != 3) {
     cl.error = QStringLiteral(
         "usage: stendor-render PAGE OUT.png FILE [--zoom Z] [--pan X Y] "

@@ -1,6 +1,7 @@
 #include "app/visualstyle.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace app {
 
@@ -21,7 +22,9 @@ Look lookOf(int id) {
 }
 
 QColor blend(const QColor& a, const QColor& b, double share) {
-  auto mix = [share](int x, int y) { return static_cast<int>(x * share + y * (1 - share) + 0.5); };
+  auto mix = [share](int x, int y) {
+    return static_cast<int>(std::lround(x * share + y * (1 - share)));
+  };
   return QColor(mix(a.red(), b.red()), mix(a.green(), b.green()), mix(a.blue(), b.blue()));
 }
 

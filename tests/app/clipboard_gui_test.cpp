@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "project/projectfixture.h"
+#include "support/liveskip.h"
 #include "views/childframe.h"
 
 using namespace project;
@@ -41,7 +42,7 @@ TEST_F(ClipboardGuiTest, PastingSideOfTheTwoProcessCopy) {
 }
 
 TEST_F(ClipboardGuiTest, CopiesComponentsBetweenTwoProcesses) {
-  if (!onDisplay()) GTEST_SKIP() << "the system clipboard needs a display";
+  REQUIRE_LIVE(onDisplay(), "a display for the system clipboard");
   if (qEnvironmentVariableIsSet(kChildReport)) GTEST_SKIP();
   ASSERT_TRUE(open(fixture("twins.sdx")));
   common.clearSelection();

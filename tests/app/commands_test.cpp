@@ -6,18 +6,16 @@
 #include "app/commands.h"
 #include "platform/profile.h"
 #include "project/projectfixture.h"
+#include "support/files.h"
 
 using namespace project;
 using testsupport::WindowProjectTest;
 
 namespace {
+using testsupport::readAll;
 class CommandsTest : public WindowProjectTest {
  protected:
   app::CommandTable& commands() { return frame->commands(); }
-  static QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-  }
 };
 }  // namespace
 

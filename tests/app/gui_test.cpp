@@ -21,6 +21,7 @@
 #include "app/ribboncategory.h"
 #include "app/visualstyle.h"
 #include "project/projectfixture.h"
+#include "support/liveskip.h"
 #include "views/childframe.h"
 #include "views/stendor2view.h"
 
@@ -80,7 +81,8 @@ TEST_F(GuiTest, PagesFillTheAreaAsTabsAndTheTabRowSwitchesAndClosesThem) {
   EXPECT_GE(first->height(), area.height() - area.tabs()->height() - 4);
 
   views::CChildFrame* second = frame->newPage();
-  QTest::qWait(20);
+  static_cast<void>(
+      QTest::qWaitFor([&] { return second->isVisible() && !first->isVisible(); }, 5000));
   EXPECT_EQ(frame->activePage(), second);
   EXPECT_TRUE(second->isVisible());
   EXPECT_FALSE(first->isVisible());
@@ -217,7 +219,7 @@ TEST_F(GuiTest, DisabledTextLooksDisabledInEveryVisualStyle) {
 }
 
 TEST_F(GuiTest, SelectAllRedrawsTheDesignView) {
-  if (QGuiApplication::platformName() != u"xcb") GTEST_SKIP() << "needs a display for OpenGL";
+  REQUIRE_LIVE(QGuiApplication::platformName() == u"xcb", "a display for OpenGL");
   ASSERT_TRUE(open(fixture("twins.sdx")));
   showAt(1400);
   frame->pageArea().setCurrentPage(frame->pageArea().pages().front());  // the page with blocks

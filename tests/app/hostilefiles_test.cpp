@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "platform/profile.h"
+#include "support/files.h"
 #include "support/programrun.h"
 #include "support/testmodules.h"
 
@@ -27,15 +28,8 @@ ProgramRun stendor(const QStringList& arguments) {
                                        kAddressSpaceLimit);
 }
 
-QByteArray readAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
+using testsupport::readAll;
+using testsupport::writeAll;
 
 QString fixture(const char* name) {
   return testsupport::testDataFolder() + u'/' + QString::fromLatin1(name);

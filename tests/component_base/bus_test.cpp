@@ -15,7 +15,6 @@ namespace {
 
 constexpr const char* kRelay = "QOV.TestRelay.1";
 constexpr const char* kSelector = "QOV.Selector.1";
-constexpr const char* kIndicator = "QOV.Indicator.1";
 
 class BusTest : public ::testing::Test {
  protected:

@@ -14,20 +14,14 @@
 #include <random>
 
 #include "platform/atomicfile.h"
+#include "support/files.h"
 
 using namespace platform;
 
 namespace {
 
-QByteArray readAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeRaw(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
+using testsupport::readAll;
+using testsupport::writeAll;
 
 bool symlinkTo(const QString& target, const QString& link) {
   return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0;
@@ -78,7 +72,7 @@ TEST_F(AtomicFileTest, ReplacesTheFileKeepingItsPermissionsAndLeavesNothingBehin
 TEST_F(AtomicFileTest, WritingThroughALinkKeepsTheLinkAndReplacesTheFileItNames) {
   // An absolute link, a relative one into another folder, and a chain of two.
   const QString target = at(QStringLiteral("files/real.sdx"));
-  ASSERT_TRUE(writeRaw(target, "old"));
+  ASSERT_TRUE(writeAll(target, "old"));
   ASSERT_TRUE(symlinkTo(target, at(QStringLiteral("links/absolute.sdx"))));
   ASSERT_TRUE(
       symlinkTo(QStringLiteral("../files/real.sdx"), at(QStringLiteral("links/relative.sdx"))));
@@ -111,7 +105,7 @@ TEST_F(AtomicFileTest, ADanglingLinkGetsItsTargetCreated) {
 }
 
 TEST_F(AtomicFileTest, AFailureGivesTheSystemsReasonAndLeavesEverythingAsItWas) {
-  ASSERT_TRUE(writeRaw(at(QStringLiteral("files/keep.sdx")), "kept"));
+  ASSERT_TRUE(writeAll(at(QStringLiteral("files/keep.sdx")), "kept"));
   ASSERT_TRUE(symlinkTo(QStringLiteral("loop-b"), at(QStringLiteral("links/loop-a"))));
   ASSERT_TRUE(symlinkTo(QStringLiteral("loop-a"), at(QStringLiteral("links/loop-b"))));
   ASSERT_TRUE(symlinkTo(at(QStringLiteral("files")), at(QStringLiteral("links/folder"))));
@@ -139,7 +133,7 @@ TEST_F(AtomicFileTest, AFailureGivesTheSystemsReasonAndLeavesEverythingAsItWas) 
 
 TEST_F(AtomicFileTest, AWriterKilledAtAnyPointLeavesTheOldOrTheNewFileAndTheNextWriteTidiesUp) {
   const QString target = at(QStringLiteral("files/victim.sdx"));
-  ASSERT_TRUE(writeRaw(target, "initial"));
+  ASSERT_TRUE(writeAll(target, "initial"));
   const QByteArray a = QByteArray(1 << 20, 'a') + "END-A";
   const QByteArray b = QByteArray(1 << 20, 'b') + "END-B";
   std::mt19937 random(20261221);
@@ -163,12 +157,12 @@ TEST_F(AtomicFileTest, AWriterKilledAtAnyPointLeavesTheOldOrTheNewFileAndTheNext
 
   // A write still under way elsewhere holds its lock and keeps its file; other files stay too.
   const QString live = at(QStringLiteral("files/.victim.sdx.live1.tmp"));
-  ASSERT_TRUE(writeRaw(live, "partial"));
+  ASSERT_TRUE(writeAll(live, "partial"));
   const int liveFd = ::open(QFile::encodeName(live).constData(), O_RDONLY);
   ASSERT_GE(liveFd, 0);
   ASSERT_EQ(::flock(liveFd, LOCK_EX), 0);
-  ASSERT_TRUE(writeRaw(at(QStringLiteral("files/.other.sdx.abc.tmp")), "x"));
-  ASSERT_TRUE(writeRaw(at(QStringLiteral("files/.victim.sdx.keep-me.tmp")), "x"));
+  ASSERT_TRUE(writeAll(at(QStringLiteral("files/.other.sdx.abc.tmp")), "x"));
+  ASSERT_TRUE(writeAll(at(QStringLiteral("files/.victim.sdx.keep-me.tmp")), "x"));
 
   ASSERT_TRUE(writeFileAtomically(target, "final"));
   EXPECT_EQ(readAll(target), "final");

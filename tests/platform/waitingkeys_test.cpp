@@ -5,9 +5,14 @@
 #include <tuple>
 
 #include "platform/waitingkeys.h"
+#include "platform/wintypes.h"
 
+using platform::HWND;
+using platform::LPARAM;
 using platform::MessageKey;
+using platform::UINT;
 using platform::WaitingKeys;
+using platform::WPARAM;
 
 namespace {
 

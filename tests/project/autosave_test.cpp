@@ -17,18 +17,16 @@
 #include "project/configfiles.h"
 #include "project/projectwriter.h"
 #include "projectfixture.h"
+#include "support/files.h"
 
 using namespace project;
 
 namespace {
+using testsupport::readAll;
 
 class AutosaveTest : public testsupport::ProjectTest {
  protected:
   QString config() const { return frame->configFolder(); }
-  static QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-  }
   static void write(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));

@@ -1,25 +1,61 @@
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 
 #include "app/projectdump.h"
 #include "project/projectwriter.h"
 #include "projectfixture.h"
 #include "runtime/linkrules.h"
+#include "support/files.h"
 
 using namespace project;
 using testsupport::ProjectTest;
 
 namespace {
 
-QByteArray readAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+using testsupport::readAll;
+
+// Runs `check` as a user without root's right to write into read-only folders: in this process
+// when it is not root, else in a child process that has become nobody, the owner of `owned`
+// meanwhile (as the user owns his own files). The child prints its failures and fails the test
+// here by its exit code.
+void asUnprivilegedUser(const QStringList& owned, const std::function<void()>& check) {
+  if (geteuid() != 0) {
+    check();
+    return;
+  }
+  const passwd* nobody = getpwnam("nobody");
+  ASSERT_NE(nobody, nullptr) << "no user nobody to save as";
+  for (const QString& path : owned)
+    ASSERT_EQ(chown(QFile::encodeName(path).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // _exit: the child leaves the parent's temporary folders and application alone.
+    if (setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0)
+      _exit(3);
+    check();
+    std::fflush(stdout);
+    _exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  for (const QString& path : owned) chown(QFile::encodeName(path).constData(), 0, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "as nobody (status " << status << "): see the failures above";
 }
 
 QByteArray masked(QByteArray bytes, const char* attribute) {
@@ -281,16 +317,17 @@ TEST_F(WriterTest, AFailedSaveLeavesTheOldFileAndSaysSo) {
   const QString target = save(QStringLiteral("keep.sdx"));
   const QByteArray before = readAll(target);
   ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0500), 0);  // no new files here
-  const bool ok = SaveProject(*frame, target);
+  asUnprivilegedUser({dir.path(), target}, [&] {
+    const bool ok = SaveProject(*frame, target);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(readAll(target), before);
+    ASSERT_FALSE(frame->journalEntries().empty());
+    EXPECT_EQ(frame->journalEntries().back().text,
+              QStringLiteral("Невозможно сохранить файл проекта! %1: %2")
+                  .arg(target, QString::fromLocal8Bit(std::strerror(EACCES))));
+    EXPECT_FALSE(projectState().busy);
+  });
   chmod(QFile::encodeName(dir.path()).constData(), 0700);
-  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
-  EXPECT_FALSE(ok);
-  EXPECT_EQ(readAll(target), before);
-  ASSERT_FALSE(frame->journalEntries().empty());
-  EXPECT_EQ(frame->journalEntries().back().text,
-            QStringLiteral("Невозможно сохранить файл проекта! %1: %2")
-                .arg(target, QString::fromLocal8Bit(std::strerror(EACCES))));
-  EXPECT_FALSE(projectState().busy);
 }
 
 TEST_F(WriterTest, AWriteThatFailsHalfWayLeavesTheOldFile) {

@@ -13,6 +13,7 @@
 #include "project/projectwriter.h"
 #include "projectfixture.h"
 #include "projectgenerator.h"
+#include "support/files.h"
 #include "support/killedwriter.h"
 
 using namespace project;
@@ -24,10 +25,7 @@ QByteArray fileBytes(const QString& path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-bool writeAll(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
+using testsupport::writeAll;
 
 using SaveKillTest = testsupport::ProjectTest;
 

@@ -19,6 +19,7 @@
 #include "report/generation.h"
 #include "report/reportcontrol.h"
 #include "reportfixture.h"
+#include "support/liveskip.h"
 
 using report::ReportSettings;
 
@@ -128,7 +129,7 @@ TEST_P(ExcelReportTest, TextCellsGetTheirValuesAndEverythingElseStays) {
   EXPECT_EQ(book->cellType(0, 3, 1), office::CellType::Empty);
 
   const QJsonObject seen = cellsOf(written);
-  if (seen.isEmpty()) GTEST_SKIP() << "no independent reader installed";
+  REQUIRE_LIVE(!seen.isEmpty(), "an independent reader (scripts/install-deps installs it)");
   EXPECT_EQ(seen.keys(), (QStringList{QStringLiteral("First"), QStringLiteral("Second"),
                                       QStringLiteral("Third")}));
   const QJsonObject first = seen[QStringLiteral("First")].toObject();

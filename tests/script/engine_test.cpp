@@ -118,7 +118,7 @@ TEST(ScriptEngine, SyntaxErrorsAtAddCodeKeepNothing) {
     EXPECT_EQ(engine.error().line, c.line);
     EXPECT_EQ(engine.error().source, QLatin1String(script::kCompileErrorSource));
     // The failed text defined nothing; what was added before still runs.
-    const Variant p;
+    const Variant p{};
     EXPECT_EQ(engine.run(QStringLiteral("F"), {&p, 1}, nullptr), automation::DISP_E_UNKNOWNNAME);
     EXPECT_TRUE(engine.error().source.isEmpty());
     EXPECT_EQ(engine.run(QStringLiteral("G"), {&p, 1}, nullptr), automation::S_OK);
@@ -198,7 +198,7 @@ TEST(ScriptEngine, WorkOnLongTextsCountsAgainstTheStepBudget) {
                              .arg(QString::fromUtf8(c.body));
     const automation::HRESULT ran = runF(engine, code, Variant::text(QStringLiteral("x")));
     Variant turns;
-    const Variant none;
+    const Variant none{};
     ASSERT_EQ(engine.run(QStringLiteral("Turns"), {&none, 1}, &turns), automation::S_OK);
     if (c.completes) {
       EXPECT_EQ(ran, automation::S_OK) << engine.error().description.toStdString();
@@ -264,7 +264,7 @@ TEST(ScriptEngine, RuntimeErrorsCarryNumberAndLine) {
   // The wrong number of arguments from the caller is the script's error too.
   script::Engine engine;
   ASSERT_EQ(engine.addCode(QStringLiteral("Function F(a, b)\nEnd Function\n")), automation::S_OK);
-  const Variant one;
+  const Variant one{};
   EXPECT_EQ(engine.run(QStringLiteral("F"), {&one, 1}, nullptr),
             script::scriptErrorCode(script::kWrongArgumentCount));
 }

@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "platform/stendorhome.h"
+#include "support/liveskip.h"
 #include "support/programrun.h"
 
 using testsupport::ProgramRun;
@@ -208,8 +209,8 @@ TEST_F(StandaloneProgramTest, ADamagedTableStartsTheEditor) {
 
 TEST_F(StandaloneProgramTest, AValueChangedOnScreenIsWhatTheNextStartOpens) {
   for (const char* tool : {"Xvfb", "xdotool", "dbus-daemon", "dbus-send"})
-    if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-      GTEST_SKIP() << tool << " is not installed";
+    REQUIRE_LIVE(!QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty(),
+                 std::string(tool) + " (scripts/install-deps installs it)");
   const QString program = buildKeepingProgram(QStringLiteral("shift/Shift.sdx"));
   // The bundled data server reports instance 1.
   const QString configuration = platform::configFolder() + QStringLiteral("shift1.scfg");

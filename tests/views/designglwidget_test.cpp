@@ -21,6 +21,7 @@
 #include "platform/runmode.h"
 #include "project/common.h"
 #include "project/libraryentry.h"
+#include "support/liveskip.h"
 #include "views/childframe.h"
 #include "views/designglsurface.h"
 #include "views/designglwidget.h"
@@ -60,7 +61,7 @@ double backgroundShare(const QImage& image) {
 class DesignGlWidgetTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!haveDisplay()) GTEST_SKIP() << "needs an X display (xvfb-run)";
+    REQUIRE_LIVE(haveDisplay(), "an X display (xvfb-run)");
     area = std::make_unique<QMdiArea>();
     area->setViewMode(QMdiArea::TabbedView);
     area->setTabsClosable(true);
@@ -206,7 +207,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
     qputenv("XDG_RUNTIME_DIR", home.path().toUtf8());
   platform::setHeadless(false);
-  // Without a display there is nothing to test; the test reports itself skipped.
+  // Without a display there is nothing to test; the test reports itself skipped (failed in CI).
   if (qEnvironmentVariableIsEmpty("DISPLAY")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);

@@ -248,7 +248,8 @@ TEST_F(PageMenusTest, TheTwinSearchSwitchesAndShowsTheTwin) {
   frame->design()->runContextCommand(views::kCmdFindTwin);
   EXPECT_TRUE(frame->isOperatorShown());
   EXPECT_TRUE(common.selection().empty());  // the operator view waits half a second
-  QTest::qWait(700);
+  static_cast<void>(
+      QTest::qWaitFor([&, op = op] { return common.selection() == std::vector<int>{op}; }, 5000));
   EXPECT_EQ(common.selection(), std::vector<int>{op});
   frame->operate()->runContextCommand(views::kCmdFindTwin);
   EXPECT_FALSE(frame->isOperatorShown());
@@ -369,9 +370,13 @@ TEST_F(PageMenusTest, AFlashedComponentGetsItsOwnBackgroundBack) {
   const bool ownFill = w->autoFillBackground();
   platform::sendMessage(frame->operate()->handle(), platform::kMsgShowComponent,
                         static_cast<platform::WPARAM>(op), 0);
-  QTest::qWait(500);
+  static_cast<void>(QTest::qWaitFor([&] { return w->autoFillBackground(); }, 5000));
   EXPECT_TRUE(w->autoFillBackground());  // flashing
-  QTest::qWait(3000);
+  static_cast<void>(QTest::qWaitFor(
+      [&] {
+        return w->palette().color(QPalette::Window) == own && w->autoFillBackground() == ownFill;
+      },
+      10000));
   EXPECT_EQ(w->palette().color(QPalette::Window), own);
   EXPECT_EQ(w->autoFillBackground(), ownFill);
 }

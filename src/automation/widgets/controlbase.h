@@ -45,7 +45,7 @@ class ControlBase : public platform::Window, public DispatchObject, public ICont
 
 // The class object of one control class: makes a T(clsid, params) per request.
 template <class T>
-class ControlFactory : public IClassFactory {
+class ControlFactory final : public IClassFactory {
  public:
   explicit ControlFactory(const platform::Guid& clsid) : m_clsid(clsid) {}
   HRESULT createControl(const ControlCreateParams& params, IControl** out) override {

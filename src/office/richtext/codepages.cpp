@@ -1,65 +1,47 @@
 #include "office/richtext/codepages.h"
 
-#include <QHash>
+#include <QStringDecoder>
+#include <QStringEncoder>
 
 namespace office {
 
 namespace {
 
-// The characters of the bytes 0x80..0xFF; U+FFFD where the code page leaves a byte undefined.
-constexpr char16_t kCp1251[128] = {
-    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409, 0x2039,
-    0x040A, 0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0xFFFD, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0, 0x040E, 0x045E, 0x0408,
-    0x00A4, 0x0490, 0x00A6, 0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,
-    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB,
-    0x0458, 0x0405, 0x0455, 0x0457, 0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417,
-    0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E, 0x041F, 0x0420, 0x0421, 0x0422, 0x0423,
-    0x0424, 0x0425, 0x0426, 0x0427, 0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F,
-    0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437, 0x0438, 0x0439, 0x043A, 0x043B,
-    0x043C, 0x043D, 0x043E, 0x043F, 0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,
-    0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
-};
-
-constexpr char16_t kCp866[128] = {
-    0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417, 0x0418, 0x0419, 0x041A, 0x041B,
-    0x041C, 0x041D, 0x041E, 0x041F, 0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427,
-    0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F, 0x0430, 0x0431, 0x0432, 0x0433,
-    0x0434, 0x0435, 0x0436, 0x0437, 0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F,
-    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557,
-    0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
-    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559,
-    0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
-    0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447, 0x0448, 0x0449, 0x044A, 0x044B,
-    0x044C, 0x044D, 0x044E, 0x044F, 0x0401, 0x0451, 0x0404, 0x0454, 0x0407, 0x0457, 0x040E, 0x045E,
-    0x00B0, 0x2219, 0x00B7, 0x221A, 0x2116, 0x00A4, 0x25A0, 0x00A0,
-};
-
-const char16_t* upperHalf(CodePage page) {
-  return page == CodePage::Cp1251 ? kCp1251 : kCp866;
+// Qt converts these through ICU. Stateless: a call never carries bytes over to the next.
+const char* nameOf(CodePage page) {
+  return page == CodePage::Cp1251 ? "windows-1251" : "IBM866";
 }
 
-const QHash<char16_t, char>& reverse(CodePage page) {
-  static const auto build = [](const char16_t* half) {
-    QHash<char16_t, char> map;
-    for (int i = 0; i < 128; ++i)
-      if (half[i] != 0xFFFD) map.insert(half[i], static_cast<char>(0x80 + i));
-    return map;
-  };
-  static const QHash<char16_t, char> cp1251 = build(kCp1251);
-  static const QHash<char16_t, char> cp866 = build(kCp866);
+QStringDecoder& decoder(CodePage page) {
+  thread_local QStringDecoder cp1251(nameOf(CodePage::Cp1251), QStringConverter::Flag::Stateless);
+  thread_local QStringDecoder cp866(nameOf(CodePage::Cp866), QStringConverter::Flag::Stateless);
   return page == CodePage::Cp1251 ? cp1251 : cp866;
+}
+
+QStringEncoder& encoder(CodePage page) {
+  thread_local QStringEncoder cp1251(nameOf(CodePage::Cp1251), QStringConverter::Flag::Stateless);
+  thread_local QStringEncoder cp866(nameOf(CodePage::Cp866), QStringConverter::Flag::Stateless);
+  return page == CodePage::Cp1251 ? cp1251 : cp866;
+}
+
+// Windows leaves byte 0x98 of 1251 undefined; ICU gives it the C1 control U+0098. The C1
+// controls are no text of ours: they read as U+FFFD and do not encode.
+bool isC1(char16_t c) {
+  return c >= 0x80 && c <= 0x9F;
 }
 
 }  // namespace
 
 QString decode(CodePage page, const QByteArray& bytes) {
-  QString out;
-  out.reserve(bytes.size());
-  const char16_t* half = upperHalf(page);
-  for (char c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
-    out.append(QChar(b < 0x80 ? char16_t(b) : half[b - 0x80]));
+  QString out = decoder(page).decode(bytes);
+  if (out.size() != bytes.size()) return out;  // one character per byte in both pages
+  for (qsizetype i = 0; i < out.size(); ++i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    // ICU's IBM866 swaps the controls 0x1A, 0x1C and 0x7F; the system's OEM page is ASCII there.
+    if (b < 0x80)
+      out[i] = QChar(char16_t(b));
+    else if (isC1(out[i].unicode()))
+      out[i] = QChar(QChar::ReplacementCharacter);
   }
   return out;
 }
@@ -69,10 +51,13 @@ bool encodeChar(CodePage page, QChar c, char* byte) {
     *byte = static_cast<char>(c.unicode());
     return true;
   }
-  const auto& map = reverse(page);
-  const auto it = map.constFind(c.unicode());
-  if (it == map.constEnd()) return false;
-  *byte = it.value();
+  if (isC1(c.unicode()) || c.isSurrogate()) return false;
+  // A character the page lacks comes out as ICU's substitute, which reads back as another.
+  const QByteArray out = encoder(page).encode(QStringView(&c, 1));
+  if (out.size() != 1 || static_cast<unsigned char>(out[0]) < 0x80 ||
+      decoder(page).decode(out) != QString(c))
+    return false;
+  *byte = out[0];
   return true;
 }
 

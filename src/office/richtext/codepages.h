@@ -1,6 +1,6 @@
 #pragma once
 // The Cyrillic code pages of the system's 8-bit texts: Windows-1251 (ANSI) and 866 (OEM).
-// Written out here because Qt without ICU converts neither.
+// Qt converts both through ICU (Debian's Qt links it).
 
 #include <QByteArray>
 #include <QString>

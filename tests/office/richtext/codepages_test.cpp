@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringDecoder>
+#include <QStringEncoder>
+
 #include "office/richtext/codepages.h"
 
 namespace office {
@@ -37,6 +40,25 @@ TEST(CodePages, EveryDefinedByteComesBack) {
     }
     EXPECT_GE(defined, 255);  // 1251 leaves one byte undefined
   }
+}
+
+// The conversions come from Qt's ICU: both pages must be there at run time, with the system's
+// ASCII lower half (ICU's IBM866 alone would swap 0x1A, 0x1C and 0x7F) and 1251's one gap.
+TEST(CodePages, TheSystemHasBothAndTheirLowerHalfIsAscii) {
+  for (const char* name : {"windows-1251", "IBM866"}) {
+    EXPECT_TRUE(QStringDecoder(name).isValid()) << name;
+    EXPECT_TRUE(QStringEncoder(name).isValid()) << name;
+  }
+  for (CodePage page : {CodePage::Cp1251, CodePage::Cp866})
+    for (int b = 0; b < 0x80; ++b) {
+      EXPECT_EQ(decode(page, QByteArray(1, static_cast<char>(b))), QString(QChar(char16_t(b))))
+          << b;
+      EXPECT_EQ(encode(page, QString(QChar(char16_t(b)))), QByteArray(1, static_cast<char>(b)))
+          << b;
+    }
+  EXPECT_EQ(decode(CodePage::Cp1251, "\x98"), QString(QChar(QChar::ReplacementCharacter)));
+  EXPECT_EQ(encode(CodePage::Cp1251, QString(QChar(0x98))), "?");
+  EXPECT_EQ(decode(CodePage::Cp866, "\xFF\xF8\xB0"), QStringLiteral("\u00A0\u00B0\u2591"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "office/workbook/independentreader.h"
 #include "office/workbook/workbook.h"
+#include "support/liveskip.h"
 
 namespace office {
 namespace {
@@ -154,7 +155,8 @@ TEST_P(WorkbookFormats, ASaveChangesOnlyTheChangedCells) {
   // Another reader sees the same cells, formats and merges, except exactly the changed cells.
   const QJsonObject was = readBack(path());
   const QJsonObject now = readBack(savedPath());
-  if (was.isEmpty() || now.isEmpty()) GTEST_SKIP() << "no independent reader installed";
+  REQUIRE_LIVE(!was.isEmpty() && !now.isEmpty(),
+               "an independent reader (scripts/install-deps installs it)");
   const QJsonArray wasSheets = was["sheets"].toArray();
   const QJsonArray nowSheets = now["sheets"].toArray();
   ASSERT_EQ(nowSheets.size(), wasSheets.size());
@@ -205,7 +207,7 @@ TEST_P(WorkbookFormats, ManyLongStringsSurviveTheRoundTrip) {
   EXPECT_EQ(saved->cellText(1, 10, 2), QStringLiteral("&M10&"));
 
   const QJsonObject now = readBack(savedPath());
-  if (now.isEmpty()) GTEST_SKIP() << "no independent reader installed";
+  REQUIRE_LIVE(!now.isEmpty(), "an independent reader (scripts/install-deps installs it)");
   int seen = 0;
   for (const auto& v : now["sheets"].toArray()[1].toObject()["cells"].toArray())
     if (v[1].toInt() == 0) {

@@ -52,8 +52,9 @@ QString closedHost() {
   a.sin_family = AF_INET;
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t len = sizeof a;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+  // Port 0 if no port could be had: nothing listens there either.
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0)
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
   ::close(fd);
   return QStringLiteral("127.0.0.1:%1").arg(ntohs(a.sin_port));
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
 
@@ -372,7 +373,13 @@ class UaLiveShortToken : public UaLive {
 TEST_F(UaLiveShortToken, TokenIsRenewedBeforeItsLifetimeEnds) {
   const std::uint32_t channel = client_->channel().channelId();
   const std::uint32_t first = client_->channel().tokenId();
-  QThread::msleep(2100);
+  // Requests go on until the token was renewed (due at 3/4 of the 2.5 s the server grants).
+  QElapsedTimer waited;
+  waited.start();
+  while (client_->channel().tokenId() == first && waited.elapsed() < 10000) {
+    readOne(kFixed);
+    QThread::msleep(50);
+  }
   EXPECT_EQ(readOne(kFixed).value, Variant::int32(42));
   EXPECT_EQ(client_->channel().channelId(), channel);
   EXPECT_GT(client_->channel().tokenId(), first);

@@ -8,12 +8,12 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QThread>
 #include <QUrl>
+#include <cstdio>
 
 extern char** environ;
 
@@ -41,19 +41,6 @@ std::uint16_t freeLoopbackPort() {
   return 0;
 }
 
-// Copies `from` over `to` unless they are equal already; `changed` says whether it did.
-bool copyIfChanged(const QString& from, const QString& to, bool& changed) {
-  changed = false;
-  QFile src(from);
-  if (!src.open(QIODevice::ReadOnly)) return false;
-  const QByteArray bytes = src.readAll();
-  QFile dst(to);
-  if (dst.open(QIODevice::ReadOnly) && dst.readAll() == bytes) return true;
-  dst.close();
-  if (!dst.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-  changed = true;
-  return dst.write(bytes) == bytes.size();
-}
 // Started with posix_spawn rather than QProcess: the thread checker loses the parent's
 // synchronisation after QProcess forks, and then reports every hand-over of the client's threads.
 // The child's output goes to `log`, so a chatty child never blocks on a full pipe.
@@ -110,55 +97,47 @@ qint64 TestPeer::pid() {
   return g_pid;
 }
 
-bool TestPeer::install(const QString& work) {
-  const QString source = qEnvironmentVariableIsSet("STENDOR_OPCUA_PEER")
-                             ? qEnvironmentVariable("STENDOR_OPCUA_PEER")
-                             : QStringLiteral(STENDOR_OPCUA_PEER_DIR);
-  if (!QFile::exists(source + "/server.js")) {
-    g_reason = "no server.js in " + source;
+bool TestPeer::ensureRunning() {
+  if (!g_url.isEmpty()) return true;
+  if (!g_instance) {
+    g_reason = "no TestPeer environment in this test binary";
     return false;
   }
-  QDir().mkpath(work);
-  bool packageChanged = false;
-  for (const char* name : {"package.json", "server.js"}) {
-    bool changed = false;
-    if (!copyIfChanged(source + "/" + name, work + "/" + name, changed)) {
-      g_reason = QStringLiteral("cannot copy %1 into %2").arg(name, work);
-      return false;
-    }
-    if (QByteArray(name) == "package.json") packageChanged = changed;
-  }
-  // Installed once per build tree; again only when the server's dependencies change.
-  if (!packageChanged && QFile::exists(work + "/node_modules/node-opcua/package.json")) return true;
-  const QString log = work + "/npm.log";
-  const pid_t npm = spawn(
-      work, {"npm", "install", "--no-audit", "--no-fund", "--cache", work + "/npmcache"}, log);
-  if (!npm) {
-    g_reason = "npm is not installed (scripts/install-deps installs nodejs and npm)";
+  static bool tried = false;  // one attempt per process: a server that failed fails again
+  if (tried) return false;
+  tried = true;
+  const QString work = QStringLiteral(STENDOR_OPCUA_PEER_WORK);
+  if (!QFile::exists(work + "/node_modules/node-opcua/package.json") ||
+      !QFile::exists(work + "/server.js")) {
+    g_reason = "node-opcua is not installed in " + work +
+               " (scripts/install-test-peer installs it; CTest runs it before the live tests)";
     return false;
   }
-  const int code = waitExit(npm, 240000);
-  if (code != 0) {
-    g_reason = "npm install failed: " + QString::fromLocal8Bit(tail(log));
-    if (code < 0) {
-      ::kill(npm, SIGKILL);
-      waitExit(npm, 2000);
-    }
+  if (!g_instance->start()) {
+    std::fprintf(stderr, "OPC UA test server not running: %s\n", qPrintable(g_reason));
     return false;
   }
   return true;
 }
 
-bool TestPeer::start(const QString& work, std::uint16_t port) {
+bool TestPeer::start(std::uint16_t port) {
   if (!port) port = freeLoopbackPort();
   if (!port) {
     g_reason = "no free loopback port";
     return false;
   }
-  const QString log = work + "/server.log";
+  // The installation is shared by the processes of a test run; the log and node-opcua's
+  // settings folder are this process's own.
+  if (!scratch_) scratch_ = std::make_unique<QTemporaryDir>();
+  if (!scratch_->isValid()) {
+    g_reason = "no temporary folder";
+    return false;
+  }
+  const QString log = scratch_->filePath("server.log");
   QFile::remove(log);
-  pid_ = spawn(work, {"node", "server.js", QString::number(port)}, log,
-               "XDG_CONFIG_HOME=" + QFile::encodeName(work + "/xdg"));
+  pid_ =
+      spawn(QStringLiteral(STENDOR_OPCUA_PEER_WORK), {"node", "server.js", QString::number(port)},
+            log, "XDG_CONFIG_HOME=" + QFile::encodeName(scratch_->filePath("xdg")));
   if (!pid_) {
     g_reason = "node is not installed (scripts/install-deps installs nodejs and npm)";
     return false;
@@ -188,17 +167,11 @@ bool TestPeer::kill() {
 bool TestPeer::startAgain() {
   if (!g_instance || g_url.isEmpty()) return false;
   const auto port = static_cast<std::uint16_t>(QUrl(g_url).port());
-  return g_instance->start(QStringLiteral(STENDOR_OPCUA_PEER_WORK), port);
+  return g_instance->start(port);
 }
 
 void TestPeer::SetUp() {
   g_instance = this;
-  const QString work = QStringLiteral(STENDOR_OPCUA_PEER_WORK);
-  if (!install(work) || !start(work)) {
-    std::fprintf(stderr, "OPC UA test server not running, live tests skipped: %s\n",
-                 qPrintable(g_reason));
-    TearDown();
-  }
 }
 
 void TestPeer::TearDown() {

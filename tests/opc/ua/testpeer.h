@@ -1,19 +1,28 @@
-// The real OPC UA server of the live tests (node-opcua), installed from the npm registry into a
-// writable copy in the build tree and started once per test binary on a free loopback port.
+// The real OPC UA server of the live tests (node-opcua, tests/opc/peer), which
+// scripts/install-test-peer installs into the build tree (CTest runs it first, as the fixture
+// opcua_peer). Every CTest entry is a process of its own: the first test of a process that needs
+// the server starts one for that process alone, on a free loopback port, so tests that write,
+// stop or kill it disturb no other.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include "support/liveskip.h"
+
 #include <sys/types.h>
 #include <QString>
+#include <QTemporaryDir>
 #include <cstdint>
+#include <memory>
 
 class TestPeer : public ::testing::Environment {
  public:
   void SetUp() override;
   void TearDown() override;
 
-  // The server's URL, or empty (with the reason) when it could not start.
+  // Starts the server unless it runs already; false (see whyNotRunning) when it cannot.
+  static bool ensureRunning();
+  // The server's URL, or empty (with the reason) when it is not running.
   static QString url();
   static QString whyNotRunning();
   // The server's process id (to stop and continue it: a server that is there but silent).
@@ -24,15 +33,12 @@ class TestPeer : public ::testing::Environment {
   static bool startAgain();
 
  private:
-  bool install(const QString& work);
-  bool start(const QString& work, std::uint16_t port = 0);
+  bool start(std::uint16_t port = 0);
   pid_t pid_ = 0;
+  std::unique_ptr<QTemporaryDir> scratch_;  // made at the first start
 };
 
-// Skips the test with the reason when the server is not running.
-#define REQUIRE_TEST_PEER()                                    \
-  do {                                                         \
-    if (TestPeer::url().isEmpty())                             \
-      GTEST_SKIP() << "OPC UA test server not running: "       \
-                   << TestPeer::whyNotRunning().toStdString(); \
-  } while (0)
+// Starts the server; skips the test with the reason when it cannot (fails it in CI).
+#define REQUIRE_TEST_PEER()               \
+  REQUIRE_LIVE(TestPeer::ensureRunning(), \
+               "the OPC UA test server: " + TestPeer::whyNotRunning().toStdString())
