@@ -129,15 +129,46 @@ class PrivateDesktop {
 TEST_F(StandaloneProgramTest, ABuiltProgramRunsTheOperatorSideOfItsProject) {
   const ProgramRun built = run(program, {"--headless", "--for", "1000", "--dump"});
   ASSERT_EQ(built.exitCode, 0) << built.err.toStdString();
-  const QString extracted = dir->filePath(QStringLiteral("tmp/demo.tmp"));
-  EXPECT_EQ(QJsonDocument::fromJson(built.out).object()["path"].toString(), extracted);
+  // Extracted into a folder of its own below the temporary folder.
+  const QFileInfo extracted(QJsonDocument::fromJson(built.out).object()["path"].toString());
+  EXPECT_EQ(extracted.fileName(), QStringLiteral("demo.tmp"));
+  EXPECT_EQ(QFileInfo(extracted.absolutePath()).absolutePath(),
+            QFileInfo(dir->filePath(QStringLiteral("tmp"))).absoluteFilePath());
   // Only the operator twins are made, and the links join them.
   EXPECT_EQ(records(built.out),
             (QStringList{"operator Задатчик_1", "operator Индикатор_1", "operator Кнопка_1",
                          "operator Индикатор_2", "operator Текст_1", "operator Индикатор_3",
                          "link ", "link ", "link "}))
       << built.out.toStdString();
-  EXPECT_EQ(QFileInfo(extracted).permissions() & 0x7077, QFile::ReadOwner | QFile::WriteOwner);
+  // The run takes its folder away with it.
+  EXPECT_FALSE(QFileInfo::exists(extracted.absolutePath()));
+  EXPECT_TRUE(QDir(dir->filePath(QStringLiteral("tmp"))).isEmpty());
+}
+
+TEST_F(StandaloneProgramTest, ALinkPlantedInTheTemporaryFolderChangesNothing) {
+  const QString tmp = dir->filePath(QStringLiteral("tmp"));
+  const QString victim = dir->filePath(QStringLiteral("victim.txt"));
+  QFile v(victim);
+  ASSERT_TRUE(v.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  v.write("private");
+  v.close();
+  ASSERT_TRUE(QFile::setPermissions(victim, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+  const QString planted = tmp + QStringLiteral("/demo.tmp");
+  ASSERT_TRUE(QFile::link(victim, planted));
+
+  const ProgramRun r = run(program, {"--headless", "--for", "200", "--dump"});
+  EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_EQ(records(r.out).size(), 9) << r.out.toStdString();
+  EXPECT_EQ(QFileInfo(victim).permissions() & 0x7777,
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                QFileDevice::WriteUser);
+  ASSERT_TRUE(v.open(QIODevice::ReadOnly));
+  EXPECT_EQ(v.readAll(), "private");
+  v.close();
+  EXPECT_TRUE(QFileInfo(planted).isSymLink());
+  EXPECT_EQ(QDir(tmp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+            QStringList{QStringLiteral("demo.tmp")});
+  QFile::remove(planted);
 }
 
 TEST_F(StandaloneProgramTest, ARenamedProgramExtractsUnderItsNewNameAndWorksElsewhere) {
@@ -145,7 +176,8 @@ TEST_F(StandaloneProgramTest, ARenamedProgramExtractsUnderItsNewNameAndWorksElse
   const ProgramRun r = run(moved, {"--headless", "--for", "200", "--dump"});
   ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
   EXPECT_EQ(records(r.out).size(), 9) << r.out.toStdString();
-  EXPECT_TRUE(QFile::exists(dir->filePath(QStringLiteral("tmp/plant.tmp"))));
+  EXPECT_EQ(QFileInfo(QJsonDocument::fromJson(r.out).object()["path"].toString()).fileName(),
+            QStringLiteral("plant.tmp"));
 }
 
 TEST_F(StandaloneProgramTest, ASecondCopyIsRefusedUnlessNamedAsTheMainProgram) {
@@ -187,8 +219,8 @@ TEST_F(StandaloneProgramTest, ACheckRunRunsTheEmbeddedProjectOnceWhateverTheSave
   const ProgramRun r = run(program, {"--headless", "--for", "400", "--dump"});
   ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
   // The program's own start, 50 ms after its window, must not open the saved state over it.
-  EXPECT_EQ(QJsonDocument::fromJson(r.out).object()["path"].toString().toStdString(),
-            dir->filePath(QStringLiteral("tmp/keeper.tmp")).toStdString());
+  EXPECT_EQ(QFileInfo(QJsonDocument::fromJson(r.out).object()["path"].toString()).fileName(),
+            QStringLiteral("keeper.tmp"));
   EXPECT_EQ(records(r.out).value(0).toStdString(), "operator Задатчик_1");
 }
 
