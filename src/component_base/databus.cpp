@@ -17,14 +17,6 @@ namespace {
 
 constexpr std::int32_t kWatchCountCap = 500000;
 
-// The depth of nested deliveries in this process (everything runs on the user-interface thread).
-int g_deliveryDepth = 0;
-
-struct DeliveryDepth {
-  DeliveryDepth() { ++g_deliveryDepth; }
-  ~DeliveryDepth() { --g_deliveryDepth; }
-};
-
 // Asks the partner of a link for the value at its end (GetUncertainData).
 HRESULT askPartner(HWND ownWindow, std::int32_t ownContact, const PartnerLink& link) {
   return invokeMethod(link.partnerDispatch, dispid::GetUncertainData,
@@ -111,14 +103,19 @@ void CQovBasicOle::mirrorToWatch(std::int32_t contact, const QString& text, std:
 void CQovBasicOle::SendContactValue(std::int32_t ownContact, const QString& text,
                                     std::int32_t value, std::int32_t type) {
   if (m_watch) mirrorToWatch(ownContact, text, value, type);
-  if (m_partnerLinks.empty() || g_deliveryDepth >= kMaxDeliveryDepth) return;
-  DeliveryDepth depth;
+  if (m_partnerLinks.empty()) return;
+  const DeliveryScope chain(m_ownWindow);
+  if (!chain.entered()) return;
   // Indexing, not iterating: a partner may call back and announce links while we deliver.
   for (std::size_t i = 0; i < m_partnerLinks.size(); ++i) {
     const PartnerLink& link = m_partnerLinks[i];
     if (link.ownContact != ownContact || !link.partnerDispatch ||
         !platform::isWindow(link.partnerWindow))
       continue;
+    if (!chain.admits(link.partnerWindow)) {
+      ReportCutLoop(ownContact);
+      continue;
+    }
     if (CQovBasicOle* partner = link.partnerComponent) {
       // What Invoke would run for this base (its invoke is final), without the variants.
       try {
@@ -135,6 +132,14 @@ void CQovBasicOle::SendContactValue(std::int32_t ownContact, const QString& text
                        Variant::text(text), Variant::i4(value), Variant::i4(type)};
     dispatch->invoke(dispid::RefreshData, InvokeKind::Method, args, nullptr);  // result unused
   }
+}
+
+void CQovBasicOle::ReportCutLoop(std::int32_t ownContact) {
+  if (DeliveryScope::firstCutOfRun())
+    FireEvent112(QStringLiteral("цикл связей прерван: значение контакта %1 не передаётся снова "
+                                "компоненту, через который оно уже прошло")
+                     .arg(ownContact),
+                 0);
 }
 
 std::int32_t CQovBasicOle::RefreshData(std::int32_t, std::int32_t contact, const QString& text,

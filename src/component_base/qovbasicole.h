@@ -16,6 +16,7 @@
 #include "automation/controlsite.h"
 #include "automation/widgets/controlbase.h"
 #include "component_base/componentrecords.h"
+#include "component_base/deliverychain.h"
 #include "component_base/propertyexchange.h"
 
 namespace component_base {
@@ -32,9 +33,6 @@ enum BusType : std::int32_t {
 // Array codes of RefreshData2.
 inline constexpr std::int32_t kArrayFloats = 101;
 inline constexpr std::int32_t kArrayTexts = 104;
-// Nested deliveries beyond this depth are dropped, so a cycle of linked components that forward
-// what they receive cannot overflow the stack.
-inline constexpr int kMaxDeliveryDepth = 256;
 // What a component posts to itself after the device comparison of timer 100.
 inline constexpr platform::UINT kMsgDevicesAdded =
     platform::WM_USER + 262;  // 0x506, also unchanged
@@ -177,6 +175,9 @@ class CQovBasicOle : public automation::ControlBase {
   void FireEvent109(std::int32_t partnerWindow, automation::IDispatch*& dispatch, QString& caption);
   void FireEvent111(std::int32_t& value);
   void FireEvent112(const QString& text, std::int32_t value);
+  // A delivery from the contact was left out because it would have gone round a loop of links
+  // (see deliverychain.h): the first of a run goes to the container as event 112.
+  void ReportCutLoop(std::int32_t ownContact);
 
   // --- other base operations ---
   virtual void HideWithNotification(int flag);
