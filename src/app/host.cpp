@@ -143,6 +143,8 @@ void Host::deletePageFrames() {
   std::vector<views::CChildFrame*> frames;
   for (project::PageRecord& page : project::pageTable())
     if (auto* frame = dynamic_cast<views::CChildFrame*>(page.frame)) frames.push_back(frame);
+  // All of them go: one by one, each frame's record erased from the front moved all the others.
+  project::pageTable().clear();
   for (views::CChildFrame* frame : frames) delete frame;
 }
 
