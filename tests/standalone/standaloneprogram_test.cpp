@@ -180,6 +180,31 @@ TEST_F(StandaloneProgramTest, ARenamedProgramExtractsUnderItsNewNameAndWorksElse
             QStringLiteral("plant.tmp"));
 }
 
+// Copied where no modules are (and with a fresh home, so no registration names them), a built
+// program ended with exit 1 and said nothing at all.
+TEST_F(StandaloneProgramTest, AProgramWithoutItsModulesSaysWhatIsMissing) {
+  const QString moved = copyOfProgram(QStringLiteral("bare/plan.exe"));
+  QTemporaryDir home;
+  const QByteArray savedHome = qgetenv("STENDOR_HOME");
+  qputenv("STENDOR_HOME", home.path().toUtf8());
+  const ProgramRun r = run(moved, {"--headless", "--for", "200"});
+  const QString journalFile = platform::configFolder() + QStringLiteral("journal.log");
+  qputenv("STENDOR_HOME", savedHome);
+  EXPECT_EQ(r.exitCode, 1);
+  const QString err = QString::fromUtf8(r.err);
+  const QString folder = QDir::cleanPath(dir->filePath(QStringLiteral("lib/stendor/modules")));
+  for (const QString& said :
+       {QStringLiteral("Невозможно создать ActiveX компонент SRV.ocx"),
+        QStringLiteral("не зарегистрирован: в папке модулей ") + folder + QStringLiteral(" нет")})
+    EXPECT_TRUE(err.contains(said)) << said.toStdString() << "\n" << err.toStdString();
+  QFile journal(journalFile);
+  ASSERT_TRUE(journal.open(QIODevice::ReadOnly)) << "nothing journalled";
+  const QString journalled = QString::fromUtf8(journal.readAll());
+  EXPECT_TRUE(journalled.contains(QStringLiteral("Невозможно создать ActiveX компонент SRV.ocx")))
+      << journalled.toStdString();
+  EXPECT_TRUE(journalled.contains(folder)) << journalled.toStdString();
+}
+
 TEST_F(StandaloneProgramTest, ASecondCopyIsRefusedUnlessNamedAsTheMainProgram) {
   const struct {
     QString name;
