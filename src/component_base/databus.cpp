@@ -2,6 +2,8 @@
 
 #include "component_base/qovbasicole.h"
 
+#include <algorithm>
+
 #include "automation/dispatchcall.h"
 #include "automation/standarddispids.h"
 #include "component_base/scriptidentifier.h"
@@ -104,7 +106,7 @@ void CQovBasicOle::SendContactValue(std::int32_t ownContact, const QString& text
                                     std::int32_t value, std::int32_t type) {
   if (m_watch) mirrorToWatch(ownContact, text, value, type);
   if (m_partnerLinks.empty()) return;
-  const DeliveryScope chain(m_ownWindow);
+  const DeliveryScope chain(m_ownWindow, m_deliveryMark);
   if (!chain.entered()) return;
   // Indexing, not iterating: a partner may call back and announce links while we deliver.
   for (std::size_t i = 0; i < m_partnerLinks.size(); ++i) {
@@ -112,7 +114,11 @@ void CQovBasicOle::SendContactValue(std::int32_t ownContact, const QString& text
     if (link.ownContact != ownContact || !link.partnerDispatch ||
         !platform::isWindow(link.partnerWindow))
       continue;
-    if (!chain.admits(link.partnerWindow)) {
+    if (const DeliveryScope::Verdict v =
+            chain.admit(link.partnerWindow,
+                        link.partnerComponent ? &link.partnerComponent->m_deliveryMark : nullptr);
+        v != DeliveryScope::Verdict::Deliver &&
+        (v == DeliveryScope::Verdict::OverBudget || !isInputContact(ownContact))) {
       ReportCutLoop(ownContact);
       continue;
     }
@@ -132,6 +138,13 @@ void CQovBasicOle::SendContactValue(std::int32_t ownContact, const QString& text
                        Variant::text(text), Variant::i4(value), Variant::i4(type)};
     dispatch->invoke(dispid::RefreshData, InvokeKind::Method, args, nullptr);  // result unused
   }
+}
+
+// A value sent from an input goes back to its sources (the report's "setStatus"): a reply.
+bool CQovBasicOle::isInputContact(std::int32_t number) const {
+  return std::any_of(m_contacts.begin(), m_contacts.end(), [number](const ContactDescriptor& c) {
+    return c.number == number && c.side == 1;
+  });
 }
 
 void CQovBasicOle::ReportCutLoop(std::int32_t ownContact) {

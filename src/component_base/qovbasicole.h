@@ -88,6 +88,8 @@ class CQovBasicOle : public automation::ControlBase {
   // --- the data bus ---
   void SendContactValue(std::int32_t ownContact, const QString& text, std::int32_t value,
                         std::int32_t type);
+  // How many of this component's deliveries are under way (see deliverychain.h).
+  int& deliveryMark() { return m_deliveryMark; }
   virtual void RequestPartnerValue(std::int32_t ownContact, std::size_t linkPosition);
   virtual void RequestContactValues(std::size_t contactPosition);
 
@@ -259,6 +261,7 @@ class CQovBasicOle : public automation::ControlBase {
 
   void mirrorToWatch(std::int32_t contact, const QString& text, std::int32_t value,
                      std::int32_t type);
+  bool isInputContact(std::int32_t number) const;
   void layoutInnerControl();
   // Geometry setters: store a changed value, then tell the container and mark the change.
   static bool storeGeometry(std::int32_t& field, std::uint32_t value);
@@ -266,6 +269,7 @@ class CQovBasicOle : public automation::ControlBase {
 
   ComponentModuleState& m_module;
   bool m_modified = false;
+  int m_deliveryMark = 0;
   // Shared by every component of the class (kept in the module state).
   const automation::TypeInfo* m_fullTypeInfo = nullptr;
   // This design twin's entry in the module-wide window list (none in the operator twin).

@@ -203,7 +203,7 @@ void MeasurementComponent::sendBool(int number, bool value) {
 void MeasurementComponent::sendFloats(int number, std::span<const float> values) {
   if (!isRunning() || values.empty() || g_arrayDepth >= kMaxArrayDepth) return;
   if (values.size() > static_cast<std::size_t>(INT32_MAX)) return;
-  const component_base::DeliveryScope chain(m_ownWindow);
+  const component_base::DeliveryScope chain(m_ownWindow, deliveryMark());
   if (!chain.entered()) return;
   ++g_arrayDepth;
   const automation::LentArray loan(values);
@@ -214,7 +214,8 @@ void MeasurementComponent::sendFloats(int number, std::span<const float> values)
     if (link.ownContact != number || !link.partnerDispatch ||
         !platform::isWindow(link.partnerWindow))
       continue;
-    if (!chain.admits(link.partnerWindow)) {
+    const int* mark = link.partnerComponent ? &link.partnerComponent->deliveryMark() : nullptr;
+    if (chain.admit(link.partnerWindow, mark) != component_base::DeliveryScope::Verdict::Deliver) {
       ReportCutLoop(number);
       continue;
     }
