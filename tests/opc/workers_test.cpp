@@ -86,6 +86,9 @@ TEST(OpcWorkers, NoMoreWorkersThanTheCapAndAFailedThreadStartIsJournalled) {
 
 // 3 000 hosts under a limit the process runs into: std::thread threw, and the program aborted.
 TEST(OpcWorkers, ThreadsTheSystemRefusesEndNoProgram) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers reserve far more address space than the limit allows";
+#endif
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
