@@ -73,6 +73,7 @@ int main(int argc, char** argv) {
   const struct ExtractedProjectRemoval {
     ~ExtractedProjectRemoval() { standalone::removeExtractedProject(standalone::embeddedStart()); }
   } extractedProjectRemoval;
+  standalone::removeExtractedProjectOnSignals(embedded);
 
   // The arguments are read once, before Qt starts: whether there is a window decides the platform.
   app::CommandLine cl = app::parseCommandLine(argumentList(argc, argv), embedded.standalone);

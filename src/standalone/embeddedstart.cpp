@@ -1,11 +1,13 @@
 #include "standalone/embeddedstart.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <pugixml.hpp>
@@ -112,6 +114,38 @@ void removeExtractedProject(const EmbeddedStart& start) {
   // Whatever the run left beside the project (a save's temporary file) goes with the folder; the
   // folder is ours alone, so nothing in it leads elsewhere.
   QDir(start.extractedFolder).removeRecursively();
+}
+
+namespace {
+
+// What the signal handler removes: set once before it is installed, read only by it.
+char g_signalFile[4096];
+char g_signalFolder[4096];
+
+void removeOnSignal(int signal) {
+  // Only async-signal-safe calls: the file and the folder, then the signal's own end.
+  unlink(g_signalFile);
+  rmdir(g_signalFolder);
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+}  // namespace
+
+void removeExtractedProjectOnSignals(const EmbeddedStart& start) {
+  const QByteArray file = QFile::encodeName(start.extractedPath);
+  const QByteArray folder = QFile::encodeName(start.extractedFolder);
+  if (folder.isEmpty() || file.size() >= qsizetype{sizeof g_signalFile} ||
+      folder.size() >= qsizetype{sizeof g_signalFolder})
+    return;
+  std::memcpy(g_signalFile, file.constData(), static_cast<size_t>(file.size()) + 1);
+  std::memcpy(g_signalFolder, folder.constData(), static_cast<size_t>(folder.size()) + 1);
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    struct sigaction action {};
+    action.sa_handler = removeOnSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+  }
 }
 
 const EmbeddedStart& embeddedStart() {

@@ -32,6 +32,10 @@ EmbeddedStart detectEmbeddedProject(const QString& executablePath);
 // Removes the extracted project and its folder (a start that extracted nothing removes nothing).
 void removeExtractedProject(const EmbeddedStart& start);
 
+// Removes them also when the process ends by SIGTERM, SIGINT or SIGHUP (which then ends it as
+// before), so a program stopped from outside leaves no folder behind either.
+void removeExtractedProjectOnSignals(const EmbeddedStart& start);
+
 // The process-wide start, set once by main before anything reads it.
 const EmbeddedStart& embeddedStart();
 void setEmbeddedStart(EmbeddedStart start);

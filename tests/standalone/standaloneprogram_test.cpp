@@ -1,6 +1,7 @@
 // Built programs as a user starts them: processes of their own, headless.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -143,6 +144,31 @@ TEST_F(StandaloneProgramTest, ABuiltProgramRunsTheOperatorSideOfItsProject) {
   // The run takes its folder away with it.
   EXPECT_FALSE(QFileInfo::exists(extracted.absolutePath()));
   EXPECT_TRUE(QDir(dir->filePath(QStringLiteral("tmp"))).isEmpty());
+}
+
+TEST_F(StandaloneProgramTest, AProgramEndedFromOutsideTakesItsFolderAwayToo) {
+  const QDir tmp(dir->filePath(QStringLiteral("tmp")));
+  // The extracted project's folders (the single-instance lock lies beside them).
+  auto folders = [&tmp] {
+    return tmp.entryList({QStringLiteral("demo-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+  };
+  ASSERT_TRUE(folders().isEmpty());
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("STENDOR_HOME"), platform::stendorHome());
+    p.setProcessEnvironment(env);
+    p.start(program, {"--headless", "--for", "30000"});
+    ASSERT_TRUE(p.waitForStarted());
+    for (int i = 0; i < 200 && folders().isEmpty(); ++i) QThread::msleep(50);
+    ASSERT_EQ(folders().size(), 1) << "nothing extracted";
+    QThread::msleep(300);  // well into its run
+    ::kill(static_cast<pid_t>(p.processId()), signal);
+    ASSERT_TRUE(p.waitForFinished(20000));
+    EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);  // the signal still ends it
+    EXPECT_TRUE(folders().isEmpty()) << folders().join(u' ').toStdString();
+  }
 }
 
 TEST_F(StandaloneProgramTest, ALinkPlantedInTheTemporaryFolderChangesNothing) {
