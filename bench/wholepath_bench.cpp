@@ -4,7 +4,7 @@
 // every operator twin's), so ratios are read from one machine state.
 //
 // Goals: open+close of 100 000 ≤ 11 × that of 10 000; per component ≤ 2.5 × the Qt floor;
-// memory ≤ 12 KB per component (RSS growth of the open).
+// memory ≤ 12 KB per component (RSS growth of the open). The same for projects of empty pages.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -18,6 +18,7 @@
 #include "app/host.h"
 #include "benchenvironment.h"
 #include "project/common.h"
+#include "project/pagerecord.h"
 #include "project/projectloader.h"
 #include "project/projectstate.h"
 #include "projectgenerator.h"
@@ -124,6 +125,52 @@ BENCHMARK(BM_OpenAndClose)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
+QString pagesFile(int pages) {
+  const QString path = g_environment->filePath(QStringLiteral("pages-%1.sdx").arg(pages));
+  if (QFile::exists(path)) return path;
+  QByteArray xml =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Project ProjectXMLVersion=\"1.1\" "
+      "ComponentCount=\"0\" ConnLinkCount=\"0\" CheckConfiguration=\"False\">\r\n";
+  for (int p = 0; p < pages; ++p)
+    xml += QStringLiteral(
+               "\t<Page name=\"Страница %1\" StartVisibility=\"False\" BackColor=\"15793151\" "
+               "ForeColor=\"12632256\" CoordinateGrid=\"True\" Top=\"0\" Bottom=\"0\" "
+               "Left=\"0\" Right=\"0\"/>\r\n")
+               .arg(p + 1)
+               .toUtf8();
+  xml += "</Project>\r\n";
+  QFile f(path);
+  if (f.open(QIODevice::WriteOnly)) f.write(xml);
+  return path;
+}
+
+// Projects of many empty pages, opened and closed as the headless modes do. Goal: linear (50 000
+// pages ≤ 5.5 × the time of 10 000), and a page costs no more than a component above.
+void BM_OpenAndClosePages(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const QString path = pagesFile(n);
+  double open = 0, close = 0;
+  bool complete = true;
+  for (auto _ : state) {
+    project::projectState() = project::ProjectState{};
+    open += secondsOf([&] { openProject(path); });
+    complete = complete && static_cast<int>(project::pageTable().size()) == n;
+    close += secondsOf([] { g_host->discardProject(); });
+  }
+  if (!complete) state.SkipWithError("not every page loaded");
+  const double iterations = static_cast<double>(state.iterations());
+  state.counters["pages"] = n;
+  state.counters["open_ms"] = open / iterations * 1e3;
+  state.counters["close_ms"] = close / iterations * 1e3;
+  state.counters["us_per_page"] = (open + close) / iterations / n * 1e6;
+}
+BENCHMARK(BM_OpenAndClosePages)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Arg(50000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 

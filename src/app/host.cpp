@@ -1,10 +1,12 @@
 #include "app/host.h"
 
 #include <QCoreApplication>
+#include <cstdio>
 
 #include "app/frametimers.h"
 #include "app/scriptdialogs.h"
 #include "opc/programclient.h"
+#include "platform/journalfile.h"
 #include "platform/messagebox.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
@@ -70,7 +72,9 @@ void Host::shutDown() {
 bool Host::create() {
   views::setMainFrameWindow(handle());
   startScriptHost(handle());
-  m_journal.create(services::kJournalClsid, handle(), 0);
+  if (!m_journal.create(services::kJournalClsid, handle(), 0))
+    journal(2, project::kJournalErrorCode,
+            QStringLiteral("Невозможно создать журнал: ") + m_journal.failureReason());
   if (m_path.create(services::kPathServiceClsid, handle(), 0)) {
     m_installFolder = m_path.getPath(QStringLiteral("InstallLocation"));
     m_workingFolder = m_installFolder + QStringLiteral("scada/");
@@ -82,12 +86,14 @@ bool Host::create() {
   } else {
     journal(2, project::kJournalErrorCode,
             QStringLiteral("Невозможно создать ActiveX компонент QovPath.ocx"));
+    journal(2, project::kJournalErrorCode, m_path.failureReason());
   }
   runtime::setHostServices(this);
   if (!m_dataServer.create(services::kDataServerClsid, handle(), 33999, this)) {
     journal(1, project::kJournalErrorCode,
             QStringLiteral(
                 "Невозможно создать ActiveX компонент SRV.ocx, программа Stendor.exe закрыта."));
+    journal(1, project::kJournalErrorCode, m_dataServer.failureReason());
     return false;
   }
   m_dataServer.callInt(2);
@@ -96,6 +102,7 @@ bool Host::create() {
       journal(1, project::kJournalErrorCode,
               QStringLiteral(
                   "Невозможно создать ActiveX компонент Unit.ocx, программа Stendor.exe закрыта."));
+      journal(1, project::kJournalErrorCode, m_units[i].failureReason());
       return false;
     }
   }
@@ -143,12 +150,22 @@ void Host::deletePageFrames() {
   std::vector<views::CChildFrame*> frames;
   for (project::PageRecord& page : project::pageTable())
     if (auto* frame = dynamic_cast<views::CChildFrame*>(page.frame)) frames.push_back(frame);
+  // All of them go: one by one, each frame's record erased from the front moved all the others.
+  project::pageTable().clear();
   for (views::CChildFrame* frame : frames) delete frame;
 }
 
 void Host::journal(int level, std::uint32_t code, const QString& text) {
-  if (!m_journal.hasWindow()) return;
-  m_journal.writeMessage(level, code, text);
+  if (m_journal.hasWindow()) {
+    m_journal.writeMessage(level, code, text);
+  } else {
+    // Without the journal control (its module is missing) the entry still reaches the journal's
+    // file, and stderr, which is all a start that fails for it has to say why.
+    static platform::JournalFile file;
+    file.write(level, code, text);
+    const QByteArray echo = platform::JournalFile::echoLine(level, code, text);
+    std::fwrite(echo.constData(), 1, static_cast<size_t>(echo.size()), stderr);
+  }
   m_journalEntries.push_back({level, code, text});
   if (m_journalEntries.size() > kMaxJournalEntries) m_journalEntries.pop_front();
 }

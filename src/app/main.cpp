@@ -69,6 +69,11 @@ int main(int argc, char** argv) {
   // Whether this program carries a project is decided from its own file, before anything else.
   standalone::setEmbeddedStart(standalone::detectEmbeddedProject(programFile()));
   const standalone::EmbeddedStart& embedded = standalone::embeddedStart();
+  // The extracted project lives as long as this run, whichever way main ends.
+  const struct ExtractedProjectRemoval {
+    ~ExtractedProjectRemoval() { standalone::removeExtractedProject(standalone::embeddedStart()); }
+  } extractedProjectRemoval;
+  standalone::removeExtractedProjectOnSignals(embedded);
 
   // The arguments are read once, before Qt starts: whether there is a window decides the platform.
   app::CommandLine cl = app::parseCommandLine(argumentList(argc, argv), embedded.standalone);
@@ -131,7 +136,11 @@ int main(int argc, char** argv) {
 
   platform::QtMessageBoxPresenter presenter;
   if (!platform::isHeadless()) platform::setMessageBoxPresenter(&presenter);
-  for (const QString& message : embedded.messages) platform::messageBox(message);
+  for (const QString& message : embedded.messages) {
+    // Also where a headless run, or a start without a window, can read it.
+    printUtf8(stderr, QStringLiteral("stendor: ") + message + u'\n');
+    platform::messageBox(message);
+  }
 
   // A standalone program runs once per executable name (the main program is exempt).
   app::SingleInstance instance;

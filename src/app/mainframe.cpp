@@ -75,6 +75,7 @@ views::CChildFrame* CMainFrame::newPage() {
 }
 
 void CMainFrame::deletePageFrames() {
+  project::pageTable().clear();  // all pages go: none erases its record from the front one by one
   m_pageArea->deleteAllPages();
 }
 

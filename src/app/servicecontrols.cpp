@@ -1,21 +1,44 @@
 #include "app/servicecontrols.h"
 
+#include <QDir>
+#include <QFileInfo>
+
+#include "app/setup.h"
+#include "automation/classregistry.h"
 #include "automation/dispatchcall.h"
 
 namespace app {
 
 using namespace automation;
 
+namespace {
+
+// Why the class could not be created: its registration, its module file, or the module itself.
+QString missingPartOf(const QString& clsid) {
+  const auto id = platform::Guid::parse(clsid);
+  const std::optional<QString> module = id ? classes::moduleFileOfClass(*id) : std::nullopt;
+  if (!module)
+    return QStringLiteral("класс %1 не зарегистрирован: в папке модулей %2 нет его модуля")
+        .arg(clsid, QDir::cleanPath(bundledModuleFolder()));
+  if (!QFileInfo::exists(*module))
+    return QStringLiteral("модуль %1 класса %2 не найден").arg(*module, clsid);
+  return QStringLiteral("модуль %1 не создаёт класс %2").arg(*module, clsid);
+}
+
+}  // namespace
+
 bool ServiceControl::create(const char* clsid, platform::HWND parent, int childId,
                             IEventSink* sink) {
+  m_failureReason.clear();
   const auto id = platform::Guid::parse(QString::fromLatin1(clsid));
-  if (!id) return false;
   ControlCreateParams params;
   params.parent = parent;
   params.controlId = childId;
   params.visible = false;
   params.sink = sink;
-  return succeeded(m_site.create(*id, params)) && m_site.isLive();
+  if (id && succeeded(m_site.create(*id, params)) && m_site.isLive()) return true;
+  m_failureReason = missingPartOf(QString::fromLatin1(clsid));
+  return false;
 }
 
 void CDWindowslog::writeMessage(int level, std::uint32_t code, const QString& text) {

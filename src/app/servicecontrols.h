@@ -14,12 +14,15 @@ class ServiceControl {
   bool create(const char* clsid, platform::HWND parent, int childId,
               automation::IEventSink* sink = nullptr);
   bool hasWindow() const { return m_site.isLive(); }
+  // After a failed create: what is missing, for the journal ("класс … не зарегистрирован …").
+  const QString& failureReason() const { return m_failureReason; }
   automation::IDispatch* dispatch() const { return m_site.dispatch(); }
   platform::HWND window() const { return m_site.window(); }
   void destroy() { m_site.destroy(); }
 
  private:
   automation::ControlSite m_site;
+  QString m_failureReason;
 };
 
 // The journal: an entry is written only while the control's window exists.

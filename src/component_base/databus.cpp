@@ -2,6 +2,8 @@
 
 #include "component_base/qovbasicole.h"
 
+#include <algorithm>
+
 #include "automation/dispatchcall.h"
 #include "automation/standarddispids.h"
 #include "component_base/scriptidentifier.h"
@@ -16,14 +18,6 @@ using platform::HWND;
 namespace {
 
 constexpr std::int32_t kWatchCountCap = 500000;
-
-// The depth of nested deliveries in this process (everything runs on the user-interface thread).
-int g_deliveryDepth = 0;
-
-struct DeliveryDepth {
-  DeliveryDepth() { ++g_deliveryDepth; }
-  ~DeliveryDepth() { --g_deliveryDepth; }
-};
 
 // Asks the partner of a link for the value at its end (GetUncertainData).
 HRESULT askPartner(HWND ownWindow, std::int32_t ownContact, const PartnerLink& link) {
@@ -111,14 +105,23 @@ void CQovBasicOle::mirrorToWatch(std::int32_t contact, const QString& text, std:
 void CQovBasicOle::SendContactValue(std::int32_t ownContact, const QString& text,
                                     std::int32_t value, std::int32_t type) {
   if (m_watch) mirrorToWatch(ownContact, text, value, type);
-  if (m_partnerLinks.empty() || g_deliveryDepth >= kMaxDeliveryDepth) return;
-  DeliveryDepth depth;
+  if (m_partnerLinks.empty()) return;
+  const DeliveryScope chain(m_ownWindow, m_deliveryMark);
+  if (!chain.entered()) return;
   // Indexing, not iterating: a partner may call back and announce links while we deliver.
   for (std::size_t i = 0; i < m_partnerLinks.size(); ++i) {
     const PartnerLink& link = m_partnerLinks[i];
     if (link.ownContact != ownContact || !link.partnerDispatch ||
         !platform::isWindow(link.partnerWindow))
       continue;
+    if (const DeliveryScope::Verdict v =
+            chain.admit(link.partnerWindow,
+                        link.partnerComponent ? &link.partnerComponent->m_deliveryMark : nullptr);
+        v != DeliveryScope::Verdict::Deliver &&
+        (v == DeliveryScope::Verdict::OverBudget || !isInputContact(ownContact))) {
+      ReportCutLoop(ownContact);
+      continue;
+    }
     if (CQovBasicOle* partner = link.partnerComponent) {
       // What Invoke would run for this base (its invoke is final), without the variants.
       try {
@@ -135,6 +138,21 @@ void CQovBasicOle::SendContactValue(std::int32_t ownContact, const QString& text
                        Variant::text(text), Variant::i4(value), Variant::i4(type)};
     dispatch->invoke(dispid::RefreshData, InvokeKind::Method, args, nullptr);  // result unused
   }
+}
+
+// A value sent from an input goes back to its sources (the report's "setStatus"): a reply.
+bool CQovBasicOle::isInputContact(std::int32_t number) const {
+  return std::any_of(m_contacts.begin(), m_contacts.end(), [number](const ContactDescriptor& c) {
+    return c.number == number && c.side == 1;
+  });
+}
+
+void CQovBasicOle::ReportCutLoop(std::int32_t ownContact) {
+  if (DeliveryScope::firstCutOfRun())
+    FireEvent112(QStringLiteral("цикл связей прерван: значение контакта %1 не передаётся снова "
+                                "компоненту, через который оно уже прошло")
+                     .arg(ownContact),
+                 0);
 }
 
 std::int32_t CQovBasicOle::RefreshData(std::int32_t, std::int32_t contact, const QString& text,

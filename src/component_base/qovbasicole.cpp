@@ -169,6 +169,7 @@ void CQovBasicOle::OnRunStateMessage(platform::WPARAM running) {
     c.lastInteger = 0;
   }
   m_running = running != 0;
+  if (m_running) DeliveryScope::newRun();
   if (m_operatorView) {
     if (m_running && !m_visibleAtRunTime)
       ControlBase::setVisible(false);

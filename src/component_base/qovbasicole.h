@@ -16,6 +16,7 @@
 #include "automation/controlsite.h"
 #include "automation/widgets/controlbase.h"
 #include "component_base/componentrecords.h"
+#include "component_base/deliverychain.h"
 #include "component_base/propertyexchange.h"
 
 namespace component_base {
@@ -32,9 +33,6 @@ enum BusType : std::int32_t {
 // Array codes of RefreshData2.
 inline constexpr std::int32_t kArrayFloats = 101;
 inline constexpr std::int32_t kArrayTexts = 104;
-// Nested deliveries beyond this depth are dropped, so a cycle of linked components that forward
-// what they receive cannot overflow the stack.
-inline constexpr int kMaxDeliveryDepth = 256;
 // What a component posts to itself after the device comparison of timer 100.
 inline constexpr platform::UINT kMsgDevicesAdded =
     platform::WM_USER + 262;  // 0x506, also unchanged
@@ -90,6 +88,8 @@ class CQovBasicOle : public automation::ControlBase {
   // --- the data bus ---
   void SendContactValue(std::int32_t ownContact, const QString& text, std::int32_t value,
                         std::int32_t type);
+  // How many of this component's deliveries are under way (see deliverychain.h).
+  int& deliveryMark() { return m_deliveryMark; }
   virtual void RequestPartnerValue(std::int32_t ownContact, std::size_t linkPosition);
   virtual void RequestContactValues(std::size_t contactPosition);
 
@@ -177,6 +177,9 @@ class CQovBasicOle : public automation::ControlBase {
   void FireEvent109(std::int32_t partnerWindow, automation::IDispatch*& dispatch, QString& caption);
   void FireEvent111(std::int32_t& value);
   void FireEvent112(const QString& text, std::int32_t value);
+  // A delivery from the contact was left out because it would have gone round a loop of links
+  // (see deliverychain.h): the first of a run goes to the container as event 112.
+  void ReportCutLoop(std::int32_t ownContact);
 
   // --- other base operations ---
   virtual void HideWithNotification(int flag);
@@ -258,6 +261,7 @@ class CQovBasicOle : public automation::ControlBase {
 
   void mirrorToWatch(std::int32_t contact, const QString& text, std::int32_t value,
                      std::int32_t type);
+  bool isInputContact(std::int32_t number) const;
   void layoutInnerControl();
   // Geometry setters: store a changed value, then tell the container and mark the change.
   static bool storeGeometry(std::int32_t& field, std::uint32_t value);
@@ -265,6 +269,7 @@ class CQovBasicOle : public automation::ControlBase {
 
   ComponentModuleState& m_module;
   bool m_modified = false;
+  int m_deliveryMark = 0;
   // Shared by every component of the class (kept in the module state).
   const automation::TypeInfo* m_fullTypeInfo = nullptr;
   // This design twin's entry in the module-wide window list (none in the operator twin).

@@ -1,5 +1,7 @@
 #include "opc/opcclient.h"
 
+#include <memory>
+
 #include "opc/journaltexts.h"
 
 namespace opc {
@@ -29,12 +31,31 @@ void OpcClient::start(const std::vector<OpcComponent>& components, JournalFn jou
   gatherSources(table_, components);
   outbox_.take();
   outbox_.setWake(std::move(wake));
-  for (int h = 0; h < static_cast<int>(table_.hosts().size()); ++h) {
-    workers_.push_back(std::make_unique<HostWorker>(table_, h, outbox_, options_));
-    workers_.back()->start();
-    write(4, kJournalInfo,
-          QStringLiteral("Запускаю поток OPC для %1")
-              .arg(table_.hosts()[static_cast<size_t>(h)]->name));
+  const int hosts = static_cast<int>(table_.hosts().size());
+  auto hostName = [this](int h) { return table_.hosts()[static_cast<size_t>(h)]->name; };
+  for (int h = 0; h < hosts; ++h) {
+    if (static_cast<int>(workers_.size()) >= options_.maxWorkers) {
+      write(1, kJournalOpcError,
+            QStringLiteral("Потоков OPC не больше %1: узлы с %2 (%3 из %4) не опрашиваются.")
+                .arg(options_.maxWorkers)
+                .arg(hostName(h))
+                .arg(hosts - h)
+                .arg(hosts));
+      break;
+    }
+    auto worker = std::make_unique<HostWorker>(table_, h, outbox_, options_);
+    if (!worker->start()) {
+      // The system gives no more threads: the next host would fare no better.
+      write(1, kJournalOpcError,
+            QStringLiteral("Не удалось запустить поток OPC для %1: узлы с него (%2 из %3) не "
+                           "опрашиваются.")
+                .arg(hostName(h))
+                .arg(hosts - h)
+                .arg(hosts));
+      break;
+    }
+    workers_.push_back(std::move(worker));
+    write(4, kJournalInfo, QStringLiteral("Запускаю поток OPC для %1").arg(hostName(h)));
   }
 }
 
@@ -44,13 +65,18 @@ void OpcClient::stop(ComponentSink& sink) {
     // The workers say goodbye to their servers (up to their grace period) on a thread of their
     // own, so the stop command does not wait for the network; what they hand over meanwhile
     // arrives as any value does.
-    closer_ = std::thread([closing = std::move(workers_)] {
-      // Asked of all at once, so each takes its grace period at the same time.
-      std::vector<std::thread> stoppers;
-      for (const auto& w : closing) stoppers.emplace_back([&w] { w->stop(); });
-      for (auto& t : stoppers) t.join();
-    });
+    auto closing = std::make_shared<std::vector<std::unique_ptr<HostWorker>>>(std::move(workers_));
     workers_.clear();
+    const int graceMs = options_.stopGraceMs;
+    auto close = [closing, graceMs] {
+      // Asked of all at once, so each takes its grace period at the same time.
+      for (const auto& w : *closing) w->requestStop();
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(graceMs);
+      for (const auto& w : *closing) w->finishStop(deadline);
+      closing->clear();
+    };
+    // Without a thread to spare, the stop waits for the goodbyes itself.
+    if (!options_.startThread || !options_.startThread(closer_, close)) close();
   }
   deliverArrived(sink);
 }

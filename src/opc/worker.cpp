@@ -1,6 +1,7 @@
 #include "opc/worker.h"
 
 #include <algorithm>
+#include <system_error>
 
 #include "opc/journaltexts.h"
 #include "opc/ua/endpointurl.h"
@@ -44,17 +45,35 @@ HostWorker::~HostWorker() {
   stop();
 }
 
-void HostWorker::start() {
-  thread_ = std::thread([this] { run(); });
+bool startSystemThread(std::thread& thread, std::function<void()> run) {
+  try {
+    thread = std::thread(std::move(run));
+    return true;
+  } catch (const std::system_error&) {
+    return false;
+  }
+}
+
+bool HostWorker::start() {
+  return options_.startThread && options_.startThread(thread_, [this] { run(); }) &&
+         thread_.joinable();
 }
 
 void HostWorker::stop() {
+  requestStop();
+  finishStop(std::chrono::steady_clock::now() + std::chrono::milliseconds(options_.stopGraceMs));
+}
+
+void HostWorker::requestStop() {
+  if (thread_.joinable()) quit_ = true;
+}
+
+void HostWorker::finishStop(std::chrono::steady_clock::time_point deadline) {
   if (!thread_.joinable()) return;
   quit_ = true;
   {
     std::unique_lock lock(doneMutex_);
-    if (!doneSignal_.wait_for(lock, std::chrono::milliseconds(options_.stopGraceMs),
-                              [this] { return done_; }))
+    if (!doneSignal_.wait_until(lock, deadline, [this] { return done_; }))
       abort_ = true;  // the polite goodbyes take too long: cut them
   }
   thread_.join();

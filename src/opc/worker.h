@@ -7,6 +7,7 @@
 #include <QString>
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -17,7 +18,15 @@
 
 namespace opc {
 
+// Starts `run` on `thread`; false when the system gives no thread (a process or memory limit).
+using ThreadStarter = std::function<bool(std::thread& thread, std::function<void()> run)>;
+bool startSystemThread(std::thread& thread, std::function<void()> run);
+
 struct WorkerOptions {
+  // Hosts beyond this many get no worker (the journal says which): a thread each, unbounded,
+  // ran a project of thousands of hosts into the process limit.
+  int maxWorkers = 256;
+  ThreadStarter startThread = startSystemThread;
   int tickMs = 100;
   int ticksPerCheck = 50;     // a health check every 50th tick: about every five seconds
   int reachTimeoutMs = 1000;  // the reachability test's TCP connect
@@ -39,9 +48,14 @@ class HostWorker {
   HostWorker(const HostWorker&) = delete;
   HostWorker& operator=(const HostWorker&) = delete;
 
-  void start();
+  // False when no thread could be started: the worker then does nothing.
+  bool start();
   // Ends the thread and waits for it: within stopGraceMs plus one wait slice.
   void stop();
+  // The same in two steps, so that many workers take their grace period at the same time: every
+  // one is asked first, then each is waited for until the common deadline and cut after it.
+  void requestStop();
+  void finishStop(std::chrono::steady_clock::time_point deadline);
 
  private:
   void run();

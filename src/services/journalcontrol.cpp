@@ -1,12 +1,8 @@
 #include "services/journalcontrol.h"
 
-#include <sys/stat.h>
-#include <QDateTime>
-#include <QDir>
 #include <cstdio>
 
 #include "platform/runmode.h"
-#include "platform/stendorhome.h"
 
 namespace services {
 
@@ -50,33 +46,10 @@ void JournalControl::reportUnwrittenRepeats() {
       QStringLiteral("Повторов предыдущей записи, не записанных в журнал: %1").arg(unwritten)});
 }
 
-// Opens the log on first use and again when it was deleted under the open handle (the next
-// lines would otherwise go nowhere).
-bool JournalControl::openLog() {
-  if (m_log.isOpen()) {
-    struct stat st;
-    if (::fstat(m_log.handle(), &st) == 0 && st.st_nlink > 0) return true;
-    m_log.close();
-  }
-  const QString folder = platform::configFolder();
-  QDir().mkpath(folder);
-  m_log.setFileName(folder + QStringLiteral("journal.log"));
-  // Unbuffered: each line is one write to the system, so a crash loses no entry.
-  return m_log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered);
-}
-
 void JournalControl::writeLine(const Entry& entry) {
-  const QString code = QStringLiteral("%1").arg(entry.code, 8, 16, QChar(u'0'));
-  const QString line = QStringLiteral("%1\t%2\t0x%3\t%4\n")
-                           .arg(QDateTime::currentDateTime().toString(Qt::ISODateWithMs))
-                           .arg(entry.level)
-                           .arg(code, entry.text);
-  if (openLog()) m_log.write(line.toUtf8());
+  m_log.write(entry.level, entry.code, entry.text);
   if (platform::isHeadless()) {
-    const QByteArray echo = QStringLiteral("journal: level %1, code 0x%2: %3\n")
-                                .arg(entry.level)
-                                .arg(code, entry.text)
-                                .toUtf8();
+    const QByteArray echo = platform::JournalFile::echoLine(entry.level, entry.code, entry.text);
     std::fwrite(echo.constData(), 1, static_cast<size_t>(echo.size()), stderr);
   }
 }

@@ -1,10 +1,15 @@
 #include "standalone/embeddedstart.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <pugixml.hpp>
 
 #include "project/valueencoding.h"
@@ -21,27 +26,36 @@ EmbeddedStart& currentStart() {
   return start;
 }
 
-// Writes the project where the start opens it. A file already there (the last start's) is
-// removed first; the new one is created exclusively and without following links, so nothing
-// planted in the temporary folder is written through.
-bool extract(const QString& path, const QByteArray& bytes, QStringList& messages) {
-  const QByteArray name = QFile::encodeName(path);
-  struct stat st {};
-  if (lstat(name.constData(), &st) == 0) {
-    chmod(name.constData(), st.st_mode | S_IWUSR);
-    if (unlink(name.constData()) != 0) messages << QStringLiteral("Ошибка удаления: ") + path;
+// Writes the project into a new folder only this user can enter: nothing of the temporary folder
+// is opened by name (another user may have planted a file or a link under any name there), and
+// two copies of one program never share, replace or delete each other's project.
+bool extract(const QString& name, const QByteArray& bytes, EmbeddedStart& start) {
+  QByteArray folder = QFile::encodeName(QDir::tempPath() + u'/' + start.baseName) + "-XXXXXX";
+  if (!mkdtemp(folder.data())) {
+    start.messages << QStringLiteral("Невозможно создать файл: ") + QFile::decodeName(folder) +
+                          u'/' + name + QStringLiteral(" (") +
+                          QString::fromLocal8Bit(std::strerror(errno)) + u')';
+    return false;
   }
-  const int fd = open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  bool written = fd >= 0;
-  for (qsizetype done = 0; written && done < bytes.size();) {
+  const QString path = QFile::decodeName(folder) + u'/' + name;
+  const QByteArray file = QFile::encodeName(path);
+  const int fd = open(file.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  int error = fd >= 0 ? 0 : errno;
+  for (qsizetype done = 0; fd >= 0 && error == 0 && done < bytes.size();) {
     const ssize_t n = write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-    written = n > 0;
-    done += n;
+    if (n <= 0) error = n < 0 ? errno : EIO;
+    done += n > 0 ? n : 0;
   }
-  if (fd >= 0 && close(fd) != 0) written = false;
-  if (written) return true;
-  if (fd >= 0) unlink(name.constData());
-  messages << QStringLiteral("Невозможно создать файл: ") + path;
+  if (fd >= 0 && close(fd) != 0 && error == 0) error = errno;
+  if (error == 0) {
+    start.extractedPath = path;
+    start.extractedFolder = QFile::decodeName(folder);
+    return true;
+  }
+  unlink(file.constData());
+  rmdir(folder.constData());
+  start.messages << QStringLiteral("Невозможно создать файл: ") + path + QStringLiteral(" (") +
+                        QString::fromLocal8Bit(std::strerror(error)) + u')';
   return false;
 }
 
@@ -84,17 +98,54 @@ EmbeddedStart detectEmbeddedProject(const QString& executablePath) {
   // A table whose bytes do not match their checksum is no project: the editor starts.
   if (loaded == LookupStatus::NotFound || loaded == LookupStatus::CannotOpen) return start;
   start.standalone = true;
-  const QString path = extractedProjectPath(executablePath);
   bool extracted = false;
   if (loaded == LookupStatus::CannotLoad)
     start.messages << QStringLiteral("Не могу загрузить ресурс");
   else if (loaded == LookupStatus::CannotLock)
     start.messages << QStringLiteral("Не возможно выделить место для HGlobal");
   else
-    extracted = extract(path, bytes, start.messages);
-  if (extracted) start.extractedPath = path;
+    extracted = extract(extractedProjectName(executablePath), bytes, start);
   readCompileParams(bytes, extracted, start);
   return start;
+}
+
+void removeExtractedProject(const EmbeddedStart& start) {
+  if (start.extractedFolder.isEmpty()) return;
+  // Whatever the run left beside the project (a save's temporary file) goes with the folder; the
+  // folder is ours alone, so nothing in it leads elsewhere.
+  QDir(start.extractedFolder).removeRecursively();
+}
+
+namespace {
+
+// What the signal handler removes: set once before it is installed, read only by it.
+char g_signalFile[4096];
+char g_signalFolder[4096];
+
+void removeOnSignal(int signal) {
+  // Only async-signal-safe calls: the file and the folder, then the signal's own end.
+  unlink(g_signalFile);
+  rmdir(g_signalFolder);
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+}  // namespace
+
+void removeExtractedProjectOnSignals(const EmbeddedStart& start) {
+  const QByteArray file = QFile::encodeName(start.extractedPath);
+  const QByteArray folder = QFile::encodeName(start.extractedFolder);
+  if (folder.isEmpty() || file.size() >= qsizetype{sizeof g_signalFile} ||
+      folder.size() >= qsizetype{sizeof g_signalFolder})
+    return;
+  std::memcpy(g_signalFile, file.constData(), static_cast<size_t>(file.size()) + 1);
+  std::memcpy(g_signalFolder, folder.constData(), static_cast<size_t>(folder.size()) + 1);
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    struct sigaction action {};
+    action.sa_handler = removeOnSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+  }
 }
 
 const EmbeddedStart& embeddedStart() {

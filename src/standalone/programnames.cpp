@@ -1,6 +1,5 @@
 #include "standalone/programnames.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace standalone {
@@ -18,8 +17,8 @@ QString executableBaseName(const QString& executablePath) {
   return QFileInfo(executablePath.toLower()).fileName().remove(QStringLiteral(".exe"));
 }
 
-QString extractedProjectPath(const QString& executablePath) {
-  return QDir::tempPath() + u'/' + executableBaseName(executablePath) + QStringLiteral(".tmp");
+QString extractedProjectName(const QString& executablePath) {
+  return executableBaseName(executablePath) + QStringLiteral(".tmp");
 }
 
 }  // namespace standalone

@@ -14,7 +14,7 @@ QString targetExecutablePath(const QString& projectPath);
 // extracted project, the configuration file and the single-instance lock.
 QString executableBaseName(const QString& executablePath);
 
-// Where the embedded project is extracted: the temporary folder, the base name and ".tmp".
-QString extractedProjectPath(const QString& executablePath);
+// The name the embedded project is extracted under: the base name and ".tmp".
+QString extractedProjectName(const QString& executablePath);
 
 }  // namespace standalone

@@ -1,5 +1,8 @@
 #include "views/childframe.h"
 
+#include <QApplication>
+#include <algorithm>
+
 #include "platform/widgets/windowops.h"
 #include "project/pagerecord.h"
 #include "project/projectstate.h"
@@ -12,11 +15,9 @@ void forgetCurrentPage(CChildFrame* frame);
 
 CChildFrame::CChildFrame(QWidget* parent)
     : platform::Window(parent),
-      m_stack(new QStackedLayout(this)),
       m_design(new CStendor2View(this, this)),
       m_operate(new CStendor2ViewOperate(this, this)) {
-  m_stack->addWidget(m_design);
-  m_stack->addWidget(m_operate);
+  m_operate->hide();
   project::PageRecord page;
   page.frame = this;
   page.frameWindow = handle();
@@ -30,9 +31,12 @@ CChildFrame::CChildFrame(QWidget* parent)
 
 CChildFrame::~CChildFrame() {
   forgetCurrentPage(this);
+  // Closing a whole project empties the table before the frames go (erasing them one by one from
+  // its front moved all the others each time).
   auto& pages = project::pageTable();
-  const int index = project::pageIndexOfFrame(this);
-  if (index >= 0) pages.erase(pages.begin() + index);
+  const auto it = std::find_if(pages.begin(), pages.end(),
+                               [this](const project::PageRecord& p) { return p.frame == this; });
+  if (it != pages.end()) pages.erase(it);
 }
 
 project::PageView* CChildFrame::designView() {
@@ -69,9 +73,25 @@ void CChildFrame::retitleFromPageTable() {
   if (QWidget* w = parentWidget(); w && w->inherits("QMdiSubWindow")) w->setWindowTitle(name);
 }
 
+void CChildFrame::resizeEvent(QResizeEvent* event) {
+  platform::Window::resizeEvent(event);
+  m_design->setGeometry(rect());
+  m_operate->setGeometry(rect());
+}
+
 void CChildFrame::showInterface(bool operatorInterface) {
   m_operate->setShownAsOperatorInterface(operatorInterface);
-  m_stack->setCurrentWidget(operatorInterface ? static_cast<QWidget*>(m_operate) : m_design);
+  if (operatorInterface == m_operatorShown) return;
+  QWidget* shown = operatorInterface ? static_cast<QWidget*>(m_operate) : m_design;
+  QWidget* hidden = operatorInterface ? static_cast<QWidget*>(m_design) : m_operate;
+  // As a stacked layout does: the view shown takes the focus the other one had.
+  const QWidget* focus = QApplication::focusWidget();
+  const bool hadFocus = focus && (focus == hidden || hidden->isAncestorOf(focus));
+  m_operatorShown = operatorInterface;
+  shown->setGeometry(rect());
+  shown->show();
+  hidden->hide();
+  if (hadFocus) shown->setFocus();
 }
 
 }  // namespace views
@@ -79,7 +99,7 @@ void CChildFrame::showInterface(bool operatorInterface) {
 namespace views {
 
 bool CChildFrame::isOperatorShown() const {
-  return m_stack->currentWidget() == static_cast<QWidget*>(m_operate);
+  return m_operatorShown;
 }
 
 }  // namespace views

@@ -1,8 +1,6 @@
 #pragma once
 // CChildFrame: the window of one page, owning its design view and its operator view.
 
-#include <QStackedLayout>
-
 #include "platform/widgets/window.h"
 #include "project/projecthost.h"
 
@@ -45,9 +43,16 @@ class CChildFrame : public platform::Window, public project::PageFrame {
   // The page the user last switched (null when it is gone).
   static CChildFrame* currentPage();
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   QString m_interfaceText = QStringLiteral("design");
-  QStackedLayout* m_stack;
+  // The two views fill the frame, one shown at a time. No layout: a layout posts a layout request
+  // to each new frame, which already waits for its polish request, and Qt then searches the whole
+  // queue of posted events for one to merge with, so a load of N pages cost N² (the queue is only
+  // delivered after the load).
+  bool m_operatorShown = false;
   CStendor2View* m_design;
   CStendor2ViewOperate* m_operate;
 };

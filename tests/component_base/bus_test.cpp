@@ -218,18 +218,82 @@ TEST_F(BusTest, ADestroyedPartnerIsSkipped) {
   EXPECT_EQ(component(a)->partnerLinks().size(), 2u);  // the link stays until the host removes it
 }
 
-TEST_F(BusTest, ACycleOfForwardersIsCutAtTheDepthBound) {
-  const int a = host.create(kRelay), b = host.create(kRelay);
-  putProperty(host.dispatch(a), 1, Variant::boolean(true));
-  putProperty(host.dispatch(b), 1, Variant::boolean(true));
-  host.link(a, 2, b, 1);
-  host.link(b, 2, a, 1);
-  send(a, 2, {}, 1, 0);  // would go round for ever
-  const int total = received(a) + received(b);
-  EXPECT_EQ(total, component_base::kMaxDeliveryDepth);
-  // The bound is a depth, not a budget: the next value travels as far again.
-  send(a, 2, {}, 2, 0);
-  EXPECT_EQ(received(a) + received(b), 2 * total);
+TEST_F(BusTest, AValueNeverReentersAComponentItCameThroughAndTheCutIsToldOncePerRun) {
+  // Relays standing for components and their twins (a link ends at both twins of a component);
+  // the source s feeds relay 0. Each case gives the links (from output 2 to input 1) and what each
+  // relay receives of one value.
+  const struct {
+    const char* name;
+    std::vector<std::pair<int, int>> links;
+    std::vector<int> received;
+  } cases[] = {
+      {"output to its own input", {{0, 0}}, {1}},
+      {"two components in a ring", {{0, 1}, {1, 0}}, {1, 1}},
+      {"a self-loop at both twins", {{0, 0}, {0, 1}, {1, 0}, {1, 1}}, {1, 1}},
+      {"two components at both twins",
+       {{0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 0}, {2, 1}, {3, 0}, {3, 1}},
+       {1, 2, 2, 2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int source = host.create(kRelay);
+    std::vector<int> relays;
+    for (std::size_t i = 0; i < c.received.size(); ++i) {
+      relays.push_back(host.create(kRelay));
+      putProperty(host.dispatch(relays.back()), 1, Variant::boolean(true));
+      platform::sendMessage(host.window(relays.back()), platform::kMsgRunState, 1, 0);
+    }
+    host.link(source, 2, relays[0], 1);
+    for (const auto& [from, to] : c.links)
+      host.link(relays[static_cast<size_t>(from)], 2, relays[static_cast<size_t>(to)], 1);
+    host.clearEvents();
+    for (int value = 1; value <= 3; ++value) {
+      send(source, 2, {}, value, 0);  // went round for ever, doubling with each round
+      for (std::size_t i = 0; i < relays.size(); ++i)
+        EXPECT_EQ(received(relays[i]), value * c.received[i])
+            << "relay " << i << " value " << value;
+    }
+    // The loop goes on with each value; the container hears of the cut once.
+    const auto cuts = host.eventsOf(112);
+    ASSERT_EQ(cuts.size(), 1u);
+    EXPECT_TRUE(cuts[0].args[0].toText().startsWith(QStringLiteral("цикл связей прерван")))
+        << cuts[0].args[0].toText().toStdString();
+    // The next run tells it again.
+    platform::sendMessage(host.window(relays[0]), platform::kMsgRunState, 1, 0);
+    send(source, 2, {}, 4, 0);
+    EXPECT_EQ(host.eventsOf(112).size(), 2u);
+  }
+}
+
+TEST_F(BusTest, ADenseNetOfForwardersEndsWithinTheBudgetOfOneValue) {
+  // Every relay feeds every other: the chains that repeat no component number 11! for 12 relays.
+  constexpr int kRelays = 12;
+  std::vector<int> relays;
+  for (int i = 0; i < kRelays; ++i) {
+    relays.push_back(host.create(kRelay));
+    putProperty(host.dispatch(relays.back()), 1, Variant::boolean(true));
+  }
+  for (int from : relays)
+    for (int to : relays)
+      if (from != to) host.link(from, 2, to, 1);
+  send(relays[0], 2, {}, 1, 0);
+  std::int64_t total = 0;
+  for (int r : relays) total += received(r);
+  EXPECT_GT(total, kRelays);
+  EXPECT_LE(total, component_base::kMaxChainDeliveries);
+}
+
+TEST_F(BusTest, AChainOfDistinctComponentsEndsAtTheDepthBound) {
+  std::vector<int> relays;
+  for (int i = 0; i < component_base::kMaxDeliveryDepth + 10; ++i) {
+    relays.push_back(host.create(kRelay));
+    putProperty(host.dispatch(relays.back()), 1, Variant::boolean(true));
+    if (i > 0) host.link(relays[static_cast<size_t>(i - 1)], 2, relays.back(), 1);
+  }
+  send(relays[0], 2, {}, 1, 0);
+  int reached = 0;
+  for (int r : relays) reached += received(r);
+  EXPECT_EQ(reached, component_base::kMaxDeliveryDepth);
 }
 
 TEST_F(BusTest, AClosingComponentTellsEachPartnerOncePerDeclaredContact) {

@@ -235,6 +235,24 @@ TEST_F(ReportControlTest, OnlyPulsesOfOneAreAcknowledged) {
   }
 }
 
+// The acknowledgement goes back to the source from inside the source's own delivery: it is a
+// reply from an input, which the bus's loop cut lets through.
+TEST_F(ReportControlTest, APulseDeliveredOverTheBusIsAcknowledgedToItsSource) {
+  prepare("v");
+  const int source = host.create("QOV.TestRelay.1");
+  host.link(source, 2, report, 3);
+  host.setRunning(true);
+  host.clearEvents();
+  auto* sender =
+      dynamic_cast<component_base::CQovBasicOle*>(platform::targetFromHandle(host.window(source)));
+  ASSERT_NE(sender, nullptr);
+  sender->SendContactValue(2, QString(), 1, 0);
+  EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral(".txt"))));
+  EXPECT_EQ(getIntProperty(host.dispatch(source), 2), 1);  // what reached the relay
+  EXPECT_EQ(getTextProperty(host.dispatch(source), 4), QStringLiteral("setStatus"));
+  EXPECT_TRUE(host.eventsOf(112).empty());  // no loop was cut
+}
+
 TEST_F(ReportControlTest, ArraysLentByTheSenderAreRecordedElementByElement) {
   prepare("U=&U/& 1=&1_U/& 3=&3_U/& 4=&4_U/& N=&N/& 2=&2_N/&");
   put(7, Variant::i4(2));  // numbers are cut to the precision when they are recorded

@@ -10,6 +10,7 @@
 
 #include "automation/controlsite.h"
 #include "automation/dispatchcall.h"
+#include "platform/profile.h"
 #include "platform/stendorhome.h"
 #include "platform/widgets/window.h"
 #include "support/testmodules.h"
@@ -173,6 +174,45 @@ TEST_F(ServicesTest, JournalStartsANewLogWhenTheOpenOneWasDeleted) {
   const QStringList lines = journalLines();
   ASSERT_EQ(lines.size(), 1);
   EXPECT_EQ(entryText(lines[0]), QStringLiteral("new"));
+}
+
+// A journal against a server that drops every connection grew by megabytes a day, for ever.
+TEST_F(ServicesTest, JournalRotatesAtTheProfilesSizeKeepingItsNumberOfFiles) {
+  const QString log = platform::configFolder() + QStringLiteral("journal.log");
+  const QString section = QString::fromLatin1(platform::profile::kSettingsSection);
+  for (const int kept : {2, 0}) {
+    SCOPED_TRACE(kept);
+    for (int n = 0; n <= 5; ++n) QFile::remove(n == 0 ? log : log + u'.' + QString::number(n));
+    ASSERT_TRUE(platform::profile::writeInt(section, QStringLiteral("JournalMaxKiB"), 4));
+    ASSERT_TRUE(platform::profile::writeInt(section, QStringLiteral("JournalKeptFiles"), kept));
+    IDispatch* journal = create("{D1394A2C-0FEB-46AC-8058-B7B2BCD1AC5E}", 0);
+    // About 60 bytes a line: some 70 lines a file, 1 000 lines some 14 files' worth.
+    constexpr int kLines = 1000;
+    for (int i = 0; i < kLines; ++i)
+      invokeMethod(journal, 1,
+                   {Variant::i4(1), Variant::i4(0xC0020008),
+                    Variant::text(QStringLiteral("connection lost %1").arg(i))});
+    sites.back()->destroy();
+    QStringList keptLines;
+    for (int n = kept; n >= 0; --n) {
+      QFile f(n == 0 ? log : log + u'.' + QString::number(n));
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
+      EXPECT_LE(f.size(), 4096);
+      if (n > 0) {
+        EXPECT_GT(f.size(), 4096 - 100);  // full up to a line
+      }
+      keptLines << QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }
+    EXPECT_FALSE(QFile::exists(log + u'.' + QString::number(kept + 1)));
+    // What is kept is the newest entries, in order, none lost between the files.
+    ASSERT_FALSE(keptLines.isEmpty());
+    EXPECT_EQ(entryText(keptLines.back()), QStringLiteral("connection lost %1").arg(kLines - 1));
+    const int first = kLines - static_cast<int>(keptLines.size());
+    for (int i = 0; i < keptLines.size(); ++i)
+      ASSERT_EQ(entryText(keptLines[i]), QStringLiteral("connection lost %1").arg(first + i));
+  }
+  platform::profile::writeInt(section, QStringLiteral("JournalMaxKiB"), 0);
+  platform::profile::writeInt(section, QStringLiteral("JournalKeptFiles"), -1);
 }
 
 TEST_F(ServicesTest, DataServerFiresOneCloseEventWhenARequestAppearsSoTheHostNeedNotPoll) {

@@ -57,7 +57,9 @@ TEST_F(ResourceTableTest, ADamagedTableIsNoTableAndTheProgramStartsAsTheEditor) 
   const QByteArray project = "<Project>" + QByteArray(100, ' ') + "</Project>";
   ASSERT_EQ(replaceProjectResource(program, project), ReplaceStatus::Replaced);
   const QByteArray good = contents();
-  ASSERT_TRUE(detectEmbeddedProject(program).standalone);
+  const EmbeddedStart start = detectEmbeddedProject(program);
+  removeExtractedProject(start);  // the extracted copy is no concern of this test
+  ASSERT_TRUE(start.standalone);
   const qsizetype trailer = good.size() - kTrailerSize;
   const struct {
     const char* what;

@@ -1,6 +1,7 @@
 // Built programs as a user starts them: processes of their own, headless.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -130,15 +131,71 @@ class PrivateDesktop {
 TEST_F(StandaloneProgramTest, ABuiltProgramRunsTheOperatorSideOfItsProject) {
   const ProgramRun built = run(program, {"--headless", "--for", "1000", "--dump"});
   ASSERT_EQ(built.exitCode, 0) << built.err.toStdString();
-  const QString extracted = dir->filePath(QStringLiteral("tmp/demo.tmp"));
-  EXPECT_EQ(QJsonDocument::fromJson(built.out).object()["path"].toString(), extracted);
+  // Extracted into a folder of its own below the temporary folder.
+  const QFileInfo extracted(QJsonDocument::fromJson(built.out).object()["path"].toString());
+  EXPECT_EQ(extracted.fileName(), QStringLiteral("demo.tmp"));
+  EXPECT_EQ(QFileInfo(extracted.absolutePath()).absolutePath(),
+            QFileInfo(dir->filePath(QStringLiteral("tmp"))).absoluteFilePath());
   // Only the operator twins are made, and the links join them.
   EXPECT_EQ(records(built.out),
             (QStringList{"operator Задатчик_1", "operator Индикатор_1", "operator Кнопка_1",
                          "operator Индикатор_2", "operator Текст_1", "operator Индикатор_3",
                          "link ", "link ", "link "}))
       << built.out.toStdString();
-  EXPECT_EQ(QFileInfo(extracted).permissions() & 0x7077, QFile::ReadOwner | QFile::WriteOwner);
+  // The run takes its folder away with it.
+  EXPECT_FALSE(QFileInfo::exists(extracted.absolutePath()));
+  EXPECT_TRUE(QDir(dir->filePath(QStringLiteral("tmp"))).isEmpty());
+}
+
+TEST_F(StandaloneProgramTest, AProgramEndedFromOutsideTakesItsFolderAwayToo) {
+  const QDir tmp(dir->filePath(QStringLiteral("tmp")));
+  // The extracted project's folders (the single-instance lock lies beside them).
+  auto folders = [&tmp] {
+    return tmp.entryList({QStringLiteral("demo-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+  };
+  ASSERT_TRUE(folders().isEmpty());
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("STENDOR_HOME"), platform::stendorHome());
+    p.setProcessEnvironment(env);
+    p.start(program, {"--headless", "--for", "30000"});
+    ASSERT_TRUE(p.waitForStarted());
+    for (int i = 0; i < 200 && folders().isEmpty(); ++i) QThread::msleep(50);
+    ASSERT_EQ(folders().size(), 1) << "nothing extracted";
+    QThread::msleep(300);  // well into its run
+    ::kill(static_cast<pid_t>(p.processId()), signal);
+    ASSERT_TRUE(p.waitForFinished(20000));
+    EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);  // the signal still ends it
+    EXPECT_TRUE(folders().isEmpty()) << folders().join(u' ').toStdString();
+  }
+}
+
+TEST_F(StandaloneProgramTest, ALinkPlantedInTheTemporaryFolderChangesNothing) {
+  const QString tmp = dir->filePath(QStringLiteral("tmp"));
+  const QString victim = dir->filePath(QStringLiteral("victim.txt"));
+  QFile v(victim);
+  ASSERT_TRUE(v.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  v.write("private");
+  v.close();
+  ASSERT_TRUE(QFile::setPermissions(victim, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+  const QString planted = tmp + QStringLiteral("/demo.tmp");
+  ASSERT_TRUE(QFile::link(victim, planted));
+
+  const ProgramRun r = run(program, {"--headless", "--for", "200", "--dump"});
+  EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_EQ(records(r.out).size(), 9) << r.out.toStdString();
+  EXPECT_EQ(QFileInfo(victim).permissions() & 0x7777,
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                QFileDevice::WriteUser);
+  ASSERT_TRUE(v.open(QIODevice::ReadOnly));
+  EXPECT_EQ(v.readAll(), "private");
+  v.close();
+  EXPECT_TRUE(QFileInfo(planted).isSymLink());
+  EXPECT_EQ(QDir(tmp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+            QStringList{QStringLiteral("demo.tmp")});
+  QFile::remove(planted);
 }
 
 TEST_F(StandaloneProgramTest, ARenamedProgramExtractsUnderItsNewNameAndWorksElsewhere) {
@@ -146,7 +203,33 @@ TEST_F(StandaloneProgramTest, ARenamedProgramExtractsUnderItsNewNameAndWorksElse
   const ProgramRun r = run(moved, {"--headless", "--for", "200", "--dump"});
   ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
   EXPECT_EQ(records(r.out).size(), 9) << r.out.toStdString();
-  EXPECT_TRUE(QFile::exists(dir->filePath(QStringLiteral("tmp/plant.tmp"))));
+  EXPECT_EQ(QFileInfo(QJsonDocument::fromJson(r.out).object()["path"].toString()).fileName(),
+            QStringLiteral("plant.tmp"));
+}
+
+// Copied where no modules are (and with a fresh home, so no registration names them), a built
+// program ended with exit 1 and said nothing at all.
+TEST_F(StandaloneProgramTest, AProgramWithoutItsModulesSaysWhatIsMissing) {
+  const QString moved = copyOfProgram(QStringLiteral("bare/plan.exe"));
+  QTemporaryDir home;
+  const QByteArray savedHome = qgetenv("STENDOR_HOME");
+  qputenv("STENDOR_HOME", home.path().toUtf8());
+  const ProgramRun r = run(moved, {"--headless", "--for", "200"});
+  const QString journalFile = platform::configFolder() + QStringLiteral("journal.log");
+  qputenv("STENDOR_HOME", savedHome);
+  EXPECT_EQ(r.exitCode, 1);
+  const QString err = QString::fromUtf8(r.err);
+  const QString folder = QDir::cleanPath(dir->filePath(QStringLiteral("lib/stendor/modules")));
+  for (const QString& said :
+       {QStringLiteral("Невозможно создать ActiveX компонент SRV.ocx"),
+        QStringLiteral("не зарегистрирован: в папке модулей ") + folder + QStringLiteral(" нет")})
+    EXPECT_TRUE(err.contains(said)) << said.toStdString() << "\n" << err.toStdString();
+  QFile journal(journalFile);
+  ASSERT_TRUE(journal.open(QIODevice::ReadOnly)) << "nothing journalled";
+  const QString journalled = QString::fromUtf8(journal.readAll());
+  EXPECT_TRUE(journalled.contains(QStringLiteral("Невозможно создать ActiveX компонент SRV.ocx")))
+      << journalled.toStdString();
+  EXPECT_TRUE(journalled.contains(folder)) << journalled.toStdString();
 }
 
 TEST_F(StandaloneProgramTest, ASecondCopyIsRefusedUnlessNamedAsTheMainProgram) {
@@ -188,8 +271,8 @@ TEST_F(StandaloneProgramTest, ACheckRunRunsTheEmbeddedProjectOnceWhateverTheSave
   const ProgramRun r = run(program, {"--headless", "--for", "400", "--dump"});
   ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
   // The program's own start, 50 ms after its window, must not open the saved state over it.
-  EXPECT_EQ(QJsonDocument::fromJson(r.out).object()["path"].toString().toStdString(),
-            dir->filePath(QStringLiteral("tmp/keeper.tmp")).toStdString());
+  EXPECT_EQ(QFileInfo(QJsonDocument::fromJson(r.out).object()["path"].toString()).fileName(),
+            QStringLiteral("keeper.tmp"));
   EXPECT_EQ(records(r.out).value(0).toStdString(), "operator Задатчик_1");
 }
 

@@ -1,3 +1,5 @@
+#include <QApplication>
+
 #include "platform/widgets/windowops.h"
 #include "views/childframe.h"
 #include "views/stendor2viewoperate.h"
@@ -98,4 +100,42 @@ TEST_F(OperateViewTest, HandlesBesideTheSingleSelectionResizeIt) {
   EXPECT_EQ(common.record(a).rect, (project::IntRect{90, 80, 200, 140}));
   EXPECT_EQ(platform::windowRect(common.record(a).controlWindow()), QRect(90, 80, 110, 60));
   EXPECT_EQ(common.selection(), (std::vector<int>{a}));
+}
+
+// A page frame holds both views filling it, one shown at a time, and the one shown takes over
+// the focus the other had.
+TEST(PageFrameTest, ShowsOneViewFillingThePageAndHandsOnTheFocus) {
+  CChildFrame frame;
+  frame.resize(640, 480);
+  frame.show();
+  frame.activateWindow();
+  QApplication::processEvents();
+  QWidget* design = frame.design();
+  QWidget* operate = frame.operate();
+  EXPECT_FALSE(frame.isOperatorShown());
+  EXPECT_TRUE(design->isVisible());
+  EXPECT_FALSE(operate->isVisible());
+  EXPECT_EQ(design->geometry(), frame.rect());
+  design->setFocus();
+  const bool focusKnown = QApplication::focusWidget() == design;
+
+  frame.showInterface(true);
+  EXPECT_TRUE(frame.isOperatorShown());
+  EXPECT_TRUE(operate->isVisible());
+  EXPECT_FALSE(design->isVisible());
+  EXPECT_EQ(operate->geometry(), frame.rect());
+  if (focusKnown) {
+    EXPECT_EQ(QApplication::focusWidget(), operate);
+  }
+
+  frame.resize(300, 200);
+  QApplication::processEvents();
+  EXPECT_EQ(operate->geometry(), frame.rect());
+  frame.showInterface(false);
+  EXPECT_EQ(design->geometry(), QRect(0, 0, 300, 200));  // resized while hidden, too
+  EXPECT_TRUE(design->isVisible());
+  EXPECT_FALSE(operate->isVisible());
+  if (focusKnown) {
+    EXPECT_EQ(QApplication::focusWidget(), design);
+  }
 }

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "automation/dispatchcall.h"
-#include "automation/standarddispids.h"
 #include "automation/lentarrays.h"
+#include "automation/standarddispids.h"
 
 namespace measurement {
 
@@ -16,8 +16,8 @@ using component_base::PropertyExchange;
 
 namespace {
 
-// Array deliveries that feed back into themselves (a spectrum's output linked to its own input)
-// stop at this depth, as the base bounds its own deliveries.
+// Array deliveries nest no deeper than this; like the base's own deliveries they never re-enter a
+// component of their delivery chain.
 int g_arrayDepth = 0;
 constexpr int kMaxArrayDepth = 32;
 
@@ -203,6 +203,8 @@ void MeasurementComponent::sendBool(int number, bool value) {
 void MeasurementComponent::sendFloats(int number, std::span<const float> values) {
   if (!isRunning() || values.empty() || g_arrayDepth >= kMaxArrayDepth) return;
   if (values.size() > static_cast<std::size_t>(INT32_MAX)) return;
+  const component_base::DeliveryScope chain(m_ownWindow, deliveryMark());
+  if (!chain.entered()) return;
   ++g_arrayDepth;
   const automation::LentArray loan(values);
   const auto count = static_cast<std::int32_t>(values.size());
@@ -212,6 +214,11 @@ void MeasurementComponent::sendFloats(int number, std::span<const float> values)
     if (link.ownContact != number || !link.partnerDispatch ||
         !platform::isWindow(link.partnerWindow))
       continue;
+    const int* mark = link.partnerComponent ? &link.partnerComponent->deliveryMark() : nullptr;
+    if (chain.admit(link.partnerWindow, mark) != component_base::DeliveryScope::Verdict::Deliver) {
+      ReportCutLoop(number);
+      continue;
+    }
     invokeMethod(
         link.partnerDispatch, dispid::RefreshData2,
         {Variant::i4(static_cast<std::int32_t>(m_ownWindow)), Variant::i4(link.partnerContact),

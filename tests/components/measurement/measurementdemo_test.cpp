@@ -4,6 +4,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <array>
+#include <vector>
 
 #include "support/dumpjournal.h"
 #include "support/programrun.h"
@@ -24,6 +26,38 @@ QJsonObject inputOf(const QJsonObject& dump, const QString& caption) {
       return r["contacts"].toArray()[0].toObject();
   }
   return {};
+}
+
+// The example project with links added before its end, as "from contact, from component, to
+// contact, to component" (the components' GUID numbers), and texts of it replaced.
+QString demoWithLinks(const QTemporaryDir& dir, const std::vector<std::array<int, 4>>& links,
+                      const std::vector<std::pair<QByteArray, QByteArray>>& replaced) {
+  QFile demo(QStringLiteral(STENDOR_SOURCE_DIR "/examples/measurement-demo.sdx"));
+  if (!demo.open(QIODevice::ReadOnly)) return {};
+  QByteArray text = demo.readAll();
+  QByteArray added;
+  auto guid = [](int n) {
+    return QStringLiteral("{6D%1-0000-4000-8000-%2}")
+        .arg(n, 6, 10, QChar(u'0'))
+        .arg(n, 12, 10, QChar(u'0'))
+        .toUtf8();
+  };
+  int next = 50;
+  for (const auto& [fromContact, from, toContact, to] : links) {
+    added += "\t<ConnectionLink ownGUID=\"{6E0000" + QByteArray::number(next) +
+             "-0000-4000-8000-0000000000" + QByteArray::number(next) + "}\" firstContNum=\"" +
+             QByteArray::number(fromContact) + "\" firstCont_hostGUID=\"" + guid(from) +
+             "\" secondContNum=\"" + QByteArray::number(toContact) + "\" secondCont_hostGUID=\"" +
+             guid(to) + "\" linkColor=\"32768\" isVertical=\"False\"/>\n";
+    ++next;
+  }
+  text.replace("</Project>", added + "</Project>");
+  for (const auto& [before, after] : replaced) text.replace(before, after);
+  const QString path = dir.filePath(QStringLiteral("feedback.sdx"));
+  QFile out(path);
+  if (!out.open(QIODevice::WriteOnly)) return {};
+  out.write(text);
+  return path;
 }
 
 }  // namespace
@@ -97,4 +131,45 @@ TEST(MeasurementDemoTest, SavingKeepsTheComponentsProperties) {
         "FFTSize=\"4096\"", "Scale=\"дБ\"", "Averages=\"4\"", "Trigger=\"True\"", "Points=\"480\"",
         "Low=\"-1.2\"", "Hysteresis=\"0.05\"", "Expression=\"round(a) / 1000\""})
     EXPECT_EQ(saved.count(QString::fromUtf8(attribute)), 2) << attribute;  // both twins
+}
+
+// A feedback link made the run hang for good: each round went to both twins, doubling the work up
+// to the depth bound. Now the value stops at the component it came through, the run goes on
+// with the next values, and the journal says once that a loop was cut.
+TEST(MeasurementDemoTest, AFeedbackLoopIsCutAndTheRunGoesOn) {
+  ASSERT_EQ(stendor({QStringLiteral("--setup")}).exitCode, 0);
+  constexpr int kFormula = 7, kLimit = 5;
+  const struct {
+    const char* name;
+    std::vector<std::array<int, 4>> links;
+    std::vector<std::pair<QByteArray, QByteArray>> replaced;
+  } cases[] = {
+      {"the formula's result to its own input b", {{5, kFormula, 2, kFormula}}, {}},
+      // The formula inverts what the limit says, and the limit takes only 1 as in range: each
+      // round turns the other way.
+      {"formula, limit, formula",
+       {{5, kFormula, 1, kLimit}, {2, kLimit, 2, kFormula}},
+       {{"Expression=\"round(a) / 1000\"", "Expression=\"1 - b\""},
+        {"Low=\"-1.2\"", "Low=\"0.5\""}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    const QString project = demoWithLinks(dir, c.links, c.replaced);
+    ASSERT_FALSE(project.isEmpty());
+    const ProgramRun run =
+        testsupport::runProgram(QStringLiteral(STENDOR_EXECUTABLE),
+                                {QStringLiteral("--run"), project, QStringLiteral("--for"),
+                                 QStringLiteral("1500"), QStringLiteral("--dump")},
+                                30000);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QJsonObject d = QJsonDocument::fromJson(run.out).object();
+    const QStringList problems = testsupport::journalProblems(d);
+    ASSERT_EQ(problems.size(), 1) << problems.join(u'\n').toStdString();
+    EXPECT_TRUE(problems[0].contains(QStringLiteral("цикл связей прерван")))
+        << problems[0].toStdString();
+    // The rest of the project measured as ever.
+    EXPECT_NEAR(inputOf(d, QStringLiteral("Частота_пика"))["float"].toDouble(), 1000,
+                48000.0 / 4096);
+  }
 }
