@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -60,7 +62,7 @@ Ribbon::Ribbon(CMainFrame& frame) : QWidget(&frame), m_frame(frame) {
   top->addLayout(row);
 
   // The categories.
-  auto* tabs = new QTabWidget(this);
+  auto* tabs = m_categories = new QTabWidget(this);
   auto category = [&](const QString& title, const std::vector<PanelSpec>& panels) {
     auto* page = new RibbonCategory(tabs);
     for (const PanelSpec& p : panels)
@@ -142,12 +144,24 @@ QWidget* Ribbon::panel(const QString& title, const std::vector<int>& ids, bool c
     } else {
       auto* b = new QToolButton(box);
       b->setDefaultAction(a);
-      b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+      b->setToolButtonStyle(a->icon().isNull() ? Qt::ToolButtonTextOnly
+                                               : Qt::ToolButtonTextBesideIcon);
       b->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
       place(b);
     }
   }
   return box;
+}
+
+void Ribbon::setMinimised(bool on) {
+  m_minimised = on;
+  // The tab widget keeps the height of its tab row; its pages stay out of sight, whichever tab
+  // is chosen meanwhile.
+  if (auto* pages = m_categories->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    pages->setVisible(!on);
+  m_categories->setMaximumHeight(on ? m_categories->tabBar()->sizeHint().height()
+                                    : QWIDGETSIZE_MAX);
+  updateGeometry();
 }
 
 void Ribbon::setSizeTexts(const QString& cx, const QString& cy) {

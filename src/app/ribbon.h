@@ -8,6 +8,7 @@
 class QAction;
 class QLineEdit;
 class QMenu;
+class QTabWidget;
 
 namespace app {
 
@@ -22,6 +23,10 @@ class Ribbon : public QWidget {
   QLineEdit* heightBox() const { return m_cy; }
   // Fills the recent-files part of the application menu again.
   void refreshRecentFiles();
+  // Minimised, the ribbon keeps its top row and the category tabs, without their panels (a
+  // running project needs the room).
+  void setMinimised(bool on);
+  bool isMinimised() const { return m_minimised; }
 
  private:
   struct PanelSpec {
@@ -36,6 +41,8 @@ class Ribbon : public QWidget {
   QLineEdit* m_cx = nullptr;
   QLineEdit* m_cy = nullptr;
   QMenu* m_recent = nullptr;
+  QTabWidget* m_categories = nullptr;
+  bool m_minimised = false;
 };
 
 }  // namespace app
