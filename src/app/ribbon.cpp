@@ -83,6 +83,10 @@ Ribbon::Ribbon(CMainFrame& frame) : QWidget(&frame), m_frame(frame) {
             {QStringLiteral("Протоколы обмена"), {32872}}});
   category(QStringLiteral("Конфигурирование"), {{QStringLiteral("Конфигурация"), {32849, 32850}}});
   top->addWidget(tabs);
+  // Minimised, a tab shows its panels (the run button among them) until it is clicked again.
+  QObject::connect(tabs->tabBar(), &QTabBar::tabBarClicked, this, [this] {
+    if (m_minimised) showPanels(!m_panelsShown);
+  });
   // The list changes as files are opened, saved and closed: fill it whenever the menu drops down.
   QObject::connect(fileMenu, &QMenu::aboutToShow, this, [this] { refreshRecentFiles(); });
   refreshRecentFiles();
@@ -155,12 +159,17 @@ QWidget* Ribbon::panel(const QString& title, const std::vector<int>& ids, bool c
 
 void Ribbon::setMinimised(bool on) {
   m_minimised = on;
+  showPanels(!on);
+}
+
+void Ribbon::showPanels(bool shown) {
+  m_panelsShown = shown;
   // The tab widget keeps the height of its tab row; its pages stay out of sight, whichever tab
   // is chosen meanwhile.
   if (auto* pages = m_categories->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly))
-    pages->setVisible(!on);
-  m_categories->setMaximumHeight(on ? m_categories->tabBar()->sizeHint().height()
-                                    : QWIDGETSIZE_MAX);
+    pages->setVisible(shown);
+  m_categories->setMaximumHeight(shown ? QWIDGETSIZE_MAX
+                                       : m_categories->tabBar()->sizeHint().height());
   updateGeometry();
 }
 

@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -215,6 +216,18 @@ TEST_F(FrameGuiTest, ARunMinimisesTheRibbonAndHidesThePanesAndStoppingBringsThem
       platform::profile::getString(QString::fromLatin1(platform::profile::kSettingsSection),
                                    QStringLiteral("MDIState"))
           .isEmpty());
+
+  // A click on a tab shows the panels, so the run button can stop the run; a second hides them.
+  auto* tabs = ribbon->findChild<QTabBar*>();
+  ASSERT_NE(tabs, nullptr);
+  for (int height : {fullHeight, 0}) {
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+    QTest::qWait(100);
+    if (height)
+      EXPECT_EQ(ribbon->height(), height);
+    else
+      EXPECT_LT(ribbon->height(), 100);
+  }
 
   frame->runCommand();
   ASSERT_FALSE(frame->isRunning());
