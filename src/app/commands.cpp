@@ -81,13 +81,13 @@ CommandTable::CommandTable(CMainFrame& f) : m_frame(f) {
   add({57665, QStringLiteral("В&ыйти из программы"), {}, {}, {}, [this] { m_frame.close(); }});
   add({57634,
        QStringLiteral("Копировать"),
-       QStringLiteral("Ctrl+C"),
+       QStringLiteral("Ctrl+C; Ctrl+Ins"),
        [] { return !project::CCommon::instance().selection().empty(); },
        {},
        [this] { m_frame.copySelection(); }});
   add({57637,
        QStringLiteral("&Вставить"),
-       QStringLiteral("Ctrl+V"),
+       QStringLiteral("Ctrl+V; Shift+Ins"),
        [this] { return hasPages() && !running() && m_frame.canPaste(); },
        {},
        [this] { m_frame.pasteIntoActivePage(); }});
@@ -97,7 +97,12 @@ CommandTable::CommandTable(CMainFrame& f) : m_frame(f) {
        [this] { return m_frame.activePage() && !running(); },
        {},
        [this] { m_frame.selectAllOfActivePage(); }});
-  add({57635, QStringLiteral("Вырезать"), QStringLiteral("Ctrl+X"), [] { return false; }, {}, {}});
+  add({57635,
+       QStringLiteral("Вырезать"),
+       QStringLiteral("Ctrl+X; Shift+Del"),
+       [] { return false; },
+       {},
+       {}});
   add({32772, QStringLiteral("Смена интерфейса"), QStringLiteral("F6"),
        [this] { return m_frame.activePage() != nullptr && !running(); },
        [this] { return m_frame.activePage() && m_frame.activePage()->isOperatorShown(); },
@@ -120,7 +125,8 @@ CommandTable::CommandTable(CMainFrame& f) : m_frame(f) {
        QStringLiteral("Cкомпилировать в *.EXE"),
        {},
        pagesIdle,
-       [this] { return m_frame.compileMode(); },
+       // Ticked only while a page exists: without one there is nothing to build.
+       [this] { return m_frame.compileMode() && hasPages(); },
        [this] { m_frame.setCompileMode(!m_frame.compileMode()); }});
   add({32855,
        QStringLiteral("Автосохранение параметов"),
@@ -149,21 +155,25 @@ CommandTable::CommandTable(CMainFrame& f) : m_frame(f) {
          if (cp()->asFullWindowMax) cp()->asDialog = false;
        }});
   // Alignment belongs to the page commands; the buttons follow the active page.
-  const std::pair<int, const char*> alignments[] = {{32857, "По левому краю"},
-                                                    {32860, "По центру вертикально"},
-                                                    {32861, "По правому краю"},
-                                                    {32858, "По верхней кромке"},
-                                                    {32859, "По центру горизонтально"},
-                                                    {32862, "По нижней кромке"},
-                                                    {32863, "По ширине"},
-                                                    {32864, "По высоте"},
-                                                    {32865, "Равнение по горизонтали"},
-                                                    {32866, "Равнение по вертикали"}};
+  const struct {
+    int id;
+    const char* text;
+    const char* shortcut;
+  } alignments[] = {{32857, "По левому краю", "Ctrl+T"},
+                    {32860, "По центру вертикально", "Ctrl+G"},
+                    {32861, "По правому краю", "Ctrl+B"},
+                    {32858, "По верхней кромке", "Ctrl+U"},
+                    {32859, "По центру горизонтально", "Ctrl+J"},
+                    {32862, "По нижней кромке", "Ctrl+M"},
+                    {32863, "По ширине", "Ctrl+I"},
+                    {32864, "По высоте", "Ctrl+K"},
+                    {32865, "Равнение по горизонтали", ""},
+                    {32866, "Равнение по вертикали", ""}};
   // Enabled while at least two records are selected.
-  for (const auto& [id, text] : alignments)
+  for (const auto& [id, text, shortcut] : alignments)
     add({id,
          QString::fromUtf8(text),
-         {},
+         QString::fromLatin1(shortcut),
          [this] {
            return m_frame.activePage() && !running() &&
                   project::CCommon::instance().selection().size() >= 2;
@@ -295,7 +305,8 @@ QAction* CommandTable::action(int id, QObject* parent) {
   if (it != m_actions.end()) return it->second;
   const Command* c = find(id);
   auto* a = new QAction(c ? c->text : QString(), parent);
-  if (c && !c->shortcut.isEmpty()) a->setShortcut(QKeySequence(c->shortcut));
+  if (c && !c->shortcut.isEmpty())
+    a->setShortcuts(QKeySequence::listFromString(c->shortcut, QKeySequence::PortableText));
   if (c && c->checked) a->setCheckable(true);
   QObject::connect(a, &QAction::triggered, a, [this, id] { execute(id); });
   m_actions[id] = a;

@@ -17,7 +17,7 @@ class CMainFrame;
 struct Command {
   int id = 0;
   QString text;
-  QString shortcut;
+  QString shortcut;               // keys separated by "; ", the first one shown
   std::function<bool()> enabled;  // null: always
   std::function<bool()> checked;  // null: not a check command
   std::function<void()> run;      // null: no effect

@@ -2,11 +2,14 @@
 
 #include "app/compilecommand.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStyle>
 #include <QTimer>
 #include <cstdio>
 
@@ -20,6 +23,8 @@
 namespace app {
 
 namespace {
+
+constexpr int kRunCommand = 32776;
 
 void printLine(FILE* out, const QString& text) {
   const QByteArray bytes = (text + u'\n').toUtf8();
@@ -54,7 +59,21 @@ int buildFromCommandLine(const QString& projectFile) {
   return 1;
 }
 
+void CMainFrame::setCompileMode(bool on) {
+  m_compileMode = on;
+  QAction* run = m_commands->action(kRunCommand, this);
+  run->setIcon(QApplication::style()->standardIcon(runButtonImage() == 13 ? QStyle::SP_FileIcon
+                                                                          : QStyle::SP_MediaPlay));
+  run->setData(runButtonImage());
+}
+
 void CMainFrame::buildStandaloneProgram() {
+  buildAndOffer();
+  // Whatever the build came to, the pane shows nothing of what it showed before.
+  resetPropertiesPane();
+}
+
+void CMainFrame::buildAndOffer() {
   project::ProjectState& state = project::projectState();
   if (!state.projectPath.isEmpty() && QFileInfo::exists(state.projectPath))
     onFileSave();

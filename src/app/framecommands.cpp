@@ -32,17 +32,19 @@
 namespace app {
 
 namespace {
-const QString kSettings = QString::fromLatin1(platform::profile::kSettingsSection);
+const QString kFrameSettings = QString::fromLatin1(platform::profile::kSettingsSection);
 }  // namespace
 
 void CMainFrame::createCommands() {
   m_commands = std::make_unique<CommandTable>(*this);
+  setCompileMode(m_compileMode);  // the run button's image, before the ribbon shows it
   if (!project::projectState().standaloneMode) {
     m_ribbon = new Ribbon(*this);
     setMenuWidget(m_ribbon);
   }
   // Accelerators work wherever the focus is in the main window.
-  for (int id : {32829, 32772, 57634, 57635, 57637, 57600, 57601, 32811, 32776, 32869})
+  for (int id : {32829, 32772, 57634, 57635, 57637, 57600, 57601, 32811, 32776, 32869, 32857, 32860,
+                 32861, 32858, 32859, 32862, 32863, 32864})
     addAction(m_commands->action(id, this));
   // The ribbon's update rules, evaluated every 250 ms while events keep the program busy: only
   // they change what the rules look at.
@@ -131,7 +133,7 @@ void CMainFrame::activateNextPage() {
 }
 
 void CMainFrame::setVisualStyle(int id) {
-  platform::profile::writeInt(kSettings, QStringLiteral("ApplicationLook"), id);
+  platform::profile::writeInt(kFrameSettings, QStringLiteral("ApplicationLook"), id);
   if (platform::isHeadless()) return;
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   // The Office-like looks become tints of one style.
@@ -153,8 +155,8 @@ void CMainFrame::closeAllWindows() {
   close();
 }
 
-// A file the user opened or saved is the one he looks for among the recent documents. The
-// temporary copy of an embedded project and merge files never are.
+// A project the user closed is the one he looks for among the recent documents. The temporary
+// copy of an embedded project and merge files never are.
 void CMainFrame::addRecentFile(const QString& path) {
   if (project::projectState().standaloneMode || !path.contains(QStringLiteral(".sdx")) ||
       !QFileInfo::exists(path))
@@ -163,17 +165,16 @@ void CMainFrame::addRecentFile(const QString& path) {
 }
 
 void CMainFrame::onFileOpen() {
-  QString folder = platform::profile::getString(kSettings, QStringLiteral("LastPath"));
+  QString folder = platform::profile::getString(kFrameSettings, QStringLiteral("LastPath"));
   if (folder.isEmpty()) folder = projectBaseFolder() + QStringLiteral("Projects/");
   const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Открытие файла"), folder,
                                                     QStringLiteral("Stendor 3.2(*.sdx)"));
   if (file.isEmpty()) return;
-  platform::profile::writeString(kSettings, QStringLiteral("LastPath"), file);
+  platform::profile::writeString(kFrameSettings, QStringLiteral("LastPath"), file);
   if (project::CCommon::instance().recordCount() == 1) discardProject();
   platform::killTimer(handle(), timer::kAutosave);
   project::projectState().projectPath = file;
-  if (project::OpenProjectOfferingAutosave(*this, configFolder(), file).accepted)
-    addRecentFile(file);
+  project::OpenProjectOfferingAutosave(*this, configFolder(), file);
   updateTitle();
   update();
   platform::setTimer(handle(), timer::kAutosave, timer::kAutosaveMs);

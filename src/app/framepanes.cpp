@@ -120,8 +120,11 @@ void CMainFrame::hidePanesForRun(bool running) {
       if (m_panes.count(command)) m_panes[command]->hide();
     return;
   }
-  for (const auto& [command, shown] : m_shownBeforeRun)
-    if (shown && m_panes.count(command)) m_panes[command]->show();
+  for (const auto& [command, shown] : m_shownBeforeRun) {
+    if (!shown || !m_panes.count(command)) continue;
+    m_panes[command]->setFloating(false);  // back in its dock
+    m_panes[command]->show();
+  }
   m_shownBeforeRun.clear();
 }
 

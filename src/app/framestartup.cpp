@@ -180,12 +180,11 @@ void Host::openProjectMessage(platform::WPARAM wParam) {
   if (!m_libraryLoaded) loadLibrary();
   const QString path = project::projectState().projectPath;
   // A built program opens its own project as it is; the editor offers a newer autosave copy.
-  const bool opened =
-      m_startedStandalone
-          ? project::OpenProject(*this, path, true)
-          : project::OpenProjectOfferingAutosave(*this, m_configFolder, path).accepted;
+  if (m_startedStandalone)
+    project::OpenProject(*this, path, true);
+  else
+    project::OpenProjectOfferingAutosave(*this, m_configFolder, path);
   if (wParam != 0) return;
-  if (opened) feedback().noteOpenedFile(path);
   feedback().updateTitle();
   if (m_startedStandalone) runStandaloneProject();
   const bool scrollLines =

@@ -221,7 +221,7 @@ platform::LRESULT Host::windowProc(platform::UINT message, platform::WPARAM wPar
       opc::deliverArrivedValues();
       return 0;
     case platform::kMsgRefreshOpcInputs:
-      // Handled by the panes, the clipboard and the OPC client once they exist.
+      opc::refreshOpcInputs();
       return 0;
     case platform::kMsgCloseByAutomation:
       platform::messageBox(QStringLiteral("close by automation"));

@@ -8,7 +8,7 @@ namespace app {
 void Host::discardProjectIntoRecentFiles() {
   discardProject();
   const QString& path = project::projectState().projectPath;
-  if (!path.isEmpty()) feedback().noteOpenedFile(path);
+  if (!path.isEmpty()) feedback().noteClosedFile(path);
   // The first two unit slots serve as the filter and the formula server.
   m_units[0].call(1);
   m_units[1].call(1);

@@ -32,6 +32,7 @@ CMainFrame::CMainFrame()
       m_statusText(new QLabel(QStringLiteral("Строка состояния"), this)) {
   setFeedback(this);
   setCentralWidget(m_pageArea);
+  setAcceptDrops(true);  // project files (framedrop.cpp)
   m_pageArea->confirmClose = [this](QWidget* page) { return confirmPageClose(page); };
   createDocks();
   m_progress->setAccessibleName(QStringLiteral("Прогресс бар"));
@@ -82,11 +83,6 @@ void CMainFrame::deletePageFrames() {
 QSize CMainFrame::clientSize() const {
   const QWidget* client = centralWidget();
   return client ? client->size() : QSize();
-}
-
-void CMainFrame::setRunModeLook(bool running) {
-  statusBar()->setVisible(!running);
-  hidePanesForRun(running);
 }
 
 void CMainFrame::showWindow() {
@@ -143,7 +139,7 @@ void CMainFrame::setSavingLook(bool saving) {
 void CMainFrame::onFileSave() {
   const QString& path = project::projectState().projectPath;
   if (path.isEmpty()) return onFileSaveAs();
-  if (project::SaveProject(*this, path)) addRecentFile(path);
+  project::SaveProject(*this, path);
 }
 
 void CMainFrame::onFileSaveAs() {
@@ -162,7 +158,7 @@ void CMainFrame::onFileSaveAs() {
                                  QStringLiteral("LastPath"), chosen);
   if (!chosen.contains(QStringLiteral(".sdx"))) chosen += QStringLiteral(".sdx");
   state.projectPath = chosen;
-  if (project::SaveProject(*this, chosen)) addRecentFile(chosen);
+  project::SaveProject(*this, chosen);
   updateTitle();
   update();
 }

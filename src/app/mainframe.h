@@ -13,6 +13,7 @@
 #include "app/recentfiles.h"
 #include "app/waketicker.h"
 
+class QMimeData;
 class QProgressBar;
 class QLabel;
 class QDockWidget;
@@ -60,7 +61,7 @@ class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
   // The help window, once help was shown.
   HelpWindow* helpWindow() const { return m_helpWindow; }
   RecentFiles& recentFiles() { return m_recentFiles; }
-  // Puts a project file the user opened or saved first in the recent files.
+  // Puts a project file the user closed first in the recent files (opening and saving do not).
   void addRecentFile(const QString& path);
 
   // Commands and the frame state they use.
@@ -75,8 +76,12 @@ class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
   // disabled.
   void setStartedForAutomation(bool on) { m_startedForAutomation = on; }
   bool startedForAutomation() const { return m_startedForAutomation; }
+  // The profile entry (settings section) of the docks' state saved when a run starts.
+  static constexpr const char* kMdiStateEntry = "MDIState";
   bool compileMode() const { return m_compileMode; }
-  void setCompileMode(bool on) { m_compileMode = on; }
+  // Command 32837; the run button shows image 13 (build) in compile mode, image 6 (run) otherwise.
+  void setCompileMode(bool on);
+  int runButtonImage() const { return m_compileMode ? 13 : 6; }
   // The run command in compile mode: save, build the standalone program, offer to start it.
   void buildStandaloneProgram();
   // The program the last build's question started (empty when the answer was No).
@@ -131,7 +136,7 @@ class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
   QString ribbonHeightText() const override { return m_ribbonCy; }
   void setSavingLook(bool saving) override;
   void updateTitle() override;
-  void noteOpenedFile(const QString& path) override { addRecentFile(path); }
+  void noteClosedFile(const QString& path) override { addRecentFile(path); }
   void refreshProjectPaneLists() override { refillProjectPane(); }
   void refillProjectPane() override;
 
@@ -165,6 +170,10 @@ class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
   void showWindow() override;
   void requestClose() override;
   void closeEvent(QCloseEvent* event) override;
+  // A dropped project file opens (framedrop.cpp).
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   // A page's × asks first when the page holds components of a modified project.
   bool confirmPageClose(QWidget* page);
 
@@ -177,6 +186,12 @@ class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
   // the panes that were shown when the run started.
   void hidePanesForRun(bool running);
   void createCommands();
+  // The first project file a drop brings; empty when there is none or opening is refused now.
+  QString droppedProjectFile(const QMimeData* data) const;
+  // The save question for the current project, then the file opens in its place.
+  void openDroppedFile(const QString& file);
+  // The build's save, build and question, without the pane's reset that follows.
+  void buildAndOffer();
   // What the page views ask of the frame: its page submenu, command states, the properties pane.
   void installViewHooks();
   // A standalone run: a dialog-like window without a maximise box at CX × CY, or the whole screen.

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -60,7 +62,7 @@ Ribbon::Ribbon(CMainFrame& frame) : QWidget(&frame), m_frame(frame) {
   top->addLayout(row);
 
   // The categories.
-  auto* tabs = new QTabWidget(this);
+  auto* tabs = m_categories = new QTabWidget(this);
   auto category = [&](const QString& title, const std::vector<PanelSpec>& panels) {
     auto* page = new RibbonCategory(tabs);
     for (const PanelSpec& p : panels)
@@ -81,6 +83,10 @@ Ribbon::Ribbon(CMainFrame& frame) : QWidget(&frame), m_frame(frame) {
             {QStringLiteral("Протоколы обмена"), {32872}}});
   category(QStringLiteral("Конфигурирование"), {{QStringLiteral("Конфигурация"), {32849, 32850}}});
   top->addWidget(tabs);
+  // Minimised, a tab shows its panels (the run button among them) until it is clicked again.
+  QObject::connect(tabs->tabBar(), &QTabBar::tabBarClicked, this, [this] {
+    if (m_minimised) showPanels(!m_panelsShown);
+  });
   // The list changes as files are opened, saved and closed: fill it whenever the menu drops down.
   QObject::connect(fileMenu, &QMenu::aboutToShow, this, [this] { refreshRecentFiles(); });
   refreshRecentFiles();
@@ -142,12 +148,29 @@ QWidget* Ribbon::panel(const QString& title, const std::vector<int>& ids, bool c
     } else {
       auto* b = new QToolButton(box);
       b->setDefaultAction(a);
-      b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+      b->setToolButtonStyle(a->icon().isNull() ? Qt::ToolButtonTextOnly
+                                               : Qt::ToolButtonTextBesideIcon);
       b->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
       place(b);
     }
   }
   return box;
+}
+
+void Ribbon::setMinimised(bool on) {
+  m_minimised = on;
+  showPanels(!on);
+}
+
+void Ribbon::showPanels(bool shown) {
+  m_panelsShown = shown;
+  // The tab widget keeps the height of its tab row; its pages stay out of sight, whichever tab
+  // is chosen meanwhile.
+  if (auto* pages = m_categories->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    pages->setVisible(shown);
+  m_categories->setMaximumHeight(shown ? QWIDGETSIZE_MAX
+                                       : m_categories->tabBar()->sizeHint().height());
+  updateGeometry();
 }
 
 void Ribbon::setSizeTexts(const QString& cx, const QString& cy) {

@@ -1,8 +1,11 @@
 #include "opc/programclient.h"
 
+#include "automation/dispatchcall.h"
+#include "opc/gathering.h"
 #include "opc/journaltexts.h"
 #include "platform/messages.h"
 #include "platform/usermessages.h"
+#include "project/common.h"
 #include "runtime/componentevents.h"
 
 namespace opc {
@@ -13,6 +16,9 @@ OpcClient& programClient() {
 }
 
 namespace {
+
+// The OPC input's "Refresh": shows its last value again.
+constexpr automation::DISPID kRefreshMember = 4;
 
 void requestWrites(std::vector<runtime::OpcRequest> requests) {
   for (runtime::OpcRequest& r : requests) {
@@ -48,6 +54,16 @@ void stopWithProject() {
 
 void deliverArrivedValues() {
   programClient().deliverArrived();
+}
+
+void refreshOpcInputs() {
+  // By index: a refresh may make a component fire events that append records.
+  project::CCommon& common = project::CCommon::instance();
+  for (int i = 0; i < common.recordCount(); ++i) {
+    const project::ComponentRecord& r = common.record(i);
+    if (r.progId != QLatin1String(kOpcInputProgId) || !r.hasLiveControl()) continue;
+    if (automation::IDispatch* d = r.dispatch()) automation::invokeMethod(d, kRefreshMember, {});
+  }
 }
 
 }  // namespace opc

@@ -17,5 +17,8 @@ void startWithProject(project::ProjectHost& host, platform::HWND frame);
 void stopWithProject();
 // Message 0x504 of the main frame.
 void deliverArrivedValues();
+// Message 0x508 of the main frame (posted once the workers started): every OPC input of the
+// project with a live control refreshes itself (its member 4).
+void refreshOpcInputs();
 
 }  // namespace opc

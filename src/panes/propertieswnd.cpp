@@ -85,9 +85,7 @@ void reportUnsupported(const PropertyDescriptor& d) {
 }  // namespace
 
 QString libraryGroupTitle(const QString& progId) {
-  // A type the library does not list is named by its ProgID.
-  const QString group = project::library().groupNameOf(progId);
-  return group.isEmpty() ? progId : group;
+  return project::library().groupNameOf(progId);
 }
 
 CPropertiesWnd::CPropertiesWnd(std::function<views::CChildFrame*()> activePage, QWidget* parent)

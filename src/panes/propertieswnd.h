@@ -18,7 +18,8 @@ class CChildFrame;
 
 namespace panes {
 
-// The library's name for the group of a component type, for the title of "Общие свойства".
+// The library's name for the group of a component type, for the title of "Общие свойства";
+// empty when the library does not list the type.
 QString libraryGroupTitle(const QString& progId);
 
 class CPropertiesWnd : public platform::Window {

@@ -89,8 +89,8 @@ class UiFeedback {
     (void)designRecord, (void)twinRecord;
   }
   virtual void showDebugPane() {}
-  // A project file was opened or saved (it joins the recent files).
-  virtual void noteOpenedFile(const QString& path) { (void)path; }
+  // A project file was closed (it joins the recent files).
+  virtual void noteClosedFile(const QString& path) { (void)path; }
 
  protected:
   ~UiFeedback() = default;

@@ -340,12 +340,7 @@ std::int32_t CQovReportCtrl::RefreshData2(std::int32_t, std::int32_t contact, co
                                           std::int32_t arrayRef, std::int32_t count,
                                           std::int32_t code) {
   if (contact != 1 || text.isEmpty()) return 0;
-  // The elements are the sender's, lent for the length of this call (an unknown reference or a
-  // count beyond what was lent gives nothing).
-  if (code == component_base::kArrayFloats)
-    m_values.recordFloats(text, automation::borrowedFloats(arrayRef, count), numberFormat());
-  else if (code == component_base::kArrayTexts)
-    m_values.recordTexts(text, automation::borrowedTexts(arrayRef, count));
+  m_values.recordArray(text, arrayRef, count, code, numberFormat());
   return 0;
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "automation/lentarrays.h"
 #include "component_base/qovbasicole.h"
 #include "platform/textnumbers.h"
 
@@ -101,6 +102,18 @@ void ValuesDatabase::recordTexts(const QString& name, std::span<const QString> t
     record(texts[i] + u'&' + arrayElementName(static_cast<int>(i + 1), name), 0,
            component_base::BUS_TEXT, unused);
   if (!texts.empty()) record(texts.back() + u'&' + name, 0, component_base::BUS_TEXT, unused);
+}
+
+void ValuesDatabase::recordArray(const QString& name, std::int32_t reference, std::int32_t count,
+                                 std::int32_t code, const NumberFormat& format) {
+  // The elements are the sender's, lent for the length of the delivery: an unknown reference or
+  // a count beyond what was lent gives none.
+  if (code == component_base::kArrayFloats)
+    recordFloats(name, automation::borrowedFloats(reference, count), format);
+  else if (code == component_base::kArrayTexts)
+    recordTexts(name, automation::borrowedTexts(reference, count));
+  else
+    removeArrayEntries(name);
 }
 
 void ValuesDatabase::readTable(const QString& text, const NumberFormat& format) {

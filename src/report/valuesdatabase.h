@@ -36,6 +36,10 @@ class ValuesDatabase {
   // whose name contains "_name" goes first, so a shorter array leaves no stale elements.
   void recordFloats(const QString& name, std::span<const float> values, const NumberFormat& format);
   void recordTexts(const QString& name, std::span<const QString> texts);
+  // An array delivery (`RefreshData2`): code 101 the floats, 104 the texts lent under
+  // `reference`. Any other code only removes the entries of an earlier array of that name.
+  void recordArray(const QString& name, std::int32_t reference, std::int32_t count,
+                   std::int32_t code, const NumberFormat& format);
   // A table text of "&name<TAB>value" lines; a quoted value is a text, any other a real.
   void readTable(const QString& text, const NumberFormat& format);
 

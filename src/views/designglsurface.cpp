@@ -1,5 +1,6 @@
 #include "views/designglsurface.h"
 
+#include <QCoreApplication>
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
 
@@ -66,8 +67,14 @@ bool DesignGlSurface::event(QEvent* event) {
     // the application, they would come back by way of the container.
     case QEvent::DragEnter:
     case QEvent::DragMove:
+    case QEvent::Drop: {
+      const bool handled = static_cast<QObject*>(m_view)->event(event);
+      // What the view refuses (a dropped file) is the main window's, as over any other widget.
+      if (!event->isAccepted())
+        return QCoreApplication::sendEvent(static_cast<QWidget*>(m_view)->window(), event);
+      return handled;
+    }
     case QEvent::DragLeave:
-    case QEvent::Drop:
       return static_cast<QObject*>(m_view)->event(event);
     default:
       return QOpenGLWindow::event(event);

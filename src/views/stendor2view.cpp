@@ -327,7 +327,8 @@ bool CStendor2View::keyPressed(int key, Qt::KeyboardModifiers modifiers) {
   int dx, dy;
   if (arrowStep(key, modifiers, true, dx, dy)) {
     nudgeSelection(dx, dy, modifiers & Qt::ShiftModifier);
-  } else if (key == Qt::Key_Delete) {
+  } else if (key == Qt::Key_Delete && !(modifiers & Qt::ShiftModifier)) {
+    // Shift+Delete is the cut command's key, which does nothing.
     deleteSelection();
   } else if (key == Qt::Key_F2) {
     // A new identifier for the current component, as the rename key does elsewhere.

@@ -188,7 +188,8 @@ bool CStendor2ViewOperate::keyPressed(int key, Qt::KeyboardModifiers modifiers) 
       placeWindow(i);
       refreshRecord(i);
     }
-  } else if (key == Qt::Key_Delete) {
+  } else if (key == Qt::Key_Delete && !(modifiers & Qt::ShiftModifier)) {
+    // Shift+Delete is the cut command's key, which does nothing.
     deleteSelection();
   } else if (key == Qt::Key_F2) {
     // A new identifier for the current component, as the rename key does elsewhere.

@@ -11,6 +11,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QWindow>
@@ -240,18 +241,23 @@ TEST_F(GuiTest, SelectAllRedrawsTheDesignView) {
   gl->removeEventFilter(&counter);
 }
 
-TEST_F(GuiTest, ASavedFileIsListedInRecentDocumentsAndOpensFromThere) {
+TEST_F(GuiTest, OnlyAClosedProjectIsListedInRecentDocumentsAndItOpensFromThere) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("plan.sdx"));
   ASSERT_TRUE(QFile::copy(fixture("twins.sdx"), path));
-  projectState().projectPath = path;
-  ASSERT_TRUE(open(path));
+  // Opened through the document (as the command line and a dropped file are), then saved:
+  // neither lists the file.
+  const QStringList before = frame->recentFiles().files();
+  frame->openDocument(path);
+  ASSERT_TRUE(pumpUntil([&] { return common.recordCount() > 0; }));
   const int records = common.recordCount();
   frame->onFileSave();
+  EXPECT_EQ(frame->recentFiles().files(), before);
+  // Closing the project lists it.
+  projectState().projectPath = path;
+  frame->discardProjectIntoRecentFiles();
   ASSERT_FALSE(frame->recentFiles().files().isEmpty());
   EXPECT_EQ(frame->recentFiles().files().front(), path);
-
-  frame->discardProject();
   projectState().projectPath.clear();
   QMenu* recent = nullptr;
   for (QMenu* m : ribbon()->findChildren<QMenu*>())

@@ -43,7 +43,7 @@ TEST_F(PropertiesTest, TwoSelectorsShowTheirOwnPropertiesAndAnEditReachesBothAnd
   select({a});
   pane.refresh(a);
   EXPECT_GE(row("Caption"), 0);  // one selected: the standard properties too
-  EXPECT_EQ(pane.grid().item(0).name, QStringLiteral("Общие свойства (QOV.Selector.1)"));
+  EXPECT_EQ(pane.grid().item(0).name, QStringLiteral("Общие свойства"));  // not in the library
 
   // Another type and a twin of the other interface are selected as well: neither is a target.
   select({a, b, p, cDesign});

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "automation/lentarrays.h"
 #include "report/valuesdatabase.h"
 
 using report::NumberFormat;
@@ -72,8 +73,35 @@ TEST(ValuesDatabaseTest, ArraysReplaceEveryEntryNamedAfterThem) {
   const QString names[] = {QStringLiteral("a"), QStringLiteral("b")};
   db.recordTexts(QStringLiteral("U"), names);
   EXPECT_EQ(dump(db), "U2=kept;U=b;1_U=a;2_U=b;");  // the plain name keeps its place
-  db.recordFloats(QStringLiteral("U"), {}, f);     // no last element: nothing for the name
+  db.recordFloats(QStringLiteral("U"), {}, f);      // no last element: nothing for the name
   EXPECT_EQ(dump(db), "U2=kept;U=b;");
+}
+
+TEST(ValuesDatabaseTest, AnArrayDeliveryOfAnotherCodeRemovesTheOldEntriesAndRecordsNothing) {
+  const NumberFormat f{1, u','};
+  const float u[] = {1.5f, 2.0f};
+  const QString texts[] = {QStringLiteral("a"), QStringLiteral("b")};
+  const automation::LentArray floats{std::span<const float>(u)};
+  const automation::LentArray words{std::span<const QString>(texts)};
+  const struct {
+    std::int32_t reference, code;
+    const char* after;
+  } cases[] = {
+      {floats.reference(), 101, "U2=kept;U=2;1_U=1,5;2_U=2;"},
+      {words.reference(), 104, "U2=kept;U=b;1_U=a;2_U=b;"},
+      {floats.reference(), 102, "U2=kept;U=old;"},  // the array's elements go, nothing comes
+      {words.reference(), 0, "U2=kept;U=old;"},
+      {floats.reference(), 104, "U2=kept;U=old;"},  // a reference of the other kind: none
+  };
+  for (const auto& c : cases) {
+    ValuesDatabase db;
+    db.set(QStringLiteral("U2"), QStringLiteral("kept"));
+    db.set(QStringLiteral("U"), QStringLiteral("old"));
+    db.set(QStringLiteral("1_U"), QStringLiteral("9"));
+    db.set(QStringLiteral("MAX_U"), QStringLiteral("9"));
+    db.recordArray(QStringLiteral("U"), c.reference, 2, c.code, f);
+    EXPECT_EQ(dump(db), c.after) << "code " << c.code;
+  }
 }
 
 TEST(ValuesDatabaseTest, ATableTextGivesRealsAndQuotedTexts) {

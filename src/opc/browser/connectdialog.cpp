@@ -151,6 +151,7 @@ void ConnectDialog::connectAnswered(const QString& host, const QString& progId) 
     platform::messageBox(QStringLiteral("Сервер %1 на хосте %2 уже подключен.").arg(progId, host),
                          windowTitle());
     refuse();
+    if (m_alreadyConnected) m_alreadyConnected();
     return;
   }
   QPointer<ConnectDialog> self(this);

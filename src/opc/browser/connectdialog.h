@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
 class QComboBox;
 class QPushButton;
@@ -36,6 +37,9 @@ class ConnectDialog : public QDialog {
   QComboBox& serverBox() const { return *m_server; }
   QPushButton& okButton() const { return *m_ok; }
 
+  // Told when OK is refused because the host table already holds the server.
+  void setOnAlreadyConnected(std::function<void()> told) { m_alreadyConnected = std::move(told); }
+
   // OK: the connection sequence; the dialog ends with Accepted once the server is connected.
   void accept() override;
   void reject() override;
@@ -58,6 +62,7 @@ class ConnectDialog : public QDialog {
   QPushButton* m_ok;
   bool m_busy = false;
   QString m_listedHost;
+  std::function<void()> m_alreadyConnected;
 };
 
 }  // namespace opc::browser

@@ -13,6 +13,7 @@
 #include "opc/browser/rpcpingdialog.h"
 #include "opc/browser/tagbinding.h"
 #include "opc/opctables.h"
+#include "opc/worker.h"
 
 namespace opc::browser {
 
@@ -67,7 +68,29 @@ TagBrowserWindow::TagBrowserWindow(HostTable& table, ActivePage activePage, QWid
 
 TagBrowserWindow::~TagBrowserWindow() = default;
 
+void TagBrowserWindow::listProjectServers() {
+  std::vector<std::pair<QString, QString>> servers;
+  {
+    std::lock_guard guard(m_table.lock());
+    for (const auto& host : m_table.hosts())
+      for (const auto& server : host->servers)
+        if (server->browserConnection == 0) servers.emplace_back(host->name, server->progId);
+  }
+  for (const auto& [host, progId] : servers) {
+    bool shown = false;
+    for (int r = 0; r < m_model.rowCount() && !shown; ++r) {
+      const QModelIndex root = m_model.index(r, 0);
+      shown = m_model.hostOf(root) == host && m_model.progIdOf(root) == progId;
+    }
+    if (shown) continue;
+    const int connection = m_nextConnection++;
+    m_projectRoots.insert(connection);
+    addRoot(host, progId, connection);
+  }
+}
+
 void TagBrowserWindow::showBrowser() {
+  listProjectServers();
   if (!m_placed) {
     // First shown over the middle of its parent, and on the screen where it fits.
     m_placed = true;
@@ -93,6 +116,8 @@ ConnectDialog* TagBrowserWindow::openConnectDialog() {
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   connect(dialog, &QDialog::accepted, this,
           [this, dialog] { addRoot(dialog->host(), dialog->progId(), dialog->connection()); });
+  // Refused as already connected: the project's server gets its root here.
+  dialog->setOnAlreadyConnected([this] { listProjectServers(); });
   dialog->open();
   return dialog;
 }
@@ -105,10 +130,17 @@ void TagBrowserWindow::expanded(const QModelIndex& index) {
   const int node = m_model.beginBrowse(index);
   if (node == 0) return;
   const int connection = m_model.connectionOf(index);
+  const bool projectRoot = m_projectRoots.count(connection) != 0;
+  const QString host = m_model.hostOf(index), progId = m_model.progIdOf(index);
   bool known = false;
   {
     std::lock_guard guard(m_table.lock());
-    known = m_table.findBrowserServer(connection).first >= 0;
+    if (projectRoot) {
+      const int h = m_table.findHost(host);
+      known = h >= 0 && m_table.findServer(h, progId) >= 0;
+    } else {
+      known = m_table.findBrowserServer(connection).first >= 0;
+    }
   }
   // The table was rebuilt by a project start: the root's connection is gone.
   if (!known) {
@@ -117,9 +149,15 @@ void TagBrowserWindow::expanded(const QModelIndex& index) {
   }
   const ua::NodeId id = m_model.nodeOf(node);
   QPointer<TagBrowserWindow> self(this);
-  m_worker.post([self, connection, id, node](Clients& clients) -> BrowserWorker::Answer {
+  m_worker.post([=](Clients& clients) -> BrowserWorker::Answer {
     std::vector<BrowsedChild> children;
     auto found = clients.find(connection);
+    // A root of the project's server connects at its first expansion.
+    if (found == clients.end() && projectRoot) {
+      auto client = std::make_unique<ua::Client>(WorkerOptions::defaultClientOptions());
+      if (connectForBrowsing(*client, host, progId) == ua::status::Good)
+        found = clients.emplace(connection, std::move(client)).first;
+    }
     if (found != clients.end()) browseChildren(*found->second, id, children);
     return [self, node, children = std::move(children)]() mutable {
       if (self) self->m_model.finishBrowse(node, std::move(children));
@@ -131,7 +169,8 @@ void TagBrowserWindow::disconnectSelected() {
   const QModelIndex at = m_tree->currentIndex().siblingAtColumn(0);
   if (!at.isValid() || at.parent().isValid() || m_model.kind(at) != TagKind::Server) return;
   const int connection = m_model.connectionOf(at);
-  {
+  // The project's entry stays: only the browser's own connection goes.
+  if (!m_projectRoots.erase(connection)) {
     std::lock_guard guard(m_table.lock());
     const auto [h, s] = m_table.findBrowserServer(connection);
     m_table.removeServer(h, s);

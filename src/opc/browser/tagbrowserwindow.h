@@ -5,6 +5,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <set>
 
 #include "opc/browser/browserworker.h"
 #include "opc/browser/tagmodel.h"
@@ -35,8 +36,12 @@ class TagBrowserWindow : public QWidget {
   TagBrowserWindow(HostTable& table, ActivePage activePage, QWidget* parent = nullptr);
   ~TagBrowserWindow() override;
 
-  // Shows the window as it was left.
+  // Shows the window as it was left, with a root for every server of the project's OPC inputs.
   void showBrowser();
+  // A root for each server the host table holds for the project's OPC inputs (left by the last
+  // run) and the tree does not show yet. The connect dialog refuses those as already connected;
+  // their roots browse on a connection of the browser's own and leave the table's entry alone.
+  void listProjectServers();
 
   // "Подключиться": the connect dialog (modal, not blocking); a connection it makes becomes a
   // root.
@@ -72,6 +77,9 @@ class TagBrowserWindow : public QWidget {
   QPushButton* m_buttons[3];
   QMenu* m_menu;
   int m_nextConnection = 1;
+  // The connections of the roots listProjectServers made: their client is made at the first
+  // expansion, and the table entry is the project's.
+  std::set<int> m_projectRoots;
   bool m_placed = false;
   // Last: its thread ends before anything its answers touch is gone.
   BrowserWorker m_worker;

@@ -196,6 +196,50 @@ TEST_F(BrowserLive, RefusalsLeaveTheTableAsItWasAndTheDialogOpen) {
   }
 }
 
+TEST_F(BrowserLive, TheProjectsServersAreListedAndBrowseThoughTheDialogRefusesThem) {
+  REQUIRE_TEST_PEER();
+  // What a run of a project with one OPC input on the server leaves in the table.
+  {
+    std::lock_guard guard(table.lock());
+    bool appended = false;
+    table.findOrAppend(peerHost(), kServer, QStringLiteral("1:Device1/1:Temperature"), appended);
+  }
+  ConnectDialog* dialog = nullptr;
+  connectThrough(peerHost(), kServer, &dialog);
+  ASSERT_TRUE(dialog);
+  EXPECT_TRUE(dialog->isVisible()) << "refused";
+  EXPECT_EQ(
+      boxTexts(),
+      (QStringList{QStringLiteral("Сервер %1 на хосте %2 уже подключен.").arg(kServer, peerHost()),
+                   QStringLiteral("Can't connect to server.")}));
+  ASSERT_TRUE(dialog);
+  dialog->reject();
+  // The refused server is there to browse, on a connection of the browser's own.
+  ASSERT_EQ(window->model().rowCount(), 1);
+  const QModelIndex root = window->model().index(0, 0);
+  EXPECT_EQ(root.data().toString(), kServer + QStringLiteral(" (") + peerHost() + u')');
+  EXPECT_TRUE(expand(root).contains(QStringLiteral("Device1")));
+  EXPECT_TRUE(
+      expand(childNamed(root, QStringLiteral("Device1"))).contains(QStringLiteral("Temperature")));
+  // Showing the window lists it once, not again.
+  window->showBrowser();
+  EXPECT_EQ(window->model().rowCount(), 1);
+  // Disconnecting the root leaves the project's entry, with its item, in the table.
+  window->tree().setCurrentIndex(root);
+  window->disconnectSelected();
+  EXPECT_EQ(window->model().rowCount(), 0);
+  EXPECT_EQ(serversOfPeer(), 1);
+  {
+    std::lock_guard guard(table.lock());
+    EXPECT_TRUE(table.find(peerHost(), kServer, QStringLiteral("1:Device1/1:Temperature")).valid());
+  }
+  // A window opened afterwards lists it at once.
+  window = std::make_unique<TagBrowserWindow>(table, [this] { return page.get(); });
+  window->showBrowser();
+  ASSERT_EQ(window->model().rowCount(), 1);
+  EXPECT_TRUE(expand(window->model().index(0, 0)).contains(QStringLiteral("Device1")));
+}
+
 TEST_F(BrowserLive, TheSecondRootOfAHostStillBrowsesAfterTheFirstIsDisconnected) {
   REQUIRE_TEST_PEER();
   // The server answers to its URI and to its name: two servers of one host for the browser.
