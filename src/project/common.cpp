@@ -47,6 +47,7 @@ int CCommon::appendLinkRecord(PageView* hostView) {
 void CCommon::removeRecord(int index) {
   if (!isValidIndex(index)) return;
   std::lock_guard lock(m_lock);
+  const platform::Guid guid = record(index).m_guid;
   unindex(index);
   m_layout.changed();
   m_selection.erase(std::remove(m_selection.begin(), m_selection.end(), index), m_selection.end());
@@ -54,16 +55,20 @@ void CCommon::removeRecord(int index) {
     if (record(index).isLink) --m_linkCount;
     m_records.pop_back();
     if (m_currentRecord >= recordCount()) m_currentRecord = recordCount() - 1;
+    dropKeptLinksOfGone(guid);
     return;
   }
   neutraliseLocked(index);
+  dropKeptLinksOfGone(guid);
 }
 
 void CCommon::neutralise(int index) {
   if (!isValidIndex(index)) return;
   std::lock_guard lock(m_lock);
+  const platform::Guid guid = record(index).m_guid;
   unindex(index);
   neutraliseLocked(index);
+  dropKeptLinksOfGone(guid);
   m_layout.changed();
 }
 
@@ -94,9 +99,28 @@ void CCommon::reserve(int records) {
 void CCommon::setGuid(int index, const platform::Guid& guid) {
   if (!isValidIndex(index)) return;
   ComponentRecord& r = record(index);
-  removeFromIndex(m_byGuid, r.m_guid, index);
+  const platform::Guid old = r.m_guid;
+  removeFromIndex(m_byGuid, old, index);
   r.m_guid = guid;
   addToIndex(m_byGuid, guid, index);
+  if (old != guid) dropKeptLinksOfGone(old);
+}
+
+void CCommon::keepLink(KeptLink link) {
+  ++m_keptLinkEnds[link.firstHostGuid];
+  ++m_keptLinkEnds[link.secondHostGuid];
+  m_keptLinks.push_back(std::move(link));
+}
+
+void CCommon::dropKeptLinksOfGone(const platform::Guid& guid) {
+  if (!m_keptLinkEnds.contains(guid) || m_byGuid.contains(guid)) return;
+  std::erase_if(m_keptLinks, [&](const KeptLink& l) {
+    if (l.firstHostGuid != guid && l.secondHostGuid != guid) return false;
+    for (const platform::Guid* end : {&l.firstHostGuid, &l.secondHostGuid})
+      if (auto it = m_keptLinkEnds.find(*end); it != m_keptLinkEnds.end() && --it->second <= 0)
+        m_keptLinkEnds.erase(it);
+    return true;
+  });
 }
 
 void CCommon::setUniqueId(int index, platform::HWND handle) {
@@ -183,6 +207,8 @@ void CCommon::clear() {
   m_byGuid.clear();
   m_byUniqueId.clear();
   m_linksByFirstHost.clear();
+  m_keptLinks.clear();
+  m_keptLinkEnds.clear();
   m_selection.clear();
   m_currentRecord = -1;
   m_linkCount = 0;

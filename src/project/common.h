@@ -8,6 +8,7 @@
 
 #include "project/componentrecord.h"
 #include "project/indexlist.h"
+#include "project/keptlink.h"
 #include "project/layoutlog.h"
 
 namespace project {
@@ -82,6 +83,12 @@ class CCommon {
   void select(int index);
   void selectOnly(int index);
 
+  // Links read from a file with an end kept for a missing module, in the order they were read.
+  // One goes as soon as no record carries one of its host GUIDs any more (its end was deleted,
+  // its page closed), so it never outlives an end.
+  void keepLink(KeptLink link);
+  const std::vector<KeptLink>& keptLinks() const { return m_keptLinks; }
+
   // Destroys every control and empties the table (closing the whole project).
   void clear();
 
@@ -97,10 +104,15 @@ class CCommon {
   void unindex(int index);
   // The in-place part of neutralise and removeRecord: the record is out of every index already.
   void neutraliseLocked(int index);
+  // Drops the kept links naming the GUID once no record carries it.
+  void dropKeptLinksOfGone(const platform::Guid& guid);
 
   std::vector<int> m_selection;
   int m_currentRecord = -1;
   int m_linkCount = 0;  // records with isLink set
+  std::vector<KeptLink> m_keptLinks;
+  // How many kept links name each GUID at either end, so removing records costs a lookup.
+  std::unordered_map<platform::Guid, int> m_keptLinkEnds;
   LayoutLog m_layout;
   mutable std::mutex m_lock;
 };
