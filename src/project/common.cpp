@@ -106,21 +106,35 @@ void CCommon::setGuid(int index, const platform::Guid& guid) {
   if (old != guid) dropKeptLinksOfGone(old);
 }
 
-void CCommon::keepLink(KeptLink link) {
-  ++m_keptLinkEnds[link.firstHostGuid];
-  ++m_keptLinkEnds[link.secondHostGuid];
+bool CCommon::keepLink(KeptLink link) {
+  // The set keeps only the ends: the element stays with the list.
+  KeptLink ends = link;
+  ends.element.reset();
+  if (!m_keptLinkEnds.insert(std::move(ends)).second) return false;
   m_keptLinks.push_back(std::move(link));
+  const auto it = std::prev(m_keptLinks.end());
+  m_keptLinksByEnd[it->firstHostGuid].push_back(it);
+  if (it->secondHostGuid != it->firstHostGuid) m_keptLinksByEnd[it->secondHostGuid].push_back(it);
+  return true;
 }
 
 void CCommon::dropKeptLinksOfGone(const platform::Guid& guid) {
-  if (!m_keptLinkEnds.contains(guid) || m_byGuid.contains(guid)) return;
-  std::erase_if(m_keptLinks, [&](const KeptLink& l) {
-    if (l.firstHostGuid != guid && l.secondHostGuid != guid) return false;
-    for (const platform::Guid* end : {&l.firstHostGuid, &l.secondHostGuid})
-      if (auto it = m_keptLinkEnds.find(*end); it != m_keptLinkEnds.end() && --it->second <= 0)
-        m_keptLinkEnds.erase(it);
-    return true;
-  });
+  const auto found = m_keptLinksByEnd.find(guid);
+  if (found == m_keptLinksByEnd.end() || m_byGuid.contains(guid)) return;
+  const std::vector<std::list<KeptLink>::iterator> gone = std::move(found->second);
+  m_keptLinksByEnd.erase(found);
+  for (const auto& link : gone) {
+    const platform::Guid& other =
+        link->firstHostGuid == guid ? link->secondHostGuid : link->firstHostGuid;
+    if (other != guid) {
+      if (auto at = m_keptLinksByEnd.find(other); at != m_keptLinksByEnd.end()) {
+        std::erase(at->second, link);
+        if (at->second.empty()) m_keptLinksByEnd.erase(at);
+      }
+    }
+    m_keptLinkEnds.erase(*link);
+    m_keptLinks.erase(link);
+  }
 }
 
 void CCommon::setUniqueId(int index, platform::HWND handle) {
@@ -208,6 +222,7 @@ void CCommon::clear() {
   m_byUniqueId.clear();
   m_linksByFirstHost.clear();
   m_keptLinks.clear();
+  m_keptLinksByEnd.clear();
   m_keptLinkEnds.clear();
   m_selection.clear();
   m_currentRecord = -1;

@@ -2,8 +2,10 @@
 // CCommon: the component manager that owns the component table, the selection and the lookups.
 
 #include <deque>
+#include <list>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "project/componentrecord.h"
@@ -86,8 +88,9 @@ class CCommon {
   // Links read from a file with an end kept for a missing module, in the order they were read.
   // One goes as soon as no record carries one of its host GUIDs any more (its end was deleted,
   // its page closed), so it never outlives an end.
-  void keepLink(KeptLink link);
-  const std::vector<KeptLink>& keptLinks() const { return m_keptLinks; }
+  // False (nothing kept) when one with the same hosts and contacts is kept already.
+  bool keepLink(KeptLink link);
+  const std::list<KeptLink>& keptLinks() const { return m_keptLinks; }
 
   // Destroys every control and empties the table (closing the whole project).
   void clear();
@@ -110,9 +113,11 @@ class CCommon {
   std::vector<int> m_selection;
   int m_currentRecord = -1;
   int m_linkCount = 0;  // records with isLink set
-  std::vector<KeptLink> m_keptLinks;
-  // How many kept links name each GUID at either end, so removing records costs a lookup.
-  std::unordered_map<platform::Guid, int> m_keptLinkEnds;
+  std::list<KeptLink> m_keptLinks;
+  // The kept links naming each GUID at either end (a link to itself once), and their ends, so
+  // removing records and refusing repeated links cost lookups only.
+  std::unordered_map<platform::Guid, std::vector<std::list<KeptLink>::iterator>> m_keptLinksByEnd;
+  std::unordered_set<KeptLink, KeptLinkEndsHash, KeptLinkEndsEqual> m_keptLinkEnds;
   LayoutLog m_layout;
   mutable std::mutex m_lock;
 };

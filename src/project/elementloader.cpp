@@ -127,15 +127,9 @@ void ElementLoader::keepLinkOfKeptComponent(const pugi::xml_node& element,
   if (first == EndKind::Missing || second == EndKind::Missing) return;
   if (first != EndKind::Kept && second != EndKind::Kept) return;
   // The rule live links follow: the same two hosts and contacts make the same link.
-  for (const KeptLink& k : m_common.keptLinks()) {
-    if (k.firstHostGuid == firstGuid && k.secondHostGuid == secondGuid &&
-        k.firstContNum == firstContact && k.secondContNum == secondContact) {
-      ++m_refusedLinks;
-      return;
-    }
-  }
-  m_common.keepLink({std::make_shared<const XmlElement>(copiedElement(element)), firstGuid,
-                     secondGuid, firstContact, secondContact});
+  if (!m_common.keepLink({std::make_shared<const XmlElement>(copiedElement(element)), firstGuid,
+                          secondGuid, firstContact, secondContact}))
+    ++m_refusedLinks;
 }
 
 void ElementLoader::resolveLink(const pugi::xml_node& element) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <pugixml.hpp>
 
+#include "project/autosave.h"
 #include "project/merge.h"
 #include "project/projectwriter.h"
 #include "project/valueencoding.h"
@@ -96,6 +97,18 @@ TEST_F(KeptLinksTest, LinksToMissingModulesSurviveASaveAndAReopenAsTheyWereRead)
       "secondCont_hostGUID=\"{b2000000-0000-0000-0000-0000000000b2}\" linkColor=\"16711680\" "
       "isVertical=\"False\" Bend=\"12\"/>\r\n"));
 
+  // Autosave writes them alike (it differs from a save only in the name, but it is what keeps the
+  // editor's work when nobody saves).
+  QDir().mkpath(frame->configFolder());
+  ASSERT_EQ(Autosave(*frame, frame->configFolder()), AutosaveOutcome::Saved);
+  pugi::xml_document autosaved;
+  ASSERT_TRUE(autosaved.load_file(
+      autosaveWrittenFile(frame->configFolder(), projectState().projectPath).toUtf8().constData()));
+  const std::vector<XmlElement> autosavedLinks =
+      linksOf(copiedElement(autosaved.document_element()));
+  ASSERT_EQ(autosavedLinks.size(), 4u);
+  for (size_t i = 1; i < 4; ++i) EXPECT_EQ(autosavedLinks[i].attributes, links[i].attributes) << i;
+
   // Opened again and saved again, the same links come back.
   frame->discardProject();
   ASSERT_TRUE(open(first));
@@ -177,12 +190,12 @@ TEST_F(KeptLinksTest, AMergedCopyKeepsItsKeptLinksUnderTheRenewedGuids) {
   ASSERT_TRUE(QFile::copy(fixture("kept-links.sdx"), other));
   ASSERT_TRUE(MergeProjectFile(*frame, other, frame->workingFolder()));
   ASSERT_EQ(common.keptLinks().size(), 6u);
-  for (size_t i = 3; i < 6; ++i) {
-    const KeptLink& k = common.keptLinks()[i];
+  for (const KeptLink& k :
+       std::vector<KeptLink>(std::next(common.keptLinks().begin(), 3), common.keptLinks().end())) {
     for (const platform::Guid& end : {k.firstHostGuid, k.secondHostGuid}) {
       const QString text = encoding::writeGuid(end);
-      EXPECT_TRUE(text != kA && text != kB && text != kG && text != kH) << i;
-      EXPECT_FALSE(common.recordsWithGuid(end).empty()) << i;
+      EXPECT_TRUE(text != kA && text != kB && text != kG && text != kH) << text.toStdString();
+      EXPECT_FALSE(common.recordsWithGuid(end).empty()) << text.toStdString();
     }
   }
   EXPECT_EQ(linksOf(buildProjectDocument(*frame)).size(), 8u);
