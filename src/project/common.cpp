@@ -47,6 +47,7 @@ int CCommon::appendLinkRecord(PageView* hostView) {
 void CCommon::removeRecord(int index) {
   if (!isValidIndex(index)) return;
   std::lock_guard lock(m_lock);
+  const platform::Guid guid = record(index).m_guid;
   unindex(index);
   m_layout.changed();
   m_selection.erase(std::remove(m_selection.begin(), m_selection.end(), index), m_selection.end());
@@ -54,16 +55,20 @@ void CCommon::removeRecord(int index) {
     if (record(index).isLink) --m_linkCount;
     m_records.pop_back();
     if (m_currentRecord >= recordCount()) m_currentRecord = recordCount() - 1;
+    dropKeptLinksOfGone(guid);
     return;
   }
   neutraliseLocked(index);
+  dropKeptLinksOfGone(guid);
 }
 
 void CCommon::neutralise(int index) {
   if (!isValidIndex(index)) return;
   std::lock_guard lock(m_lock);
+  const platform::Guid guid = record(index).m_guid;
   unindex(index);
   neutraliseLocked(index);
+  dropKeptLinksOfGone(guid);
   m_layout.changed();
 }
 
@@ -94,9 +99,42 @@ void CCommon::reserve(int records) {
 void CCommon::setGuid(int index, const platform::Guid& guid) {
   if (!isValidIndex(index)) return;
   ComponentRecord& r = record(index);
-  removeFromIndex(m_byGuid, r.m_guid, index);
+  const platform::Guid old = r.m_guid;
+  removeFromIndex(m_byGuid, old, index);
   r.m_guid = guid;
   addToIndex(m_byGuid, guid, index);
+  if (old != guid) dropKeptLinksOfGone(old);
+}
+
+bool CCommon::keepLink(KeptLink link) {
+  // The set keeps only the ends: the element stays with the list.
+  KeptLink ends = link;
+  ends.element.reset();
+  if (!m_keptLinkEnds.insert(std::move(ends)).second) return false;
+  m_keptLinks.push_back(std::move(link));
+  const auto it = std::prev(m_keptLinks.end());
+  m_keptLinksByEnd[it->firstHostGuid].push_back(it);
+  if (it->secondHostGuid != it->firstHostGuid) m_keptLinksByEnd[it->secondHostGuid].push_back(it);
+  return true;
+}
+
+void CCommon::dropKeptLinksOfGone(const platform::Guid& guid) {
+  const auto found = m_keptLinksByEnd.find(guid);
+  if (found == m_keptLinksByEnd.end() || m_byGuid.contains(guid)) return;
+  const std::vector<std::list<KeptLink>::iterator> gone = std::move(found->second);
+  m_keptLinksByEnd.erase(found);
+  for (const auto& link : gone) {
+    const platform::Guid& other =
+        link->firstHostGuid == guid ? link->secondHostGuid : link->firstHostGuid;
+    if (other != guid) {
+      if (auto at = m_keptLinksByEnd.find(other); at != m_keptLinksByEnd.end()) {
+        std::erase(at->second, link);
+        if (at->second.empty()) m_keptLinksByEnd.erase(at);
+      }
+    }
+    m_keptLinkEnds.erase(*link);
+    m_keptLinks.erase(link);
+  }
 }
 
 void CCommon::setUniqueId(int index, platform::HWND handle) {
@@ -183,6 +221,9 @@ void CCommon::clear() {
   m_byGuid.clear();
   m_byUniqueId.clear();
   m_linksByFirstHost.clear();
+  m_keptLinks.clear();
+  m_keptLinksByEnd.clear();
+  m_keptLinkEnds.clear();
   m_selection.clear();
   m_currentRecord = -1;
   m_linkCount = 0;

@@ -2,12 +2,15 @@
 // CCommon: the component manager that owns the component table, the selection and the lookups.
 
 #include <deque>
+#include <list>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "project/componentrecord.h"
 #include "project/indexlist.h"
+#include "project/keptlink.h"
 #include "project/layoutlog.h"
 
 namespace project {
@@ -82,6 +85,13 @@ class CCommon {
   void select(int index);
   void selectOnly(int index);
 
+  // Links read from a file with an end kept for a missing module, in the order they were read.
+  // One goes as soon as no record carries one of its host GUIDs any more (its end was deleted,
+  // its page closed), so it never outlives an end.
+  // False (nothing kept) when one with the same hosts and contacts is kept already.
+  bool keepLink(KeptLink link);
+  const std::list<KeptLink>& keptLinks() const { return m_keptLinks; }
+
   // Destroys every control and empties the table (closing the whole project).
   void clear();
 
@@ -97,10 +107,17 @@ class CCommon {
   void unindex(int index);
   // The in-place part of neutralise and removeRecord: the record is out of every index already.
   void neutraliseLocked(int index);
+  // Drops the kept links naming the GUID once no record carries it.
+  void dropKeptLinksOfGone(const platform::Guid& guid);
 
   std::vector<int> m_selection;
   int m_currentRecord = -1;
   int m_linkCount = 0;  // records with isLink set
+  std::list<KeptLink> m_keptLinks;
+  // The kept links naming each GUID at either end (a link to itself once), and their ends, so
+  // removing records and refusing repeated links cost lookups only.
+  std::unordered_map<platform::Guid, std::vector<std::list<KeptLink>::iterator>> m_keptLinksByEnd;
+  std::unordered_set<KeptLink, KeptLinkEndsHash, KeptLinkEndsEqual> m_keptLinkEnds;
   LayoutLog m_layout;
   mutable std::mutex m_lock;
 };

@@ -103,6 +103,35 @@ void ElementLoader::createComponent(const pugi::xml_node& element, PageView* vie
   }
 }
 
+namespace {
+
+enum class EndKind { Missing, Live, Kept };
+
+// What carries the GUID: a live control, only a component kept for its missing module, or nothing.
+EndKind endKind(const CCommon& common, const platform::Guid& guid) {
+  EndKind kind = EndKind::Missing;
+  for (int index : common.recordsWithGuid(guid)) {
+    const ComponentRecord& r = common.record(index);
+    if (r.hasLiveControl()) return EndKind::Live;
+    if (r.keptElement && !r.isLink) kind = EndKind::Kept;
+  }
+  return kind;
+}
+
+}  // namespace
+
+void ElementLoader::keepLinkOfKeptComponent(const pugi::xml_node& element,
+                                            const platform::Guid& firstGuid, int firstContact,
+                                            const platform::Guid& secondGuid, int secondContact) {
+  const EndKind first = endKind(m_common, firstGuid), second = endKind(m_common, secondGuid);
+  if (first == EndKind::Missing || second == EndKind::Missing) return;
+  if (first != EndKind::Kept && second != EndKind::Kept) return;
+  // The rule live links follow: the same two hosts and contacts make the same link.
+  if (!m_common.keepLink({std::make_shared<const XmlElement>(copiedElement(element)), firstGuid,
+                          secondGuid, firstContact, secondContact}))
+    ++m_refusedLinks;
+}
+
 void ElementLoader::resolveLink(const pugi::xml_node& element) {
   const int firstContact = encoding::readInt(attributeText(element, "firstContNum"));
   const int secondContact = encoding::readInt(attributeText(element, "secondContNum"));
@@ -134,7 +163,10 @@ void ElementLoader::resolveLink(const pugi::xml_node& element) {
     else if (firstDesign >= 0 && firstOperator < 0 && secondDesign < 0 && secondOperator >= 0)
       from = firstDesign, to = secondOperator;
   }
-  if (from < 0) return;
+  if (from < 0) {
+    keepLinkOfKeptComponent(element, *firstGuid, firstContact, *secondGuid, secondContact);
+    return;
+  }
 
   const int before = m_common.recordCount();
   m_host.beginFileLink(from, firstContact);

@@ -5,6 +5,8 @@
 #include <QString>
 #include <pugixml.hpp>
 
+#include "platform/guid.h"
+
 namespace project {
 
 class ProjectHost;
@@ -22,7 +24,8 @@ class ElementLoader {
   void createComponent(const pugi::xml_node& element, PageView* view,
                        const QString& projectXmlVersion);
   // A ConnectionLink element between the design twins (in standalone mode also operator twins)
-  // its host GUIDs name; nothing when an end is missing. A link repeating an existing one is
+  // its host GUIDs name; nothing when an end is missing. A link with an end kept for a missing
+  // module is kept as read (see CCommon::keepLink) instead. A link repeating an existing one is
   // refused and counted.
   void resolveLink(const pugi::xml_node& element);
   int refusedLinks() const { return m_refusedLinks; }
@@ -31,6 +34,10 @@ class ElementLoader {
   void reportSkipped(const pugi::xml_node& element, const QString& why);
 
  private:
+  void keepLinkOfKeptComponent(const pugi::xml_node& element, const platform::Guid& firstGuid,
+                               int firstContact, const platform::Guid& secondGuid,
+                               int secondContact);
+
   ProjectHost& m_host;
   ProjectState& m_state;
   CCommon& m_common;

@@ -133,9 +133,12 @@ bool writeElement(XmlElement& e, int recordIndex, const QString& guidText,
   // A component whose control could not be created goes back as it was read, so that saving a
   // project opened without one of its modules loses nothing of it. It did refuse nothing: the
   // save says once which modules are missing (see buildProjectDocument).
+  // A copy names it by the copy's GUID; a save keeps the GUID text as it was read.
   if (r.keptElement) {
     e.attributes = r.keptElement->attributes;
     e.children = r.keptElement->children;
+    if (enc::readGuid(e.attribute(QStringLiteral("GUID"))) != enc::readGuid(guidText))
+      e.setAttribute(QStringLiteral("GUID"), guidText);
     return true;
   }
 
@@ -221,6 +224,7 @@ XmlElement buildProjectDocument(ProjectHost& host) {
     if (page != pageOfFrame.end()) onPage[page->second].push_back(i);
   }
   std::vector<char> written(static_cast<size_t>(common.recordCount()), 0);
+  std::unordered_set<platform::Guid> writtenGuids;  // the ends a kept link may name
   QHash<QString, QString> lookedUp;
   MissingModules missing;
   for (size_t pageIndex = 0; pageIndex < pages.size(); ++pageIndex) {
@@ -240,6 +244,7 @@ XmlElement buildProjectDocument(ProjectHost& host) {
       const QString guidText = enc::writeGuid(common.record(i).guid());
       writeElement(p.appendChild(QStringLiteral("Component")), i, guidText, lookedUp);
       written[static_cast<size_t>(i)] = 1;
+      writtenGuids.insert(common.record(i).guid());
       missing.note(common.record(i));
       const int twin = common.findTwin(i);
       if (twin >= 0 && !written[static_cast<size_t>(twin)]) {
@@ -254,8 +259,18 @@ XmlElement buildProjectDocument(ProjectHost& host) {
 
   for (int i : links)
     writeLink(project.appendChild(QStringLiteral("ConnectionLink")), common.record(i));
+  // After the table's links, as read; only while both ends are written, so none dangles.
+  int keptLinks = 0;
+  for (const KeptLink& k : common.keptLinks()) {
+    if (!writtenGuids.contains(k.firstHostGuid) || !writtenGuids.contains(k.secondHostGuid))
+      continue;
+    XmlElement& e = project.appendChild(QStringLiteral("ConnectionLink"));
+    e.attributes = k.element->attributes;
+    e.children = k.element->children;
+    ++keptLinks;
+  }
 
-  const int linkCount = static_cast<int>(links.size());
+  const int linkCount = static_cast<int>(links.size()) + keptLinks;
   project.setAttribute(QStringLiteral("ProjectXMLVersion"), QStringLiteral("1.1"));
   project.setAttribute(
       QStringLiteral("ComponentCount"),
