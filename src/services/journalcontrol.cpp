@@ -1,6 +1,7 @@
 #include "services/journalcontrol.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <QDateTime>
 #include <QDir>
 #include <cstdio>
@@ -73,7 +74,10 @@ void JournalControl::writeLine(const Entry& entry) {
                            .arg(code, entry.text);
   if (openLog()) m_log.write(line.toUtf8());
   if (platform::isHeadless()) {
-    const QByteArray echo = QStringLiteral("journal: level %1, code 0x%2: %3\n")
+    // On a terminal the line first clears what a progress line left there.
+    static const bool terminal = isatty(2) == 1;
+    const QByteArray echo = QByteArray(terminal ? "\r\033[K" : "") +
+                            QStringLiteral("journal: level %1, code 0x%2: %3\n")
                                 .arg(entry.level)
                                 .arg(code, entry.text)
                                 .toUtf8();
