@@ -38,7 +38,11 @@ void TerminalProgress::begin(const char* what) {
 void TerminalProgress::draw(qint64 elapsedMs) {
   std::string line = "\rstendor: " + m_what.toStdString();
   const int maximum = m_maximum, position = m_position;
-  if (maximum > 0) line += ' ' + std::to_string(position) + '/' + std::to_string(maximum);
+  // A file's own count may be wrong: past it, the position alone.
+  if (maximum > 0 && position <= maximum)
+    line += ' ' + std::to_string(position) + '/' + std::to_string(maximum);
+  else if (position > 0)
+    line += ' ' + std::to_string(position);
   line += " (" + std::to_string(elapsedMs / 1000) + " s)\033[K";
   m_drawn = true;
   // A terminal that does not take the line loses only the progress.

@@ -48,10 +48,21 @@ TEST(TerminalProgressTest, ATerminalSeesOneLineRedrawnAndClearedAPipeSeesNothing
       EXPECT_TRUE(got.isEmpty()) << got.toStdString();
       continue;
     }
-    EXPECT_TRUE(got.startsWith("\rstendor: loading 3/10 (0 s)\033[K")) << got.toStdString();
+    // Redrawn a few times a second, so the position set after the start shows by the second.
+    EXPECT_TRUE(got.startsWith("\rstendor: loading")) << got.toStdString();
+    EXPECT_TRUE(got.contains("\rstendor: loading 3/10 (0 s)\033[K")) << got.toStdString();
     EXPECT_FALSE(got.contains('\n'));       // updated in place
     EXPECT_TRUE(got.endsWith("\r\033[K"));  // and gone when the work is done
   }
+  // A position past the range (a file's count was wrong) shows alone.
+  {
+    app::TerminalProgress progress(slave, 0);
+    progress.begin("loading");
+    progress.setRange(13);
+    progress.setPosition(200);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  EXPECT_TRUE(readWithin(master, 1000).contains("\rstendor: loading 200 (0 s)\033[K"));
   // Work shorter than the delay draws nothing.
   {
     app::TerminalProgress progress(slave, 1000);
