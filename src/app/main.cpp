@@ -181,7 +181,9 @@ int main(int argc, char** argv) {
   if (platform::isHeadless()) return 0;
   // Started for automation, the window waits for the client's ShowWin.
   if (!embedded.standalone && !cl.automation) frame.show();
-  if (!embedded.standalone && !cl.automation && cl.projectFile.isEmpty())
+  // A picture of the window is taken unattended: no question waits for an answer there.
+  if (!embedded.standalone && !cl.automation && cl.projectFile.isEmpty() &&
+      cl.screenshotFile.isEmpty())
     frame.offerUntitledAutosave();
   if (!cl.screenshotFile.isEmpty()) {
     // Once the window is shown and the project open: a picture of the main window, then quit.
