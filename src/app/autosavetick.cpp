@@ -1,8 +1,11 @@
-// The autosave tick of the host.
+// The autosave tick of the host, and the untitled project's autosave at start and exit.
 
 #include <QApplication>
+#include <QFile>
 
 #include "app/host.h"
+#include "project/projectstate.h"
+#include "project/untitledautosave.h"
 
 namespace app {
 
@@ -15,7 +18,21 @@ project::AutosaveOutcome Host::autosaveNow() {
     const QString folder = m_path.getPath(QStringLiteral("DirConfig"));
     if (!folder.isEmpty()) m_configFolder = folder;
   }
-  return project::Autosave(*this, m_configFolder);
+  const bool untitled = project::projectState().projectPath.isEmpty();
+  const project::AutosaveOutcome outcome = project::Autosave(*this, m_configFolder);
+  if (untitled && outcome == project::AutosaveOutcome::Saved) m_untitledAutosaveOurs = true;
+  return outcome;
+}
+
+void Host::offerUntitledAutosave() {
+  if (project::OfferUntitledAutosave(*this, m_configFolder) == project::UntitledRecovery::Recovered)
+    m_untitledAutosaveOurs = true;
+}
+
+void Host::removeOwnUntitledAutosave() {
+  // Another run's copy (one that started with a file while a crashed copy waited) stays.
+  if (m_untitledAutosaveOurs) QFile::remove(project::untitledAutosaveFile(m_configFolder));
+  m_untitledAutosaveOurs = false;
 }
 
 }  // namespace app

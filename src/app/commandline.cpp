@@ -16,7 +16,8 @@ struct Options {
                            QStringLiteral("Set up STENDOR_HOME and register the modules.")};
   QCommandLineOption dump{QStringLiteral("dump"),
                           QStringLiteral("Print the project FILE (or the run's end) as JSON.")};
-  QCommandLineOption run{QStringLiteral("run"), QStringLiteral("Run a project for --for MS."),
+  QCommandLineOption run{QStringLiteral("run"),
+                         QStringLiteral("Run a project for --for MS, then print its values."),
                          QStringLiteral("FILE")};
   QCommandLineOption runFor{QStringLiteral("for"),
                             QStringLiteral("How long --run (or a built program) runs."),

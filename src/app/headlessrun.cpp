@@ -12,6 +12,7 @@
 #include "app/frametimers.h"
 #include "app/host.h"
 #include "app/projectdump.h"
+#include "app/runtable.h"
 #include "platform/messages.h"
 #include "project/projectloader.h"
 #include "project/projectstate.h"
@@ -48,7 +49,8 @@ int runHeadlessMode(const CommandLine& cl, QString& output) {
     loop.exec();
     host.runCommand();
     QCoreApplication::processEvents();
-    if (!cl.dumpFile.isEmpty()) output = dumpProject(host.journalEntries(), {true}) + u'\n';
+    output = cl.dumpFile.isEmpty() ? runTable(host.journalEntries())
+                                   : dumpProject(host.journalEntries(), {true}) + u'\n';
     return 0;
   }
 

@@ -10,6 +10,7 @@
 
 #include "app/journalentry.h"
 #include "app/servicecontrols.h"
+#include "app/terminalprogress.h"
 #include "app/waketicker.h"
 #include "platform/messagetarget.h"
 #include "project/autosave.h"
@@ -72,6 +73,11 @@ class Host : public platform::MessageTarget,
   // The autosave tick (timer 18): the project into its autosave file in the configuration folder
   // (asked of the path service again), unless it runs, is busy or a modal dialog is up.
   project::AutosaveOutcome autosaveNow();
+  // A start without a project file, once the window is shown: the autosave a crash left of an
+  // untitled project is offered back (project/untitledautosave.h).
+  void offerUntitledAutosave();
+  // A normal exit: the untitled project's autosave this run wrote or recovered is not needed.
+  void removeOwnUntitledAutosave();
 
   std::int64_t storedValue() const { return m_storedValue; }
   // The data server, automation or the window asked the program to close.
@@ -149,6 +155,7 @@ class Host : public platform::MessageTarget,
 
   runtime::RunControl m_run;
   bool m_startedStandalone = false;
+  bool m_untitledAutosaveOurs = false;  // this run wrote or recovered "_autosave.sdx"
   bool m_shuttingDown = false;
   bool m_closeRequested = false;
   bool m_libraryLoaded = false;
@@ -180,6 +187,13 @@ class Host : public platform::MessageTarget,
     QString ribbonWidthText() const override { return width; }
     QString ribbonHeightText() const override { return height; }
     QString width = QStringLiteral("498"), height = QStringLiteral("200");
+    // A long load or save on a terminal shows how far it got.
+    void beginLoadingLook() override { progress.begin("loading"); }
+    void endLoadingLook() override { progress.end(); }
+    void setSavingLook(bool saving) override { saving ? progress.begin("saving") : progress.end(); }
+    void setProgressRange(int maximum) override { progress.setRange(maximum); }
+    void setProgressPosition(int position) override { progress.setPosition(position); }
+    TerminalProgress progress;
   } m_headlessFeedback;
 
  protected:

@@ -190,6 +190,10 @@ int main(int argc, char** argv) {
   if (platform::isHeadless()) return 0;
   // Started for automation, the window waits for the client's ShowWin.
   if (!embedded.standalone && !cl.automation) frame.show();
+  // A picture of the window is taken unattended: no question waits for an answer there.
+  if (!embedded.standalone && !cl.automation && cl.projectFile.isEmpty() &&
+      cl.screenshotFile.isEmpty())
+    frame.offerUntitledAutosave();
   if (!cl.screenshotFile.isEmpty()) {
     // Once the window is shown and the project open: a picture of the main window, then quit.
     QTimer::singleShot(cl.quitAfterMs, &frame, [&frame, file = cl.screenshotFile] {
@@ -199,5 +203,7 @@ int main(int argc, char** argv) {
       QApplication::exit(saved ? 0 : 1);
     });
   }
-  return QApplication::exec();
+  const int code = QApplication::exec();
+  frame.removeOwnUntitledAutosave();  // a normal exit leaves nothing to recover
+  return code;
 }

@@ -1,5 +1,7 @@
 #include "services/journalcontrol.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "platform/runmode.h"
@@ -49,7 +51,10 @@ void JournalControl::reportUnwrittenRepeats() {
 void JournalControl::writeLine(const Entry& entry) {
   m_log.write(entry.level, entry.code, entry.text);
   if (platform::isHeadless()) {
-    const QByteArray echo = platform::JournalFile::echoLine(entry.level, entry.code, entry.text);
+    // On a terminal the line first clears what a progress line left there.
+    static const bool terminal = isatty(2) == 1;
+    const QByteArray echo = QByteArray(terminal ? "\r\033[K" : "") +
+                            platform::JournalFile::echoLine(entry.level, entry.code, entry.text);
     std::fwrite(echo.constData(), 1, static_cast<size_t>(echo.size()), stderr);
   }
 }

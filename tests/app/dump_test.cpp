@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -155,4 +156,60 @@ TEST_F(DumpTest, RunWithoutTheHeadlessOptionIsHeadlessToo) {
   EXPECT_TRUE(r.err.contains("QOV.Missing.1")) << r.err.toStdString();
   const QJsonObject d = QJsonDocument::fromJson(r.out).object();
   EXPECT_FALSE(d.value(QStringLiteral("messages")).toArray().isEmpty());
+}
+
+// Without --dump a run ends with a table to read: the journal's errors, a header, then one row
+// per contact of every component, in columns that start at the same offsets on every line.
+TEST_F(DumpTest, ARunWithoutDumpPrintsTheContactsAndTheirValuesInColumns) {
+  const QString demo = QStringLiteral(STENDOR_SOURCE_DIR "/examples/measurement-demo.sdx");
+  const QStringList run{QStringLiteral("--headless"), QStringLiteral("--run"), demo,
+                        QStringLiteral("--for"), QStringLiteral("1500")};
+  const ProgramRun table = stendor(run);
+  ASSERT_EQ(table.exitCode, 0) << table.err.toStdString();
+  // Progress is for terminals: a pipe gets none of its redrawn lines.
+  EXPECT_FALSE(table.err.contains('\r')) << table.err.toStdString();
+  EXPECT_FALSE(table.err.contains("\033[K"));
+  QStringList lines = QString::fromUtf8(table.out).split(u'\n');
+  ASSERT_EQ(lines.takeLast(), QString());
+  while (!lines.isEmpty() && lines.front().startsWith(QStringLiteral("journal: ")))
+    lines.removeFirst();
+  ASSERT_FALSE(lines.isEmpty()) << table.out.toStdString();
+  const QString header = lines.takeFirst();
+  const qsizetype contactAt = header.indexOf(QStringLiteral("Contact"));
+  const qsizetype valueAt = header.indexOf(QStringLiteral("Value"));
+  ASSERT_TRUE(header.startsWith(QStringLiteral("Component  "))) << header.toStdString();
+  ASSERT_GT(contactAt, 0);
+  ASSERT_GT(valueAt, contactAt);
+
+  // The rows are the contacts the dump of the same run lists, in its order.
+  const ProgramRun dumped = stendor(run + QStringList{QStringLiteral("--dump")});
+  ASSERT_EQ(dumped.exitCode, 0);
+  QStringList expected;
+  for (const QJsonValue& v : QJsonDocument::fromJson(dumped.out).object()["records"].toArray()) {
+    const QJsonObject r = v.toObject();
+    if (r["kind"].toString() != u"design") continue;
+    for (const QJsonValue& c : r["contacts"].toArray())
+      expected
+          << r["caption"].toString() + u'|' +
+                 (QString::number(c["number"].toInt()) + u' ' + c["name"].toString()).trimmed();
+  }
+  QStringList rows;
+  QHash<QString, QString> value;
+  for (const QString& line : lines) {
+    // Each column starts where its header does, after a blank.
+    ASSERT_GT(line.size(), valueAt) << line.toStdString();
+    EXPECT_EQ(line[contactAt - 1], u' ') << line.toStdString();
+    EXPECT_NE(line[contactAt], u' ') << line.toStdString();
+    EXPECT_EQ(line[valueAt - 1], u' ') << line.toStdString();
+    EXPECT_NE(line[valueAt], u' ') << line.toStdString();
+    const QString caption = line.left(contactAt).trimmed();
+    const QString contact = line.mid(contactAt, valueAt - contactAt).trimmed();
+    rows << caption + u'|' + contact;
+    value[rows.last()] = line.mid(valueAt);
+  }
+  EXPECT_EQ(rows, expected);
+  EXPECT_GT(rows.size(), 20);
+  // The values as the watch shows them: the limit's verdict, the spectrum's peak at 1 kHz.
+  EXPECT_EQ(value.value(QStringLiteral("В_норме|1 Вход")), QStringLiteral("1"));
+  EXPECT_NEAR(value.value(QStringLiteral("Частота_пика|1 Вход")).toDouble(), 1000, 48000.0 / 4096);
 }

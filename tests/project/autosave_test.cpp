@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <csignal>
@@ -16,6 +17,7 @@
 #include "project/autosave.h"
 #include "project/configfiles.h"
 #include "project/projectwriter.h"
+#include "project/untitledautosave.h"
 #include "projectfixture.h"
 #include "support/files.h"
 
@@ -175,6 +177,80 @@ TEST_F(AutosaveTest, RecoveryIsOfferedOnlyForANewerDifferentCopyAndYesKeepsThePr
   platform::clearRecordedMessageBoxes();
   OpenProjectOfferingAutosave(*frame, config(), path);
   EXPECT_TRUE(platform::recordedMessageBoxes().empty());
+}
+
+TEST_F(AutosaveTest, AnUntitledProjectKilledAfterItsAutosaveIsOfferedAtTheNextStart) {
+  // A save names the project anew and a load the links; everything else comes back as it was.
+  static const QRegularExpression guid(QStringLiteral("(ProjectGUID|ownGUID)=\"[^\"]*\""));
+  auto content = [](const QString& path) {
+    return QString::fromUtf8(readAll(path)).remove(guid).toStdString();
+  };
+  const QString file = untitledAutosaveFile(config());
+  EXPECT_EQ(file, config() + QStringLiteral("_autosave.sdx"));
+  const QString question =
+      QStringLiteral("Найдена более новая автоматически сохранённая копия проекта. Открыть её?");
+  QTemporaryDir dir;
+  platform::setHeadless(false);
+  for (const int answer : {platform::IDYES, platform::IDNO}) {
+    QFile::remove(file);
+    // A run that never named its project autosaves it and is killed without a close.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (!open(fixture("twins.sdx"))) _exit(2);
+      projectState().projectPath.clear();
+      if (frame->autosaveNow() != AutosaveOutcome::Saved) _exit(3);
+      for (;;) pause();
+    }
+    // The copy appears only whole (written aside, then renamed).
+    for (int i = 0; i < 1000 && !QFileInfo(file).isFile(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(kill(child, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << WEXITSTATUS(status);
+    ASSERT_TRUE(wholeProject(readAll(file)));
+    const std::string left = content(file);
+
+    // The next start: an empty first page, then the offer.
+    frame->discardProject();
+    projectState() = ProjectState{};
+    ASSERT_TRUE(frame->executeNewPage());
+    platform::clearRecordedMessageBoxes();
+    platform::scriptMessageBoxAnswers({answer});
+    frame->offerUntitledAutosave();
+    const auto& boxes = platform::recordedMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes.front().text, question);
+    if (answer == platform::IDNO) {
+      EXPECT_FALSE(QFile::exists(file));  // declined: gone
+      EXPECT_EQ(common.recordCount(), 0);
+      continue;
+    }
+    // Recovered as it was, still without a name and with the work unsaved.
+    EXPECT_EQ(common.recordCount(), 8);
+    EXPECT_TRUE(projectState().projectPath.isEmpty());
+    EXPECT_TRUE(projectState().modified);
+    const QString saved = dir.filePath(QStringLiteral("recovered.sdx"));
+    ASSERT_TRUE(SaveProject(*frame, saved));
+    EXPECT_EQ(content(saved), left);
+    // Kept until the next autosave replaces it; a normal exit then removes it.
+    EXPECT_TRUE(QFile::exists(file));
+    frame->removeOwnUntitledAutosave();
+    EXPECT_FALSE(QFile::exists(file));
+  }
+  platform::scriptMessageBoxAnswers({});
+  // Nothing left: nothing asked. Headless runs never ask and keep the copy.
+  platform::clearRecordedMessageBoxes();
+  EXPECT_EQ(OfferUntitledAutosave(*frame, config()), UntitledRecovery::NothingToOffer);
+  ASSERT_TRUE(QFile::copy(fixture("twins.sdx"), file));
+  platform::setHeadless(true);
+  EXPECT_EQ(OfferUntitledAutosave(*frame, config()), UntitledRecovery::NothingToOffer);
+  EXPECT_TRUE(platform::recordedMessageBoxes().empty());
+  // A copy this run neither wrote nor recovered is another run's: a normal exit keeps it.
+  frame->removeOwnUntitledAutosave();
+  EXPECT_TRUE(QFile::exists(file));
+  QFile::remove(file);
 }
 
 TEST_F(AutosaveTest, TheStandaloneStartPrefersItsConfigurationFileOnlyForTheSameProjectGuid) {
