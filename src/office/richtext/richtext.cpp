@@ -75,10 +75,14 @@ bool RichText::loadRtf(const QByteArray& rtf, QString* error) {
   // Bytes of other code pages (1252 and the like) read as Latin-1; without \\ansicpg, as this
   // system's 1251. Values are written with the Cyrillic fallback either way.
   bool latin1 = false;
-  for (RtfToken t = tokens.next(); t.kind != RtfToken::Kind::End; t = tokens.next()) {
+  for (;;) {
+    RtfToken t = tokens.next();
     switch (t.kind) {
       case RtfToken::Kind::End:
-        break;
+        if (!groups.balanced()) return fail("unbalanced groups");
+        reindex();
+        start_ = end_ = 0;
+        return true;
       case RtfToken::Kind::Malformed:
         return fail(t.problem);
       case RtfToken::Kind::GroupOpen:
@@ -116,10 +120,6 @@ bool RichText::loadRtf(const QByteArray& rtf, QString* error) {
         break;
     }
   }
-  if (!groups.balanced()) return fail("unbalanced groups");
-  reindex();
-  start_ = end_ = 0;
-  return true;
 }
 
 void RichText::readControlWord(RtfToken& t, RtfTokenizer& tokens, RtfGroupStack& groups,

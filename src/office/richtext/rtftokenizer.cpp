@@ -32,13 +32,17 @@ ControlWordExtent scanControlWord(const QByteArray& source, qsizetype at) {
 
 RtfToken RtfTokenizer::next() {
   const qsizetype n = source_.size();
+  if (at_ < n && source_[at_] == '\\' && at_ + 1 < n)
+    return isRtfLetter(source_[at_ + 1]) ? controlWord() : controlSymbol();
   RtfToken token;
-  token.begin = at_;
-  if (at_ >= n) {
-    token.end = at_;
+  token.begin = token.end = at_;
+  if (at_ >= n) return token;
+  const char c = source_[at_];
+  if (c == '\\') {
+    token.kind = RtfToken::Kind::Malformed;
+    token.problem = "a backslash ends the text";
     return token;
   }
-  const char c = source_[at_];
   if (c == '{' || c == '}' || c == '\r' || c == '\n') {
     token.kind = c == '{'   ? RtfToken::Kind::GroupOpen
                  : c == '}' ? RtfToken::Kind::GroupClose
@@ -46,32 +50,26 @@ RtfToken RtfTokenizer::next() {
     token.end = ++at_;
     return token;
   }
-  if (c != '\\') {
-    // The literal characters up to the next brace, backslash or line end at once, as one stretch.
-    qsizetype end = at_ + 1;
-    while (end < n && !endsLiteral(source_[end])) ++end;
-    token.kind = RtfToken::Kind::Text;
-    token.end = at_ = end;
-    return token;
-  }
-  if (at_ + 1 >= n) {
-    token.kind = RtfToken::Kind::Malformed;
-    token.problem = "a backslash ends the text";
-    return token;
-  }
-  token = isRtfLetter(source_[at_ + 1]) ? controlWord(at_) : controlSymbol(at_);
-  if (token.kind != RtfToken::Kind::Malformed) at_ = token.end;
+  // The literal characters up to the next brace, backslash or line end at once, as one stretch.
+  qsizetype end = at_ + 1;
+  while (end < n && !endsLiteral(source_[end])) ++end;
+  token.kind = RtfToken::Kind::Text;
+  token.end = at_ = end;
   return token;
 }
 
-RtfToken RtfTokenizer::controlSymbol(qsizetype at) {
+RtfToken RtfTokenizer::controlSymbol() {
   const qsizetype n = source_.size();
+  const qsizetype at = at_;
   RtfToken token;
   token.begin = at;
   token.end = at + 2;
   token.symbol = source_[at + 1];
   token.kind = RtfToken::Kind::Symbol;
-  if (token.symbol != '\'') return token;
+  if (token.symbol != '\'') {
+    at_ = token.end;
+    return token;
+  }
   if (at + 3 >= n || hexValue(source_[at + 2]) < 0 || hexValue(source_[at + 3]) < 0) {
     token.kind = RtfToken::Kind::Malformed;
     token.problem = "a bad hexadecimal character";
@@ -79,12 +77,13 @@ RtfToken RtfTokenizer::controlSymbol(qsizetype at) {
   }
   token.kind = RtfToken::Kind::HexByte;
   token.byte = static_cast<char>(hexValue(source_[at + 2]) * 16 + hexValue(source_[at + 3]));
-  token.end = at + 4;
+  token.end = at_ = at + 4;
   return token;
 }
 
-RtfToken RtfTokenizer::controlWord(qsizetype at) {
+RtfToken RtfTokenizer::controlWord() {
   const qsizetype n = source_.size();
+  const qsizetype at = at_;
   const ControlWordExtent scanned = scanControlWord(source_, at);
   RtfToken token;
   token.kind = RtfToken::Kind::Word;
@@ -95,7 +94,7 @@ RtfToken RtfTokenizer::controlWord(qsizetype at) {
   token.hasNumber = end > numberStart && source_[end - 1] != '-';
   token.number = token.hasNumber ? source_.mid(numberStart, end - numberStart).toInt() : 0;
   if (end < n && source_[end] == ' ') ++end;
-  token.end = end;
+  token.end = at_ = end;
   return token;
 }
 

@@ -55,8 +55,9 @@ class RtfTokenizer {
   void takeFallbacks(RtfToken& token, int count);
 
  private:
-  RtfToken controlWord(qsizetype at);
-  RtfToken controlSymbol(qsizetype at);
+  // From the backslash at at_; past the token unless it is malformed.
+  RtfToken controlWord();
+  RtfToken controlSymbol();
 
   const QByteArray& source_;
   qsizetype at_ = 0;
