@@ -137,7 +137,7 @@ void RichText::readControlWord(RtfToken& t, RtfTokenizer& tokens, RtfGroupStack&
     return;
   }
   if (t.word == "u" && t.hasNumber) {
-    // The fallback characters after \\uN belong to it.
+    // The fallback characters after \uN belong to it.
     tokens.takeFallbacks(t, groups.current().unicodeSkip);
     const int n = t.number;
     append(tokens.bytes(t), QString(QChar(static_cast<char16_t>(n < 0 ? n + 65536 : n))),

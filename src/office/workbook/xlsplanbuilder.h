@@ -4,7 +4,6 @@
 // grown ROW, DIMENSIONS, DBCELL and INDEX records — and which shared strings.
 
 #include <QHash>
-#include <array>
 #include <map>
 #include <unordered_map>
 
