@@ -1,8 +1,9 @@
 #include "office/richtext/richtext.h"
 
 #include <QFile>
-#include <QSet>
 
+#include "office/richtext/rtfgroupstack.h"
+#include "office/richtext/rtftokenizer.h"
 #include "platform/atomicfile.h"
 
 namespace office {
@@ -12,39 +13,6 @@ namespace {
 // Pieces the reader passes over when it decides whether a control word is its group's first.
 bool isNeutral(const QByteArray& raw) {
   return raw.isEmpty() || raw == "\\*" || raw == "\r" || raw == "\n";
-}
-
-// Groups that hold no visible text (tables, pictures, document information). Headers and
-// footers count as visible: reports fill markers there too.
-const QSet<QByteArray>& hiddenDestinations() {
-  static const QSet<QByteArray> words{"fonttbl",
-                                      "colortbl",
-                                      "stylesheet",
-                                      "info",
-                                      "pict",
-                                      "object",
-                                      "objdata",
-                                      "listtable",
-                                      "listoverridetable",
-                                      "rsidtbl",
-                                      "generator",
-                                      "xmlnstbl",
-                                      "themedata",
-                                      "colorschememapping",
-                                      "datastore",
-                                      "latentstyles",
-                                      "revtbl",
-                                      "filetbl",
-                                      "pgdsctbl",
-                                      "fldinst",
-                                      "bkmkstart",
-                                      "bkmkend",
-                                      "nonshppict",
-                                      "shpinst",
-                                      "ftnsep",
-                                      "ftnsepc",
-                                      "ftncn"};
-  return words;
 }
 
 QString visibleWord(const QByteArray& word) {
@@ -62,36 +30,17 @@ QString visibleWord(const QByteArray& word) {
   return {};
 }
 
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
+// The text of source bytes: Latin-1 for code pages other than the Cyrillic ones.
+QString sourceText(const QByteArray& bytes, CodePage page, bool latin1) {
+  return latin1 ? QString::fromLatin1(bytes) : decode(page, bytes);
 }
 
-// Where a stretch of literal characters ends: at a group, a control word or a source line break.
-bool endsLiteral(char c) {
-  return c == '\\' || c == '{' || c == '}' || c == '\r' || c == '\n';
-}
-
-bool isLetter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-// A control word from its backslash at `i`: up to 32 letters, then a number of at most 10
-// characters, its sign included. Whatever follows is its delimiter or the next token.
-struct ControlWord {
-  qsizetype wordEnd;  // where the letters end and the number begins
-  qsizetype end;
-};
-ControlWord scanControlWord(const QByteArray& bytes, qsizetype i) {
-  const qsizetype n = bytes.size();
-  qsizetype end = i + 1;
-  while (end < n && isLetter(bytes[end]) && end - i <= 32) ++end;
-  const qsizetype wordEnd = end;
-  if (end < n && bytes[end] == '-') ++end;
-  while (end < n && bytes[end] >= '0' && bytes[end] <= '9' && end - wordEnd < 10) ++end;
-  return {wordEnd, end};
+// What a control symbol (a backslash and a character that is no letter) shows.
+QString symbolText(char symbol) {
+  if (symbol == '\\' || symbol == '{' || symbol == '}') return QString(QChar(symbol));
+  if (symbol == '~') return QString(QChar(0x00A0));
+  if (symbol == '_') return QString(QChar(0x2011));
+  return {};
 }
 
 // The RTF of one character of replacement text.
@@ -120,144 +69,94 @@ bool RichText::loadRtf(const QByteArray& rtf, QString* error) {
   pieces_.clear();
   head_ = tail_ = kNone;
   if (!rtf.startsWith("{\\rtf")) return fail("not rich text");
-  struct State {
-    bool hidden = false;
-    int unicodeSkip = 1;
-  };
-  std::vector<State> stack{State{}};
-  // Deeper nesting than any document needs is refused rather than followed.
-  constexpr size_t kMaxDepth = 1000;
-  bool groupStart = false;  // the next control word is the first of its group
-  bool starred = false;     // \* came first: an optional destination
+  RtfTokenizer tokens(rtf);
+  RtfGroupStack groups;
   codePage_ = CodePage::Cp1251;
   // Bytes of other code pages (1252 and the like) read as Latin-1; without \\ansicpg, as this
   // system's 1251. Values are written with the Cyrillic fallback either way.
   bool latin1 = false;
-  auto byteText = [&](char byte) {
-    return latin1 ? QString(QChar(static_cast<unsigned char>(byte)))
-                  : decode(codePage_, QByteArray(1, byte));
-  };
-  auto add = [&](QByteArray raw, QString text, bool run = false) {
-    if (stack.back().hidden) text.clear();
-    if (run && tail_ != kNone && pieces_[tail_].run && !text.isEmpty() &&
-        pieces_[tail_].unicodeSkip == stack.back().unicodeSkip) {
-      pieces_[tail_].raw += raw;
-      pieces_[tail_].text += text;
-      return;
-    }
-    const bool shows = run && !text.isEmpty();
-    link({std::move(raw), std::move(text), shows, stack.back().unicodeSkip}, kNone);
-  };
-  const qsizetype n = rtf.size();
-  qsizetype i = 0;
-  while (i < n) {
-    const char c = rtf[i];
-    if (c == '{') {
-      if (stack.size() >= kMaxDepth) return fail("groups nested too deeply");
-      stack.push_back(stack.back());
-      add("{", {});
-      groupStart = true;
-      starred = false;
-      ++i;
-      continue;
-    }
-    if (c == '}') {
-      if (stack.size() <= 1) return fail("unbalanced groups");
-      stack.pop_back();
-      add("}", {});
-      groupStart = false;
-      ++i;
-      continue;
-    }
-    if (c == '\r' || c == '\n') {
-      add(QByteArray(1, c), {});
-      ++i;
-      continue;
-    }
-    if (c != '\\') {
-      // The literal characters up to the next brace, backslash or line end at once, as one stretch.
-      qsizetype end = i + 1;
-      while (end < n && !endsLiteral(rtf[end])) ++end;
-      const QByteArray bytes = rtf.mid(i, end - i);
-      add(bytes, latin1 ? QString::fromLatin1(bytes) : decode(codePage_, bytes), true);
-      groupStart = false;
-      i = end;
-      continue;
-    }
-    // A control word, a control symbol or an escaped character.
-    if (i + 1 >= n) return fail("a backslash ends the text");
-    const char next = rtf[i + 1];
-    if (!isLetter(next)) {
-      qsizetype end = i + 2;
-      QString text;
-      if (next == '\'') {
-        if (i + 3 >= n || hexValue(rtf[i + 2]) < 0 || hexValue(rtf[i + 3]) < 0)
-          return fail("a bad hexadecimal character");
-        const char byte = static_cast<char>(hexValue(rtf[i + 2]) * 16 + hexValue(rtf[i + 3]));
-        text = byteText(byte);
-        end = i + 4;
-      } else if (next == '\\' || next == '{' || next == '}') {
-        text = QString(QChar(next));
-      } else if (next == '~') {
-        text = QString(QChar(0x00A0));
-      } else if (next == '_') {
-        text = QString(QChar(0x2011));
-      } else if (next == '*') {
-        starred = true;
+  for (;;) {
+    RtfToken t = tokens.next();
+    switch (t.kind) {
+      case RtfToken::Kind::End:
+        if (!groups.balanced()) return fail("unbalanced groups");
+        reindex();
+        start_ = end_ = 0;
+        return true;
+      case RtfToken::Kind::Malformed:
+        return fail(t.problem);
+      case RtfToken::Kind::GroupOpen:
+        if (!groups.open()) return fail("groups nested too deeply");
+        append(tokens.bytes(t), {}, groups.current());
+        break;
+      case RtfToken::Kind::GroupClose:
+        if (!groups.close()) return fail("unbalanced groups");
+        append(tokens.bytes(t), {}, groups.current());
+        break;
+      case RtfToken::Kind::LineBreak:
+        append(tokens.bytes(t), {}, groups.current());
+        break;
+      case RtfToken::Kind::Text: {
+        QByteArray bytes = tokens.bytes(t);
+        QString text = sourceText(bytes, codePage_, latin1);
+        append(std::move(bytes), std::move(text), groups.current(), true);
+        groups.sawText();
+        break;
       }
-      add(rtf.mid(i, end - i), text);
-      if (next != '*') groupStart = false;
-      i = end;
-      continue;
+      case RtfToken::Kind::HexByte:
+        append(tokens.bytes(t), sourceText(QByteArray(1, t.byte), codePage_, latin1),
+               groups.current());
+        groups.sawText();
+        break;
+      case RtfToken::Kind::Symbol:
+        append(tokens.bytes(t), symbolText(t.symbol), groups.current());
+        if (t.symbol == '*')
+          groups.sawStar();
+        else
+          groups.sawText();
+        break;
+      case RtfToken::Kind::Word:
+        readControlWord(t, tokens, groups, &latin1);
+        break;
     }
-    const ControlWord scanned = scanControlWord(rtf, i);
-    const QByteArray word = rtf.mid(i + 1, scanned.wordEnd - i - 1);
-    const qsizetype numberStart = scanned.wordEnd;
-    qsizetype end = scanned.end;
-    const bool hasNumber = end > numberStart && rtf[end - 1] != '-';
-    const int number = hasNumber ? rtf.mid(numberStart, end - numberStart).toInt() : 0;
-    if (end < n && rtf[end] == ' ') ++end;
-    QByteArray raw = rtf.mid(i, end - i);
-    i = end;
-    if ((groupStart && starred) || (groupStart && hiddenDestinations().contains(word)))
-      stack.back().hidden = true;
-    groupStart = false;
-    starred = false;
-    if (word == "ansicpg") {
-      codePage_ = number == 866 ? CodePage::Cp866 : CodePage::Cp1251;
-      latin1 = number != 866 && number != 1251;
-    }
-    if (word == "uc") stack.back().unicodeSkip = std::clamp(number, 0, 10);
-    if (word == "bin" && hasNumber) {
-      // Binary data of that many bytes follows.
-      const qsizetype size = std::clamp<qsizetype>(number, 0, n - i);
-      raw += rtf.mid(i, size);
-      i += size;
-      add(raw, {});
-      continue;
-    }
-    if (word == "u" && hasNumber) {
-      // The fallback characters after \uN belong to it.
-      for (int k = 0; k < stack.back().unicodeSkip && i < n; ++k) {
-        if (rtf[i] == '\\' && i + 3 < n && rtf[i + 1] == '\'') {
-          raw += rtf.mid(i, 4);
-          i += 4;
-        } else if (rtf[i] != '\\' && rtf[i] != '{' && rtf[i] != '}') {
-          raw += rtf[i];
-          ++i;
-        } else {
-          break;
-        }
-      }
-      add(raw, QString(QChar(static_cast<char16_t>(number < 0 ? number + 65536 : number))));
-      continue;
-    }
-    add(raw, visibleWord(word));
   }
-  if (stack.size() != 1) return fail("unbalanced groups");
-  reindex();
-  start_ = end_ = 0;
-  return true;
+}
+
+void RichText::readControlWord(RtfToken& t, RtfTokenizer& tokens, RtfGroupStack& groups,
+                               bool* latin1) {
+  groups.sawControlWord(t.word);
+  if (t.word == "ansicpg") {
+    codePage_ = t.number == 866 ? CodePage::Cp866 : CodePage::Cp1251;
+    *latin1 = t.number != 866 && t.number != 1251;
+  }
+  if (t.word == "uc") groups.setUnicodeSkip(t.number);
+  if (t.word == "bin" && t.hasNumber) {
+    // Binary data of that many bytes follows.
+    tokens.takeBinary(t, t.number);
+    append(tokens.bytes(t), {}, groups.current());
+    return;
+  }
+  if (t.word == "u" && t.hasNumber) {
+    // The fallback characters after \uN belong to it.
+    tokens.takeFallbacks(t, groups.current().unicodeSkip);
+    const int n = t.number;
+    append(tokens.bytes(t), QString(QChar(static_cast<char16_t>(n < 0 ? n + 65536 : n))),
+           groups.current());
+    return;
+  }
+  append(tokens.bytes(t), visibleWord(t.word), groups.current());
+}
+
+void RichText::append(QByteArray raw, QString text, const RtfGroupState& group, bool run) {
+  if (group.hidden) text.clear();
+  if (run && tail_ != kNone && pieces_[tail_].run && !text.isEmpty() &&
+      pieces_[tail_].unicodeSkip == group.unicodeSkip) {
+    pieces_[tail_].raw += raw;
+    pieces_[tail_].text += text;
+    return;
+  }
+  const bool shows = run && !text.isEmpty();
+  link({std::move(raw), std::move(text), shows, group.unicodeSkip}, kNone);
 }
 
 bool RichText::load(const QString& path, QString* error) {
@@ -357,7 +256,7 @@ void RichText::delimit(size_t from, size_t to) {
   // follows once that character goes ("\\bx"): it gets its delimiting space.
   for (size_t p = from; p != to && p != kNone; p = pieces_[p].next) {
     QByteArray& raw = pieces_[p].raw;
-    if (raw.size() < 2 || raw[0] != '\\' || !isLetter(raw[1])) continue;
+    if (raw.size() < 2 || raw[0] != '\\' || !isRtfLetter(raw[1])) continue;
     // Read as the reader reads it: the fallback character of a "\\u" may be a digit.
     if (scanControlWord(raw, 0).end == raw.size()) raw += ' ';
   }

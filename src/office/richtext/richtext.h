@@ -12,6 +12,11 @@
 
 namespace office {
 
+struct RtfGroupState;
+class RtfGroupStack;
+struct RtfToken;
+class RtfTokenizer;
+
 class RichText {
  public:
   // False with the reason when the bytes are no RTF or their groups do not balance.
@@ -44,6 +49,10 @@ class RichText {
     size_t prev = kNone;  // the pieces in document order
     size_t next = kNone;
   };
+  // Reading: every token becomes a piece, showing nothing where its group hides its text; a
+  // literal stretch joins the literal run before it.
+  void readControlWord(RtfToken& word, RtfTokenizer& tokens, RtfGroupStack& groups, bool* latin1);
+  void append(QByteArray raw, QString text, const RtfGroupState& group, bool run = false);
   void reindex();
   // Adds a piece in front of `before` (kNone: at the end); returns its index.
   size_t link(Piece piece, size_t before);

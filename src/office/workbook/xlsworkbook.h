@@ -31,6 +31,10 @@ class XlsWorkbook final : public Workbook {
   QByteArray workbookStream() const;
 
  private:
+  // Saving plans the stream from the records and edits, then writes the plan.
+  friend class XlsPlanBuilder;
+  friend class XlsRecordWriter;
+
   struct Cell {
     int record = -1;  // the cell's record
     int slot = -1;    // its place in a MULRK or MULBLANK record, -1 for a record of one cell
