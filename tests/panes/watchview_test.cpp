@@ -163,9 +163,9 @@ TEST_F(WatchTest, AUniversalContactShowsTheKindOfValueItLastReceived) {
   watch.add(design, op);
   QTreeWidgetItem* row = contacts(design)->child(0);
   EXPECT_EQ(row->text(1), QStringLiteral("---"));  // nothing received yet
-  const auto report = [&](int dispid, Variant value) {
+  const auto report = [&, record = design](int dispid, Variant value) {
     Variant args[3] = {Variant::i4(0), Variant::i4(1), value};
-    runtime::dispatchComponentEvent(*frame->design(), design, dispid, args);
+    runtime::dispatchComponentEvent(*frame->design(), record, dispid, args);
     settle();
   };
   report(161, Variant::r4(2.5f));
