@@ -85,6 +85,9 @@ class CBasic : public platform::Window, public project::PageView, public automat
   platform::LRESULT windowProc(platform::UINT message, platform::WPARAM wParam,
                                platform::LPARAM lParam) override;
 
+  // Deletes the selected components and links; the project components pane follows.
+  void deleteSelection();
+
  protected:
   // A library leaf dragged over the view (Qt drag and drop): each view places it its own way.
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -102,8 +105,6 @@ class CBasic : public platform::Window, public project::PageView, public automat
   // Moves every selected record by (dx, dy), or with `resize` moves only its right and bottom
   // values; returns the records touched.
   std::vector<int> nudgeSelection(int dx, int dy, bool resize);
-  // Deletes the selected components and links; the project components pane follows.
-  void deleteSelection();
   // Both views of the page draw again.
   void redrawPage();
 

@@ -79,7 +79,7 @@ void CChildFrame::showInterface(bool operatorInterface) {
 namespace views {
 
 bool CChildFrame::isOperatorShown() const {
-  return m_stack->currentWidget() == static_cast<QWidget*>(m_operate);
+  return m_operate && m_stack->currentWidget() == static_cast<QWidget*>(m_operate);
 }
 
 }  // namespace views
