@@ -10,7 +10,6 @@
 #include "project/projectstate.h"
 #include "runtime/linkrules.h"
 #include "views/childframe.h"
-#include "views/dimmingoverlay.h"
 #include "views/framehooks.h"
 #include "views/stendor2view.h"
 #include "views/stendor2viewoperate.h"
@@ -24,9 +23,10 @@ namespace {
 using project::CCommon;
 using project::ComponentRecord;
 
-// OK goes on with the removal.
+// OK goes on with the removal. The box comes without a darkened desktop around it: under X11 a
+// box opened over a desktop-wide window read back unpainted (Xvfb, with and without a window
+// manager), and a question the user cannot read is worse than one without the shade.
 bool userConfirmsRemoval() {
-  DimmingOverlay veil;
   return platform::messageBox(
              QStringLiteral("Вы действительно хотите удалить страницу из проекта ?"),
              QStringLiteral("Внимание"),
