@@ -112,6 +112,19 @@ TEST_F(PageCloseTest, APageOfComponentsGoesUnaskedWithItsLinksAndOnlyTheRestIsSa
   EXPECT_EQ(pageTable().size(), 1u);
   EXPECT_EQ(liveComponents(), (std::vector<QString>{"A (op)", "A", "D"}));
   EXPECT_EQ(common.linkCount(), 1);
+
+  // The last page goes too: no page is current any more, and the records stay as slots.
+  const int records = common.recordCount();
+  projectState().modified = false;  // no save question first
+  closeByTab(page(0));
+  EXPECT_TRUE(pageTable().empty());
+  EXPECT_EQ(frame->activePage(), nullptr);
+  EXPECT_EQ(views::CChildFrame::currentPage(), nullptr);
+  EXPECT_EQ(common.recordCount(), records);
+  EXPECT_TRUE(liveComponents().empty());
+  const testsupport::SavedProject empty = saveAndRead();
+  EXPECT_TRUE(empty.pages.empty());
+  EXPECT_TRUE(empty.links.empty());
 }
 
 // A page that shows no component asks first (a page of group boxes only, too); while the project
