@@ -81,7 +81,9 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 
 bool CMainFrame::confirmPageClose(QWidget* page) {
   auto* frame = dynamic_cast<views::CChildFrame*>(page);
-  if (!frame || !hasUnsavedWork(startedStandalone())) return true;
+  // A running project keeps its pages: the page refuses, nothing to save for.
+  if (!frame || project::projectState().running || !hasUnsavedWork(startedStandalone()))
+    return true;
   const project::CCommon& common = project::CCommon::instance();
   bool holdsComponents = false;
   for (int i = 0; i < common.recordCount() && !holdsComponents; ++i) {

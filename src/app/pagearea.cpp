@@ -4,6 +4,7 @@
 #include <QLayout>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/pagetabs.h"
 
@@ -19,11 +20,20 @@ PageArea::PageArea(QWidget* parent)
   m_tabs->onTabClicked = [this](int index) {
     setCurrentPage(m_pages.at(static_cast<size_t>(index)));
   };
+  m_tabs->onCloseClicked = [this] { closeCurrentPage(); };
+}
+
+void PageArea::closeCurrentPage() {
   // The page decides about its own close request (and deletes itself when it agrees).
-  m_tabs->onCloseClicked = [this] {
-    QWidget* page = m_stack->currentWidget();
-    if (page && (!confirmClose || confirmClose(page))) page->close();
-  };
+  QWidget* page = m_stack->currentWidget();
+  if (!page || (confirmClose && !confirmClose(page)) || !page->close()) return;
+  // Closed, the page is only waiting to be deleted: it leaves the tabs now, and the page that
+  // moves into its place (or the new last page) comes forward.
+  const int index = indexOf(page);
+  m_stack->removeWidget(page);
+  removePage(page);
+  if (index >= 0 && !m_pages.empty())
+    setCurrentPage(m_pages[std::min(static_cast<size_t>(index), m_pages.size() - 1)]);
 }
 
 PageArea::~PageArea() {

@@ -35,6 +35,9 @@ class PageArea : public QWidget {
   // Deletes every page, the last first (each page's removal is then constant time).
   void deleteAllPages();
   PageTabs* tabs() const { return m_tabs; }
+  // The close button: asks `confirmClose`, then the page itself; a page that agrees leaves at
+  // once and the page in its place comes forward.
+  void closeCurrentPage();
   // Asked before the close button closes the current page; false keeps it.
   std::function<bool(QWidget* page)> confirmClose;
 

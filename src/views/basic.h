@@ -85,6 +85,9 @@ class CBasic : public platform::Window, public project::PageView, public automat
   platform::LRESULT windowProc(platform::UINT message, platform::WPARAM wParam,
                                platform::LPARAM lParam) override;
 
+  // Deletes the selected components and links; the project components pane follows.
+  void deleteSelection();
+
  protected:
   // A library leaf dragged over the view (Qt drag and drop): each view places it its own way.
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -104,8 +107,6 @@ class CBasic : public platform::Window, public project::PageView, public automat
   std::vector<int> nudgeSelection(int dx, int dy, bool resize);
   // After the selection moved: the properties pane shows the primary selection's values again.
   static void postSelectionToPropertiesPane();
-  // Deletes the selected components and links; the project components pane follows.
-  void deleteSelection();
   // Both views of the page draw again.
   void redrawPage();
 

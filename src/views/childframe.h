@@ -43,7 +43,14 @@ class CChildFrame : public platform::Window, public project::PageFrame {
   // The page the user last switched (null when it is gone).
   static CChildFrame* currentPage();
 
+  // The page's own close request (its tab's close button, close()). Refused while the project
+  // runs; a page without components asks the user first (unless the whole project is being
+  // discarded). Then the page's components and group boxes are deleted as a selection is, its
+  // views go and its record leaves the page table. False when the page stays.
+  bool closePage();
+
  protected:
+  void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:

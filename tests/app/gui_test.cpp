@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QDockWidget>
 #include <QMenu>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
@@ -22,6 +23,7 @@
 #include "app/ribboncategory.h"
 #include "app/visualstyle.h"
 #include "project/projectfixture.h"
+#include "savedproject.h"
 #include "support/liveskip.h"
 #include "views/childframe.h"
 #include "views/stendor2view.h"
@@ -274,4 +276,49 @@ TEST_F(GuiTest, OnlyAClosedProjectIsListedInRecentDocumentsAndItOpensFromThere) 
   ASSERT_TRUE(pumpUntil([&] { return common.recordCount() == records; }));
   EXPECT_EQ(projectState().projectPath, path);
   EXPECT_EQ(frame->windowTitle(), frame->windowTitleText());
+}
+
+// The close button of a page's tab, as the user meets it: the page of components goes with its
+// links, the page beside it comes forward, and the next save writes only what is left.
+TEST_F(GuiTest, TheTabsCloseButtonRemovesThePageAndTheSaveWritesOnlyTheRest) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("plan.sdx"));
+  ASSERT_TRUE(QFile::copy(testsupport::testDataFolder() + QStringLiteral("/twopages.sdx"), path));
+  QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  projectState().projectPath = path;
+  ASSERT_TRUE(open(path));
+  showAt(1400);
+  app::PageArea& area = frame->pageArea();
+  ASSERT_EQ(area.tabs()->count(), 2);
+  QTest::mouseClick(area.tabs(), Qt::LeftButton, {}, area.tabs()->tabRect(1).center());
+  QPointer<views::CChildFrame> second = frame->activePage();
+  ASSERT_EQ(second, pageTable()[1].frame);
+  QToolButton* close = nullptr;
+  for (QToolButton* b : area.tabs()->findChildren<QToolButton*>())
+    if (b->toolTip() == QStringLiteral("Закрыть")) close = b;
+  ASSERT_NE(close, nullptr);
+  QTest::mouseClick(close, Qt::LeftButton);
+  ASSERT_TRUE(pumpUntil([&] { return second.isNull(); }));
+  ASSERT_EQ(pageTable().size(), 1u);
+  EXPECT_EQ(area.tabs()->count(), 1);
+  ASSERT_NE(frame->activePage(), nullptr);
+  EXPECT_TRUE(frame->activePage()->isVisible());
+  EXPECT_EQ(common.linkCount(), 1);
+
+  ASSERT_TRUE(frame->commands().execute(32811));  // "Сохранить"
+  const testsupport::SavedProject saved = testsupport::readSavedProject(path);
+  ASSERT_TRUE(saved.readable);
+  ASSERT_EQ(saved.pages.size(), 1u);
+  EXPECT_EQ(saved.pages[0].name, QStringLiteral("Первая"));
+  const QString a = QStringLiteral("{A0000000-0000-0000-0000-0000000000A1}");
+  const QString d = QStringLiteral("{D0000000-0000-0000-0000-0000000000D1}");
+  const QString box = QStringLiteral("{E0000000-0000-0000-0000-0000000000E1}");
+  EXPECT_EQ(saved.guids(), (std::vector<QString>{a, a, d, box}));
+  EXPECT_EQ(saved.links, (std::vector<QString>{a + QStringLiteral(" -> ") + d}));
+  EXPECT_EQ(saved.connLinkCount, 1);
+
+  frame->discardProject();
+  ASSERT_TRUE(open(path));
+  EXPECT_EQ(pageTable().size(), 1u);
+  EXPECT_EQ(common.linkCount(), 1);
 }

@@ -23,6 +23,7 @@
 #include "project/libraryentry.h"
 #include "support/liveskip.h"
 #include "views/childframe.h"
+#include "views/contextmenu.h"
 #include "views/designglsurface.h"
 #include "views/designglwidget.h"
 #include "views/render/designrenderer.h"
@@ -197,6 +198,40 @@ TEST_F(DesignGlWidgetTest, LibraryDragsOverTheSurfaceReachTheView) {
   QApplication::sendEvent(surface, &enter);
   EXPECT_TRUE(enter.isAccepted()) << "the view did not see the drag";
   drag = {};
+}
+
+// Two blocks overlap; the first in the table is drawn on top, whole. A right click where the
+// block under it has a column line still picks the one on top, and "Удалить" from the menu
+// deletes that one.
+TEST_F(DesignGlWidgetTest, DeleteFromTheContextMenuTakesTheBlockDrawnOnTop) {
+  CChildFrame* page = addPage();
+  expectDiagram(page, "the page is shown");
+  project::CCommon& common = project::CCommon::instance();
+  const int top = common.recordCount() - 1;  // at -31 … 31, -26 … 26
+  const int under =
+      common.appendRecord(platform::Guid::create(), QStringLiteral("QOV.TestBlock.1"));
+  common.record(under).control = std::make_unique<automation::ControlSite>();
+  common.record(under).hostView = page->design();
+  common.record(under).rect = {-76, -46, -14, 6};  // its right column line runs at x −26
+  common.setSavedRect(under, common.record(under).rect);
+  page->design()->redraw();
+  QTest::qWait(100);
+
+  std::vector<int> offered;
+  views::setMenuRunner([&](const views::Menu& menu, QPoint) {
+    for (const views::MenuItem& item : menu)
+      if (item.enabled) offered.push_back(item.command);
+    return static_cast<int>(views::kCmdDelete);
+  });
+  QWidget* gl = page->design()->findChild<DesignGlWidget*>();
+  const QPoint at = page->design()->toClient(-26, -5).toPoint();
+  QTest::mouseClick(area->windowHandle(), Qt::RightButton, {}, gl->mapTo(area.get(), at));
+  QApplication::processEvents();
+  views::setMenuRunner(nullptr);
+
+  EXPECT_NE(std::find(offered.begin(), offered.end(), views::kCmdDelete), offered.end());
+  EXPECT_TRUE(common.record(top).guid().isNull()) << "the block on top was not deleted";
+  EXPECT_FALSE(common.record(under).guid().isNull()) << "the block under it was deleted";
 }
 
 int main(int argc, char** argv) {

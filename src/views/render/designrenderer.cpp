@@ -523,7 +523,9 @@ void CDesignRenderer::DrawPageFlag(PointF p, bool inputEnd, const QString& text,
 
 void CDesignRenderer::drawBlocks(bool decorations) {
   CCommon& common = CCommon::instance();
-  for (const int i : m_blocks) {
+  const int count = static_cast<int>(m_blocks.size());
+  for (int rank = 0; rank < count; ++rank) {
+    const int i = m_blocks[static_cast<size_t>(rank)];
     ComponentRecord& r = common.record(i);
     const auto& s = r.savedRect();
     if (s.width() == 180) r.wide = 1;
@@ -536,8 +538,10 @@ void CDesignRenderer::drawBlocks(bool decorations) {
                        std::max<float>(s.right + 8, cx + half), s.bottom + 60))
         continue;
     }
+    const DepthBand band = blockDepthBand(rank, count);
     glPushMatrix();
-    glTranslatef(s.left, s.top, 0);
+    glTranslatef(s.left, s.top, band.offset);
+    glScalef(1, 1, band.scale);
     DrawBlock(i, r.selected && decorations);
     if (m_transform.zoom >= 0.5f) drawContactMarkers(i);
     glPopMatrix();
@@ -651,8 +655,9 @@ void CDesignRenderer::drawContactMarkers(int record) {
       colourRef(style.fill, 0.95f);
       gluDisk(m_quadric, 0, 6, 16, 1);
       if (zoom > 0.75f) {
+        // The smoothed ring leaves no depth behind, but a block drawn over this one hides it.
         glEnable(GL_LINE_SMOOTH);
-        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
         glLineWidth(2);
         colourRef(style.line, 0.7f);
         glBegin(GL_LINE_LOOP);
@@ -660,7 +665,7 @@ void CDesignRenderer::drawContactMarkers(int record) {
           glVertex3f(6 * std::cos(s * M_PI / 8), 6 * std::sin(s * M_PI / 8), 1);
         glEnd();
         glDisable(GL_LINE_SMOOTH);
-        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
       }
     }
     if (zoom > 0.75f) {

@@ -179,6 +179,15 @@ std::vector<QString> breakLabel(const QString& fullText, float scale, float maxW
   return lines;
 }
 
+DepthBand blockDepthBand(int rank, int count) {
+  count = std::max(count, 1);
+  rank = std::clamp(rank, 0, count - 1);
+  // A band spans five layer steps; the last block's lowest layer stays at z 1, the first block's
+  // highest at z 5.
+  const float step = std::max(kMinBlockLayerStep, std::min(1.0f, 4.0f / (5.0f * count - 1)));
+  return {1 - step + static_cast<float>(count - 1 - rank) * 5 * step, step};
+}
+
 const MarkerStyle& markerStyle(int type) {
   static const MarkerStyle none{"", 0, 0, false, false};
   static const MarkerStyle styles[] = {

@@ -112,6 +112,20 @@ struct MarkerStyle {
 };
 const MarkerStyle& markerStyle(int type);
 
+// The depths of one block among the `count` blocks of a frame, `rank` in table order: a block
+// draws its layers at z 1 … 5, placed at offset + scale · z. Of overlapping blocks the earlier
+// one is on top (as equal depths would have it: the first fill drawn stays); each block gets a
+// band of its own, the earliest nearest, so that no part of a block shows through one above it
+// and the nearest hit of a pick is the block that is seen. The bands stay within z 1 … 5, where
+// a lone block's layers are; past about 1 600 blocks they keep a step the depth buffer still
+// tells apart and reach further up.
+struct DepthBand {
+  float offset;
+  float scale;
+};
+DepthBand blockDepthBand(int rank, int count);
+inline constexpr float kMinBlockLayerStep = 5e-4f;
+
 // Pick codes: record index × 1000 + part.
 inline constexpr int kPickNothing = -1;
 inline int pickCode(int record, int part) {

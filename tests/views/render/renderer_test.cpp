@@ -90,6 +90,23 @@ TEST_F(RendererTest, NearerLayersWinThePick) {
   EXPECT_EQ(renderer->drawnCount(), 3);
 }
 
+// Of two overlapping blocks the earlier one is drawn on top, whole: nothing of the later block
+// (its column lines, contact markers, icon) shows through it, and every pick there takes it.
+TEST_F(RendererTest, OverlappingBlocksShowAndPickTheOneOnTop) {
+  const int a = block(0, 0, {});
+  const int b = block(-45, -20, {{1, 1, 2}, {2, 2, 1}});  // its right column line runs at x 5
+  const QColor fill = at(5, 45);                          // a's fill, beside b
+  const QColor overB = at(5, 20);                         // a's fill, over b's line
+  EXPECT_NEAR(overB.red(), fill.red(), 6);
+  EXPECT_NEAR(overB.blue(), fill.blue(), 6);
+  for (float x = 1; x <= 16; x += 3)
+    for (float y = 1; y <= 31; y += 3) EXPECT_EQ(pick(x, y), pickCode(a, 0)) << x << ", " << y;
+  EXPECT_EQ(pick(17, 6, 1), pickCode(a, 0));  // b's output contact, under a
+  // Where a is not, b is drawn and picked as always.
+  EXPECT_EQ(pick(-45, 6), pickCode(b, 1));
+  EXPECT_EQ(pick(-30, -10), pickCode(b, 0));
+}
+
 TEST_F(RendererTest, HandlesOfASelectedGroupBoxWinOverItsBody) {
   const int box = groupBox(-100, -50, 200, 100);
   EXPECT_EQ(pick(-100 - 2, -50 - 2), kPickNothing);  // no handles while not selected

@@ -121,3 +121,25 @@ TEST(RenderGeometry, MarkersByType) {
   contactPosition(3, 0.5f, 62, 52, known);
   EXPECT_FALSE(known);
 }
+
+// Each block of a frame lies in a depth band of its own, the earlier nearer; the bands stay where
+// a lone block's layers are (z 1 … 5) while the depth buffer can still tell their layers apart.
+TEST(RenderGeometry, BlocksStackInBandsOfTheirOwnTheEarlierNearer) {
+  const DepthBand lone = blockDepthBand(0, 1);
+  EXPECT_FLOAT_EQ(lone.offset, 0);
+  EXPECT_FLOAT_EQ(lone.scale, 1);
+  for (const int count : {2, 3, 10, 1000, 1600, 5000}) {
+    float below = 0;  // the highest layer of the block after
+    for (int rank = count - 1; rank >= 0; --rank) {
+      const DepthBand band = blockDepthBand(rank, count);
+      const float lowest = band.offset + band.scale, highest = band.offset + 5 * band.scale;
+      EXPECT_GT(lowest, below) << rank << " of " << count;
+      EXPECT_GE(band.scale, kMinBlockLayerStep);
+      below = highest;
+      if (count <= 1600) {
+        EXPECT_GE(lowest, 1 - 1e-4f) << rank << " of " << count;
+        EXPECT_LE(highest, 5 + 1e-4f) << rank << " of " << count;
+      }
+    }
+  }
+}
