@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QMimeData>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,6 +36,15 @@ TEST_F(ClipboardGuiTest, PastingSideOfTheTwoProcessCopy) {
   const QString report = qEnvironmentVariable(kChildReport);
   if (report.isEmpty()) GTEST_SKIP() << "run by CopiesComponentsBetweenTwoProcesses";
   frame->newPage();
+  // The other process's clipboard may reach this one's X connection a moment after the start
+  // (later still on a loaded machine or under the sanitizers).
+  QElapsedTimer waited;
+  waited.start();
+  const auto offered = [] {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return data && data->hasFormat(QStringLiteral("application/x-stendor-objects+xml"));
+  };
+  while (!offered() && waited.elapsed() < 30000) QTest::qWait(20);
   frame->pasteIntoActivePage();
   QFile out(report);
   ASSERT_TRUE(out.open(QIODevice::WriteOnly));
@@ -49,6 +60,12 @@ TEST_F(ClipboardGuiTest, CopiesComponentsBetweenTwoProcesses) {
   common.select(2);  // the design twins of A and B, linked
   common.select(3);
   frame->copySelection();
+  // The clipboard is this process's before the other one looks.
+  QElapsedTimer owned;
+  owned.start();
+  while (!QGuiApplication::clipboard()->ownsClipboard() && owned.elapsed() < 10000)
+    QTest::qWait(10);
+  ASSERT_TRUE(QGuiApplication::clipboard()->ownsClipboard());
 
   QTemporaryDir dir;
   const QString report = dir.filePath(QStringLiteral("report"));
