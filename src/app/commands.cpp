@@ -7,11 +7,14 @@
 
 #include "app/mainframe.h"
 #include "app/opcbrowsercommand.h"
+#include "app/visualstyle.h"
+#include "platform/commandids.h"
 #include "platform/profile.h"
 #include "project/common.h"
 #include "project/pagerecord.h"
 #include "project/projectstate.h"
 #include "views/childframe.h"
+#include "views/contextmenu.h"
 #include "views/interactionstate.h"
 #include "views/stendor2view.h"
 
@@ -53,67 +56,78 @@ CommandTable::CommandTable(CMainFrame& f) : m_frame(f) {
   auto pagesIdle = [] { return hasPages() && !running(); };
   auto cp = [] { return &state().compileParams; };
 
-  add({57600, QStringLiteral("&Новая страница"), QStringLiteral("Ctrl+N"), notRunning, {}, [this] {
-         m_frame.newPage();
-       }});
-  add({57601,
+  add({platform::kCmdNewPage,
+       QStringLiteral("&Новая страница"),
+       QStringLiteral("Ctrl+N"),
+       notRunning,
+       {},
+       [this] { m_frame.newPage(); }});
+  add({platform::kCmdOpenProject,
        QStringLiteral("&Открыть..."),
        QStringLiteral("Ctrl+O"),
        [] { return !projectOpen() && !running(); },
        {},
        [this] { m_frame.onFileOpen(); }});
-  add({324,
+  add({platform::kCmdMergeProjects,
        QStringLiteral("Объединить проекты..."),
        {},
        [] { return projectOpen() && !running(); },
        {},
        [this] { m_frame.onMergeProjects(); }});
-  add({32811, QStringLiteral("&Сохранить"), QStringLiteral("Ctrl+S"), pagesIdle, {}, [this] {
-         m_frame.onFileSave();
-       }});
-  add({32854, QStringLiteral("Сохранить &Как..."), {}, pagesIdle, {}, [this] {
+  add({platform::kCmdSave,
+       QStringLiteral("&Сохранить"),
+       QStringLiteral("Ctrl+S"),
+       pagesIdle,
+       {},
+       [this] { m_frame.onFileSave(); }});
+  add({platform::kCmdSaveAs, QStringLiteral("Сохранить &Как..."), {}, pagesIdle, {}, [this] {
          m_frame.onFileSaveAs();
        }});
-  add({32814, QStringLiteral("Закрыть все окна"), {}, notRunning, {}, [this] {
-         m_frame.closeAllWindows();
+  add({platform::kCmdCloseAllWindows,
+       QStringLiteral("Закрыть все окна"),
+       {},
+       notRunning,
+       {},
+       [this] { m_frame.closeAllWindows(); }});
+  add({platform::kCmdExit, QStringLiteral("&Выход"), {}, {}, {}, [this] { m_frame.close(); }});
+  add({platform::kCmdExitProgram, QStringLiteral("В&ыйти из программы"), {}, {}, {}, [this] {
+         m_frame.close();
        }});
-  add({32856, QStringLiteral("&Выход"), {}, {}, {}, [this] { m_frame.close(); }});
-  add({57665, QStringLiteral("В&ыйти из программы"), {}, {}, {}, [this] { m_frame.close(); }});
-  add({57634,
+  add({platform::kCmdEditCopy,
        QStringLiteral("Копировать"),
        QStringLiteral("Ctrl+C; Ctrl+Ins"),
        [] { return !project::CCommon::instance().selection().empty(); },
        {},
        [this] { m_frame.copySelection(); }});
-  add({57637,
+  add({platform::kCmdEditPaste,
        QStringLiteral("&Вставить"),
        QStringLiteral("Ctrl+V; Shift+Ins"),
        [this] { return hasPages() && !running() && m_frame.canPaste(); },
        {},
        [this] { m_frame.pasteIntoActivePage(); }});
-  add({57642,
+  add({platform::kCmdSelectAll,
        QStringLiteral("Выделить все"),
        {},
        [this] { return m_frame.activePage() && !running(); },
        {},
        [this] { m_frame.selectAllOfActivePage(); }});
-  add({57635,
+  add({platform::kCmdEditCut,
        QStringLiteral("Вырезать"),
        QStringLiteral("Ctrl+X; Shift+Del"),
        [] { return false; },
        {},
        {}});
-  add({32772, QStringLiteral("Смена интерфейса"), QStringLiteral("F6"),
+  add({platform::kCmdSwitchInterface, QStringLiteral("Смена интерфейса"), QStringLiteral("F6"),
        [this] { return m_frame.activePage() != nullptr && !running(); },
        [this] { return m_frame.activePage() && m_frame.activePage()->isOperatorShown(); },
        [this] { m_frame.switchActiveInterface(); }});
-  add({1041, QStringLiteral("Добавить в отладку"), {}, notRunning, {}, [this] {
+  add({views::kCmdWatchAdd, QStringLiteral("Добавить в отладку"), {}, notRunning, {}, [this] {
          m_frame.addSelectionToWatch();
        }});
-  add({1042, QStringLiteral("Убрать из отладки"), {}, notRunning, {}, [this] {
+  add({views::kCmdWatchRemove, QStringLiteral("Убрать из отладки"), {}, notRunning, {}, [this] {
          m_frame.removeSelectionFromWatch();
        }});
-  add({32776, QStringLiteral("Запустить проект"), QStringLiteral("F5"),
+  add({platform::kCmdRunStop, QStringLiteral("Запустить проект"), QStringLiteral("F5"),
        [this] { return hasPages() && !m_frame.startedForAutomation(); }, [] { return running(); },
        [this] {
          if (m_frame.compileMode() && !running())
@@ -121,20 +135,20 @@ CommandTable::CommandTable(CMainFrame& f) : m_frame(f) {
          else
            m_frame.runCommand();
        }});
-  add({32837,
+  add({platform::kCmdCompileMode,
        QStringLiteral("Cкомпилировать в *.EXE"),
        {},
        pagesIdle,
        // Ticked only while a page exists: without one there is nothing to build.
        [this] { return m_frame.compileMode() && hasPages(); },
        [this] { m_frame.setCompileMode(!m_frame.compileMode()); }});
-  add({32855,
+  add({platform::kCmdSaveConfigOnClose,
        QStringLiteral("Автосохранение параметов"),
        {},
        {},
        [cp] { return cp()->saveConfigOnClose; },
        [cp] { cp()->saveConfigOnClose = !cp()->saveConfigOnClose; }});
-  add({32851,
+  add({platform::kCmdAsDialog,
        QStringLiteral("Как диалоговое окно"),
        {},
        {},
@@ -143,9 +157,19 @@ CommandTable::CommandTable(CMainFrame& f) : m_frame(f) {
          cp()->asDialog = !cp()->asDialog;
          if (cp()->asDialog) cp()->asFullWindowMax = false;
        }});
-  add({32852, QStringLiteral("CX"), {}, [cp] { return cp()->asDialog; }, {}, {}});
-  add({32853, QStringLiteral("CY "), {}, [cp] { return cp()->asDialog; }, {}, {}});
-  add({32890,
+  add({platform::kCmdDialogWidth,
+       QStringLiteral("CX"),
+       {},
+       [cp] { return cp()->asDialog; },
+       {},
+       {}});
+  add({platform::kCmdDialogHeight,
+       QStringLiteral("CY "),
+       {},
+       [cp] { return cp()->asDialog; },
+       {},
+       {}});
+  add({platform::kCmdAsFullWindow,
        QStringLiteral("Как FullWindow"),
        {},
        {},
@@ -159,16 +183,16 @@ CommandTable::CommandTable(CMainFrame& f) : m_frame(f) {
     int id;
     const char* text;
     const char* shortcut;
-  } alignments[] = {{32857, "По левому краю", "Ctrl+T"},
-                    {32860, "По центру вертикально", "Ctrl+G"},
-                    {32861, "По правому краю", "Ctrl+B"},
-                    {32858, "По верхней кромке", "Ctrl+U"},
-                    {32859, "По центру горизонтально", "Ctrl+J"},
-                    {32862, "По нижней кромке", "Ctrl+M"},
-                    {32863, "По ширине", "Ctrl+I"},
-                    {32864, "По высоте", "Ctrl+K"},
-                    {32865, "Равнение по горизонтали", ""},
-                    {32866, "Равнение по вертикали", ""}};
+  } alignments[] = {{platform::kCmdAlignLeft, "По левому краю", "Ctrl+T"},
+                    {platform::kCmdAlignCentres, "По центру вертикально", "Ctrl+G"},
+                    {platform::kCmdAlignRight, "По правому краю", "Ctrl+B"},
+                    {platform::kCmdAlignTop, "По верхней кромке", "Ctrl+U"},
+                    {platform::kCmdAlignMiddles, "По центру горизонтально", "Ctrl+J"},
+                    {platform::kCmdAlignBottom, "По нижней кромке", "Ctrl+M"},
+                    {platform::kCmdSameWidth, "По ширине", "Ctrl+I"},
+                    {platform::kCmdSameHeight, "По высоте", "Ctrl+K"},
+                    {platform::kCmdDistributeHorizontally, "Равнение по горизонтали", ""},
+                    {platform::kCmdDistributeVertically, "Равнение по вертикали", ""}};
   // Enabled while at least two records are selected.
   for (const auto& [id, text, shortcut] : alignments)
     add({id,
@@ -180,7 +204,7 @@ CommandTable::CommandTable(CMainFrame& f) : m_frame(f) {
          },
          {},
          [this, id = id] { m_frame.alignSelection(id); }});
-  add({32847,
+  add({platform::kCmdZoomToFit,
        QStringLiteral("Автомасштаб"),
        {},
        [this] { return m_frame.activePage() != nullptr; },
@@ -188,17 +212,18 @@ CommandTable::CommandTable(CMainFrame& f) : m_frame(f) {
        [this] {
          if (auto* page = m_frame.activePage()) page->design()->zoomToFit();
        }});
-  add({59393,
+  add({platform::kCmdStatusBar,
        QStringLiteral("Строка состояния"),
        {},
        {},
        // Shown unless hidden, as the panes: right also before the main window is shown.
        [this] { return !m_frame.statusBar()->isHidden(); },
        [this] { m_frame.statusBar()->setVisible(m_frame.statusBar()->isHidden()); }});
-  const std::pair<int, const char*> panes[] = {{32778, "Перечень компонентов ВП"},
-                                               {32781, "Настраиваемые свойства"},
-                                               {32871, "Список добавленных компонентов"},
-                                               {32789, "Окно отладки"}};
+  const std::pair<int, const char*> panes[] = {
+      {platform::kCmdLibraryPane, "Перечень компонентов ВП"},
+      {platform::kCmdPropertiesPane, "Настраиваемые свойства"},
+      {platform::kCmdProjectPane, "Список добавленных компонентов"},
+      {platform::kCmdWatchPane, "Окно отладки"}};
   for (const auto& [id, title] : panes) {
     const int paneId = id;
     add({id,
@@ -208,13 +233,13 @@ CommandTable::CommandTable(CMainFrame& f) : m_frame(f) {
          [this, paneId] { return m_frame.isPaneVisible(paneId); },
          [this, paneId] { m_frame.togglePane(paneId); }});
   }
-  add({32782,
+  add({platform::kCmdScrollLines,
        QStringLiteral("Видимость полос прокрутки при запущенном проекте"),
        {},
        notRunning,
        [] { return settingFlag(QStringLiteral("bScrollLines")); },
        [] { toggleSettingFlag(QStringLiteral("bScrollLines")); }});
-  add({32870,
+  add({platform::kCmdGridLinkage,
        QStringLiteral("Включить привязку  к сетке"),
        {},
        notRunning,
@@ -222,31 +247,45 @@ CommandTable::CommandTable(CMainFrame& f) : m_frame(f) {
        [] {
          views::interactionState().snapToGrid = toggleSettingFlag(QStringLiteral("bGridLinkage"));
        }});
-  add({32783,
+  add({platform::kCmdFullScreen,
        QStringLiteral("Полноэкранный режим"),
        {},
        {},
        [this] { return m_frame.isFullScreen(); },
        {}});
-  add({32785, QStringLiteral("Полноэкранный режим программы"), {}, [] { return false; }, {}, {}});
-  add({32786,
+  add({platform::kCmdFullScreenProgram,
+       QStringLiteral("Полноэкранный режим программы"),
+       {},
+       [] { return false; },
+       {},
+       {}});
+  add({platform::kCmdFullScreenPages,
        QStringLiteral("Полноэкранный режим (постранично)"),
        {},
        [] { return false; },
        {},
        {}});
-  add({32872, QStringLiteral("Теги OPC"), {}, notRunning, {}, [this] {
+  add({platform::kCmdOpcTags, QStringLiteral("Теги OPC"), {}, notRunning, {}, [this] {
          showOpcTagBrowser(m_frame);
        }});
-  add({32849, QStringLiteral("Сохранить текущую конфигурацию"), {}, notRunning, {}, {}});
-  add({32850,
+  add({platform::kCmdSaveConfiguration,
+       QStringLiteral("Сохранить текущую конфигурацию"),
+       {},
+       notRunning,
+       {},
+       {}});
+  add({platform::kCmdCheckConfiguration,
        QStringLiteral("Проверка конфигурации"),
        {},
        notRunning,
        [] { return state().checkConfiguration; },
        [] { state().checkConfiguration = !state().checkConfiguration; }});
-  add({32838, QString(), {}, pagesIdle, {}, [this] { m_frame.repaintPages(); }});
-  add({32869, QString(), QStringLiteral("Tab"), {}, {}, [this] { m_frame.activateNextPage(); }});
+  add({platform::kCmdRepaintPages, QString(), {}, pagesIdle, {}, [this] {
+         m_frame.repaintPages();
+       }});
+  add({platform::kCmdNextPage, QString(), QStringLiteral("Tab"), {}, {}, [this] {
+         m_frame.activateNextPage();
+       }});
   static const char* styles[] = {"Windows 7",
                                  "Office XP",
                                  "Windows XP",
@@ -256,9 +295,9 @@ CommandTable::CommandTable(CMainFrame& f) : m_frame(f) {
                                  "Office 2007 (черный)",
                                  "Office 2007 (серебристый)",
                                  "Office 2007 (аква)"};
-  for (int id = 210; id <= 218; ++id) {
+  for (int id = kFirstVisualStyle; id <= kLastVisualStyle; ++id) {
     add({id,
-         QString::fromUtf8(styles[id - 210]),
+         QString::fromUtf8(styles[id - kFirstVisualStyle]),
          {},
          {},
          [id] {
@@ -267,10 +306,12 @@ CommandTable::CommandTable(CMainFrame& f) : m_frame(f) {
          },
          [this, id] { m_frame.setVisualStyle(id); }});
   }
-  add({32829, QStringLiteral("Справка"), QStringLiteral("F1"), {}, {}, [this] {
+  add({platform::kCmdHelp, QStringLiteral("Справка"), QStringLiteral("F1"), {}, {}, [this] {
          m_frame.showHelp();
        }});
-  add({57664, QStringLiteral("Справка"), {}, {}, {}, [this] { m_frame.showHelp(); }});
+  add({platform::kCmdHelpButton, QStringLiteral("Справка"), {}, {}, {}, [this] {
+         m_frame.showHelp();
+       }});
 }
 
 void CommandTable::add(Command c) {

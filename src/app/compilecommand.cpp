@@ -15,6 +15,7 @@
 
 #include "app/commandlineproject.h"
 #include "app/mainframe.h"
+#include "platform/commandids.h"
 #include "platform/messagebox.h"
 #include "platform/runmode.h"
 #include "project/projectstate.h"
@@ -24,7 +25,7 @@ namespace app {
 
 namespace {
 
-constexpr int kRunCommand = 32776;
+constexpr int kRunCommand = platform::kCmdRunStop;
 
 void printLine(FILE* out, const QString& text) {
   const QByteArray bytes = (text + u'\n').toUtf8();

@@ -1,8 +1,9 @@
-// The ribbon's alignment commands (32857 … 32866) on the active page: the design view moves its
-// blocks' rectangles, the operator view hands the command to the properties pane.
+// The ribbon's alignment commands (kCmdFirstAlign … kCmdLastAlign) on the active page: the design
+// view moves its blocks' rectangles, the operator view hands the command to the properties pane.
 
 #include "app/mainframe.h"
 #include "panes/propertieswnd.h"
+#include "platform/commandids.h"
 #include "platform/messagebox.h"
 #include "platform/messages.h"
 #include "platform/usermessages.h"
@@ -23,7 +24,7 @@ void CMainFrame::alignSelection(int command) {
                             static_cast<platform::WPARAM>(command), 0);
     return;
   }
-  if (command == views::kAlignSameWidth || command == views::kAlignSameHeight) {
+  if (command == platform::kCmdSameWidth || command == platform::kCmdSameHeight) {
     platform::messageBox(
         QStringLiteral("Выравнивание по ширине и высоте в интерфейсе проектировщика не "
                        "поддерживается. Компоненты имеют предопределенную стандартную ширину и "

@@ -16,6 +16,7 @@
 #include "app/ribbon.h"
 #include "app/visualstyle.h"
 #include "panes/propertieswnd.h"
+#include "platform/commandids.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "platform/runmode.h"
@@ -43,8 +44,12 @@ void CMainFrame::createCommands() {
     setMenuWidget(m_ribbon);
   }
   // Accelerators work wherever the focus is in the main window.
-  for (int id : {32829, 32772, 57634, 57635, 57637, 57600, 57601, 32811, 32776, 32869, 32857, 32860,
-                 32861, 32858, 32859, 32862, 32863, 32864})
+  for (int id : {platform::kCmdHelp, platform::kCmdSwitchInterface, platform::kCmdEditCopy,
+                 platform::kCmdEditCut, platform::kCmdEditPaste, platform::kCmdNewPage,
+                 platform::kCmdOpenProject, platform::kCmdSave, platform::kCmdRunStop,
+                 platform::kCmdNextPage, platform::kCmdAlignLeft, platform::kCmdAlignCentres,
+                 platform::kCmdAlignRight, platform::kCmdAlignTop, platform::kCmdAlignMiddles,
+                 platform::kCmdAlignBottom, platform::kCmdSameWidth, platform::kCmdSameHeight})
     addAction(m_commands->action(id, this));
   // The ribbon's update rules, evaluated every 250 ms while events keep the program busy: only
   // they change what the rules look at.
@@ -64,7 +69,7 @@ void CMainFrame::installViewHooks() {
   views::FrameHooks hooks;
   hooks.pageSubmenu = [this] {
     views::Menu menu;
-    for (int id : {57600, 32772, 57642}) {
+    for (int id : {platform::kCmdNewPage, platform::kCmdSwitchInterface, platform::kCmdSelectAll}) {
       const Command* c = m_commands->find(id);
       if (!c) continue;
       views::MenuItem item;
@@ -76,8 +81,10 @@ void CMainFrame::installViewHooks() {
     }
     return menu;
   };
-  // The page menu's paste (32827) is the frame's paste at a point.
-  hooks.enabled = [this](int id) { return m_commands->isEnabled(id == 32827 ? 57637 : id); };
+  // The page menu's paste is the frame's paste at a point.
+  hooks.enabled = [this](int id) {
+    return m_commands->isEnabled(id == platform::kCmdPasteAtPoint ? platform::kCmdEditPaste : id);
+  };
   hooks.clearProperties = [this] {
     if (m_properties) m_properties->reset();
   };

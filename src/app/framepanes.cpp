@@ -9,6 +9,7 @@
 #include "panes/propertieswnd.h"
 #include "panes/watcharrays.h"
 #include "panes/watchview.h"
+#include "platform/commandids.h"
 #include "platform/messages.h"
 #include "platform/usermessages.h"
 #include "project/common.h"
@@ -17,8 +18,9 @@
 namespace app {
 
 namespace {
-constexpr int kLibraryPane = 32778, kPropertiesPane = 32781, kProjectPane = 32871,
-              kWatchPane = 32789;
+constexpr int kLibraryPane = platform::kCmdLibraryPane,
+              kPropertiesPane = platform::kCmdPropertiesPane,
+              kProjectPane = platform::kCmdProjectPane, kWatchPane = platform::kCmdWatchPane;
 }
 
 QWidget* CMainFrame::createPane(int command) {

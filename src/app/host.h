@@ -49,7 +49,7 @@ class Host : public platform::MessageTarget,
   // The newest entries written to the journal control in this run.
   const JournalEntries& journalEntries() const { return m_journalEntries; }
 
-  // The new-page command (57600): a page frame of its own (a plain widget here).
+  // The new-page command (kCmdNewPage): a page frame of its own (a plain widget here).
   virtual views::CChildFrame* newPage();
   // "Количество компонентов = …" — the status-bar text after every timer tick.
   QString countsText() const;
@@ -59,7 +59,7 @@ class Host : public platform::MessageTarget,
   // fills its library pane).
   virtual void loadLibrary();
 
-  // The run command (32776): starts the project, or stops it when it runs.
+  // The run command (kCmdRunStop): starts the project, or stops it when it runs.
   void runCommand();
   bool isRunning() const;
   // Set for the standalone start: a standalone run cannot be stopped.

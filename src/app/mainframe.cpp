@@ -15,6 +15,7 @@
 #include "app/helpwindow.h"
 #include "panes/classview.h"
 #include "panes/projectview.h"
+#include "platform/commandids.h"
 #include "platform/profile.h"
 #include "platform/runmode.h"
 #include "project/pagerecord.h"
@@ -210,10 +211,10 @@ void CMainFrame::createDocks() {
     int command;
     const char* title;
     Qt::DockWidgetArea area;
-  } docks[] = {{32778, "Перечень компонентов ВП", Qt::LeftDockWidgetArea},
-               {32871, "Компоненты в проекте", Qt::LeftDockWidgetArea},
-               {32789, "Окно отладки", Qt::BottomDockWidgetArea},
-               {32781, "Настраиваемые свойства", Qt::RightDockWidgetArea}};
+  } docks[] = {{platform::kCmdLibraryPane, "Перечень компонентов ВП", Qt::LeftDockWidgetArea},
+               {platform::kCmdProjectPane, "Компоненты в проекте", Qt::LeftDockWidgetArea},
+               {platform::kCmdWatchPane, "Окно отладки", Qt::BottomDockWidgetArea},
+               {platform::kCmdPropertiesPane, "Настраиваемые свойства", Qt::RightDockWidgetArea}};
   for (const auto& d : docks) {
     auto* dock = new QDockWidget(QString::fromUtf8(d.title), this);
     dock->setObjectName(QString::fromUtf8(d.title));

@@ -51,10 +51,10 @@ class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
   platform::LRESULT windowProc(platform::UINT message, platform::WPARAM wParam,
                                platform::LPARAM lParam) override;
 
-  // The new-page command (57600): a page frame in the page area.
+  // The new-page command (kCmdNewPage): a page frame in the page area.
   views::CChildFrame* newPage() override;
   QString statusText() const;
-  // Help (commands 32829, 57664): the page of the selected component's topic, opened with the
+  // Help (kCmdHelp, kCmdHelpButton): the page of the selected component's topic, opened with the
   // default browser; headless runs only remember it.
   void showHelp();
   const QString& lastHelpPage() const { return m_lastHelpPage; }
@@ -69,7 +69,7 @@ class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
   PageArea& pageArea() const { return *m_pageArea; }
   views::CChildFrame* activePage() const;
   void selectAllOfActivePage();
-  // The alignment commands 32857 … 32866 on the active page's selection.
+  // The alignment commands (kCmdFirstAlign … kCmdLastAlign) on the active page's selection.
   void alignSelection(int command);
   void switchActiveInterface();
   // Started for an automation client: no splash window, no page, and the run command stays
@@ -79,7 +79,7 @@ class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
   // The profile entry (settings section) of the docks' state saved when a run starts.
   static constexpr const char* kMdiStateEntry = "MDIState";
   bool compileMode() const { return m_compileMode; }
-  // Command 32837; the run button shows image 13 (build) in compile mode, image 6 (run) otherwise.
+  // kCmdCompileMode; the run button shows image 13 (build) in compile mode, else image 6 (run).
   void setCompileMode(bool on);
   int runButtonImage() const { return m_compileMode ? 13 : 6; }
   // The run command in compile mode: save, build the standalone program, offer to start it.
@@ -91,19 +91,20 @@ class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
   void repaintPages();
   void activateNextPage();
   void setVisualStyle(int id);
-  // Command 32814: discard the project (into the recent files), start a fresh copy of the
+  // kCmdCloseAllWindows: discard the project (into the recent files), start a fresh copy of the
   // program, close this one.
   void closeAllWindows();
-  // The open command (57601): the file dialog, "LastPath", then OpenProject.
+  // The open command (kCmdOpenProject): the file dialog, "LastPath", then OpenProject.
   void onFileOpen();
 
-  // Copy (57634, message 0x4FE): the selection into "copy.xml" and onto the system clipboard.
+  // Copy (kCmdEditCopy, kMsgCopySelection): the selection into "copy.xml" and onto the system
+  // clipboard.
   void copySelection();
-  // Paste (57637, message 0x4FF at a point of the shown interface): our clipboard format when the
-  // system clipboard holds it (another Stendor window copied), else "copy.xml".
+  // Paste (kCmdEditPaste, kMsgPasteAtPoint at a point of the shown interface): our clipboard format
+  // when the system clipboard holds it (another Stendor window copied), else "copy.xml".
   void pasteIntoActivePage(std::optional<QPoint> at = std::nullopt);
   bool canPaste() const;
-  // Merge (324): the file dialog, then mergeProjectFile.
+  // Merge (kCmdMergeProjects): the file dialog, then mergeProjectFile.
   void onMergeProjects();
   // The chosen file merged into the open project, autosave paused meanwhile.
   bool mergeProjectFile(const QString& file);
@@ -111,11 +112,11 @@ class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
   // The question "Сохранить изменения в Stendor программе?" when a modified project holds a
   // component record (Yes saves); then the project joins the recent files. False on Cancel.
   bool askToSaveChanges();
-  // Close in its order (the window's close box, 32856, 57665, 0x501, the server-watch request);
-  // false when the program keeps running (busy, or Cancel).
+  // Close in its order (the window's close box, kCmdExit, kCmdExitProgram, kMsgCloseByAutomation,
+  // the server-watch request); false when the program keeps running (busy, or Cancel).
   bool runCloseSequence();
 
-  // The save (32811) and save-as (32854) commands.
+  // The save (kCmdSave) and save-as (kCmdSaveAs) commands.
   void onFileSave();
   void onFileSaveAs();
   QString windowTitleText() const;
@@ -154,7 +155,7 @@ class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
   void showProperties(int record, int mode);
   panes::CPropertiesWnd& propertiesPane() const { return *m_properties; }
   panes::CWatchView& watchPane() const { return *m_watch; }
-  // Adding to and removing from the watch pane (the component commands 1041 and 1042).
+  // Adding to and removing from the watch pane (component commands kCmdWatchAdd, kCmdWatchRemove).
   void addSelectionToWatch();
   void removeSelectionFromWatch();
 

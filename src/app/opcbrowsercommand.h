@@ -1,5 +1,5 @@
 #pragma once
-// Command 32872 "Теги OPC": the OPC tag browser, one per main window, shown as it was left.
+// Command kCmdOpcTags "Теги OPC": the OPC tag browser, one per main window, shown as it was left.
 
 namespace opc::browser {
 class TagBrowserWindow;

@@ -15,12 +15,14 @@
 
 #include "app/mainframe.h"
 #include "app/ribboncategory.h"
+#include "app/visualstyle.h"
+#include "platform/commandids.h"
 
 namespace app {
 
 namespace {
 constexpr int kSeparator = -1;
-constexpr int kWidthBox = 32852, kHeightBox = 32853;
+constexpr int kWidthBox = platform::kCmdDialogWidth, kHeightBox = platform::kCmdDialogHeight;
 }  // namespace
 
 Ribbon::Ribbon(CMainFrame& frame) : QWidget(&frame), m_frame(frame) {
@@ -35,15 +37,16 @@ Ribbon::Ribbon(CMainFrame& frame) : QWidget(&frame), m_frame(frame) {
   fileButton->setText(QStringLiteral("Файл"));
   fileButton->setPopupMode(QToolButton::InstantPopup);
   auto* fileMenu = new QMenu(fileButton);
-  for (int id : {57600, 57601, 324, 32811, 32854, 32814})
+  for (int id : {platform::kCmdNewPage, platform::kCmdOpenProject, platform::kCmdMergeProjects,
+                 platform::kCmdSave, platform::kCmdSaveAs, platform::kCmdCloseAllWindows})
     fileMenu->addAction(commands.action(id, this));
   fileMenu->addSeparator();
-  fileMenu->addAction(commands.action(32856, this));
+  fileMenu->addAction(commands.action(platform::kCmdExit, this));
   m_recent = fileMenu->addMenu(QStringLiteral("Недавно открытые документы"));
-  fileMenu->addAction(commands.action(57665, this));
+  fileMenu->addAction(commands.action(platform::kCmdExitProgram, this));
   fileButton->setMenu(fileMenu);
   row->addWidget(fileButton);
-  for (int id : {57600, 57601, 32811}) {
+  for (int id : {platform::kCmdNewPage, platform::kCmdOpenProject, platform::kCmdSave}) {
     auto* b = new QToolButton(this);
     b->setDefaultAction(commands.action(id, this));
     row->addWidget(b);
@@ -53,11 +56,12 @@ Ribbon::Ribbon(CMainFrame& frame) : QWidget(&frame), m_frame(frame) {
   styles->setText(QStringLiteral("Стили Stendor 3.2"));
   styles->setPopupMode(QToolButton::InstantPopup);
   auto* styleMenu = new QMenu(styles);
-  for (int id = 210; id <= 218; ++id) styleMenu->addAction(commands.action(id, this));
+  for (int id = kFirstVisualStyle; id <= kLastVisualStyle; ++id)
+    styleMenu->addAction(commands.action(id, this));
   styles->setMenu(styleMenu);
   row->addWidget(styles);
   auto* help = new QToolButton(this);
-  help->setDefaultAction(commands.action(57664, this));
+  help->setDefaultAction(commands.action(platform::kCmdHelpButton, this));
   row->addWidget(help);
   top->addLayout(row);
 
@@ -69,19 +73,32 @@ Ribbon::Ribbon(CMainFrame& frame) : QWidget(&frame), m_frame(frame) {
       page->addPanel(panel(p.title, p.ids, p.checkBoxes), p.title, collapsedActions(p.ids));
     tabs->addTab(page, title);
   };
+  category(QStringLiteral("&Главная панель"),
+           {{QStringLiteral("Копирование\\вставка"),
+             {platform::kCmdEditPaste, platform::kCmdEditCopy, platform::kCmdSelectAll}},
+            {QStringLiteral("Работа с проектом Stendor"),
+             {platform::kCmdSwitchInterface, kSeparator, platform::kCmdRunStop,
+              platform::kCmdCompileMode, platform::kCmdSaveConfigOnClose, kSeparator,
+              platform::kCmdAsDialog, kWidthBox, kHeightBox, platform::kCmdAsFullWindow}},
+            {QStringLiteral("Выравнивание компонентов"),
+             {platform::kCmdAlignLeft, platform::kCmdAlignCentres, platform::kCmdAlignRight,
+              platform::kCmdAlignTop, platform::kCmdAlignMiddles, platform::kCmdAlignBottom,
+              platform::kCmdSameWidth, platform::kCmdSameHeight,
+              platform::kCmdDistributeHorizontally, platform::kCmdDistributeVertically}},
+            {QStringLiteral("Масштабирование"), {platform::kCmdZoomToFit}}});
   category(
-      QStringLiteral("&Главная панель"),
-      {{QStringLiteral("Копирование\\вставка"), {57637, 57634, 57642}},
-       {QStringLiteral("Работа с проектом Stendor"),
-        {32772, kSeparator, 32776, 32837, 32855, kSeparator, 32851, kWidthBox, kHeightBox, 32890}},
-       {QStringLiteral("Выравнивание компонентов"),
-        {32857, 32860, 32861, 32858, 32859, 32862, 32863, 32864, 32865, 32866}},
-       {QStringLiteral("Масштабирование"), {32847}}});
-  category(QStringLiteral("Рабочая среда"),
-           {{QStringLiteral("Отображение"), {59393, 32778, 32781, 32871, 32789, 32782}, true},
-            {QStringLiteral("Режим работы"), {32785, 32786, 32870}, true},
-            {QStringLiteral("Протоколы обмена"), {32872}}});
-  category(QStringLiteral("Конфигурирование"), {{QStringLiteral("Конфигурация"), {32849, 32850}}});
+      QStringLiteral("Рабочая среда"),
+      {{QStringLiteral("Отображение"),
+        {platform::kCmdStatusBar, platform::kCmdLibraryPane, platform::kCmdPropertiesPane,
+         platform::kCmdProjectPane, platform::kCmdWatchPane, platform::kCmdScrollLines},
+        true},
+       {QStringLiteral("Режим работы"),
+        {platform::kCmdFullScreenProgram, platform::kCmdFullScreenPages, platform::kCmdGridLinkage},
+        true},
+       {QStringLiteral("Протоколы обмена"), {platform::kCmdOpcTags}}});
+  category(QStringLiteral("Конфигурирование"),
+           {{QStringLiteral("Конфигурация"),
+             {platform::kCmdSaveConfiguration, platform::kCmdCheckConfiguration}}});
   top->addWidget(tabs);
   // Minimised, a tab shows its panels (the run button among them) until it is clicked again.
   QObject::connect(tabs->tabBar(), &QTabBar::tabBarClicked, this, [this] {

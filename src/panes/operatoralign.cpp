@@ -4,6 +4,7 @@
 
 #include "automation/dispatchcall.h"
 #include "automation/standarddispids.h"
+#include "platform/commandids.h"
 #include "project/common.h"
 
 namespace panes {
@@ -25,34 +26,34 @@ std::vector<Placement> alignedPlacements(int command, std::vector<Placement> p) 
   for (std::int64_t i = 0; i < n; ++i) {
     Placement& q = p[static_cast<size_t>(i)];
     switch (command) {
-      case 32857:
+      case platform::kCmdAlignLeft:
         q.left = first.left;
         break;
-      case 32858:
+      case platform::kCmdAlignTop:
         q.top = first.top;
         break;
-      case 32859:
+      case platform::kCmdAlignMiddles:
         q.top = first.height / 2 - q.height / 2 + first.top;
         break;
-      case 32860:
+      case platform::kCmdAlignCentres:
         q.left = first.width / 2 + first.left - q.width / 2;
         break;
-      case 32861:
+      case platform::kCmdAlignRight:
         q.left = first.left + first.width - q.width;
         break;
-      case 32862:
+      case platform::kCmdAlignBottom:
         q.top = first.top + first.height - q.height;
         break;
-      case 32863:
+      case platform::kCmdSameWidth:
         q.width = first.width;
         break;
-      case 32864:
+      case platform::kCmdSameHeight:
         q.height = first.height;
         break;
-      case 32865:
+      case platform::kCmdDistributeHorizontally:
         q.left = i * stepX + minLeft;
         break;
-      case 32866:
+      case platform::kCmdDistributeVertically:
         q.top = i * stepY + minTop;
         break;
       default:

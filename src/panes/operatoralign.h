@@ -1,7 +1,7 @@
 #pragma once
 // Aligning and distributing components of the operator interface through their Left, Top, Width
-// and Height: the operator view hands its alignment commands (32857 … 32866) to the properties
-// pane.
+// and Height: the operator view hands its alignment commands (kCmdFirstAlign … kCmdLastAlign) to
+// the properties pane.
 
 #include <cstdint>
 #include <vector>
@@ -11,9 +11,6 @@ namespace panes {
 struct Placement {
   std::int64_t left = 0, top = 0, width = 0, height = 0;
 };
-
-inline constexpr int kFirstAlignCommand = 32857;
-inline constexpr int kLastAlignCommand = 32866;
 
 // The placements after `command`, the first one being the reference; the others keep what the
 // command does not change.

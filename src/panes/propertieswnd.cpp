@@ -7,6 +7,7 @@
 #include "panes/operatoralign.h"
 #include "panes/propertygrid/propertygrid.h"
 #include "panes/propertyrows.h"
+#include "platform/commandids.h"
 #include "platform/messagebox.h"
 #include "platform/messages.h"
 #include "platform/usermessages.h"
@@ -308,7 +309,8 @@ void CPropertiesWnd::applyToPage() {
 }
 
 void CPropertiesWnd::align(int command) {
-  if (command < kFirstAlignCommand || command > kLastAlignCommand || m_mode != Mode::Component)
+  if (command < platform::kCmdFirstAlign || command > platform::kCmdLastAlign ||
+      m_mode != Mode::Component)
     return;
   const std::vector<int> records = targets();
   if (records.empty()) return;

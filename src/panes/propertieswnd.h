@@ -36,7 +36,8 @@ class CPropertiesWnd : public platform::Window {
   // Writes the grid's values to the targets (message 0x4FA with 0); the watch pane refreshes
   // each target written.
   void apply();
-  // An operator-interface alignment command (message 0x4FA with 32857 … 32866).
+  // An operator-interface alignment command (kMsgPropertiesCommand with kCmdFirstAlign …
+  // kCmdLastAlign).
   void align(int command);
 
   // Told of every component an apply wrote, after it was written.

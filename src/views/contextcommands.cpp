@@ -98,20 +98,20 @@ void CBasic::runContextCommand(int command) {
     case kCmdCopy:
       if (!sel.empty()) postToFrame(platform::kMsgCopySelection, 0, 0);
       break;
-    case kCmdSwitchInterface:
+    case platform::kCmdSwitchInterface:
       m_frame->switchInterface();
       break;
-    case kCmdGroupComment:
+    case platform::kCmdGroupComment:
       createGroupComment();
       break;
-    case kCmdPasteHere: {
+    case platform::kCmdPasteAtPoint: {
       const QPoint at = menuPointInPage();
       postToFrame(platform::kMsgPasteAtPoint,
                   static_cast<platform::WPARAM>(static_cast<std::int32_t>(at.x())),
                   static_cast<platform::LPARAM>(at.y()));
       break;
     }
-    case kCmdFitPage:
+    case platform::kCmdZoomToFit:
       if (!m_isOperatorView) static_cast<CStendor2View*>(this)->zoomToFit();
       break;
     default:
@@ -135,7 +135,7 @@ void CBasic::editComponent(int record) {
   if (!common.isValidIndex(record)) return;
   prepareListEditor(record);
   if (common.record(record).progId == u"QOV.OPCInput.1")
-    platform::sendMessage(mainFrameWindow(), platform::WM_COMMAND, kCmdOpcTags, 0);
+    platform::sendMessage(mainFrameWindow(), platform::WM_COMMAND, platform::kCmdOpcTags, 0);
   // The tag browser may have changed the table; the record is looked up again.
   if (!common.isValidIndex(record) || !common.record(record).hasLiveControl()) return;
   platform::sendMessage(common.record(record).controlWindow(), platform::kMsgOpenEditor, 0, 0);

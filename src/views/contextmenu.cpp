@@ -104,11 +104,14 @@ Menu pageMenu(const CBasic& view) {
     Menu frameItems = h.pageSubmenu();
     if (!frameItems.empty()) m.assign(frameItems.begin() + 1, frameItems.end());
   }
-  m.push_back(item(kCmdRunStop, "Запуск\\остановка проекта", frameEnables(kCmdRunStop)));
-  if (!view.isOperatorView()) m.push_back(item(kCmdGroupComment, "Групповой комментарий"));
+  m.push_back(item(platform::kCmdRunStop, "Запуск\\остановка проекта",
+                   frameEnables(platform::kCmdRunStop)));
+  if (!view.isOperatorView())
+    m.push_back(item(platform::kCmdGroupComment, "Групповой комментарий"));
   m.push_back({});
-  m.push_back(item(kCmdFrameCopy, "Копировать", frameEnables(kCmdFrameCopy)));
-  m.push_back(item(kCmdPasteHere, "Вставить", frameEnables(kCmdPasteHere)));
+  m.push_back(item(platform::kCmdEditCopy, "Копировать", frameEnables(platform::kCmdEditCopy)));
+  m.push_back(
+      item(platform::kCmdPasteAtPoint, "Вставить", frameEnables(platform::kCmdPasteAtPoint)));
   m.push_back({});
   if (project::projectState().running) return m;
   const project::Library& library = project::library();

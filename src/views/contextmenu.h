@@ -8,6 +8,8 @@
 #include <functional>
 #include <vector>
 
+#include "platform/commandids.h"
+
 namespace views {
 
 class CBasic;
@@ -21,7 +23,8 @@ struct MenuItem {
 };
 using Menu = std::vector<MenuItem>;
 
-// The commands of the views' menus.
+// The commands of the views' own menus; the program's commands they offer as well are in
+// platform/commandids.h.
 enum ContextCommand : int {
   kCmdEditComponent = 1025,
   kCmdShowProperties = 1026,
@@ -37,13 +40,6 @@ enum ContextCommand : int {
   kCmdPlaceLast = 1523,
   kCmdConnectorFirst = 1524,  // + page index
   kCmdConnectorLast = 1624,
-  kCmdSwitchInterface = 32772,
-  kCmdRunStop = 32776,
-  kCmdGroupComment = 32787,
-  kCmdPasteHere = 32827,
-  kCmdFitPage = 32847,
-  kCmdOpcTags = 32872,
-  kCmdFrameCopy = 57634,
 };
 
 // The component menu for the current selection (its first record is the current item).

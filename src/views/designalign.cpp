@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/commandids.h"
 #include "project/common.h"
 #include "project/geometrylimits.h"
 
@@ -32,36 +33,37 @@ std::vector<IntRect> alignedDesignRects(int command, std::vector<IntRect> rects)
     maxBottom = std::max<std::int64_t>(maxBottom, r.bottom);
   }
   // The distributions walk from one end in steps of the span over the count, plus one.
-  std::int64_t running = command == 32865 ? minLeft : maxBottom;
-  const std::int64_t step =
-      command == 32865 ? (maxRight - minLeft) / n + 1 : (maxBottom - minTop) / n + 1;
+  std::int64_t running = command == platform::kCmdDistributeHorizontally ? minLeft : maxBottom;
+  const std::int64_t step = command == platform::kCmdDistributeHorizontally
+                                ? (maxRight - minLeft) / n + 1
+                                : (maxBottom - minTop) / n + 1;
   for (IntRect& r : rects) {
     switch (command) {
-      case 32857:
+      case platform::kCmdAlignLeft:
         r = moved(r, std::int64_t{ref.left} - r.left, 0);
         break;
-      case 32861:
+      case platform::kCmdAlignRight:
         r = moved(r, std::int64_t{ref.right} - r.right, 0);
         break;
-      case 32858:
+      case platform::kCmdAlignTop:
         r = moved(r, 0, std::int64_t{ref.bottom} - r.bottom);
         break;
-      case 32862:
+      case platform::kCmdAlignBottom:
         r = moved(r, 0, std::int64_t{ref.top} - r.top);
         break;
-      case 32859:
+      case platform::kCmdAlignMiddles:
         r = moved(r, 0,
                   (std::int64_t{ref.top} + ref.bottom) / 2 - (std::int64_t{r.top} + r.bottom) / 2);
         break;
-      case 32860:
+      case platform::kCmdAlignCentres:
         r = moved(
             r, (std::int64_t{ref.left} + ref.right) / 2 - (std::int64_t{r.left} + r.right) / 2, 0);
         break;
-      case 32865:
+      case platform::kCmdDistributeHorizontally:
         r = moved(r, running - r.left, 0);
         running += step;
         break;
-      case 32866:
+      case platform::kCmdDistributeVertically:
         r = moved(r, 0, running - r.bottom);
         running -= step;
         break;

@@ -8,10 +8,8 @@
 
 namespace views {
 
-inline constexpr int kAlignSameWidth = 32863, kAlignSameHeight = 32864;
-
-// The rectangles after alignment command 32857 … 32866, the first being the reference; every
-// block keeps its size. Same width and same height (32863, 32864) are not design-view commands
+// The rectangles after an alignment command (kCmdFirstAlign … kCmdLastAlign), the first being the
+// reference; every block keeps its size. Same width and same height are not design-view commands
 // and change nothing.
 std::vector<project::IntRect> alignedDesignRects(int command, std::vector<project::IntRect> rects);
 

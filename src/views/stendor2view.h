@@ -49,7 +49,7 @@ class CStendor2View : public CBasic {
   bool keyPressed(int key, Qt::KeyboardModifiers modifiers);
   void wheelTurned(int delta, QPointF client, Qt::KeyboardModifiers modifiers,
                    bool middleButton = false);
-  // Command 32847: the zoom that shows every component of the view, centred.
+  // kCmdZoomToFit: the zoom that shows every component of the view, centred.
   void zoomToFit();
 
   // Shows a record: selects it and centres the view on it at zoom 1 (message 0x4D6).

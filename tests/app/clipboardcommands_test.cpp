@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <QFile>
 
+#include "platform/commandids.h"
 #include "platform/messages.h"
 #include "platform/usermessages.h"
 #include "project/projectfixture.h"
@@ -20,15 +21,15 @@ TEST_F(ClipboardCommandsTest, CopyEnablesPasteAndBothPastesSelectInTheirViews) {
   views::CChildFrame* page = frame->activePage();
   ASSERT_NE(page, nullptr);
   page->showInterface(false);
-  EXPECT_FALSE(commands.isEnabled(57637));
+  EXPECT_FALSE(commands.isEnabled(platform::kCmdEditPaste));
   common.clearSelection();
   common.select(2);
   common.select(3);
-  ASSERT_TRUE(commands.execute(57634));
-  EXPECT_TRUE(commands.isEnabled(57637));
+  ASSERT_TRUE(commands.execute(platform::kCmdEditCopy));
+  EXPECT_TRUE(commands.isEnabled(platform::kCmdEditPaste));
 
   // Ctrl+V: the design twins become the selection, the operator twins the operator view's.
-  ASSERT_TRUE(commands.execute(57637));
+  ASSERT_TRUE(commands.execute(platform::kCmdEditPaste));
   ASSERT_EQ(common.recordCount(), 13);
   EXPECT_EQ(common.selection(), (std::vector<int>{9, 11}));
   EXPECT_EQ(page->operate()->savedSelection(), (std::vector<int>{8, 10}));

@@ -6,6 +6,7 @@
 
 #include "app/pagearea.h"
 #include "app/pagetabs.h"
+#include "platform/commandids.h"
 #include "platform/messagebox.h"
 #include "platform/messages.h"
 #include "platform/usermessages.h"
@@ -83,9 +84,9 @@ TEST_F(CloseTest, EveryClosePathAsksAndCancelKeepsTheProgramAndTheProject) {
     std::deque<int> answers = {platform::IDCANCEL};
   } paths[] = {
       {"the window's close box", [&] { frame->close(); }},
-      {"Выход", [&] { frame->commands().execute(32856); }},
-      {"В&ыйти из программы", [&] { frame->commands().execute(57665); }},
-      {"Закрыть все окна", [&] { frame->commands().execute(32814); }},
+      {"Выход", [&] { frame->commands().execute(platform::kCmdExit); }},
+      {"В&ыйти из программы", [&] { frame->commands().execute(platform::kCmdExitProgram); }},
+      {"Закрыть все окна", [&] { frame->commands().execute(platform::kCmdCloseAllWindows); }},
       {"the page's ×", [&] { frame->pageArea().tabs()->onCloseClicked(); }},
       // "close by automation" is shown first.
       {"automation (0x501)",

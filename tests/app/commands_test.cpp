@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "app/commands.h"
+#include "platform/commandids.h"
 #include "platform/profile.h"
 #include "project/projectfixture.h"
 #include "support/files.h"
@@ -22,67 +23,73 @@ class CommandsTest : public WindowProjectTest {
 TEST_F(CommandsTest, OpenAndMergeDependOnWhetherAProjectIsOpen) {
   frame->newPage();
   projectState().projectPath.clear();
-  EXPECT_TRUE(commands().isEnabled(57601));
-  EXPECT_FALSE(commands().isEnabled(324));
+  EXPECT_TRUE(commands().isEnabled(platform::kCmdOpenProject));
+  EXPECT_FALSE(commands().isEnabled(platform::kCmdMergeProjects));
   projectState().projectPath = QStringLiteral("/p/plan.sdx");
-  EXPECT_FALSE(commands().isEnabled(57601));
-  EXPECT_TRUE(commands().isEnabled(324));
+  EXPECT_FALSE(commands().isEnabled(platform::kCmdOpenProject));
+  EXPECT_TRUE(commands().isEnabled(platform::kCmdMergeProjects));
   projectState().projectPath = QStringLiteral("/p/compare.tmp");
-  EXPECT_TRUE(commands().isEnabled(324));
+  EXPECT_TRUE(commands().isEnabled(platform::kCmdMergeProjects));
 }
 
 TEST_F(CommandsTest, WhileRunningTheEditingCommandsAreDisabledAndExitIsNot) {
   ASSERT_TRUE(open(fixture("twins.sdx")));
-  const int editing[] = {32811, 32854, 57600, 57601, 324, 32778, 32781, 32871, 32789, 32782, 32870};
-  for (int id : {32811, 32854, 57600, 32778}) EXPECT_TRUE(commands().isEnabled(id)) << id;
+  const int editing[] = {
+      platform::kCmdSave,           platform::kCmdSaveAs,        platform::kCmdNewPage,
+      platform::kCmdOpenProject,    platform::kCmdMergeProjects, platform::kCmdLibraryPane,
+      platform::kCmdPropertiesPane, platform::kCmdProjectPane,   platform::kCmdWatchPane,
+      platform::kCmdScrollLines,    platform::kCmdGridLinkage};
+  for (int id :
+       {platform::kCmdSave, platform::kCmdSaveAs, platform::kCmdNewPage, platform::kCmdLibraryPane})
+    EXPECT_TRUE(commands().isEnabled(id)) << id;
   frame->runCommand();
   ASSERT_TRUE(frame->isRunning());
   for (int id : editing) EXPECT_FALSE(commands().isEnabled(id)) << id;
-  EXPECT_TRUE(commands().isEnabled(32856));
-  EXPECT_TRUE(commands().isChecked(32776));
-  EXPECT_TRUE(commands().execute(32776));  // F5 stops it again
+  EXPECT_TRUE(commands().isEnabled(platform::kCmdExit));
+  EXPECT_TRUE(commands().isChecked(platform::kCmdRunStop));
+  EXPECT_TRUE(commands().execute(platform::kCmdRunStop));  // F5 stops it again
   EXPECT_FALSE(frame->isRunning());
 }
 
 TEST_F(CommandsTest, AsDialogAndFullWindowExcludeEachOtherAndTheSizeBoxesFollowAsDialog) {
   auto& cp = projectState().compileParams;
-  EXPECT_FALSE(commands().isEnabled(32852));
-  EXPECT_TRUE(commands().execute(32851));
+  EXPECT_FALSE(commands().isEnabled(platform::kCmdDialogWidth));
+  EXPECT_TRUE(commands().execute(platform::kCmdAsDialog));
   EXPECT_TRUE(cp.asDialog);
-  EXPECT_TRUE(commands().isChecked(32851));
-  EXPECT_TRUE(commands().isEnabled(32852));
-  EXPECT_TRUE(commands().isEnabled(32853));
-  EXPECT_TRUE(commands().execute(32890));
+  EXPECT_TRUE(commands().isChecked(platform::kCmdAsDialog));
+  EXPECT_TRUE(commands().isEnabled(platform::kCmdDialogWidth));
+  EXPECT_TRUE(commands().isEnabled(platform::kCmdDialogHeight));
+  EXPECT_TRUE(commands().execute(platform::kCmdAsFullWindow));
   EXPECT_TRUE(cp.asFullWindowMax);
   EXPECT_FALSE(cp.asDialog);
-  EXPECT_FALSE(commands().isEnabled(32852));
-  EXPECT_TRUE(commands().execute(32851));
+  EXPECT_FALSE(commands().isEnabled(platform::kCmdDialogWidth));
+  EXPECT_TRUE(commands().execute(platform::kCmdAsDialog));
   EXPECT_FALSE(cp.asFullWindowMax);
 }
 
 TEST_F(CommandsTest, CopyNeedsASelectionAndCutIsNeverEnabled) {
   ASSERT_TRUE(open(fixture("twins.sdx")));
-  EXPECT_FALSE(commands().isEnabled(57634));
+  EXPECT_FALSE(commands().isEnabled(platform::kCmdEditCopy));
   common.selection() = {2};
-  EXPECT_TRUE(commands().isEnabled(57634));
+  EXPECT_TRUE(commands().isEnabled(platform::kCmdEditCopy));
   common.selection().clear();
-  EXPECT_FALSE(commands().isEnabled(57635));
-  EXPECT_FALSE(commands().execute(57635));
+  EXPECT_FALSE(commands().isEnabled(platform::kCmdEditCut));
+  EXPECT_FALSE(commands().execute(platform::kCmdEditCut));
 }
 
 TEST_F(CommandsTest, TogglesWriteTheProfileAndTheVisualStyleIsRemembered) {
-  EXPECT_FALSE(commands().isChecked(32870));
-  commands().execute(32870);
-  EXPECT_TRUE(commands().isChecked(32870));
+  EXPECT_FALSE(commands().isChecked(platform::kCmdGridLinkage));
+  commands().execute(platform::kCmdGridLinkage);
+  EXPECT_TRUE(commands().isChecked(platform::kCmdGridLinkage));
   EXPECT_EQ(
       platform::profile::getInt(QStringLiteral("Settings"), QStringLiteral("bGridLinkage"), 0), 1);
-  commands().execute(32870);
+  commands().execute(platform::kCmdGridLinkage);
   EXPECT_TRUE(commands().isChecked(215));  // the default look
   commands().execute(217);
   EXPECT_TRUE(commands().isChecked(217));
   EXPECT_FALSE(commands().isChecked(215));
-  EXPECT_FALSE(commands().isChecked(32850));
-  commands().execute(32850);
+  EXPECT_FALSE(commands().isChecked(platform::kCmdCheckConfiguration));
+  commands().execute(platform::kCmdCheckConfiguration);
   EXPECT_TRUE(projectState().checkConfiguration);
 }
 
@@ -93,7 +100,7 @@ TEST_F(CommandsTest, CloseAllWindowsKeepsNeitherPagesNorTheOldPathSoASaveCannotO
   projectState().projectPath = path;
   ASSERT_TRUE(open(path));
   const QByteArray before = readAll(path);
-  ASSERT_TRUE(commands().execute(32814));
+  ASSERT_TRUE(commands().execute(platform::kCmdCloseAllWindows));
   EXPECT_TRUE(projectState().projectPath.isEmpty());
   EXPECT_TRUE(pageTable().empty());
   EXPECT_EQ(common.recordCount(), 0);
@@ -102,7 +109,7 @@ TEST_F(CommandsTest, CloseAllWindowsKeepsNeitherPagesNorTheOldPathSoASaveCannotO
   EXPECT_EQ(frame->recentFiles().files().front(), path);
 
   // What the user did next: a new page and Ctrl+S. The save must ask for a name.
-  ASSERT_TRUE(commands().execute(57600));
+  ASSERT_TRUE(commands().execute(platform::kCmdNewPage));
   bool asked = false;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -112,7 +119,7 @@ TEST_F(CommandsTest, CloseAllWindowsKeepsNeitherPagesNorTheOldPathSoASaveCannotO
     }
   });
   poll.start(20);
-  ASSERT_TRUE(commands().execute(32811));
+  ASSERT_TRUE(commands().execute(platform::kCmdSave));
   EXPECT_TRUE(asked);
   EXPECT_EQ(readAll(path), before);
 }
@@ -122,13 +129,15 @@ TEST_F(CommandsTest, ThePaneCheckMarksFollowThePanesAndReachTheRibbon) {
   for (QCheckBox* c : frame->menuWidget()->findChildren<QCheckBox*>())
     if (c->text() == QStringLiteral("Окно отладки")) box = c;
   ASSERT_NE(box, nullptr);
-  for (int id : {59393, 32778, 32781, 32871, 32789}) EXPECT_TRUE(commands().isChecked(id)) << id;
+  for (int id : {platform::kCmdStatusBar, platform::kCmdLibraryPane, platform::kCmdPropertiesPane,
+                 platform::kCmdProjectPane, platform::kCmdWatchPane})
+    EXPECT_TRUE(commands().isChecked(id)) << id;
   EXPECT_TRUE(box->isChecked());
-  EXPECT_TRUE(commands().execute(32789));
-  EXPECT_FALSE(commands().isChecked(32789));
-  EXPECT_FALSE(frame->isPaneVisible(32789));
+  EXPECT_TRUE(commands().execute(platform::kCmdWatchPane));
+  EXPECT_FALSE(commands().isChecked(platform::kCmdWatchPane));
+  EXPECT_FALSE(frame->isPaneVisible(platform::kCmdWatchPane));
   EXPECT_FALSE(box->isChecked());
-  EXPECT_TRUE(commands().execute(32789));
+  EXPECT_TRUE(commands().execute(platform::kCmdWatchPane));
   EXPECT_TRUE(box->isChecked());
 }
 
@@ -144,12 +153,12 @@ TEST_F(CommandsTest, AlignmentNeedsTwoSelectedAndMovesTheDesignBlocksKeepingThei
   for (int k = 0; k < 3; ++k)
     common.record(blocks[k]).rect = {lefts[k], 10 * k, lefts[k] + 62, 10 * k + 50};
   common.selection() = {blocks[0]};
-  EXPECT_FALSE(commands().isEnabled(32865));
+  EXPECT_FALSE(commands().isEnabled(platform::kCmdDistributeHorizontally));
   common.selection() = blocks;
-  ASSERT_TRUE(commands().isEnabled(32865));
+  ASSERT_TRUE(commands().isEnabled(platform::kCmdDistributeHorizontally));
   projectState().modified = false;
 
-  ASSERT_TRUE(commands().execute(32865));
+  ASSERT_TRUE(commands().execute(platform::kCmdDistributeHorizontally));
   const int distributed[] = {0, 121, 242};
   for (int k = 0; k < 3; ++k) {
     const project::IntRect& r = common.record(blocks[k]).rect;
@@ -164,7 +173,7 @@ TEST_F(CommandsTest, AlignmentNeedsTwoSelectedAndMovesTheDesignBlocksKeepingThei
   // Same width is not a design-view command: a warning, and nothing moves.
   platform::clearRecordedMessageBoxes();
   const project::IntRect before = common.record(blocks[1]).rect;
-  ASSERT_TRUE(commands().execute(32863));
+  ASSERT_TRUE(commands().execute(platform::kCmdSameWidth));
   ASSERT_FALSE(platform::recordedMessageBoxes().empty());
   EXPECT_TRUE(platform::recordedMessageBoxes().back().text.startsWith(
       QStringLiteral("Выравнивание по ширине и высоте")));

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "app/frametimers.h"
+#include "platform/commandids.h"
 #include "platform/messagebox.h"
 #include "platform/messages.h"
 #include "platform/widgets/windowops.h"
@@ -47,7 +48,7 @@ TEST_F(CompileTest, TheRunCommandBuildsAsksAndStartsOnlyOnYes) {
     SCOPED_TRACE(answer == platform::IDNO ? "No" : "Yes");
     platform::clearRecordedMessageBoxes();
     platform::scriptMessageBoxAnswers({answer});
-    frame->commands().execute(32776);
+    frame->commands().execute(platform::kCmdRunStop);
     EXPECT_FALSE(projectState().running);
     EXPECT_TRUE(frame->compileMode());
     ASSERT_NE(question(), nullptr);

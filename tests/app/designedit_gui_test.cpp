@@ -12,6 +12,7 @@
 #include "automation/standarddispids.h"
 #include "panes/propertieswnd.h"
 #include "panes/propertygrid/propertygrid.h"
+#include "platform/commandids.h"
 #include "project/projectfixture.h"
 #include "project/projectwriter.h"
 #include "views/childframe.h"
@@ -23,7 +24,7 @@ using testsupport::WindowProjectTest;
 
 namespace {
 
-constexpr int kPropertiesPane = 32781;
+constexpr int kPropertiesPane = platform::kCmdPropertiesPane;
 
 // Counts the frames the design view's OpenGL window is asked for.
 class UpdateCounter : public QObject {

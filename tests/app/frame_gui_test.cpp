@@ -13,6 +13,7 @@
 #include <QUrl>
 #include <QWindow>
 
+#include "platform/commandids.h"
 #include "platform/profile.h"
 #include "project/projectfixture.h"
 #include "views/childframe.h"
@@ -104,12 +105,16 @@ TEST_F(FrameGuiTest, TheAcceleratorsRunTheirCommandsWhereverTheFocusIsInThePage)
     Qt::Key key;
     Qt::KeyboardModifiers modifiers;
     int command;
-  } keys[] = {
-      {Qt::Key_T, Qt::ControlModifier, 32857},      {Qt::Key_G, Qt::ControlModifier, 32860},
-      {Qt::Key_B, Qt::ControlModifier, 32861},      {Qt::Key_U, Qt::ControlModifier, 32858},
-      {Qt::Key_J, Qt::ControlModifier, 32859},      {Qt::Key_M, Qt::ControlModifier, 32862},
-      {Qt::Key_I, Qt::ControlModifier, 32863},      {Qt::Key_K, Qt::ControlModifier, 32864},
-      {Qt::Key_Insert, Qt::ControlModifier, 57634}, {Qt::Key_Insert, Qt::ShiftModifier, 57637}};
+  } keys[] = {{Qt::Key_T, Qt::ControlModifier, platform::kCmdAlignLeft},
+              {Qt::Key_G, Qt::ControlModifier, platform::kCmdAlignCentres},
+              {Qt::Key_B, Qt::ControlModifier, platform::kCmdAlignRight},
+              {Qt::Key_U, Qt::ControlModifier, platform::kCmdAlignTop},
+              {Qt::Key_J, Qt::ControlModifier, platform::kCmdAlignMiddles},
+              {Qt::Key_M, Qt::ControlModifier, platform::kCmdAlignBottom},
+              {Qt::Key_I, Qt::ControlModifier, platform::kCmdSameWidth},
+              {Qt::Key_K, Qt::ControlModifier, platform::kCmdSameHeight},
+              {Qt::Key_Insert, Qt::ControlModifier, platform::kCmdEditCopy},
+              {Qt::Key_Insert, Qt::ShiftModifier, platform::kCmdEditPaste}};
   for (const auto& k : keys) {
     frame->commands().refresh();
     ASSERT_TRUE(frame->commands().isEnabled(k.command)) << k.command;
@@ -244,7 +249,7 @@ TEST_F(FrameGuiTest, ARunMinimisesTheRibbonAndHidesThePanesAndStoppingBringsThem
 
 TEST_F(FrameGuiTest, TheRunButtonShowsTheBuildImageInCompileModeAndTheTickNeedsAPage) {
   showFrame();
-  QAction* run = frame->commands().action(32776, frame.get());
+  QAction* run = frame->commands().action(platform::kCmdRunStop, frame.get());
   EXPECT_EQ(frame->runButtonImage(), 6);
   auto picture = [run] { return run->icon().pixmap(16).toImage(); };
   const QImage runIcon = picture();
@@ -252,10 +257,10 @@ TEST_F(FrameGuiTest, TheRunButtonShowsTheBuildImageInCompileModeAndTheTickNeedsA
   frame->setCompileMode(true);
   EXPECT_EQ(frame->runButtonImage(), 13);
   EXPECT_NE(picture(), runIcon);
-  EXPECT_FALSE(frame->commands().isChecked(32837)) << "no page: no tick";
+  EXPECT_FALSE(frame->commands().isChecked(platform::kCmdCompileMode)) << "no page: no tick";
   frame->newPage();
-  EXPECT_TRUE(frame->commands().isChecked(32837));
-  ASSERT_TRUE(frame->commands().execute(32837));
+  EXPECT_TRUE(frame->commands().isChecked(platform::kCmdCompileMode));
+  ASSERT_TRUE(frame->commands().execute(platform::kCmdCompileMode));
   EXPECT_EQ(frame->runButtonImage(), 6);
   EXPECT_EQ(picture(), runIcon);
 }

@@ -8,6 +8,7 @@
 #include "panes/propertieswnd.h"
 #include "panes/propertygrid/propertygrid.h"
 #include "panes/watchview.h"
+#include "platform/commandids.h"
 #include "platform/messages.h"
 #include "platform/usermessages.h"
 #include "project/library.h"
@@ -20,7 +21,8 @@ using testsupport::WindowProjectTest;
 
 namespace {
 
-constexpr int kPropertiesPane = 32781, kWatchPane = 32789, kLibraryPane = 32778;
+constexpr int kPropertiesPane = platform::kCmdPropertiesPane, kWatchPane = platform::kCmdWatchPane,
+              kLibraryPane = platform::kCmdLibraryPane;
 
 int firstComponent(const CCommon& common) {
   for (int i = 0; i < common.recordCount(); ++i)

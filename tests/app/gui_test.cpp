@@ -22,6 +22,7 @@
 #include "app/recentfiles.h"
 #include "app/ribboncategory.h"
 #include "app/visualstyle.h"
+#include "platform/commandids.h"
 #include "project/projectfixture.h"
 #include "savedproject.h"
 #include "support/liveskip.h"
@@ -96,7 +97,7 @@ TEST_F(GuiTest, PagesFillTheAreaAsTabsAndTheTabRowSwitchesAndClosesThem) {
   // A click on the first tab brings it back; the Tab command moves on to the next page.
   QTest::mouseClick(area.tabs(), Qt::LeftButton, {}, area.tabs()->tabRect(0).center());
   EXPECT_EQ(frame->activePage(), first);
-  EXPECT_TRUE(frame->commands().execute(32869));
+  EXPECT_TRUE(frame->commands().execute(platform::kCmdNextPage));
   EXPECT_EQ(frame->activePage(), second);
 
   // Renaming a page renames its tab; the close button closes the current page and its record.
@@ -237,7 +238,7 @@ TEST_F(GuiTest, SelectAllRedrawsTheDesignView) {
   QTest::qWait(200);
   PaintCounter counter;
   gl->installEventFilter(&counter);
-  ASSERT_TRUE(frame->commands().execute(57642));
+  ASSERT_TRUE(frame->commands().execute(platform::kCmdSelectAll));
   EXPECT_FALSE(common.selection().empty());
   ASSERT_TRUE(pumpUntil([&] { return counter.paints > 0; }, 1000));
   gl->removeEventFilter(&counter);

@@ -1,6 +1,6 @@
-// Command 32872 "Теги OPC": run from the table or posted as WM_COMMAND (as the views' component
-// menu posts it for an OPC input), it shows the one tag browser as it was left; not while the
-// project runs.
+// Command kCmdOpcTags "Теги OPC": run from the table or posted as WM_COMMAND (as the views'
+// component menu posts it for an OPC input), it shows the one tag browser as it was left; not while
+// the project runs.
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -8,6 +8,7 @@
 #include "app/commands.h"
 #include "app/opcbrowsercommand.h"
 #include "opc/browser/tagbrowserwindow.h"
+#include "platform/commandids.h"
 #include "platform/messages.h"
 #include "project/projectfixture.h"
 
@@ -16,7 +17,7 @@ namespace {
 using testsupport::WindowProjectTest;
 
 void post32872(app::CMainFrame& frame) {
-  platform::postMessage(frame.handle(), platform::WM_COMMAND, 32872, 0);
+  platform::postMessage(frame.handle(), platform::WM_COMMAND, platform::kCmdOpcTags, 0);
   QApplication::processEvents();
 }
 
@@ -30,7 +31,7 @@ TEST_F(WindowProjectTest, TagsCommandShowsTheOneBrowserAsItWasLeftAndNotWhileRun
   browser.model().addRoot(QStringLiteral("plc"), QStringLiteral("urn:a"), 99);
   browser.close();
   EXPECT_FALSE(browser.isVisible());
-  EXPECT_TRUE(frame->commands().execute(32872));
+  EXPECT_TRUE(frame->commands().execute(platform::kCmdOpcTags));
   EXPECT_EQ(&app::opcTagBrowser(*frame), &browser);
   EXPECT_TRUE(browser.isVisible());
   EXPECT_EQ(browser.model().rowCount(), 1) << "closing only hides it";

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "platform/commandids.h"
 #include "platform/messages.h"
 #include "platform/usermessages.h"
 #include "project/projectfixture.h"
@@ -113,8 +114,8 @@ TEST_F(RenderEditsTest, EveryEditLeavesTheIndexAgreeingWithAFullWalk) {
          common.select(a);
          common.select(b);
          const int before = common.recordCount();
-         ASSERT_TRUE(frame->commands().execute(57634));
-         ASSERT_TRUE(frame->commands().execute(57637));
+         ASSERT_TRUE(frame->commands().execute(platform::kCmdEditCopy));
+         ASSERT_TRUE(frame->commands().execute(platform::kCmdEditPaste));
          ASSERT_GT(common.recordCount(), before);
        }},
       {"pasted at a point",
@@ -167,13 +168,13 @@ TEST_F(RenderEditsTest, EveryEditLeavesTheIndexAgreeingWithAFullWalk) {
       {"a group comment placed",
        [&] {
          design->setMenuPoint(design->toClient(-150, 120).toPoint());
-         design->runContextCommand(views::kCmdGroupComment);
+         design->runContextCommand(platform::kCmdGroupComment);
        }},
       {"blocks aligned",
        [&] {
          common.clearSelection();
          for (const int i : designBlocks()) common.select(i);
-         ASSERT_TRUE(frame->commands().execute(32857));
+         ASSERT_TRUE(frame->commands().execute(platform::kCmdAlignLeft));
        }},
       {"another project opened",
        [&] {

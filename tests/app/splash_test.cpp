@@ -8,6 +8,7 @@
 #include "app/splashwindow.h"
 #include "platform/messagebox.h"
 #include "platform/messages.h"
+#include "platform/usermessages.h"
 #include "support/testmodules.h"
 
 TEST(Splash, TextsStandInTheirBands) {
@@ -58,11 +59,11 @@ TEST(MainFrameMessages, ValuesAreKeptAndAutomationCanClose) {
   ASSERT_TRUE(testsupport::registerTestModules());
   app::CMainFrame frame;
   ASSERT_TRUE(frame.create());
-  EXPECT_EQ(platform::sendMessage(frame.handle(), platform::WM_USER + 100, 77, 0), 1);
+  EXPECT_EQ(platform::sendMessage(frame.handle(), platform::kMsgStoreValue, 77, 0), 1);
   EXPECT_EQ(frame.storedValue(), 77);
-  EXPECT_EQ(platform::sendMessage(frame.handle(), platform::WM_USER + 402, 0, 0), 0);
+  EXPECT_EQ(platform::sendMessage(frame.handle(), platform::kMsgFrameIdle, 0, 0), 0);
   platform::clearRecordedMessageBoxes();
-  platform::sendMessage(frame.handle(), platform::WM_USER + 257, 0, 0);
+  platform::sendMessage(frame.handle(), platform::kMsgCloseByAutomation, 0, 0);
   ASSERT_EQ(platform::recordedMessageBoxes().size(), 1u);
   EXPECT_EQ(platform::recordedMessageBoxes()[0].text, QStringLiteral("close by automation"));
   EXPECT_TRUE(frame.closeRequested());

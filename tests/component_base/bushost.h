@@ -7,6 +7,7 @@
 
 #include "automation/controlsite.h"
 #include "automation/dispatchcall.h"
+#include "platform/usermessages.h"
 #include "platform/widgets/window.h"
 
 namespace testsupport {
@@ -34,7 +35,7 @@ class BusHost : public automation::IEventSink {
   // Announces a link on both ends, as the host does.
   void link(int from, int fromContact, int to, int toContact);
   void sendToAll(platform::UINT message, platform::WPARAM w, platform::LPARAM l);
-  void setRunning(bool running) { sendToAll(platform::WM_USER + 215, running ? 1 : 0, 0); }
+  void setRunning(bool running) { sendToAll(platform::kMsgRunState, running ? 1 : 0, 0); }
 
   std::vector<RecordedEvent> eventsOf(automation::DISPID dispid) const;
   void clearEvents() { m_events.clear(); }

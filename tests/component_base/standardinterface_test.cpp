@@ -110,7 +110,8 @@ TEST_F(StandardInterfaceTest, CaptionAndConfigurationWritesTellTheParentEveryTim
               Variant::text(same));  // an unchanged text still tells
   putProperty(site.dispatch(), dispid::Configuration, Variant::text(QStringLiteral("Debug")));
   QCoreApplication::processEvents();
-  EXPECT_EQ(view.seen, (std::vector<platform::UINT>{0x4E4, 0x50C}));
+  EXPECT_EQ(view.seen, (std::vector<platform::UINT>{platform::kMsgCaptionChanged,
+                                                    platform::kMsgConfiguration}));
 }
 
 TEST_F(StandardInterfaceTest, ContactsAreDescribedOnlyByIdentifiedDesignTwins) {

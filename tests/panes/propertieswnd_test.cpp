@@ -6,6 +6,7 @@
 #include "panes/propertygrid/propertygrid.h"
 #include "panes/propertyoptions.h"
 #include "placedfixture.h"
+#include "platform/commandids.h"
 #include "platform/messages.h"
 #include "platform/usermessages.h"
 #include "project/library.h"
@@ -220,12 +221,14 @@ TEST_F(PropertiesTest, DistributingThreeComponentsAcrossTheOperatorView) {
   }
   select({records[0], records[1], records[2]});
   pane.refresh(records[0]);
-  platform::sendMessage(pane.handle(), platform::kMsgPropertiesCommand, 32865, 0);
+  platform::sendMessage(pane.handle(), platform::kMsgPropertiesCommand,
+                        platform::kCmdDistributeHorizontally, 0);
   const std::int32_t expected[] = {0, 101, 202};
   for (size_t i = 0; i < 3; ++i)
     EXPECT_EQ(get(records[i], dispid::Left, VT_UI4).toInt(), expected[i]) << i;
   EXPECT_EQ(common.record(records[1]).rect.left, 101);  // the record follows its component
-  platform::sendMessage(pane.handle(), platform::kMsgPropertiesCommand, 32861, 0);
+  platform::sendMessage(pane.handle(), platform::kMsgPropertiesCommand, platform::kCmdAlignRight,
+                        0);
   for (int r : records) EXPECT_EQ(get(r, dispid::Left, VT_UI4).toInt(), 0);
 }
 

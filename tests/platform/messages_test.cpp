@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/commandids.h"
 #include "platform/messages.h"
 #include "platform/messagetarget.h"
 #include "platform/usermessages.h"
@@ -113,7 +114,7 @@ TEST(Messages, AnIdenticalRefreshWaitingInTheQueueTakesNoSecondCopy) {
       {"grid apply", kMsgPropertiesCommand, 0, 1},
       {"page retitle", kMsgRetitlePage, 0, 1},
       {"project pane rebuild", kMsgRebuildProjectPane, 0, 1},
-      {"alignment command, acts each time", kMsgPropertiesCommand, 32857, 3},
+      {"alignment command, acts each time", kMsgPropertiesCommand, platform::kCmdAlignLeft, 3},
       {"fill colour, carries data", kMsgFillColour, 255, 3},
   };
   for (const auto& c : cases) {

@@ -1,4 +1,5 @@
 #include "platform/messages.h"
+#include "platform/usermessages.h"
 #include "project/linkdragstate.h"
 #include "runtime/linkrules.h"
 #include "views/childframe.h"
@@ -285,8 +286,8 @@ TEST_F(DesignViewTest, ShowingAComponentSelectsItAndCentresTheView) {
   const int a = block(400, 300), b = block(-50, 0);
   design->setZoomIndex(2);
   click(b * 1000, at(-40, 10));
-  platform::sendMessage(design->handle(), platform::WM_USER + 214, static_cast<platform::WPARAM>(a),
-                        0);
+  platform::sendMessage(design->handle(), platform::kMsgShowComponent,
+                        static_cast<platform::WPARAM>(a), 0);
   EXPECT_EQ(common.selection(), (std::vector<int>{a}));
   EXPECT_EQ(design->zoom(), 1.0f);
   const QPointF shown = design->toClient(400, 300);

@@ -12,6 +12,7 @@
 #include "project/libraryentry.h"
 #include "script/scriptui.h"
 #include "views/childframe.h"
+#include "views/contextmenu.h"
 #include "views/identifiercommand.h"
 #include "views/stendor2view.h"
 #include "views/stendor2viewoperate.h"
@@ -142,7 +143,8 @@ TEST_F(IdentifierCommandTest, TheRenameKeyAndAPostedCommandAskForTheCurrentCompo
   EXPECT_EQ(identifier(operatorRecord), QStringLiteral("by key"));
   common.selectOnly(operatorRecord);
   ui.answer = QStringLiteral("by command");
-  platform::sendMessage(frame->operate()->handle(), platform::WM_COMMAND, 1034, 0);
+  platform::sendMessage(frame->operate()->handle(), platform::WM_COMMAND,
+                        views::kCmdChangeIdentifier, 0);
   EXPECT_EQ(identifier(designRecord), QStringLiteral("by command"));
   EXPECT_EQ(ui.asked.size(), 2u);
 }

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "pagecommandsfixture.h"
+#include "platform/commandids.h"
 #include "platform/messages.h"
 #include "platform/usermessages.h"
 #include "platform/widgets/windowops.h"
@@ -93,7 +94,7 @@ TEST_F(PageMenusTest, ThePageMenuListsTheFramesPageCommandsThePlaceableTypesAndT
   views::FrameHooks hooks;
   hooks.pageSubmenu = [] {
     views::Menu m;
-    for (int id : {57600, 32772, 57642}) {
+    for (int id : {platform::kCmdNewPage, platform::kCmdSwitchInterface, platform::kCmdSelectAll}) {
       views::MenuItem i;
       i.command = id;
       m.push_back(i);
@@ -176,7 +177,7 @@ TEST_F(PageMenusTest, AGroupCommentIsA200By100BoxAroundThePointOfTheMenu) {
   views::CStendor2View& design = *frame->design();
   design.setPan(100, 40);
   design.setMenuPoint(QPoint(design.width() / 2, design.height() / 2));
-  design.runContextCommand(views::kCmdGroupComment);
+  design.runContextCommand(platform::kCmdGroupComment);
   ASSERT_EQ(common.recordCount(), 1);
   const project::ComponentRecord& g = common.record(0);
   EXPECT_TRUE(g.isGroupBox());
