@@ -4,10 +4,10 @@
 // every operator twin's), so ratios are read from one machine state.
 //
 // Goals: open+close of 100 000 ≤ 11 × that of 10 000; per component ≤ 2.5 × the Qt floor;
-// memory ≤ 12 KB per component (RSS growth of the open).
+// memory ≤ 8 KB per component (peak RSS growth of the open).
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
+#include <malloc.h>
 #include <QApplication>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
@@ -33,13 +33,24 @@ QString projectFile(int n) {
   return path;
 }
 
-double residentKiB() {
-  QFile f(QStringLiteral("/proc/self/statm"));
+// A field of /proc/self/status in KiB (VmRSS: resident now, VmHWM: the peak since the last reset).
+double statusKiB(const char* field) {
+  QFile f(QStringLiteral("/proc/self/status"));
   if (!f.open(QIODevice::ReadOnly)) return 0;
-  const QList<QByteArray> fields = f.readAll().split(' ');
-  return fields.size() > 1
-             ? fields[1].toDouble() * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1024
-             : 0;
+  const QByteArray prefix = QByteArray(field) + ':';
+  for (const QByteArray& line : f.readAll().split('\n'))
+    if (line.startsWith(prefix))
+      return line.mid(prefix.size()).trimmed().split(' ').value(0).toDouble();
+  return 0;
+}
+
+// Starts a fresh peak: what earlier runs freed goes back to the system (or it would be reused
+// unseen), then the kernel's high-water mark is set to what is resident now.
+double startPeak() {
+  malloc_trim(0);
+  QFile f(QStringLiteral("/proc/self/clear_refs"));
+  if (f.open(QIODevice::WriteOnly)) f.write("5");
+  return statusKiB("VmRSS");
 }
 
 double secondsOf(const std::function<void()>& work) {
@@ -100,9 +111,9 @@ void BM_OpenAndClose(benchmark::State& state) {
   bool complete = true;
   for (auto _ : state) {
     project::projectState() = project::ProjectState{};
-    const double before = residentKiB();
+    const double before = startPeak();
     open += secondsOf([&] { openProject(path); });
-    growth = std::max(growth, residentKiB() - before);
+    growth = std::max(growth, statusKiB("VmHWM") - before);
     complete = complete && project::CCommon::instance().recordCount() == 3 * n;
     close += secondsOf([] { g_host->discardProject(); });
   }
@@ -117,7 +128,7 @@ void BM_OpenAndClose(benchmark::State& state) {
   state.counters["parse_ms"] = parseSeconds(path) * 1e3;
   state.counters["qt_floor_ms"] = floor * 1e3;
   state.counters["x_qt_floor"] = total / floor;
-  // Memory an earlier, smaller run freed is reused: past the first size this is a lower bound.
+  // The peak of the open over what was resident before it, as a process opening the file sees.
   state.counters["rss_KiB_per_comp"] = growth / n;
 }
 BENCHMARK(BM_OpenAndClose)
