@@ -7,12 +7,18 @@
 // memory ≤ 8 KB per component (peak RSS growth of the open).
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <malloc.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <QApplication>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <cstring>
 #include <pugixml.hpp>
 
 #include "app/host.h"
@@ -137,6 +143,62 @@ BENCHMARK(BM_OpenAndClose)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
+
+// The peak resident memory of `stendor --headless --dump FILE` in KiB (its output dropped), or -1
+// when it did not run to a clean end. The program starts in a home of its own, as a user's first
+// start does: every bundled module registered, not only the ones this benchmark loads.
+double dumpPeakKiB(const QString& path, const QString& home) {
+  const QByteArray file = path.toLocal8Bit();
+  const char* argv[] = {STENDOR_EXECUTABLE, "--headless", "--dump", file.constData(), nullptr};
+  std::vector<QByteArray> variables;
+  for (char** v = environ; *v; ++v)
+    if (std::strncmp(*v, "STENDOR_HOME=", 13) != 0) variables.emplace_back(*v);
+  variables.push_back("STENDOR_HOME=" + home.toLocal8Bit());
+  std::vector<char*> envp;
+  for (QByteArray& v : variables) envp.push_back(v.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  // The child's peak starts from this process's (exec takes over the high-water mark of the
+  // memory it leaves): start it from what is resident now, and refuse a figure that is not above.
+  const double parentKiB = startPeak();
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, STENDOR_EXECUTABLE, &actions, nullptr,
+                                  const_cast<char* const*>(argv), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return -1;
+  const auto peak = static_cast<double>(usage.ru_maxrss);
+  return peak > parentKiB ? peak : -1;
+}
+
+// What a user's script pays per component for the dump of a large project: the growth of the
+// process's peak between a small and a large project. Goal: ≤ 8 KiB per component.
+void BM_DumpPeak(benchmark::State& state) {
+  constexpr int kSmall = 3000, kLarge = 30000;
+  const QString small = projectFile(kSmall), large = projectFile(kLarge);
+  const QString home = g_environment->filePath(QStringLiteral("dump-home"));
+  QDir().mkpath(home);
+  double perComponent = 0, smallPeak = 0, largePeak = 0;
+  for (auto _ : state) {
+    smallPeak = dumpPeakKiB(small, home);
+    largePeak = dumpPeakKiB(large, home);
+    if (smallPeak < 0 || largePeak < 0) {
+      state.SkipWithError("a dump failed, or its peak was under this process's");
+      return;
+    }
+    perComponent = (largePeak - smallPeak) / (kLarge - kSmall);
+  }
+  state.counters["peak_small_MiB"] = smallPeak / 1024;
+  state.counters["peak_large_MiB"] = largePeak / 1024;
+  state.counters["dump_KiB_per_comp"] = perComponent;
+}
+BENCHMARK(BM_DumpPeak)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
