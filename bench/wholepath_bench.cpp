@@ -110,40 +110,6 @@ void openProject(const QString& path) {
   QCoreApplication::processEvents();
 }
 
-void BM_OpenAndClose(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  const QString path = projectFile(n);
-  double open = 0, close = 0, growth = 0;
-  bool complete = true;
-  for (auto _ : state) {
-    project::projectState() = project::ProjectState{};
-    const double before = startPeak();
-    open += secondsOf([&] { openProject(path); });
-    growth = std::max(growth, statusKiB("VmHWM") - before);
-    complete = complete && project::CCommon::instance().recordCount() == 3 * n;
-    close += secondsOf([] { g_host->discardProject(); });
-  }
-  if (!complete) state.SkipWithError("not every record loaded");
-  const double iterations = static_cast<double>(state.iterations());
-  const double floor = qtFloorSeconds(n);
-  const double total = (open + close) / iterations;
-  state.counters["components"] = n;
-  state.counters["open_ms"] = open / iterations * 1e3;
-  state.counters["close_ms"] = close / iterations * 1e3;
-  state.counters["us_per_comp"] = total / n * 1e6;
-  state.counters["parse_ms"] = parseSeconds(path) * 1e3;
-  state.counters["qt_floor_ms"] = floor * 1e3;
-  state.counters["x_qt_floor"] = total / floor;
-  // The peak of the open over what was resident before it, as a process opening the file sees.
-  state.counters["rss_KiB_per_comp"] = growth / n;
-}
-BENCHMARK(BM_OpenAndClose)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
-
 // The peak resident memory of `stendor --headless --dump FILE` in KiB (its output dropped), or -1
 // when it did not run to a clean end. The program starts in a home of its own, as a user's first
 // start does: every bundled module registered, not only the ones this benchmark loads.
@@ -178,7 +144,8 @@ double dumpPeakKiB(const QString& path, const QString& home) {
 }
 
 // What a user's script pays per component for the dump of a large project: the growth of the
-// process's peak between a small and a large project. Goal: ≤ 8 KiB per component.
+// process's peak between a small and a large project. Goal: ≤ 8 KiB per component. It runs first,
+// while this process is still small (see dumpPeakKiB).
 void BM_DumpPeak(benchmark::State& state) {
   constexpr int kSmall = 3000, kLarge = 30000;
   const QString small = projectFile(kSmall), large = projectFile(kLarge);
@@ -199,6 +166,40 @@ void BM_DumpPeak(benchmark::State& state) {
   state.counters["dump_KiB_per_comp"] = perComponent;
 }
 BENCHMARK(BM_DumpPeak)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_OpenAndClose(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const QString path = projectFile(n);
+  double open = 0, close = 0, growth = 0;
+  bool complete = true;
+  for (auto _ : state) {
+    project::projectState() = project::ProjectState{};
+    const double before = startPeak();
+    open += secondsOf([&] { openProject(path); });
+    growth = std::max(growth, statusKiB("VmHWM") - before);
+    complete = complete && project::CCommon::instance().recordCount() == 3 * n;
+    close += secondsOf([] { g_host->discardProject(); });
+  }
+  if (!complete) state.SkipWithError("not every record loaded");
+  const double iterations = static_cast<double>(state.iterations());
+  const double floor = qtFloorSeconds(n);
+  const double total = (open + close) / iterations;
+  state.counters["components"] = n;
+  state.counters["open_ms"] = open / iterations * 1e3;
+  state.counters["close_ms"] = close / iterations * 1e3;
+  state.counters["us_per_comp"] = total / n * 1e6;
+  state.counters["parse_ms"] = parseSeconds(path) * 1e3;
+  state.counters["qt_floor_ms"] = floor * 1e3;
+  state.counters["x_qt_floor"] = total / floor;
+  // The peak of the open over what was resident before it, as a process opening the file sees.
+  state.counters["rss_KiB_per_comp"] = growth / n;
+}
+BENCHMARK(BM_OpenAndClose)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 }  // namespace
 
