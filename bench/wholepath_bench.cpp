@@ -4,15 +4,21 @@
 // every operator twin's), so ratios are read from one machine state.
 //
 // Goals: open+close of 100 000 ≤ 11 × that of 10 000; per component ≤ 2.5 × the Qt floor;
-// memory ≤ 12 KB per component (RSS growth of the open). The same for projects of empty pages.
+// memory ≤ 8 KB per component (peak RSS growth of the open). The same for projects of empty pages.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
+#include <fcntl.h>
+#include <malloc.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <QApplication>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <cstring>
 #include <pugixml.hpp>
 
 #include "app/host.h"
@@ -34,13 +40,24 @@ QString projectFile(int n) {
   return path;
 }
 
-double residentKiB() {
-  QFile f(QStringLiteral("/proc/self/statm"));
+// A field of /proc/self/status in KiB (VmRSS: resident now, VmHWM: the peak since the last reset).
+double statusKiB(const char* field) {
+  QFile f(QStringLiteral("/proc/self/status"));
   if (!f.open(QIODevice::ReadOnly)) return 0;
-  const QList<QByteArray> fields = f.readAll().split(' ');
-  return fields.size() > 1
-             ? fields[1].toDouble() * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1024
-             : 0;
+  const QByteArray prefix = QByteArray(field) + ':';
+  for (const QByteArray& line : f.readAll().split('\n'))
+    if (line.startsWith(prefix))
+      return line.mid(prefix.size()).trimmed().split(' ').value(0).toDouble();
+  return 0;
+}
+
+// Starts a fresh peak: what earlier runs freed goes back to the system (or it would be reused
+// unseen), then the kernel's high-water mark is set to what is resident now.
+double startPeak() {
+  malloc_trim(0);
+  QFile f(QStringLiteral("/proc/self/clear_refs"));
+  if (f.open(QIODevice::WriteOnly)) f.write("5");
+  return statusKiB("VmRSS");
 }
 
 double secondsOf(const std::function<void()>& work) {
@@ -94,6 +111,63 @@ void openProject(const QString& path) {
   QCoreApplication::processEvents();
 }
 
+// The peak resident memory of `stendor --headless --dump FILE` in KiB (its output dropped), or -1
+// when it did not run to a clean end. The program starts in a home of its own, as a user's first
+// start does: every bundled module registered, not only the ones this benchmark loads.
+double dumpPeakKiB(const QString& path, const QString& home) {
+  const QByteArray file = path.toLocal8Bit();
+  const char* argv[] = {STENDOR_EXECUTABLE, "--headless", "--dump", file.constData(), nullptr};
+  std::vector<QByteArray> variables;
+  for (char** v = environ; *v; ++v)
+    if (std::strncmp(*v, "STENDOR_HOME=", 13) != 0) variables.emplace_back(*v);
+  variables.push_back("STENDOR_HOME=" + home.toLocal8Bit());
+  std::vector<char*> envp;
+  for (QByteArray& v : variables) envp.push_back(v.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  // The child's peak starts from this process's (exec takes over the high-water mark of the
+  // memory it leaves): start it from what is resident now, and refuse a figure that is not above.
+  const double parentKiB = startPeak();
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, STENDOR_EXECUTABLE, &actions, nullptr,
+                                  const_cast<char* const*>(argv), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return -1;
+  const auto peak = static_cast<double>(usage.ru_maxrss);
+  return peak > parentKiB ? peak : -1;
+}
+
+// What a user's script pays per component for the dump of a large project: the growth of the
+// process's peak between a small and a large project. Goal: ≤ 8 KiB per component. It runs first,
+// while this process is still small (see dumpPeakKiB).
+void BM_DumpPeak(benchmark::State& state) {
+  constexpr int kSmall = 3000, kLarge = 30000;
+  const QString small = projectFile(kSmall), large = projectFile(kLarge);
+  const QString home = g_environment->filePath(QStringLiteral("dump-home"));
+  QDir().mkpath(home);
+  double perComponent = 0, smallPeak = 0, largePeak = 0;
+  for (auto _ : state) {
+    smallPeak = dumpPeakKiB(small, home);
+    largePeak = dumpPeakKiB(large, home);
+    if (smallPeak < 0 || largePeak < 0) {
+      state.SkipWithError("a dump failed, or its peak was under this process's");
+      return;
+    }
+    perComponent = (largePeak - smallPeak) / (kLarge - kSmall);
+  }
+  state.counters["peak_small_MiB"] = smallPeak / 1024;
+  state.counters["peak_large_MiB"] = largePeak / 1024;
+  state.counters["dump_KiB_per_comp"] = perComponent;
+}
+BENCHMARK(BM_DumpPeak)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void BM_OpenAndClose(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const QString path = projectFile(n);
@@ -101,9 +175,9 @@ void BM_OpenAndClose(benchmark::State& state) {
   bool complete = true;
   for (auto _ : state) {
     project::projectState() = project::ProjectState{};
-    const double before = residentKiB();
+    const double before = startPeak();
     open += secondsOf([&] { openProject(path); });
-    growth = std::max(growth, residentKiB() - before);
+    growth = std::max(growth, statusKiB("VmHWM") - before);
     complete = complete && project::CCommon::instance().recordCount() == 3 * n;
     close += secondsOf([] { g_host->discardProject(); });
   }
@@ -118,7 +192,7 @@ void BM_OpenAndClose(benchmark::State& state) {
   state.counters["parse_ms"] = parseSeconds(path) * 1e3;
   state.counters["qt_floor_ms"] = floor * 1e3;
   state.counters["x_qt_floor"] = total / floor;
-  // Memory an earlier, smaller run freed is reused: past the first size this is a lower bound.
+  // The peak of the open over what was resident before it, as a process opening the file sees.
   state.counters["rss_KiB_per_comp"] = growth / n;
 }
 BENCHMARK(BM_OpenAndClose)

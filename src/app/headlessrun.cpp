@@ -31,7 +31,7 @@ bool isHeadlessMode(const CommandLine& cl) {
   return !cl.convertIn.isEmpty() || !cl.runFile.isEmpty() || !cl.dumpFile.isEmpty();
 }
 
-int runHeadlessMode(const CommandLine& cl, QString& output) {
+int runHeadlessMode(const CommandLine& cl, QByteArray& output) {
   Host host;
   if (!host.create()) return 1;
   // These modes open the file they name. A built program's own start (timer 23) would discard
@@ -49,15 +49,20 @@ int runHeadlessMode(const CommandLine& cl, QString& output) {
     loop.exec();
     host.runCommand();
     QCoreApplication::processEvents();
-    output = cl.dumpFile.isEmpty() ? runTable(host.journalEntries())
-                                   : dumpProject(host.journalEntries(), {true}) + u'\n';
+    if (cl.dumpFile.isEmpty()) {
+      output = runTable(host.journalEntries()).toUtf8();
+    } else {
+      output = dumpProjectUtf8(host.journalEntries(), {true});
+      output += '\n';
+    }
     return 0;
   }
 
   // What loading said about a file that loaded is in the dump; a file that does not load is a
   // failure like in the other modes.
   if (!openCommandLineProject(host, cl.dumpFile)) return 1;
-  output = dumpProject(host.journalEntries()) + u'\n';
+  output = dumpProjectUtf8(host.journalEntries());
+  output += '\n';
   return 0;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The headless modes (--convert, --run, --dump): a host without a window opens the file, does
-// the mode's work and leaves what it prints in `output`.
+// the mode's work and leaves what it prints in `output` (UTF-8).
 
-#include <QString>
+#include <QByteArray>
 
 #include "app/commandline.h"
 
@@ -17,6 +17,6 @@ bool isHeadlessMode(const CommandLine& cl);
 
 // Runs the mode; the program's exit code (1: the host could not start or the file was not
 // written).
-int runHeadlessMode(const CommandLine& cl, QString& output);
+int runHeadlessMode(const CommandLine& cl, QByteArray& output);
 
 }  // namespace app

@@ -1,6 +1,8 @@
 #pragma once
-// A JSON writer that keeps keys in the order they are written.
+// A JSON writer that keeps keys in the order they are written. It writes UTF-8 as it goes: a
+// large project's dump is then held once, at half the size of a QString, and printed as it is.
 
+#include <QByteArray>
 #include <QString>
 
 namespace app {
@@ -19,11 +21,12 @@ class JsonWriter {
   JsonWriter& value(int n) { return value(static_cast<long long>(n)); }
   JsonWriter& value(unsigned n) { return value(static_cast<long long>(n)); }
 
-  const QString& text() const { return m_text; }
+  const QByteArray& utf8() const { return m_bytes; }
+  QByteArray takeUtf8() { return std::move(m_bytes); }
 
  private:
   void separate();
-  QString m_text;
+  QByteArray m_bytes;
   bool m_needComma = false;
 };
 

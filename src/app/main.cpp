@@ -159,9 +159,9 @@ int main(int argc, char** argv) {
     if (cl.dumpAfterRun) cl.dumpFile = cl.runFile;
   }
   if (app::isHeadlessMode(cl)) {
-    QString output;
+    QByteArray output;
     const int code = app::runHeadlessMode(cl, output);
-    printUtf8(stdout, output);
+    std::fwrite(output.constData(), 1, static_cast<size_t>(output.size()), stdout);
     return code;
   }
   // A file named for the headless frame must be there: a script hears why not.

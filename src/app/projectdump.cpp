@@ -53,7 +53,7 @@ void writeContacts(JsonWriter& w, const ComponentRecord& r, const DumpOptions& o
 
 }  // namespace
 
-QString dumpProject(const JournalEntries& journal, const DumpOptions& options) {
+QByteArray dumpProjectUtf8(const JournalEntries& journal, const DumpOptions& options) {
   const project::ProjectState& state = project::projectState();
   const CCommon& common = CCommon::instance();
   JsonWriter w;
@@ -138,7 +138,11 @@ QString dumpProject(const JournalEntries& journal, const DumpOptions& options) {
   }
   w.endArray();
   w.endObject();
-  return w.text();
+  return w.takeUtf8();
+}
+
+QString dumpProject(const JournalEntries& journal, const DumpOptions& options) {
+  return QString::fromUtf8(dumpProjectUtf8(journal, options));
 }
 
 }  // namespace app

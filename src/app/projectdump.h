@@ -1,6 +1,7 @@
 #pragma once
 // The project model as one JSON object, for users' scripts and tests (--dump).
 
+#include <QByteArray>
 #include <QString>
 #include <vector>
 
@@ -13,6 +14,8 @@ struct DumpOptions {
   bool withValues = false;
 };
 
+// As the program prints it; a large project's dump is held once, in UTF-8.
+QByteArray dumpProjectUtf8(const JournalEntries& journal, const DumpOptions& options = {});
 QString dumpProject(const JournalEntries& journal, const DumpOptions& options = {});
 
 }  // namespace app

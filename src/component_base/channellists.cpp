@@ -43,22 +43,29 @@ std::vector<deviceInfoS> devicesMissingFrom(const std::vector<deviceInfoS>& from
 
 }  // namespace
 
+ChannelLists& CQovBasicOle::channelLists() {
+  if (!m_channelLists) m_channelLists = std::make_unique<ChannelLists>();
+  return *m_channelLists;
+}
+
 std::int32_t CQovBasicOle::removeAllChannels() {
-  m_newChannels.clear();
-  m_newDevices.clear();
+  if (!m_channelLists) return 0;
+  m_channelLists->newChannels.clear();
+  m_channelLists->newDevices.clear();
   return 0;
 }
 
 std::int32_t CQovBasicOle::fillChannels(std::int32_t identifier, const QString& name,
                                         const QString& secondText, float firstValue,
                                         float secondValue, std::int32_t channelInteger) {
-  m_newChannels.push_back({name, identifier, firstValue, secondText, secondValue, channelInteger});
+  channelLists().newChannels.push_back(
+      {name, identifier, firstValue, secondText, secondValue, channelInteger});
   return 0;
 }
 
 std::int32_t CQovBasicOle::fillDevices(std::int32_t valueA, std::int32_t valueB,
                                        std::int32_t deviceNumber) {
-  m_newDevices.push_back({valueA, valueB, deviceNumber});
+  channelLists().newDevices.push_back({valueA, valueB, deviceNumber});
   return 0;
 }
 
@@ -68,44 +75,46 @@ void CQovBasicOle::applyChannels() {
 }
 
 QString CQovBasicOle::ChannelNameById(double id) {
-  for (const chanInfoS& c : m_newChannels)
-    if (c.identifier == id) return c.name;
+  if (m_channelLists)
+    for (const chanInfoS& c : m_channelLists->newChannels)
+      if (c.identifier == id) return c.name;
   return QStringLiteral("-.-");
 }
 
 void CQovBasicOle::OnChannelTimer() {
   // Stopped first: a hook that pushes again starts a comparison of its own.
   platform::killTimer(handle(), kChannelTimer);
+  ChannelLists& l = channelLists();
   // A list of the same length counts as unchanged (its previous copy stays as it is).
-  if (m_newChannels.size() == m_previousChannels.size()) {
+  if (l.newChannels.size() == l.previousChannels.size()) {
     OnChannelsAdded();
   } else {
-    m_removedChannels.clear();
-    m_addedChannels.clear();
-    if (m_newChannels.size() < m_previousChannels.size()) {
-      m_removedChannels = channelsMissingFrom(m_previousChannels, m_newChannels);
+    l.removedChannels.clear();
+    l.addedChannels.clear();
+    if (l.newChannels.size() < l.previousChannels.size()) {
+      l.removedChannels = channelsMissingFrom(l.previousChannels, l.newChannels);
       OnChannelsRemoved();
     } else {
-      m_addedChannels = channelsMissingFrom(m_newChannels, m_previousChannels);
+      l.addedChannels = channelsMissingFrom(l.newChannels, l.previousChannels);
       OnChannelsAdded();
     }
-    m_previousChannels = m_newChannels;
+    l.previousChannels = l.newChannels;
   }
 
-  if (m_newDevices.size() == m_previousDevices.size()) {
+  if (l.newDevices.size() == l.previousDevices.size()) {
     platform::postMessage(handle(), kMsgDevicesAdded, 0, 0);
     return;
   }
-  m_removedDevices.clear();
-  m_addedDevices.clear();
-  if (m_newDevices.size() < m_previousDevices.size()) {
-    m_removedDevices = devicesMissingFrom(m_previousDevices, m_newDevices);
+  l.removedDevices.clear();
+  l.addedDevices.clear();
+  if (l.newDevices.size() < l.previousDevices.size()) {
+    l.removedDevices = devicesMissingFrom(l.previousDevices, l.newDevices);
     platform::postMessage(handle(), kMsgDevicesRemoved, 0, 0);
   } else {
-    m_addedDevices = devicesMissingFrom(m_newDevices, m_previousDevices);
+    l.addedDevices = devicesMissingFrom(l.newDevices, l.previousDevices);
     platform::postMessage(handle(), kMsgDevicesAdded, 0, 0);
   }
-  m_previousDevices = m_newDevices;
+  l.previousDevices = l.newDevices;
 }
 
 }  // namespace component_base

@@ -84,6 +84,16 @@ struct tempChanInfoS {
   QString text;
 };
 
+// A component's channel and device lists: the new ones as the host fills them, the previous ones
+// as of the last comparison that found a different length, and that comparison's removed and added
+// entries. Most components never receive a list: they hold none until the host pushes one.
+struct ChannelLists {
+  std::vector<chanInfoS> newChannels, previousChannels, removedChannels, addedChannels;
+  std::vector<deviceInfoS> newDevices, previousDevices, removedDevices, addedDevices;
+  // Kept for derived components; the base never fills it.
+  std::vector<tempChanInfoS> tempChannels;
+};
+
 // One entry of the module-wide window list.
 struct classInformationS {
   std::int32_t window = 0;

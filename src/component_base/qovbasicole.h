@@ -246,12 +246,8 @@ class CQovBasicOle : public automation::ControlBase {
   std::int32_t m_innerMargin = 2;
   std::uint32_t m_exchangeVersion = 0;
   std::uint32_t m_loadedVersion = 0;
-  // Channel and device lists: the new ones as the host fills them, the previous ones as of the last
-  // comparison that found a different length, and that comparison's removed and added entries.
-  std::vector<chanInfoS> m_newChannels, m_previousChannels, m_removedChannels, m_addedChannels;
-  std::vector<deviceInfoS> m_newDevices, m_previousDevices, m_removedDevices, m_addedDevices;
-  // Kept for derived components; the base never fills it.
-  std::vector<tempChanInfoS> m_tempChannels;
+  // The channel and device lists, made on first use.
+  ChannelLists& channelLists();
   std::uint32_t m_fillColour = 12632256;
   std::uint16_t m_fillRed = 192, m_fillGreen = 192, m_fillBlue = 192;
 
@@ -275,6 +271,7 @@ class CQovBasicOle : public automation::ControlBase {
   // This design twin's entry in the module-wide window list (none in the operator twin).
   std::size_t m_windowEntry = SIZE_MAX;
   std::unique_ptr<automation::ControlSite> m_innerSite;
+  std::unique_ptr<ChannelLists> m_channelLists;
 };
 
 }  // namespace component_base

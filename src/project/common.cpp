@@ -25,7 +25,8 @@ int CCommon::appendRecord(const platform::Guid& guid, const QString& progId) {
   m_records.emplace_back();
   const int index = recordCount() - 1;
   ComponentRecord& r = m_records.back();
-  r.progId = progId;
+  // A class's records share one copy of its name.
+  r.progId = *m_progIds.insert(progId);
   r.m_guid = guid;
   addToIndex(m_byGuid, guid, index);
   m_currentRecord = index;
@@ -34,7 +35,8 @@ int CCommon::appendRecord(const platform::Guid& guid, const QString& progId) {
 }
 
 int CCommon::appendLinkRecord(PageView* hostView) {
-  const int index = appendRecord(platform::Guid::create(), QString::fromLatin1(kLinkProgId));
+  static const QString linkProgId = QString::fromLatin1(kLinkProgId);
+  const int index = appendRecord(platform::Guid::create(), linkProgId);
   ComponentRecord& r = record(index);
   r.hostView = hostView;
   r.isLink = 1;
@@ -224,6 +226,7 @@ void CCommon::clear() {
   m_keptLinks.clear();
   m_keptLinksByEnd.clear();
   m_keptLinkEnds.clear();
+  m_progIds.clear();
   m_selection.clear();
   m_currentRecord = -1;
   m_linkCount = 0;

@@ -1,6 +1,8 @@
 #pragma once
 // CCommon: the component manager that owns the component table, the selection and the lookups.
 
+#include <QSet>
+#include <QString>
 #include <deque>
 #include <list>
 #include <mutex>
@@ -103,6 +105,7 @@ class CCommon {
   std::unordered_map<platform::Guid, IndexList> m_byGuid;
   std::unordered_map<platform::HWND, IndexList> m_byUniqueId;
   std::unordered_map<platform::Guid, IndexList> m_linksByFirstHost;
+  QSet<QString> m_progIds;  // the class names in the table, each held once
   // Takes the record out of the lookups; the table lock is held.
   void unindex(int index);
   // The in-place part of neutralise and removeRecord: the record is out of every index already.

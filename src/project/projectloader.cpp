@@ -45,6 +45,7 @@ class Loader {
  private:
   bool createPage(const pugi::xml_node& page, int& pageIndex);
   void createComponents(const pugi::xml_node& page, int pageIndex);
+  void createDesignTwin(const pugi::xml_node& c, PageFrame* frame);
   void readCompileParams(const pugi::xml_node& project);
   void startInitializationComponents();
   void finishLook();
@@ -95,7 +96,9 @@ bool Loader::run(QString& reason) {
       readBoolAttribute(project, "CheckConfiguration", m_state.checkConfiguration);
   m_state.projectXmlVersion = attributeText(project, "ProjectXMLVersion");
   bool firstLink = true;
-  for (pugi::xml_node child : project.children()) {
+  pugi::xml_node root = project;
+  for (pugi::xml_node child = root.first_child(), next; child; child = next) {
+    next = child.next_sibling();
     const char* name = child.name();
     if (std::strcmp(name, "Page") == 0) {
       int pageIndex = -1;
@@ -114,6 +117,7 @@ bool Loader::run(QString& reason) {
         m_host.feedback().setStatusText(QStringLiteral("Загрузка соединений"));
       }
       m_elements.resolveLink(child);
+      root.remove_child(child);  // let go once read, like the pages' components
       m_host.feedback().setProgressPosition(++m_progress);
     }
   }
@@ -209,15 +213,24 @@ void Loader::createComponents(const pugi::xml_node& page, int pageIndex) {
     m_elements.createComponent(c, frame->operatorView(), m_state.projectXmlVersion);
     m_host.feedback().setProgressPosition(++m_progress);
   }
-  for (pugi::xml_node c : page.children("Component")) {
-    if (attributeText(c, "IsOperatorView") != u"False") continue;
-    if (m_state.standaloneMode) {
-      const auto guid = encoding::readGuid(attributeText(c, "GUID"));
-      if (guid && m_common.findRecordByGuid(*guid) >= 0) continue;
-    }
-    m_elements.createComponent(c, frame->designView(), m_state.projectXmlVersion);
-    m_host.feedback().setProgressPosition(++m_progress);
+  // Each element is let go once this pass is past it: the design twins are then built in the
+  // memory of the elements already read, not on top of the whole document.
+  pugi::xml_node parent = page;
+  for (pugi::xml_node c = parent.child("Component"), next; c; c = next) {
+    next = c.next_sibling("Component");
+    createDesignTwin(c, frame);
+    parent.remove_child(c);
   }
+}
+
+void Loader::createDesignTwin(const pugi::xml_node& c, PageFrame* frame) {
+  if (attributeText(c, "IsOperatorView") != u"False") return;
+  if (m_state.standaloneMode) {
+    const auto guid = encoding::readGuid(attributeText(c, "GUID"));
+    if (guid && m_common.findRecordByGuid(*guid) >= 0) return;
+  }
+  m_elements.createComponent(c, frame->designView(), m_state.projectXmlVersion);
+  m_host.feedback().setProgressPosition(++m_progress);
 }
 
 void Loader::startInitializationComponents() {

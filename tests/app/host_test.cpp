@@ -61,9 +61,9 @@ TEST_F(HostTest, HeadlessRunAndDumpBuildNoMainWindow) {
     ASSERT_TRUE(cl.error.isEmpty()) << cl.error.toStdString();
     ASSERT_TRUE(app::isHeadlessMode(cl));
     MainWindowSpy spy;
-    QString output;
+    QByteArray output;
     EXPECT_EQ(app::runHeadlessMode(cl, output), 0) << arguments.join(u' ').toStdString();
-    EXPECT_TRUE(output.startsWith(QStringLiteral("{\"path\":"))) << output.left(80).toStdString();
+    EXPECT_TRUE(output.startsWith("{\"path\":")) << output.left(80).toStdString();
     EXPECT_FALSE(spy.seen) << arguments.join(u' ').toStdString();
     EXPECT_TRUE(project::pageTable().empty());  // the host took its pages with it
   }

@@ -41,11 +41,11 @@ class ChannelProbe : public component_base::CQovBasicOle {
     for (const chanInfoS& c : list) v.push_back(c.identifier);
     return v;
   }
-  std::vector<std::int32_t> previous() const { return ids(m_previousChannels); }
-  std::vector<std::int32_t> removed() const { return ids(m_removedChannels); }
-  std::vector<std::int32_t> added() const { return ids(m_addedChannels); }
-  const std::vector<deviceInfoS>& removedDevices() const { return m_removedDevices; }
-  const std::vector<deviceInfoS>& addedDevices() const { return m_addedDevices; }
+  std::vector<std::int32_t> previous() { return ids(channelLists().previousChannels); }
+  std::vector<std::int32_t> removed() { return ids(channelLists().removedChannels); }
+  std::vector<std::int32_t> added() { return ids(channelLists().addedChannels); }
+  const std::vector<deviceInfoS>& removedDevices() { return channelLists().removedDevices; }
+  const std::vector<deviceInfoS>& addedDevices() { return channelLists().addedDevices; }
 
   int removedHooks = 0, addedHooks = 0, devicesAdded = 0, devicesRemoved = 0;
 
