@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "measurementcomponents.h"
-#include "tracepainter.h"
+#include "components/measurement/trace/tracepainter.h"
 
 namespace measurement {
 

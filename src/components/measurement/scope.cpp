@@ -1,6 +1,6 @@
 #include "faces.h"
 #include "measurementcomponents.h"
-#include "scopetrigger.h"
+#include "components/measurement/core/scopetrigger.h"
 
 namespace measurement {
 

@@ -3,8 +3,8 @@
 #include <QPainter>
 #include <vector>
 
-#include "scopetrigger.h"
-#include "tracepainter.h"
+#include "components/measurement/core/scopetrigger.h"
+#include "components/measurement/trace/tracepainter.h"
 
 using namespace measurement;
 

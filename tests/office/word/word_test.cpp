@@ -13,8 +13,8 @@
 #include "automation/classregistry.h"
 #include "office/richtext/richtext.h"
 #include "office/word/documentreader.h"
-#include "office/word/libreoffice.h"
-#include "report/officescripts.h"
+#include "office/word/document/libreoffice.h"
+#include "report/core/officescripts.h"
 #include "script/engine.h"
 
 namespace office {
