@@ -3,7 +3,7 @@
 #include "automation/classregistry.h"
 #include "automation/dispatchcall.h"
 #include "platform/messagebox.h"
-#include "script/control/scriptcontrolids.h"
+#include "automation/scriptcontrolids.h"
 
 namespace component_base {
 

@@ -1,6 +1,6 @@
 #include "component_base/scriptidentifier.h"
 
-#include "office/richtext/codepages.h"
+#include "platform/codepages.h"
 
 namespace component_base {
 

@@ -8,7 +8,7 @@
 #include <QString>
 #include <vector>
 
-#include "office/richtext/codepages.h"
+#include "platform/codepages.h"
 
 namespace office {
 

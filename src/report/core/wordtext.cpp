@@ -1,6 +1,6 @@
 #include "report/core/wordtext.h"
 
-#include "office/richtext/codepages.h"
+#include "platform/codepages.h"
 #include "report/core/templatetext.h"
 
 namespace report {

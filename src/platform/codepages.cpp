@@ -1,4 +1,4 @@
-#include "office/richtext/codepages.h"
+#include "platform/codepages.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>

@@ -5,7 +5,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-#include "office/richtext/codepages.h"
+#include "platform/codepages.h"
 
 namespace office {
 namespace {
