@@ -3,7 +3,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-namespace office {
+namespace platform {
 
 namespace {
 
@@ -72,4 +72,4 @@ QByteArray encode(CodePage page, const QString& text) {
   return out;
 }
 
-}  // namespace office
+}  // namespace platform

@@ -5,7 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace office {
+namespace platform {
 
 enum class CodePage { Cp1251, Cp866 };
 
@@ -15,4 +15,4 @@ QByteArray encode(CodePage page, const QString& text);
 // False when the code page lacks the character.
 bool encodeChar(CodePage page, QChar c, char* byte);
 
-}  // namespace office
+}  // namespace platform

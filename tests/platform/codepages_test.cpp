@@ -7,7 +7,7 @@
 
 #include "platform/codepages.h"
 
-namespace office {
+namespace platform {
 namespace {
 
 TEST(CodePages, CyrillicLettersBothWays) {
@@ -62,4 +62,4 @@ TEST(CodePages, TheSystemHasBothAndTheirLowerHalfIsAscii) {
 }
 
 }  // namespace
-}  // namespace office
+}  // namespace platform

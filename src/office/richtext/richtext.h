@@ -59,7 +59,7 @@ class RichText {
   size_t tail_ = kNone;
   QString text_;
   std::vector<size_t> owner_;  // visible character → its piece
-  CodePage codePage_ = CodePage::Cp1251;
+  platform::CodePage codePage_ = platform::CodePage::Cp1251;
   int start_ = 0;
   int end_ = 0;
 };

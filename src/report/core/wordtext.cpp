@@ -5,12 +5,12 @@
 
 namespace report {
 
-using office::CodePage;
+using platform::CodePage;
 
 QString asWordValue(const QString& value) {
   const QString cut = value.left(kMaxWordValueLength);
-  const QString oem = office::decode(CodePage::Cp866, office::encode(CodePage::Cp866, cut));
-  return office::decode(CodePage::Cp1251, office::encode(CodePage::Cp1251, oem));
+  const QString oem = platform::decode(CodePage::Cp866, platform::encode(CodePage::Cp866, cut));
+  return platform::decode(CodePage::Cp1251, platform::encode(CodePage::Cp1251, oem));
 }
 
 void fillRichText(office::RichText& text, const ValuesDatabase& values) {
