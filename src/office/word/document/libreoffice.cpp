@@ -3,18 +3,15 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
 
 #include "platform/atomicfile.h"
-#include "platform/runmode.h"
 
 namespace office {
 
@@ -32,24 +29,6 @@ void killSession(QProcess& process) {
   process.kill();
   process.waitForFinished(5000);
 }
-
-// The user-interface thread waits for the office: the desktop shows it is busy meanwhile.
-class BusyCursor {
- public:
-  BusyCursor()
-      : m_shown(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) &&
-                !platform::isHeadless()) {
-    if (m_shown) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-  }
-  ~BusyCursor() {
-    if (m_shown) QGuiApplication::restoreOverrideCursor();
-  }
-  BusyCursor(const BusyCursor&) = delete;
-  BusyCursor& operator=(const BusyCursor&) = delete;
-
- private:
-  bool m_shown;
-};
 
 }  // namespace
 
@@ -73,7 +52,6 @@ bool convertDocument(const Conversion& conversion, const QString& source, const 
   const QString profile =
       QUrl::fromLocalFile(work.filePath(QStringLiteral("profile"))).toString(QUrl::FullyEncoded);
 
-  const BusyCursor busy;
   QProcess process;
   process.setProgram(conversion.program);
   process.setArguments({QStringLiteral("-env:UserInstallation=") + profile,
