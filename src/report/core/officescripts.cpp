@@ -2,13 +2,13 @@
 
 #include <QStringList>
 
-#include "component_base/scriptholder.h"
+#include "automation/scriptliteral.h"
 
 namespace report {
 
 namespace {
 
-using component_base::scriptStringLiteral;
+using automation::scriptStringLiteral;
 
 QString joined(const QStringList& lines) {
   QString out;

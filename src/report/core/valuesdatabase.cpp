@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "automation/busvalues.h"
 #include "automation/lentarrays.h"
-#include "component_base/qovbasicole.h"
 #include "platform/textnumbers.h"
 
 namespace report {
@@ -42,11 +42,11 @@ void ValuesDatabase::record(const QString& text, std::int32_t value, std::int32_
                             const NumberFormat& format) {
   if (text.isEmpty()) return;
   switch (type) {
-    case component_base::BUS_INT:
+    case automation::BUS_INT:
       return set(text, QString::number(value));
-    case component_base::BUS_REAL:
-      return set(text, formatReal(component_base::floatFromBits(value), format));
-    case component_base::BUS_TEXT: {
+    case automation::BUS_REAL:
+      return set(text, formatReal(automation::floatFromBits(value), format));
+    case automation::BUS_TEXT: {
       const qsizetype amp = text.indexOf(u'&');
       if (amp < 0) return set(text, QString());
       return set(text.mid(amp + 1), text.left(amp));
@@ -87,11 +87,11 @@ void ValuesDatabase::recordFloats(const QString& name, std::span<const float> va
   removeArrayEntries(name);
   if (name.isEmpty()) return;
   for (std::size_t i = 0; i < values.size(); ++i)
-    record(arrayElementName(static_cast<int>(i + 1), name),
-           component_base::bitsFromFloat(values[i]), component_base::BUS_REAL, format);
+    record(arrayElementName(static_cast<int>(i + 1), name), automation::bitsFromFloat(values[i]),
+           automation::BUS_REAL, format);
   // An empty array has no last element: the plain name is not recorded.
   if (!values.empty())
-    record(name, component_base::bitsFromFloat(values.back()), component_base::BUS_REAL, format);
+    record(name, automation::bitsFromFloat(values.back()), automation::BUS_REAL, format);
 }
 
 void ValuesDatabase::recordTexts(const QString& name, std::span<const QString> texts) {
@@ -100,17 +100,17 @@ void ValuesDatabase::recordTexts(const QString& name, std::span<const QString> t
   const NumberFormat unused;
   for (std::size_t i = 0; i < texts.size(); ++i)
     record(texts[i] + u'&' + arrayElementName(static_cast<int>(i + 1), name), 0,
-           component_base::BUS_TEXT, unused);
-  if (!texts.empty()) record(texts.back() + u'&' + name, 0, component_base::BUS_TEXT, unused);
+           automation::BUS_TEXT, unused);
+  if (!texts.empty()) record(texts.back() + u'&' + name, 0, automation::BUS_TEXT, unused);
 }
 
 void ValuesDatabase::recordArray(const QString& name, std::int32_t reference, std::int32_t count,
                                  std::int32_t code, const NumberFormat& format) {
   // The elements are the sender's, lent for the length of the delivery: an unknown reference or
   // a count beyond what was lent gives none.
-  if (code == component_base::kArrayFloats)
+  if (code == automation::kArrayFloats)
     recordFloats(name, automation::borrowedFloats(reference, count), format);
-  else if (code == component_base::kArrayTexts)
+  else if (code == automation::kArrayTexts)
     recordTexts(name, automation::borrowedTexts(reference, count));
   else
     removeArrayEntries(name);
@@ -125,10 +125,10 @@ void ValuesDatabase::readTable(const QString& text, const NumberFormat& format) 
     const QString name = fields[0].mid(1);
     const QString& field = fields[1];
     if (field.size() >= 2 && field.startsWith(u'"') && field.endsWith(u'"')) {
-      record(field.mid(1, field.size() - 2) + u'&' + name, 0, component_base::BUS_TEXT, format);
+      record(field.mid(1, field.size() - 2) + u'&' + name, 0, automation::BUS_TEXT, format);
     } else {
       const auto real = static_cast<float>(platform::parseDecimal(field));
-      record(name, component_base::bitsFromFloat(real), component_base::BUS_REAL, format);
+      record(name, automation::bitsFromFloat(real), automation::BUS_REAL, format);
     }
   }
 }
