@@ -60,3 +60,20 @@ function(stendor_add_fixture_module name dir)
     VISIBILITY_INLINES_HIDDEN ON)
   target_link_libraries(${name} PRIVATE stendor_component_base)
 endfunction()
+
+# What a layer must stay without: stendor_forbid_links(target library…) stops the configure when
+# `target` links one of them, directly or through what it links (checked once every target's links
+# are known).
+function(stendor_forbid_links target)
+  cmake_language(EVAL CODE
+    "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL stendor_check_forbidden_links [[${target}]] ${ARGN})")
+endfunction()
+
+function(stendor_check_forbidden_links target)
+  foreach(library ${ARGN})
+    stendor_links_to(${target} ${library} linked)
+    if(linked)
+      message(FATAL_ERROR "${target} links ${library}, which its layer must stay without")
+    endif()
+  endforeach()
+endfunction()
