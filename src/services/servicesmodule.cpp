@@ -5,7 +5,7 @@
 #include "services/dataservercontrol.h"
 #include "services/journalcontrol.h"
 #include "services/pathcontrol.h"
-#include "services/serviceids.h"
+#include "services/ids/serviceids.h"
 #include "services/unitcontrol.h"
 
 using namespace automation;

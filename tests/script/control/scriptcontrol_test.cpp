@@ -6,7 +6,8 @@
 #include "automation/classregistry.h"
 #include "automation/dispatchcall.h"
 #include "platform/messagebox.h"
-#include "script/control/scriptcontrol.h"
+#include "automation/scriptcontrolids.h"
+#include "script/scripterror.h"
 
 namespace {
 
