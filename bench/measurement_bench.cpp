@@ -13,8 +13,8 @@
 #include <fftw3.h>
 
 #include "components/measurement/core/spectrumcore.h"
-#include "components/measurement/trace/tracepainter.h"
 #include "components/measurement/core/waveform.h"
+#include "components/measurement/trace/tracepainter.h"
 
 using namespace measurement;
 

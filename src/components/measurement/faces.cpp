@@ -7,8 +7,8 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "measurementcomponents.h"
 #include "components/measurement/trace/tracepainter.h"
+#include "measurementcomponents.h"
 
 namespace measurement {
 

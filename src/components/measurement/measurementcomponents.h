@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "components/measurement/core/formula.h"
-#include "measurementcomponent.h"
 #include "components/measurement/core/rangecheck.h"
 #include "components/measurement/core/spectrumcore.h"
 #include "components/measurement/core/waveform.h"
+#include "measurementcomponent.h"
 
 class QLabel;
 

@@ -12,8 +12,8 @@
 
 #include "automation/classregistry.h"
 #include "office/richtext/richtext.h"
-#include "office/word/documentreader.h"
 #include "office/word/document/libreoffice.h"
+#include "office/word/documentreader.h"
 #include "report/core/officescripts.h"
 #include "script/engine.h"
 

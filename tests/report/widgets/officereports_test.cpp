@@ -17,8 +17,8 @@
 #include "office/workbook/workbook.h"
 #include "platform/messagebox.h"
 #include "report/core/generation.h"
-#include "report/widgets/reportcontrol.h"
 #include "report/reportfixture.h"
+#include "report/widgets/reportcontrol.h"
 #include "support/liveskip.h"
 
 using report::ReportSettings;

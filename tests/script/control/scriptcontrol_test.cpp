@@ -5,8 +5,8 @@
 
 #include "automation/classregistry.h"
 #include "automation/dispatchcall.h"
-#include "platform/messagebox.h"
 #include "automation/scriptcontrolids.h"
+#include "platform/messagebox.h"
 #include "script/scripterror.h"
 
 namespace {
