@@ -2,6 +2,7 @@
 
 #include "platform/widgets/windowops.h"
 #include "views/childframe.h"
+#include "views/stendor2view.h"
 #include "views/stendor2viewoperate.h"
 #include "viewsfixture.h"
 
