@@ -6,7 +6,7 @@
 
 #include "benchenvironment.h"
 #include "office/workbook/workbook.h"
-#include "report/generation.h"
+#include "report/core/generation.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 
 #include <fftw3.h>
 
-#include "spectrumcore.h"
-#include "tracepainter.h"
-#include "waveform.h"
+#include "components/measurement/core/spectrumcore.h"
+#include "components/measurement/core/waveform.h"
+#include "components/measurement/trace/tracepainter.h"
 
 using namespace measurement;
 

@@ -11,7 +11,7 @@
 #include "project/common.h"
 #include "support/nullpageview.h"
 #include "views/render/designrenderer.h"
-#include "views/render/sceneindex.h"
+#include "views/render/geometry/sceneindex.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <cstring>
 
 #include "platform/atomicfile.h"
-#include "report/generation.h"
-#include "report/templatetext.h"
+#include "report/core/generation.h"
+#include "report/core/templatetext.h"
 
 namespace {
 

@@ -17,9 +17,41 @@ endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/StendorBuildSpeed.cmake)
 
-# A library of one folder: stendor_add_library(name SHARED|STATIC sources…).
+# Includes follow links: a library under src/ exports the headers of its own folder alone, under
+# the path they have below src/ ("views/render/designrenderer.h"). The build tree holds an include
+# root per library, include/<library>/<folder>/, with a link to each header of the folder (not of
+# its subfolders, which are libraries of their own), so a header of a library the target does not
+# link is not found. A header added to a folder is linked at the next build (CONFIGURE_DEPENDS).
+function(stendor_export_headers target)
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+  if(folder MATCHES "^\\.\\.")
+    return()  # tests and benchmarks export nothing
+  endif()
+  set(root ${CMAKE_BINARY_DIR}/include/${target})
+  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  file(REMOVE_RECURSE ${root})
+  file(MAKE_DIRECTORY ${root}/${folder})
+  foreach(header ${headers})
+    get_filename_component(name ${header} NAME)
+    file(CREATE_LINK ${header} ${root}/${folder}/${name} SYMBOLIC)
+  endforeach()
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE ${root})
+  else()
+    target_include_directories(${target} PUBLIC ${root})
+  endif()
+endfunction()
+
+# A library of one folder: stendor_add_library(name SHARED|STATIC sources…), or
+# stendor_add_library(name INTERFACE) for a folder of headers alone (what a module and its callers
+# share).
 function(stendor_add_library name kind)
   add_library(${name} ${kind} ${ARGN})
+  stendor_export_headers(${name})
+  if(kind STREQUAL "INTERFACE")
+    return()
+  endif()
   stendor_target_warnings(${name})
   stendor_target_build_speed(${name})
   if(kind STREQUAL "SHARED")
@@ -37,6 +69,7 @@ endfunction()
 # A component module: a shared library placed in the module folder, loaded by class id.
 function(stendor_add_module name)
   add_library(${name} MODULE ${ARGN})
+  stendor_export_headers(${name})
   stendor_target_warnings(${name})
   stendor_target_build_speed(${name})
   set_property(GLOBAL APPEND PROPERTY STENDOR_MODULES ${name})
@@ -59,4 +92,21 @@ function(stendor_add_fixture_module name dir)
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
   target_link_libraries(${name} PRIVATE stendor_component_base)
+endfunction()
+
+# What a layer must stay without: stendor_forbid_links(target library…) stops the configure when
+# `target` links one of them, directly or through what it links (checked once every target's links
+# are known).
+function(stendor_forbid_links target)
+  cmake_language(EVAL CODE
+    "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL stendor_check_forbidden_links [[${target}]] ${ARGN})")
+endfunction()
+
+function(stendor_check_forbidden_links target)
+  foreach(library ${ARGN})
+    stendor_links_to(${target} ${library} linked)
+    if(linked)
+      message(FATAL_ERROR "${target} links ${library}, which its layer must stay without")
+    endif()
+  endforeach()
 endfunction()

@@ -23,7 +23,7 @@
 #include "runtime/linkprotocol.h"
 #include "runtime/serverlists.h"
 #include "runtime/sharedbuffers.h"
-#include "services/serviceids.h"
+#include "services/ids/serviceids.h"
 #include "views/childframe.h"
 #include "views/mainframewindow.h"
 #include "views/restack.h"

@@ -8,7 +8,7 @@
 #include "app/commandlineproject.h"
 #include "app/headlessrun.h"
 #include "app/mainframe.h"
-#include "app/offscreenrender.h"
+#include "app/offscreen/offscreenrender.h"
 #include "app/setup.h"
 #include "platform/runmode.h"
 #include "project/pagerecord.h"

@@ -18,18 +18,6 @@ namespace component_base {
 using namespace automation;
 using platform::HWND;
 
-float floatFromBits(std::int32_t bits) {
-  float f;
-  std::memcpy(&f, &bits, sizeof f);
-  return f;
-}
-
-std::int32_t bitsFromFloat(float value) {
-  std::int32_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
-
 CQovBasicOle::CQovBasicOle(const platform::Guid& clsid, const ControlCreateParams& params,
                            ComponentModuleState& module)
     : ControlBase(clsid, params), m_module(module) {}

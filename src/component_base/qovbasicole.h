@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "automation/busvalues.h"
 #include "automation/controlsite.h"
 #include "automation/widgets/controlbase.h"
 #include "component_base/componentrecords.h"
@@ -21,18 +22,13 @@
 
 namespace component_base {
 
-// Value types on the bus (the `type` argument of RefreshData).
-enum BusType : std::int32_t {
-  BUS_INT = 0,
-  BUS_REAL = 1,
-  BUS_TEXT = 4,
-  BUS_TEXT2 = 5,
-  BUS_REAL7 = 7,
-  BUS_REAL8 = 8
-};
-// Array codes of RefreshData2.
-inline constexpr std::int32_t kArrayFloats = 101;
-inline constexpr std::int32_t kArrayTexts = 104;
+// The bus's value types and array codes, and a REAL value's bits (automation/busvalues.h).
+using automation::BusType;
+using enum automation::BusType;
+using automation::bitsFromFloat;
+using automation::floatFromBits;
+using automation::kArrayFloats;
+using automation::kArrayTexts;
 // What a component posts to itself after the device comparison of timer 100.
 inline constexpr platform::UINT kMsgDevicesAdded =
     platform::WM_USER + 262;  // 0x506, also unchanged
@@ -42,9 +38,6 @@ inline constexpr platform::UINT kChannelTimer = 100;
 inline constexpr int kChannelTimerMs = 1000;
 // What the script identifier is without script support.
 inline constexpr const char* kNoScriptIdentifier = "b_isScript not Supported";
-
-float floatFromBits(std::int32_t bits);
-std::int32_t bitsFromFloat(float value);
 
 class CQovBasicOle : public automation::ControlBase {
  public:

@@ -2,8 +2,8 @@
 
 #include "automation/classregistry.h"
 #include "automation/dispatchcall.h"
+#include "automation/scriptcontrolids.h"
 #include "platform/messagebox.h"
-#include "script/control/scriptcontrolids.h"
 
 namespace component_base {
 
@@ -26,24 +26,6 @@ QString initialHolderScript() {
   return QStringLiteral(
       "Function Initialization(param)\nDim Input\nInput = InputBox(\"\",param,\"Текст "
       "комментария\")\nInitialization = Input\nend Function\n");
-}
-
-QString scriptStringLiteral(const QString& text) {
-  QString literal;
-  literal.reserve(text.size() + 2);
-  literal += u'"';
-  for (const QChar c : text) {
-    if (c == u'"')
-      literal += QStringLiteral("\"\"");
-    else if (c == u'\r')
-      literal += QStringLiteral("\" & vbCr & \"");
-    else if (c == u'\n')
-      literal += QStringLiteral("\" & vbLf & \"");
-    else
-      literal += c;
-  }
-  literal += u'"';
-  return literal;
 }
 
 ScriptHolder& frameScriptHolder() {

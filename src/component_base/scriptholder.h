@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "automation/control.h"
+#include "automation/scriptliteral.h"
 #include "automation/variant.h"
 #include "platform/wintypes.h"
 
@@ -13,9 +14,7 @@ namespace component_base {
 // Asks for a text in an input box titled with the parameter, proposing "Текст комментария".
 QString initialHolderScript();
 
-// The text as a VBScript string literal: quotes doubled, line breaks joined in as vbCr and vbLf,
-// so a text from a file can neither end the literal early nor break the script's lines.
-QString scriptStringLiteral(const QString& text);
+using automation::scriptStringLiteral;
 
 // The caption of the holder's error boxes.
 inline constexpr const char* kScriptErrorCaption = "Qov.Assistant";

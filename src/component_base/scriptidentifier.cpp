@@ -1,6 +1,6 @@
 #include "component_base/scriptidentifier.h"
 
-#include "office/richtext/codepages.h"
+#include "platform/codepages.h"
 
 namespace component_base {
 
@@ -14,12 +14,12 @@ constexpr const char* kSmallLetters[32] = {
 
 // Through the code page and back, lowered where the code page has the small letter.
 QString loweredInCodePage(const QString& caption) {
-  QString text =
-      office::decode(office::CodePage::Cp1251, office::encode(office::CodePage::Cp1251, caption));
+  QString text = platform::decode(platform::CodePage::Cp1251,
+                                  platform::encode(platform::CodePage::Cp1251, caption));
   char byte = 0;
   for (QChar& c : text) {
     const QChar lower = c.toLower();
-    if (lower != c && office::encodeChar(office::CodePage::Cp1251, lower, &byte)) c = lower;
+    if (lower != c && platform::encodeChar(platform::CodePage::Cp1251, lower, &byte)) c = lower;
   }
   return text;
 }

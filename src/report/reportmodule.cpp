@@ -1,7 +1,7 @@
 // The report module: registration, the class object and the icon of the report.
 
 #include "automation/moduleexports.h"
-#include "report/reportcontrol.h"
+#include "report/widgets/reportcontrol.h"
 
 namespace {
 

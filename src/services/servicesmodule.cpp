@@ -3,9 +3,9 @@
 #include "automation/moduleexports.h"
 #include "automation/widgets/controlbase.h"
 #include "services/dataservercontrol.h"
+#include "services/ids/serviceids.h"
 #include "services/journalcontrol.h"
 #include "services/pathcontrol.h"
-#include "services/serviceids.h"
 #include "services/unitcontrol.h"
 
 using namespace automation;

@@ -1,6 +1,6 @@
 #include "services/unitcontrol.h"
 
-#include "services/serviceids.h"
+#include "services/ids/serviceids.h"
 
 namespace services {
 

@@ -10,7 +10,7 @@
 #include "platform/atomicfile.h"
 #include "project/xmlfile.h"
 #include "standalone/programnames.h"
-#include "standalone/resourcetable.h"
+#include "standalone/resourcetable/resourcetable.h"
 
 namespace standalone {
 

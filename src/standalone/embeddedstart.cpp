@@ -15,7 +15,7 @@
 #include "project/valueencoding.h"
 #include "project/xmlfile.h"
 #include "standalone/programnames.h"
-#include "standalone/resourcetable.h"
+#include "standalone/resourcetable/resourcetable.h"
 
 namespace standalone {
 

@@ -11,7 +11,7 @@
 #include "platform/widgets/windowops.h"
 #include "project/pagerecord.h"
 #include "project/projectfixture.h"
-#include "standalone/resourcetable.h"
+#include "standalone/resourcetable/resourcetable.h"
 #include "views/childframe.h"
 
 using namespace project;

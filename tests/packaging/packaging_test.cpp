@@ -9,7 +9,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include "standalone/resourcetable.h"
+#include "standalone/resourcetable/resourcetable.h"
 #include "support/dumpjournal.h"
 #include "support/programrun.h"
 

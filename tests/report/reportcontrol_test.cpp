@@ -8,7 +8,7 @@
 #include "component_base/bushost.h"
 #include "component_base/qovbasicole.h"
 #include "platform/messagebox.h"
-#include "reportfixture.h"
+#include "report/reportfixture.h"
 #include "support/testmodules.h"
 
 using namespace automation;

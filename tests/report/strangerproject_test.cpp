@@ -15,8 +15,8 @@
 #include "platform/messagebox.h"
 #include "platform/projectfolder.h"
 #include "platform/stendorhome.h"
-#include "report/reporttarget.h"
-#include "reportfixture.h"
+#include "report/core/reporttarget.h"
+#include "report/reportfixture.h"
 #include "support/testmodules.h"
 
 using namespace automation;

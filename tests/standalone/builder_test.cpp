@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "standalone/builder.h"
-#include "standalone/resourcetable.h"
+#include "standalone/resourcetable/resourcetable.h"
 #include "support/killedwriter.h"
 
 using namespace standalone;

@@ -8,7 +8,7 @@
 
 #include "standalone/embeddedstart.h"
 #include "standalone/programnames.h"
-#include "standalone/resourcetable.h"
+#include "standalone/resourcetable/resourcetable.h"
 
 using namespace standalone;
 

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "standalone/embeddedstart.h"
-#include "standalone/resourcetable.h"
+#include "standalone/resourcetable/resourcetable.h"
 
 using namespace standalone;
 

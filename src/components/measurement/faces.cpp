@@ -7,8 +7,8 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "components/measurement/trace/tracepainter.h"
 #include "measurementcomponents.h"
-#include "tracepainter.h"
 
 namespace measurement {
 

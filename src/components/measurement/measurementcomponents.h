@@ -7,11 +7,11 @@
 #include <array>
 #include <vector>
 
-#include "formula.h"
+#include "components/measurement/core/formula.h"
+#include "components/measurement/core/rangecheck.h"
+#include "components/measurement/core/spectrumcore.h"
+#include "components/measurement/core/waveform.h"
 #include "measurementcomponent.h"
-#include "rangecheck.h"
-#include "spectrumcore.h"
-#include "waveform.h"
 
 class QLabel;
 

@@ -1,6 +1,6 @@
+#include "components/measurement/core/scopetrigger.h"
 #include "faces.h"
 #include "measurementcomponents.h"
-#include "scopetrigger.h"
 
 namespace measurement {
 

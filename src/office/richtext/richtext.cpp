@@ -8,6 +8,10 @@
 
 namespace office {
 
+using platform::CodePage;
+using platform::decode;
+using platform::encodeChar;
+
 namespace {
 
 // Pieces the reader passes over when it decides whether a control word is its group's first.

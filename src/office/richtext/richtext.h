@@ -8,7 +8,7 @@
 #include <QString>
 #include <vector>
 
-#include "office/richtext/codepages.h"
+#include "platform/codepages.h"
 
 namespace office {
 
@@ -68,7 +68,7 @@ class RichText {
   size_t tail_ = kNone;
   QString text_;
   std::vector<size_t> owner_;  // visible character → its piece
-  CodePage codePage_ = CodePage::Cp1251;
+  platform::CodePage codePage_ = platform::CodePage::Cp1251;
   int start_ = 0;
   int end_ = 0;
 };

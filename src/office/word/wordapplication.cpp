@@ -1,6 +1,7 @@
 #include "office/word/wordapplication.h"
 
 #include <QClipboard>
+#include <QCursor>
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QUrl>
@@ -49,6 +50,25 @@ bool flag(std::span<Variant> args, size_t index) {
   const Variant* v = argument(args, index);
   return v && v->toBool();
 }
+
+// Opening and saving wait for the office on the user-interface thread: the desktop shows it is
+// busy meanwhile.
+class BusyCursor {
+ public:
+  BusyCursor()
+      : m_shown(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) &&
+                !platform::isHeadless()) {
+    if (m_shown) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+  }
+  ~BusyCursor() {
+    if (m_shown) QGuiApplication::restoreOverrideCursor();
+  }
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+
+ private:
+  bool m_shown;
+};
 
 }  // namespace
 
@@ -219,6 +239,7 @@ bool WordApplication::failed(const QString& why) const {
 bool WordApplication::open(const QString& path) {
   WordDocument document(m_conversion);
   QString why;
+  const BusyCursor busy;
   if (!document.open(path, &why)) return failed(why);
   m_document = std::move(document);
   findText.clear();
@@ -228,6 +249,7 @@ bool WordApplication::open(const QString& path) {
 bool WordApplication::saveAs(const QString& path, std::optional<WordFormat> format) {
   if (!m_document) return failed(QStringLiteral("no document is open"));
   QString why;
+  const BusyCursor busy;
   return m_document->saveAs(path, format.value_or(m_document->format()), &why) || failed(why);
 }
 

@@ -8,7 +8,7 @@
 
 #include "automation/control.h"
 #include "automation/dispatchobject.h"
-#include "office/word/worddocument.h"
+#include "office/word/document/worddocument.h"
 
 namespace office {
 

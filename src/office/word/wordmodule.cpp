@@ -2,7 +2,7 @@
 // installed, so without it a report's availability test finds no Word.
 
 #include "automation/moduleexports.h"
-#include "office/word/libreoffice.h"
+#include "office/word/document/libreoffice.h"
 #include "office/word/wordapplication.h"
 
 using namespace automation;

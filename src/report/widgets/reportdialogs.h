@@ -5,7 +5,7 @@
 #include <QDialog>
 #include <memory>
 
-#include "report/reportui.h"
+#include "report/core/reportui.h"
 
 class QButtonGroup;
 

@@ -5,7 +5,7 @@
 
 #include "automation/control.h"
 #include "automation/dispatchobject.h"
-#include "script/control/scriptcontrolids.h"
+#include "automation/scriptcontrolids.h"
 #include "script/engine.h"
 
 namespace script {

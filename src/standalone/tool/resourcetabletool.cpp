@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "standalone/resourcetable.h"
+#include "standalone/resourcetable/resourcetable.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) {

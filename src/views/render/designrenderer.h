@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "views/render/rendergeometry.h"
-#include "views/render/sceneindex.h"
+#include "views/render/geometry/rendergeometry.h"
+#include "views/render/geometry/sceneindex.h"
 
 class FTFont;
 class GLUquadric;

@@ -7,7 +7,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "office/word/libreoffice.h"
+#include "office/word/document/libreoffice.h"
 
 namespace office::testing {
 

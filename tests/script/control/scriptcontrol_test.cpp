@@ -5,8 +5,9 @@
 
 #include "automation/classregistry.h"
 #include "automation/dispatchcall.h"
+#include "automation/scriptcontrolids.h"
 #include "platform/messagebox.h"
-#include "script/control/scriptcontrol.h"
+#include "script/scripterror.h"
 
 namespace {
 
