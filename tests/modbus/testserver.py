@@ -8,6 +8,7 @@ illegal addresses), preset with the values the tests expect (FIXTURES below). Pr
 
 import argparse
 import asyncio
+import logging
 import socket
 import sys
 import time
@@ -69,6 +70,8 @@ async def main():
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--delay-ms", type=int, default=0)
     args = parser.parse_args()
+    # A client closing its connection is no error here.
+    logging.getLogger("pymodbus").setLevel(logging.CRITICAL)
     SlowBlock.delay = args.delay_ms / 1000.0
     port = args.port or free_port()
     context = ModbusServerContext(slaves={1: store()}, single=False)
