@@ -33,6 +33,13 @@ Client& Client::instance() {
 
 void Client::reapFinished() {
   std::erase_if(m_closing, [](const std::unique_ptr<Connection>& c) { return c->finished(); });
+  // Once every connection has ended no thread can post for an old subscriber any more: the
+  // tables start again, so runs after runs do not grow them.
+  if (m_closing.empty() && connectionCount() == 0 && !m_subscribers.empty()) {
+    m_outbox.take();
+    m_subscribers.clear();
+    m_connections.clear();
+  }
 }
 
 int Client::subscribe(const Endpoint& endpoint, Sink sink) {

@@ -67,7 +67,8 @@ class Client {
 
   ClientOptions m_options;
   Outbox m_outbox;
-  std::vector<Subscriber> m_subscribers;               // named by index, never reused
+  // Named by index; an index is not reused while a connection that knew it may still post.
+  std::vector<Subscriber> m_subscribers;
   std::vector<ConnectionRecord> m_connections;         // named by index; an ended one is null
   std::vector<std::unique_ptr<Connection>> m_closing;  // asked to end, not yet joined
   std::vector<Arrival> m_failures;                     // refusals found on this thread

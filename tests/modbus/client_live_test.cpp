@@ -299,6 +299,14 @@ TEST_F(Live, OneConnectionPerHostAndUnitEndingWithItsLastSubscriber) {
   EXPECT_EQ(client.addReader(Endpoint{QString(), 502, 1}, hr(0, DataType::UInt16), 50, sink(&none)),
             -1);
   EXPECT_EQ(heard.journal.size(), 2u);  // unit 2's outage, and the missing host
+
+  // With every subscriber gone and their threads ended, the client's tables start again, so
+  // run after run does not grow them.
+  client.remove(a);
+  client.remove(*ids[1]);
+  EXPECT_EQ(client.connectionCount(), 0u);
+  QThread::msleep(500);  // the threads end within a response timeout (300 ms)
+  EXPECT_EQ(reader(client, hr(0, DataType::UInt16)), 0);
 }
 
 }  // namespace

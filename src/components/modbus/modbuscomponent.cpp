@@ -75,10 +75,19 @@ void ModbusComponent::addAddressProperties() {
   addIntProperty(11, QStringLiteral("Port"), m_port, 1, 65535, QStringLiteral("Порт TCP"));
   addIntProperty(12, QStringLiteral("Unit"), m_unit, 0, 255,
                  QStringLiteral("Номер устройства (unit id)"));
-  addIntProperty(13, QStringLiteral("Table"), m_table, 0, m_output ? 2 : 3,
-                 m_output ? QStringLiteral("Таблица: 0 регистры хранения, 2 катушки")
-                          : QStringLiteral("Таблица: 0 регистры хранения, 1 входные регистры, "
-                                           "2 катушки, 3 дискретные входы"));
+  addProperty(
+      13, QStringLiteral("Table"), VT_I4, [this] { return Variant::i4(m_table); },
+      [this](const Variant& v) {
+        const int table = std::clamp(v.toInt(), 0, m_output ? 2 : 3);
+        // Input registers cannot be written.
+        if (m_output && table == 1) return E_INVALIDARG;
+        m_table = table;
+        setModified();
+        return S_OK;
+      },
+      m_output ? QStringLiteral("Таблица: 0 регистры хранения, 2 катушки")
+               : QStringLiteral("Таблица: 0 регистры хранения, 1 входные регистры, "
+                                "2 катушки, 3 дискретные входы"));
   addIntProperty(14, QStringLiteral("Address"), m_address, 0, 65535,
                  QStringLiteral("Адрес регистра или бита, с 0"));
   addIntProperty(15, QStringLiteral("DataType"), m_type, 0, 4,

@@ -134,4 +134,7 @@ TEST_F(ModbusComponents, PropertiesStayWithinWhatTheProtocolAllows) {
     putProperty(host.dispatch(output), c.id, Variant::i4(c.given));
     EXPECT_EQ(intProperty(output, c.id), c.kept) << c.id;
   }
+  // Input registers are read-only: an output keeps the table it had.
+  putProperty(host.dispatch(output), 13, Variant::i4(1));
+  EXPECT_EQ(intProperty(output, 13), 2);
 }
