@@ -1,5 +1,7 @@
 #include "outbox.h"
 
+#include <utility>
+
 namespace modbus {
 
 void Outbox::wakeIfFirst(bool wasEmpty) {

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <algorithm>
+#include <cmath>
 
 #include "modbus/client.h"
 
