@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "modbus/client.h"
 
@@ -23,6 +24,53 @@ QString tableName(int table) {
 QString typeName(int type) {
   static const char* names[] = {"int16", "uint16", "int32", "uint32", "float32"};
   return QString::fromLatin1(names[std::clamp(type, 0, 4)]);
+}
+
+namespace {
+
+// The option lists of the properties pane: the text shown and saved, and the value it stands for.
+const Choices kInputTables = {
+    {"регистры хранения", 0}, {"входные регистры", 1}, {"катушки", 2}, {"дискретные входы", 3}};
+const Choices kOutputTables = {{"регистры хранения", 0}, {"катушки", 2}};
+const Choices kTypes = {{"int16", 0}, {"uint16", 1}, {"int32", 2}, {"uint32", 3}, {"float32", 4}};
+const Choices kOrders = {{"ABCD", 0}, {"CDAB", 1}, {"BADC", 2}, {"DCBA", 3}};
+
+QString choiceText(const Choices& choices, int value) {
+  for (const auto& [text, v] : choices)
+    if (v == value) return QString::fromUtf8(text);
+  return QString::fromUtf8(choices.front().first);
+}
+
+std::optional<int> choiceValue(const Choices& choices, const QString& text) {
+  for (const auto& [t, v] : choices)
+    if (text.trimmed() == QString::fromUtf8(t)) return v;
+  return std::nullopt;
+}
+
+// A file is outside input: an unknown text keeps the default.
+void exchangeChoice(component_base::PropertyExchange& px, const QString& key,
+                    const Choices& choices, int& field, int fallback) {
+  QString text = choiceText(choices, field);
+  px.exchange(key, text, choiceText(choices, fallback));
+  if (px.isLoading()) field = choiceValue(choices, text).value_or(fallback);
+}
+
+}  // namespace
+
+void ModbusComponent::addChoice(DISPID id, const QString& name, const QString& label,
+                                const Choices& choices, int& field) {
+  QString help = label + u':';
+  for (const auto& c : choices) help += QString::fromUtf8(c.first) + u';';
+  addProperty(
+      id, name, VT_BSTR, [&field, &choices] { return Variant::text(choiceText(choices, field)); },
+      [this, &field, &choices](const Variant& v) {
+        const auto value = choiceValue(choices, v.toText());
+        if (!value) return E_INVALIDARG;
+        field = *value;
+        setModified();
+        return S_OK;
+      },
+      help);
 }
 
 ModbusComponent::ModbusComponent(const platform::Guid& clsid, const ControlCreateParams& params,
@@ -76,26 +124,15 @@ void ModbusComponent::addAddressProperties() {
   addIntProperty(11, QStringLiteral("Port"), m_port, 1, 65535, QStringLiteral("Порт TCP"));
   addIntProperty(12, QStringLiteral("Unit"), m_unit, 0, 255,
                  QStringLiteral("Номер устройства (unit id)"));
-  addProperty(
-      13, QStringLiteral("Table"), VT_I4, [this] { return Variant::i4(m_table); },
-      [this](const Variant& v) {
-        const int table = std::clamp(v.toInt(), 0, m_output ? 2 : 3);
-        // Input registers cannot be written.
-        if (m_output && table == 1) return E_INVALIDARG;
-        m_table = table;
-        setModified();
-        return S_OK;
-      },
-      m_output ? QStringLiteral("Таблица: 0 регистры хранения, 2 катушки")
-               : QStringLiteral("Таблица: 0 регистры хранения, 1 входные регистры, "
-                                "2 катушки, 3 дискретные входы"));
+  if (m_output)
+    addChoice(13, QStringLiteral("Table"), QStringLiteral("Таблица"), kOutputTables, m_table);
+  else
+    addChoice(13, QStringLiteral("Table"), QStringLiteral("Таблица"), kInputTables, m_table);
   addIntProperty(14, QStringLiteral("Address"), m_address, 0, 65535,
                  QStringLiteral("Адрес регистра или бита, с 0"));
-  addIntProperty(15, QStringLiteral("DataType"), m_type, 0, 4,
-                 QStringLiteral("Тип: 0 int16, 1 uint16, 2 int32, 3 uint32, 4 float32"));
-  addIntProperty(16, QStringLiteral("WordOrder"), m_order, 0, 3,
-                 QStringLiteral("Порядок байтов 32-битного значения: 0 ABCD, 1 CDAB, 2 BADC, "
-                                "3 DCBA"));
+  addChoice(15, QStringLiteral("DataType"), QStringLiteral("Тип значения"), kTypes, m_type);
+  addChoice(16, QStringLiteral("WordOrder"), QStringLiteral("Порядок байтов 32-битного значения"),
+            kOrders, m_order);
   addRealProperty(17, QStringLiteral("Scale"), m_scale,
                   QStringLiteral("Множитель: значение = регистр × множитель + смещение"));
   addRealProperty(18, QStringLiteral("Offset"), m_offset, QStringLiteral("Смещение"));
@@ -105,21 +142,17 @@ void ModbusComponent::exchangeAddress(component_base::PropertyExchange& px) {
   px.exchange(QStringLiteral("Host"), m_host, QString());
   px.exchange(QStringLiteral("Port"), m_port, 502);
   px.exchange(QStringLiteral("Unit"), m_unit, 1);
-  px.exchange(QStringLiteral("Table"), m_table, 0);
+  exchangeChoice(px, QStringLiteral("Table"), m_output ? kOutputTables : kInputTables, m_table, 0);
   px.exchange(QStringLiteral("Address"), m_address, 0);
-  px.exchange(QStringLiteral("DataType"), m_type, 1);
-  px.exchange(QStringLiteral("WordOrder"), m_order, 0);
+  exchangeChoice(px, QStringLiteral("DataType"), kTypes, m_type, 1);
+  exchangeChoice(px, QStringLiteral("WordOrder"), kOrders, m_order, 0);
   px.exchange(QStringLiteral("Scale"), m_scale, 1.0);
   px.exchange(QStringLiteral("Offset"), m_offset, 0.0);
   if (px.isLoading()) {
     // A file is outside input: keep every field within what the properties accept.
     m_port = std::clamp(m_port, 1, 65535);
     m_unit = std::clamp(m_unit, 0, 255);
-    m_table = std::clamp(m_table, 0, m_output ? 2 : 3);
-    if (m_output && m_table == 1) m_table = 0;
     m_address = std::clamp(m_address, 0, 65535);
-    m_type = std::clamp(m_type, 0, 4);
-    m_order = std::clamp(m_order, 0, 3);
     if (!std::isfinite(m_scale)) m_scale = 1;
     if (!std::isfinite(m_offset)) m_offset = 0;
   }

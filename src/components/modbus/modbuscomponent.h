@@ -4,6 +4,8 @@
 // journal of their connection through event 112.
 
 #include <QPointer>
+#include <utility>
+#include <vector>
 
 #include "component_base/qovbasicole.h"
 #include "modbus/point.h"
@@ -11,6 +13,8 @@
 class QLabel;
 
 namespace modbuscomponents {
+
+using Choices = std::vector<std::pair<const char*, int>>;
 
 component_base::ComponentModuleState& moduleState();
 
@@ -38,6 +42,8 @@ class ModbusComponent : public component_base::CQovBasicOle {
  private:
   void addIntProperty(automation::DISPID id, const QString& name, int& field, int low, int high,
                       const QString& help);
+  void addChoice(automation::DISPID id, const QString& name, const QString& label,
+                 const Choices& choices, int& field);
   void addRealProperty(automation::DISPID id, const QString& name, double& field,
                        const QString& help);
 
@@ -54,7 +60,7 @@ class ModbusComponent : public component_base::CQovBasicOle {
   QPointer<QLabel> m_face;
 };
 
-// A value of the named kind, if the text is one: "int16", "uint16", …; tables and orders alike.
+// The short names the face shows: "HR", "IR", "Coil", "DI"; "int16" … "float32".
 QString tableName(int table);
 QString typeName(int type);
 

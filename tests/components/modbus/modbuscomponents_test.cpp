@@ -46,12 +46,14 @@ class ModbusComponents : public ::testing::Test {
     getProperty(host.dispatch(component), id, VT_I4, v);
     return v.toInt();
   }
-  void address(int component, int port, int table, int addr, int type) {
+  void address(int component, int port, const char* table, int addr, const char* type) {
     putProperty(host.dispatch(component), 10, Variant::text(QStringLiteral("127.0.0.1")));
     putProperty(host.dispatch(component), 11, Variant::i4(port));
-    putProperty(host.dispatch(component), 13, Variant::i4(table));
+    ASSERT_TRUE(succeeded(
+        putProperty(host.dispatch(component), 13, Variant::text(QString::fromUtf8(table)))));
     putProperty(host.dispatch(component), 14, Variant::i4(addr));
-    putProperty(host.dispatch(component), 15, Variant::i4(type));
+    ASSERT_TRUE(succeeded(
+        putProperty(host.dispatch(component), 15, Variant::text(QString::fromUtf8(type)))));
   }
   BusHost host;
 };
@@ -67,10 +69,10 @@ TEST_F(ModbusComponents, ValueAndQualityLeaveTheInputsContacts) {
   const int value = host.create("QOV.Indicator.1");
   const int quality = host.create("QOV.Indicator.1");
   const int badQuality = host.create("QOV.Indicator.1");
-  address(input, server.port(), 0, 20, 4);                  // float32 1.5
-  putProperty(host.dispatch(input), 17, Variant::r8(2.0));  // scale
-  putProperty(host.dispatch(input), 19, Variant::i4(20));   // period
-  address(bad, server.port(), 0, 5000, 1);
+  address(input, server.port(), "регистры хранения", 20, "float32");  // float32 1.5
+  putProperty(host.dispatch(input), 17, Variant::r8(2.0));            // scale
+  putProperty(host.dispatch(input), 19, Variant::i4(20));             // period
+  address(bad, server.port(), "регистры хранения", 5000, "uint16");
   host.link(input, 1, value, 1);
   host.link(input, 2, quality, 1);
   host.link(bad, 2, badQuality, 1);
@@ -92,7 +94,7 @@ TEST_F(ModbusComponents, TheOutputWritesWhatArrivesWhileRunning) {
   ASSERT_TRUE(server.start());
   const int selector = host.create("QOV.Selector.1");
   const int output = host.create("QOV.ModbusOutput.1");
-  address(output, server.port(), 0, 500, 0);  // int16
+  address(output, server.port(), "регистры хранения", 500, "int16");  // int16
   host.link(selector, 1, output, 1);
   putProperty(host.dispatch(selector), 1, Variant::r4(9.0f));  // not running: not written
   host.setRunning(true);
@@ -128,13 +130,25 @@ TEST_F(ModbusComponents, PropertiesStayWithinWhatTheProtocolAllows) {
   const struct {
     DISPID id;
     int given, kept;
-  } cases[] = {{11, 70000, 65535}, {12, 300, 255}, {13, 3, 2},
-               {14, -1, 0},        {15, 9, 4},     {16, -4, 0}};
-  for (const auto& c : cases) {
+  } numbers[] = {{11, 70000, 65535}, {12, 300, 255}, {14, -1, 0}, {14, 70000, 65535}};
+  for (const auto& c : numbers) {
     putProperty(host.dispatch(output), c.id, Variant::i4(c.given));
     EXPECT_EQ(intProperty(output, c.id), c.kept) << c.id;
   }
-  // Input registers are read-only: an output keeps the table it had.
-  putProperty(host.dispatch(output), 13, Variant::i4(1));
-  EXPECT_EQ(intProperty(output, 13), 2);
+  const struct {
+    DISPID id;
+    const char* given;
+    const char* kept;
+  } choices[] = {
+      {13, "катушки", "катушки"},
+      {13, "входные регистры", "катушки"},  // read-only: an output keeps the table it had
+      {15, "float32", "float32"},
+      {15, "int64", "float32"},
+      {16, "CDAB", "CDAB"},
+      {16, "cdab", "CDAB"},
+  };
+  for (const auto& c : choices) {
+    putProperty(host.dispatch(output), c.id, Variant::text(QString::fromUtf8(c.given)));
+    EXPECT_EQ(getTextProperty(host.dispatch(output), c.id), QString::fromUtf8(c.kept)) << c.given;
+  }
 }
