@@ -35,7 +35,7 @@ void Client::reapFinished() {
   std::erase_if(m_closing, [](const std::unique_ptr<Connection>& c) { return c->finished(); });
   // Once every connection has ended no thread can post for an old subscriber any more: the
   // tables start again, so runs after runs do not grow them.
-  if (m_closing.empty() && connectionCount() == 0 && !m_subscribers.empty()) {
+  if (!m_delivering && m_closing.empty() && connectionCount() == 0 && !m_subscribers.empty()) {
     m_outbox.take();
     m_subscribers.clear();
     m_connections.clear();
@@ -115,10 +115,13 @@ void Client::remove(int subscriber) {
 
 void Client::deliver() {
   OutboxContents c = m_outbox.take();
+  // What was taken still names subscribers by index: none may be renumbered meanwhile.
+  m_delivering = true;
   for (const JournalLine& line : c.journal) {
     for (Subscriber& s : m_subscribers) {
       if (s.live && s.connection == line.connection) {
-        if (s.sink.journal) s.sink.journal(line.level, line.text);
+        // The sink may end the run and so remove itself while it runs: call a copy.
+        if (auto fn = s.sink.journal) fn(line.level, line.text);
         break;
       }
     }
@@ -132,6 +135,7 @@ void Client::deliver() {
     auto fn = s.sink.value;
     fn(a.value, a.quality);
   }
+  m_delivering = false;
 }
 
 std::size_t Client::connectionCount() const {

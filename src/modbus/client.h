@@ -71,7 +71,7 @@ class Client {
   std::vector<Subscriber> m_subscribers;
   std::vector<ConnectionRecord> m_connections;         // named by index; an ended one is null
   std::vector<std::unique_ptr<Connection>> m_closing;  // asked to end, not yet joined
-  std::vector<Arrival> m_failures;                     // refusals found on this thread
+  bool m_delivering = false;
 };
 
 }  // namespace modbus
