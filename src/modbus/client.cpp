@@ -80,7 +80,11 @@ int Client::addReader(const Endpoint& endpoint, const Point& point, int periodMs
 }
 
 int Client::addWriter(const Endpoint& endpoint, Sink sink) {
-  return subscribe(endpoint, std::move(sink));
+  const int id = subscribe(endpoint, std::move(sink));
+  if (id < 0) return id;
+  const int connection = m_subscribers[static_cast<std::size_t>(id)].connection;
+  m_connections[static_cast<std::size_t>(connection)].connection->addWriter(id);
+  return id;
 }
 
 void Client::write(int subscriber, const Point& point, double value, bool multiple) {
@@ -104,7 +108,7 @@ void Client::remove(int subscriber) {
   s.live = false;
   s.sink = Sink{};
   ConnectionRecord& r = m_connections[static_cast<std::size_t>(s.connection)];
-  r.connection->removePoint(subscriber);
+  r.connection->remove(subscriber);
   if (--r.users == 0) {
     // The thread may be inside a request: it is joined later, never waited for here.
     r.connection->requestStop();

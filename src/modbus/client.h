@@ -40,7 +40,8 @@ class Client {
   // A reader of `point` every `periodMs` (at least 10). -1 when the endpoint names no host or
   // no thread can be had for its connection (the sink's journal hears why).
   int addReader(const Endpoint& endpoint, const Point& point, int periodMs, Sink sink);
-  // A writer; its writes go in order, a waiting one replaced by a newer value.
+  // A writer; its writes go in order, a waiting one replaced by a newer value, and one the
+  // device did not answer is written again when it does.
   int addWriter(const Endpoint& endpoint, Sink sink);
   // Queues a write; a value the point's type cannot hold is refused (kOutOfRange) unwritten.
   void write(int subscriber, const Point& point, double value, bool multiple);

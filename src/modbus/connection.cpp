@@ -55,9 +55,16 @@ void Connection::addPoint(int subscriber, const Point& point, int periodMs) {
   m_wake.notify_all();
 }
 
-void Connection::removePoint(int subscriber) {
+void Connection::addWriter(int subscriber) {
+  std::lock_guard lock(m_mutex);
+  m_writers.insert(subscriber);
+}
+
+void Connection::remove(int subscriber) {
   std::lock_guard lock(m_mutex);
   m_entries.erase(subscriber);
+  m_writers.erase(subscriber);
+  std::erase_if(m_writes, [subscriber](const WriteJob& w) { return w.subscriber == subscriber; });
 }
 
 void Connection::write(int subscriber, const Point& point, const Words& words, bool multiple) {
@@ -68,12 +75,10 @@ void Connection::write(int subscriber, const Point& point, const Words& words, b
              w.point.address == point.address;
     });
     if (same != m_writes.end()) {
-      same->words = words;
-      same->point = point;
-      same->multiple = multiple;
+      *same = WriteJob{subscriber, point, words, multiple, false};
     } else {
       if (m_writes.size() >= kMaxWaitingWrites) m_writes.pop_front();
-      m_writes.push_back(WriteJob{subscriber, point, words, multiple});
+      m_writes.push_back(WriteJob{subscriber, point, words, multiple, false});
     }
   }
   m_wake.notify_all();
@@ -132,6 +137,7 @@ void Connection::run() {
     lock.unlock();
 
     int failed = quality::kGood;
+    std::size_t answered = 0;  // writes the device answered (done or refused)
     if (!session.connected()) failed = session.connect();
     std::vector<Reading> readings;
     if (failed == quality::kGood) {
@@ -139,11 +145,12 @@ void Connection::run() {
         const int q = session.write(w.point.table, w.point.address,
                                     std::span(w.words.w, static_cast<std::size_t>(w.words.count)),
                                     w.multiple);
-        arrivals.push_back(Arrival{w.subscriber, 0, q});
         if (q < 0) {
           failed = q;
           break;
         }
+        arrivals.push_back(Arrival{w.subscriber, 0, q});
+        ++answered;
         endOutage();
       }
       if (failed == quality::kGood) {
@@ -162,9 +169,13 @@ void Connection::run() {
     }
     if (failed != quality::kGood) {
       beginOutage(failed, session.lastError());
-      // Writes not yet tried fail too; the component decides whether to send again.
-      for (std::size_t i = arrivals.size(); i < writes.size(); ++i)
-        arrivals.push_back(Arrival{writes[i].subscriber, 0, failed});
+      // A write the device did not answer is tried again once it does (a setpoint is not lost
+      // with the connection); its component hears of the failure once, and later of the write.
+      for (std::size_t i = answered; i < writes.size(); ++i) {
+        if (!writes[i].failureReported)
+          arrivals.push_back(Arrival{writes[i].subscriber, 0, failed});
+        writes[i].failureReported = true;
+      }
       readings.resize(points.size(), Reading{0, failed});
       for (Reading& r : readings)
         if (r.quality == quality::kBadResponse && failed != quality::kBadResponse)
@@ -172,6 +183,20 @@ void Connection::run() {
     }
 
     lock.lock();
+    if (failed != quality::kGood) {
+      // Back in front, in order, unless a newer value for the same register came meanwhile or
+      // its writer has gone.
+      for (std::size_t i = writes.size(); i-- > answered;) {
+        const WriteJob& w = writes[i];
+        const bool superseded =
+            std::any_of(m_writes.begin(), m_writes.end(), [&](const WriteJob& n) {
+              return n.subscriber == w.subscriber && n.point.table == w.point.table &&
+                     n.point.address == w.point.address;
+            });
+        if (!superseded && m_writers.count(w.subscriber) && m_writes.size() < kMaxWaitingWrites)
+          m_writes.push_front(w);
+      }
+    }
     for (std::size_t i = 0; i < ids.size(); ++i) {
       auto it = m_entries.find(ids[i]);
       if (it == m_entries.end()) continue;

@@ -9,6 +9,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "devicesession.h"
@@ -37,7 +38,9 @@ class Connection {
   const Endpoint& endpoint() const { return m_endpoint; }
 
   void addPoint(int subscriber, const Point& point, int periodMs);
-  void removePoint(int subscriber);
+  void addWriter(int subscriber);
+  // The subscriber's point and waiting writes go.
+  void remove(int subscriber);
   void write(int subscriber, const Point& point, const Words& words, bool multiple);
   // Asks the thread to end; it ends within the response timeout.
   void requestStop();
@@ -56,6 +59,7 @@ class Connection {
     Point point;
     Words words;
     bool multiple;
+    bool failureReported;
   };
   void run();
   // The thread's pause: false when stopped meanwhile.
@@ -71,6 +75,7 @@ class Connection {
   std::condition_variable m_wake;
   std::map<int, Entry> m_entries;  // by subscriber
   std::deque<WriteJob> m_writes;
+  std::set<int> m_writers;
   bool m_stop = false;
   std::atomic<bool> m_finished{false};
   bool m_outage = false;

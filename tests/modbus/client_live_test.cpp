@@ -264,6 +264,33 @@ TEST_F(Live, AServerThatStopsAndComesBackIsJournalledOncePerOutage) {
             QStringLiteral("Modbus: связь с 127.0.0.1:%1/1 восстановлена").arg(port));
 }
 
+TEST_F(Live, AWriteMadeWhileTheServerIsAwayLandsWhenItComesBack) {
+  Client client(fastOptions());
+  int id = -1;
+  id = client.addWriter(endpoint(), sink(&id));
+  const int port = server.port();
+  server.kill();
+  client.write(id, hr(450, DataType::UInt16), 111, false);
+  client.write(id, hr(450, DataType::UInt16), 321, false);  // replaces the waiting one
+  ASSERT_TRUE(pump(client, [&] { return lastIs(id, quality::kNoConnection); }));
+  pump(
+      client, [] { return false; }, 600);  // a few attempts while it is away
+  EXPECT_EQ(heard.values[id].size(), 1u);  // the failure is told once
+  ASSERT_TRUE(server.start(port));
+  ASSERT_TRUE(pump(client, [&] { return lastIs(id, quality::kGood); }));
+  EXPECT_EQ(heard.values[id].size(), 2u);
+
+  modbus_t* raw = modbus_new_tcp("127.0.0.1", port);
+  ASSERT_NE(raw, nullptr);
+  modbus_set_slave(raw, 1);
+  ASSERT_EQ(modbus_connect(raw), 0);
+  std::uint16_t word = 0;
+  EXPECT_EQ(modbus_read_registers(raw, 450, 1, &word), 1);
+  EXPECT_EQ(word, 321);
+  modbus_close(raw);
+  modbus_free(raw);
+}
+
 TEST_F(Live, ASlowServerTimesOutWithinTheBoundAndStoppingDoesNotHang) {
   server.kill();
   ASSERT_TRUE(server.start(0, 2000));
