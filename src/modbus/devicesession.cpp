@@ -40,7 +40,12 @@ int DeviceSession::connect() {
     // Our own recovery: a timed-out request closes the connection, so a late answer can never
     // be taken for the next request's.
     modbus_set_error_recovery(m_ctx, MODBUS_ERROR_RECOVERY_NONE);
-    modbus_set_slave(m_ctx, m_endpoint.unit);
+    if (modbus_set_slave(m_ctx, m_endpoint.unit) != 0) {
+      m_lastError = QString::fromLocal8Bit(modbus_strerror(errno));
+      modbus_free(m_ctx);
+      m_ctx = nullptr;
+      return quality::kNoConnection;
+    }
   }
   setTimeout(m_ctx, m_timeouts.connectMs, modbus_set_response_timeout);
   if (modbus_connect(m_ctx) != 0) {

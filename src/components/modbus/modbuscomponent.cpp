@@ -35,6 +35,11 @@ const Choices kOutputTables = {{"регистры хранения", 0}, {"ка�
 const Choices kTypes = {{"int16", 0}, {"uint16", 1}, {"int32", 2}, {"uint32", 3}, {"float32", 4}};
 const Choices kOrders = {{"ABCD", 0}, {"CDAB", 1}, {"BADC", 2}, {"DCBA", 3}};
 
+// The unit ids Modbus TCP allows: 0 … 247, and 255 for a device that ignores the id.
+int validUnit(int unit) {
+  return unit == 255 ? 255 : std::clamp(unit, 0, 247);
+}
+
 QString choiceText(const Choices& choices, int value) {
   for (const auto& [text, v] : choices)
     if (v == value) return QString::fromUtf8(text);
@@ -122,8 +127,14 @@ void ModbusComponent::addAddressProperties() {
       },
       QStringLiteral("Адрес устройства (пусто: STENDOR_MODBUS_URL)"));
   addIntProperty(11, QStringLiteral("Port"), m_port, 1, 65535, QStringLiteral("Порт TCP"));
-  addIntProperty(12, QStringLiteral("Unit"), m_unit, 0, 255,
-                 QStringLiteral("Номер устройства (unit id)"));
+  addProperty(
+      12, QStringLiteral("Unit"), VT_I4, [this] { return Variant::i4(m_unit); },
+      [this](const Variant& v) {
+        m_unit = validUnit(v.toInt());
+        setModified();
+        return S_OK;
+      },
+      QStringLiteral("Номер устройства (unit id): 0 … 247 или 255"));
   if (m_output)
     addChoice(13, QStringLiteral("Table"), QStringLiteral("Таблица"), kOutputTables, m_table);
   else
@@ -151,7 +162,7 @@ void ModbusComponent::exchangeAddress(component_base::PropertyExchange& px) {
   if (px.isLoading()) {
     // A file is outside input: keep every field within what the properties accept.
     m_port = std::clamp(m_port, 1, 65535);
-    m_unit = std::clamp(m_unit, 0, 255);
+    m_unit = validUnit(m_unit);
     m_address = std::clamp(m_address, 0, 65535);
     if (!std::isfinite(m_scale)) m_scale = 1;
     if (!std::isfinite(m_offset)) m_offset = 0;

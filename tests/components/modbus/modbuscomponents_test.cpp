@@ -130,7 +130,8 @@ TEST_F(ModbusComponents, PropertiesStayWithinWhatTheProtocolAllows) {
   const struct {
     DISPID id;
     int given, kept;
-  } numbers[] = {{11, 70000, 65535}, {12, 300, 255}, {14, -1, 0}, {14, 70000, 65535}};
+  } numbers[] = {{11, 70000, 65535}, {12, 300, 247}, {12, 250, 247},
+                 {12, 255, 255},     {14, -1, 0},    {14, 70000, 65535}};
   for (const auto& c : numbers) {
     putProperty(host.dispatch(output), c.id, Variant::i4(c.given));
     EXPECT_EQ(intProperty(output, c.id), c.kept) << c.id;
