@@ -304,10 +304,31 @@ TEST_F(Live, ASlowServerTimesOutWithinTheBoundAndStoppingDoesNotHang) {
     EXPECT_LT(t.elapsed(), 1500);
     ASSERT_EQ(heard.journal.size(), 1u);
     EXPECT_TRUE(heard.journal[0].contains(QStringLiteral("нет ответа")));
+    // Leaving never waits for the thread, which is inside a request now and then.
+    const int other = reader(client, hr(1, DataType::UInt16), 50);
+    QThread::msleep(100);
+    t.restart();
+    client.remove(other);
+    client.remove(id);
+    EXPECT_LT(t.elapsed(), 50);
     t.restart();
   }
   // The client's end waits for its thread, which waits at most one response timeout.
   EXPECT_LT(t.elapsed(), 1000);
+}
+
+TEST_F(Live, AnUnreachableHostIsReportedWithinTheConnectTimeout) {
+  Client client(fastOptions());  // 300 ms to connect
+  QElapsedTimer t;
+  t.start();
+  // A documentation address (RFC 5737) that no one answers: the connect runs into its timeout,
+  // or fails at once where there is no route.
+  const int id =
+      reader(client, hr(0, DataType::UInt16), 50, Endpoint{QStringLiteral("192.0.2.1"), 502, 1});
+  ASSERT_TRUE(pump(
+      client, [&] { return lastIs(id, quality::kTimeout) || lastIs(id, quality::kNoConnection); }));
+  EXPECT_LT(t.elapsed(), 1500);
+  EXPECT_EQ(heard.journal.size(), 1u);
 }
 
 TEST_F(Live, OneConnectionPerHostAndUnitEndingWithItsLastSubscriber) {
