@@ -3,6 +3,9 @@
 // and a slow one.
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <modbus/modbus.h>
 
@@ -17,6 +20,22 @@
 #include "testserver.h"
 
 namespace {
+
+// A loopback port that was free a moment ago, with nothing listening on it now.
+int closedLoopbackPort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return -1;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  int port = -1;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+    port = ntohs(address.sin_port);
+  ::close(fd);
+  return port;
+}
 
 using namespace modbus;
 
@@ -321,10 +340,12 @@ TEST_F(Live, AnUnreachableHostIsReportedWithinTheConnectTimeout) {
   Client client(fastOptions());  // 300 ms to connect
   QElapsedTimer t;
   t.start();
-  // A documentation address (RFC 5737) that no one answers: the connect runs into its timeout,
-  // or fails at once where there is no route.
+  // A loopback port where nothing listens (tests send nothing beyond this machine): the connect
+  // is refused at once, or runs into its timeout.
+  const int port = closedLoopbackPort();
+  ASSERT_GT(port, 0);
   const int id =
-      reader(client, hr(0, DataType::UInt16), 50, Endpoint{QStringLiteral("192.0.2.1"), 502, 1});
+      reader(client, hr(0, DataType::UInt16), 50, Endpoint{QStringLiteral("127.0.0.1"), port, 1});
   ASSERT_TRUE(pump(
       client, [&] { return lastIs(id, quality::kTimeout) || lastIs(id, quality::kNoConnection); }));
   EXPECT_LT(t.elapsed(), 1500);
