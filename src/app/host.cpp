@@ -19,6 +19,7 @@
 #include "project/pagerecord.h"
 #include "project/projectloader.h"
 #include "project/projectstate.h"
+#include "project/session.h"
 #include "project/stackingorder.h"
 #include "runtime/linkprotocol.h"
 #include "runtime/serverlists.h"
@@ -171,15 +172,15 @@ void Host::journal(int level, std::uint32_t code, const QString& text) {
 }
 
 void Host::beginFileLink(int record, int contact) {
-  project::BeginFileLink(record, contact);
+  project::BeginFileLink(session(), record, contact);
 }
 
 void Host::finishFileLink(int first, int second, int secondContact) {
-  project::FinishFileLink(first, second, secondContact, runtime::AnnounceLink);
+  project::FinishFileLink(session(), first, second, secondContact, runtime::AnnounceLink);
 }
 
 void Host::startStackingOrder() {
-  project::startStackingOrder(views::restackWindows);
+  project::startStackingOrder(session().common(), views::restackWindows);
 }
 
 void Host::showPageFrames() {
@@ -195,6 +196,11 @@ void Host::restartPageCheckTimer() {
 
 project::UiFeedback& Host::feedback() {
   return m_feedback ? *m_feedback : m_headlessFeedback;
+}
+
+project::Session& Host::session() {
+  // The document is the program's: it serves whichever session is current.
+  return project::Session::current();
 }
 
 void Host::requestClose() {

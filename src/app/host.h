@@ -93,6 +93,7 @@ class Host : public platform::MessageTarget,
   void showPageFrames() override;
   void restartPageCheckTimer() override;
   project::UiFeedback& feedback() override;
+  project::Session& session() override;
 
   // runtime::HostServices
   automation::IDispatch* dataServer() override;

@@ -28,7 +28,7 @@ const char* kindOf(const ComponentRecord& r) {
 
 int pageOf(const ComponentRecord& r) {
   auto* view = dynamic_cast<views::CBasic*>(r.hostView);
-  return view ? project::pageIndexOfFrame(view->frame()) : -1;
+  return view ? project::pageIndexOfFrame(project::pageTable(), view->frame()) : -1;
 }
 
 void writeContacts(JsonWriter& w, const ComponentRecord& r, const DumpOptions& options) {

@@ -118,7 +118,8 @@ void CPropertiesWnd::refresh(int record) {
   bool designTwin = false;
   if (!common.isValidIndex(record)) {
     views::CChildFrame* frame = m_activePage ? m_activePage() : nullptr;
-    const int page = frame && frame->design() ? project::pageIndexOfFrame(frame) : -1;
+    const int page =
+        frame && frame->design() ? project::pageIndexOfFrame(project::pageTable(), frame) : -1;
     if (page >= 0) list = pageDescriptors(project::pageTable()[static_cast<size_t>(page)]);
     mode = Mode::Page;
   } else if (!common.selection().empty() && common.isValidIndex(common.selection().front())) {
@@ -129,7 +130,7 @@ void CPropertiesWnd::refresh(int record) {
       list = groupBoxDescriptors(r);
       mode = Mode::GroupBox;
     } else if (r.control) {
-      list = project::collectPropertyList(first);
+      list = project::collectPropertyList(project::CCommon::instance(), first);
       mode = Mode::Component;
       designTwin = !r.isOperatorView;
     }
@@ -202,7 +203,8 @@ void CPropertiesWnd::apply() {
 void CPropertiesWnd::showWrittenValues(int record) {
   // A component may take a value other than the one written (a limit, a rounding): the rows show
   // what it holds, and the rows stay as they are, bold marks and open editor included.
-  const std::vector<PropertyDescriptor> now = project::collectPropertyList(record);
+  const std::vector<PropertyDescriptor> now =
+      project::collectPropertyList(project::CCommon::instance(), record);
   if (now.size() != m_shown.size()) return;
   for (size_t i = 0; i < now.size(); ++i) {
     if (now[i].name != m_shown[i].name || sameDescriptor(now[i], m_shown[i])) continue;
@@ -283,7 +285,7 @@ void CPropertiesWnd::applyToGroupBox(int record) {
 
 void CPropertiesWnd::applyToPage() {
   views::CChildFrame* frame = m_activePage ? m_activePage() : nullptr;
-  const int index = frame ? project::pageIndexOfFrame(frame) : -1;
+  const int index = frame ? project::pageIndexOfFrame(project::pageTable(), frame) : -1;
   if (index < 0) return;
   project::PageRecord& page = project::pageTable()[static_cast<size_t>(index)];
   auto value = [this](const char* name) {

@@ -71,8 +71,8 @@ const std::vector<project::PropertyDescriptor>& WatchedProperties::read(int reco
   if (!control) {
     m_list.clear();
   } else if (control != m_control || r->progId != m_progId ||
-             !project::rereadPropertyValues(record, m_list)) {
-    m_list = project::collectPropertyList(record);
+             !project::rereadPropertyValues(project::CCommon::instance(), record, m_list)) {
+    m_list = project::collectPropertyList(project::CCommon::instance(), record);
     std::erase_if(m_list, [](const project::PropertyDescriptor& d) {
       return d.dispid >= 200 || d.typeName.isEmpty();
     });

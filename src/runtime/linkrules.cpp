@@ -159,7 +159,7 @@ bool FinishLink(const LinkEnd& end, const std::function<void()>& releaseCursor) 
   }
   drag.active = false;
   drag.secondType = end.type;
-  project::CompleteLink(common, c, AnnounceLink);
+  project::CompleteLink(common, drag, c, AnnounceLink);
   ComponentRecord& r = common.record(link);
   const ComponentRecord& a = common.record(first);
   const ComponentRecord& b = common.record(second);

@@ -58,7 +58,7 @@ void setPageLook(ComponentEvent& e) {
 
 void renamePage(ComponentEvent& e) {
   project::PageFrame* frame = e.view.pageFrame();
-  const int page = project::pageIndexOfFrame(frame);
+  const int page = project::pageIndexOfFrame(project::pageTable(), frame);
   if (page < 0 || e.args.empty()) return;
   project::pageTable()[static_cast<size_t>(page)].name = e.args[0].toText();
   project::projectState().modified = true;

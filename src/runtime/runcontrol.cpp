@@ -6,6 +6,7 @@
 #include "platform/usermessages.h"
 #include "project/common.h"
 #include "project/projectstate.h"
+#include "project/session.h"
 #include "project/stackingorder.h"
 #include "project/startpasses.h"
 
@@ -61,7 +62,7 @@ void RunControl::start(RunSurface& surface) {
     surface.setComponentLive(common.record(i).controlWindow(), true);
     platform::sendMessage(common.record(i).controlWindow(), platform::kMsgRunState, 1, 1);
   }
-  project::RunStartPasses();
+  project::RunStartPasses(project::Session::current());
   for (int i : m_scriptList) {
     if (!common.record(i).hasLiveControl()) continue;
     surface.setComponentLive(common.record(i).controlWindow(), true);
@@ -82,7 +83,7 @@ void RunControl::stop(RunSurface& surface) {
   };
   stop(m_scriptList);
   stop(m_runList);
-  project::RunStartPasses();
+  project::RunStartPasses(project::Session::current());
   for (int i = 0; i < common.recordCount(); ++i)
     if (common.record(i).hasLiveControl() && common.record(i).progId == u"QOV.Initialization.1")
       platform::postMessage(common.record(i).controlWindow(), platform::kMsgRunState, 0, 0);

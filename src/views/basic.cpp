@@ -9,6 +9,7 @@
 #include "project/common.h"
 #include "project/libraryentry.h"
 #include "project/projectstate.h"
+#include "project/session.h"
 #include "runtime/componentevents.h"
 #include "runtime/contacts.h"
 #include "runtime/linkrules.h"
@@ -43,6 +44,10 @@ CBasic::CBasic(CChildFrame* frame, bool isOperatorView, QWidget* parent)
 }
 
 CBasic::~CBasic() = default;
+
+project::Session& CBasic::session() const {
+  return project::Session::current();
+}
 
 platform::HWND CBasic::frameWindow() const {
   return m_frame ? m_frame->handle() : 0;

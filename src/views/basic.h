@@ -40,6 +40,7 @@ class CBasic : public platform::Window, public project::PageView, public automat
   project::PageFrame* pageFrame() override;
   void scheduleRepaint() override { update(); }
   QPoint lastRightPress() const override { return {}; }
+  project::Session& session() const override;
 
   // The end of a library drag over this view: the operator view places on release at the point
   // rounded to 10 pixels; the design view on the first mouse movement, then follows the mouse.

@@ -66,7 +66,7 @@ void CChildFrame::bringToTop() {
 }
 
 void CChildFrame::retitleFromPageTable() {
-  const int index = project::pageIndexOfFrame(this);
+  const int index = project::pageIndexOfFrame(project::pageTable(), this);
   if (index < 0) return;
   const QString& name = project::pageTable()[static_cast<size_t>(index)].name;
   setWindowTitle(name);

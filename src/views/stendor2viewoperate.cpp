@@ -283,7 +283,7 @@ void CStendor2ViewOperate::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), fromColorRef(backgroundColour()));
   const bool running = project::projectState().running;
-  const int page = project::pageIndexOfFrame(frame());
+  const int page = project::pageIndexOfFrame(project::pageTable(), frame());
   const bool pageGrid = page >= 0 && project::pageTable()[static_cast<size_t>(page)].coordinateGrid;
   if (m_shownAsOperator && !running && gridVisible() && pageGrid) {
     QColor grid = fromColorRef(gridColour());

@@ -3,6 +3,7 @@
 // host-view identity of their records.
 
 #include "project/projecthost.h"
+#include "project/session.h"
 
 namespace testsupport {
 
@@ -26,6 +27,7 @@ struct NullPageView : project::PageView {
   void refreshRecord(int) override {}
   void scheduleRepaint() override {}
   QPoint lastRightPress() const override { return {}; }
+  project::Session& session() const override { return project::Session::current(); }
 };
 
 }  // namespace testsupport
