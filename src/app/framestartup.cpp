@@ -16,6 +16,7 @@
 #include "project/pagerecord.h"
 #include "project/projectloader.h"
 #include "project/projectstate.h"
+#include "project/session.h"
 #include "runtime/linkprotocol.h"
 #include "runtime/unitlists.h"
 #include "views/childframe.h"
@@ -74,7 +75,7 @@ void Host::onFrameTimer(platform::UINT id) {
       showWindow();
       break;
     case timer::kChannels:
-      runtime::RefreshAllChannelConsumers();
+      runtime::RefreshAllChannelConsumers(session().common());
       break;
     case timer::kStandaloneStart:
       startStandaloneProject();

@@ -176,7 +176,9 @@ void Host::beginFileLink(int record, int contact) {
 }
 
 void Host::finishFileLink(int first, int second, int secondContact) {
-  project::FinishFileLink(session(), first, second, secondContact, runtime::AnnounceLink);
+  project::CCommon& common = session().common();
+  project::FinishFileLink(session(), first, second, secondContact,
+                          [&common](int link) { runtime::AnnounceLink(common, link); });
 }
 
 void Host::startStackingOrder() {

@@ -14,6 +14,7 @@
 #include "project/common.h"
 #include "project/pagerecord.h"
 #include "project/projectstate.h"
+#include "project/session.h"
 #include "project/stackingorder.h"
 #include "project/startpasses.h"
 #include "runtime/linkprotocol.h"
@@ -75,11 +76,11 @@ void Host::runCommand() {
 }
 
 void Host::startComponents() {
-  m_run.start(*this);
+  m_run.start(session(), *this);
 }
 
 void Host::stopComponents() {
-  m_run.stop(*this);
+  m_run.stop(session(), *this);
 }
 
 void Host::showRunInterfaces(bool running) {
@@ -146,11 +147,11 @@ void Host::onControlEvent(int controlId, DISPID dispid, std::span<Variant>) {
 void Host::reregisterServerClient(platform::HWND window) {
   const auto& consumers = runtime::channelConsumers();
   if (std::find(consumers.begin(), consumers.end(), window) != consumers.end())
-    runtime::RefreshChannels(window);
+    runtime::RefreshChannels(session().common(), window);
 }
 
 void Host::reregisterAllServerClients() {
-  runtime::RefreshAllChannelConsumers();
+  runtime::RefreshAllChannelConsumers(session().common());
 }
 
 }  // namespace app

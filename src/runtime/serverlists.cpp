@@ -203,8 +203,7 @@ ServerList* serverListFor(const QString& progId) {
   return nullptr;
 }
 
-void RegisterServerComponent(int record) {
-  const project::CCommon& common = project::CCommon::instance();
+void RegisterServerComponent(const project::CCommon& common, int record) {
   if (!common.isValidIndex(record)) return;
   const project::ComponentRecord& r = common.record(record);
   ServerList* list = serverListFor(r.progId);
@@ -215,8 +214,7 @@ void RegisterServerComponent(int record) {
   list->registration(r.controlWindow(), ServerCall::Add, 0, r.guid());
 }
 
-void UnregisterServerComponent(int record) {
-  const project::CCommon& common = project::CCommon::instance();
+void UnregisterServerComponent(const project::CCommon& common, int record) {
   if (!common.isValidIndex(record)) return;
   const project::ComponentRecord& r = common.record(record);
   if (ServerList* list = serverListFor(r.progId); list && r.hasLiveControl())
@@ -241,9 +239,8 @@ void registerServerHandlers() {
   registerEventHandler(160, 160, handler(formulaList()));
 }
 
-void RegisterServerComponents() {
-  const project::CCommon& common = project::CCommon::instance();
-  for (int i = 0; i < common.recordCount(); ++i) RegisterServerComponent(i);
+void RegisterServerComponents(const project::CCommon& common) {
+  for (int i = 0; i < common.recordCount(); ++i) RegisterServerComponent(common, i);
 }
 
 }  // namespace runtime

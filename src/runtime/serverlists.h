@@ -12,6 +12,10 @@
 #include "platform/guid.h"
 #include "platform/wintypes.h"
 
+namespace project {
+class CCommon;
+}
+
 namespace runtime {
 
 inline constexpr int kFilterServerUnit = 33998;
@@ -65,11 +69,11 @@ ServerList& formulaList();
 ServerList* serverListFor(const QString& progId);
 
 // Registers every filter and formula component of the table, once per component.
-void RegisterServerComponents();
+void RegisterServerComponents(const project::CCommon& common);
 // The project closes: the servers with entries are stopped and the lists emptied.
 void ClearServerLists();
 // Registers or removes one component of a record, once per component.
-void RegisterServerComponent(int record);
-void UnregisterServerComponent(int record);
+void RegisterServerComponent(const project::CCommon& common, int record);
+void UnregisterServerComponent(const project::CCommon& common, int record);
 
 }  // namespace runtime

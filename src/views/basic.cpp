@@ -87,7 +87,7 @@ int CBasic::createComponentSite(const platform::Guid& clsid, const QString& prog
                            r.rect.width(), r.rect.height(), false);
   }
   // Filters and formula channels tell their servers (once per component, whichever twin).
-  runtime::RegisterServerComponent(index);
+  runtime::RegisterServerComponent(session().common(), index);
   return index;
 }
 
@@ -221,7 +221,7 @@ void CBasic::postSelectionToPropertiesPane() {
 }
 
 void CBasic::deleteSelection() {
-  runtime::DeleteSelection();
+  runtime::DeleteSelection(session().common());
   platform::postMessage(mainFrameWindow(), platform::kMsgRebuildProjectPane, 0, 0);
 }
 

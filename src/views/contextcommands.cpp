@@ -12,6 +12,7 @@
 #include "project/library.h"
 #include "project/pagerecord.h"
 #include "project/projectstate.h"
+#include "project/session.h"
 #include "runtime/servicemode.h"
 #include "views/basic.h"
 #include "views/childframe.h"
@@ -236,9 +237,9 @@ void CBasic::keyReleased(int key) {
   m_lastKeys.append(QChar(key).toLower());
   if (m_lastKeys.size() > 3) m_lastKeys.remove(0, m_lastKeys.size() - 3);
   if (m_lastKeys == u"wy1")
-    runtime::SwitchServiceMode(true);
+    runtime::SwitchServiceMode(session().common(), true);
   else if (m_lastKeys == u"wy0")
-    runtime::SwitchServiceMode(false);
+    runtime::SwitchServiceMode(session().common(), false);
 }
 
 }  // namespace views

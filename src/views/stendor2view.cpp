@@ -12,6 +12,7 @@
 #include "project/contacttypes.h"
 #include "project/linkdragstate.h"
 #include "project/projectstate.h"
+#include "project/session.h"
 #include "runtime/linkrules.h"
 #include "views/colorref.h"
 #include "views/contextmenu.h"
@@ -155,12 +156,12 @@ void CStendor2View::clickContact(int record, int contact) {
   if ((s.side == 2 || s.side == 6) && !drag.active) {
     end.x = s.side == 2 ? rect.right : rect.left + s.xFraction * rect.width();
     end.y = s.side == 2 ? rect.top + s.yFraction * rect.height() : rect.top;
-    runtime::BeginLink(end, this);
+    runtime::BeginLink(session(), end, this);
     m_linkFromPress = drag.active;
   } else if ((s.side == 1 || s.side == 5) && drag.active && drag.pendingLink > 0) {
     end.x = s.side == 1 ? rect.left : rect.left + s.xFraction * rect.width();
     end.y = s.side == 1 ? rect.top + s.yFraction * rect.height() : rect.bottom;
-    runtime::FinishLink(end);
+    runtime::FinishLink(session(), end);
   }
   redraw();
 }
@@ -334,7 +335,7 @@ bool CStendor2View::keyPressed(int key, Qt::KeyboardModifiers modifiers) {
     // A new identifier for the current component, as the rename key does elsewhere.
     runContextCommand(kCmdChangeIdentifier);
   } else if (key == Qt::Key_Escape) {
-    runtime::CancelLink();
+    runtime::CancelLink(session());
     CCommon::instance().clearSelection();
   } else if (key == Qt::Key_Plus || key == Qt::Key_Minus) {
     setZoomIndex(m_zoomIndex + (key == Qt::Key_Plus ? 1 : -1));

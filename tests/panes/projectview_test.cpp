@@ -53,7 +53,7 @@ TEST_F(ProjectViewTest, ListsEveryTwinBelowItsTypeAndDropsWhatTheProjectLacks) {
 
   // Deleting the block takes its type and its group away.
   common.selectOnly(block);
-  runtime::DeleteSelection();
+  runtime::DeleteSelection(common);
   pane.rebuild(library.fullTree());
   EXPECT_EQ(texts(pane.tree()).size(), 7);
   EXPECT_EQ(find(pane.tree(), QStringLiteral("Вывод")), nullptr);

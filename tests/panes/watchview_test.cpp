@@ -244,7 +244,7 @@ TEST_F(WatchTest, DeleteKeyAndDeletingTheComponentEndTheEntry) {
   EXPECT_EQ(common.record(firstDesign).isDebug, 0);
 
   select({second});
-  runtime::DeleteSelection();
+  runtime::DeleteSelection(common);
   EXPECT_EQ(watch.tree()->topLevelItemCount(), 0);
 }
 

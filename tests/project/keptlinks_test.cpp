@@ -135,14 +135,14 @@ TEST_F(KeptLinksTest, AKeptLinkGoesWithEitherOfItsEnds) {
       {"the live end deleted",
        [this] {
          common.selectOnly(recordOf(kA));
-         runtime::DeleteSelection();
+         runtime::DeleteSelection(common);
        },
        {3, 4},
        {3, 4}},
       {"the other live end deleted",
        [this] {
          common.selectOnly(recordOf(kB));
-         runtime::DeleteSelection();
+         runtime::DeleteSelection(common);
        },
        {2, 3},
        {2, 3}},

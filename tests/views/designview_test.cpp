@@ -149,7 +149,7 @@ TEST_F(DesignViewTest, ALinkDraggedFromAnOutputEndsOnTheCompatibleInputItIsLetGo
   auto remove = [&](int link) {
     common.clearSelection();
     common.select(link);
-    runtime::DeleteSelection();
+    runtime::DeleteSelection(common);
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.where);

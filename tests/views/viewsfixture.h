@@ -38,7 +38,7 @@ class RecordsTest : public ::testing::Test {
       runtime::ContactDeclaration c;
       c.number = number, c.side = side, c.type = type;
       c.x = side == 2 ? 1.f : 0.f, c.y = 0.5f;
-      runtime::DeclareContact(index, c);
+      runtime::DeclareContact(session.session(), index, c);
     }
     return index;
   }
