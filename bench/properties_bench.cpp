@@ -35,7 +35,7 @@ project::LibraryEntry entryOf(const char* progId, const char* clsid) {
 
 void BM_ShowHundredProperties(benchmark::State& state) {
   project::ScopedSession session;
-  views::CChildFrame frame;
+  views::CChildFrame frame(session.session());
   frame.showInterface(true);
   const int record = frame.operate()->placeComponent(
       entryOf("QOV.Wide.1", "{7A0B5E12-3C2D-4E6F-8A9B-0C1D2E3F4A5C}"), {10, 10});
@@ -68,7 +68,7 @@ void BM_WatchTrafficSecond(benchmark::State& state) {
                 kTicks = 1000 / panes::kRefreshIntervalMs;
   project::ScopedSession session;
   project::CCommon& common = session.session().common();
-  views::CChildFrame frame;
+  views::CChildFrame frame(session.session());
   panes::CWatchView watch;
   watch.resize(300, 600);
   watch.show();

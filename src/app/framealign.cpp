@@ -31,7 +31,7 @@ void CMainFrame::alignSelection(int command) {
         QStringLiteral("Внимание!"), platform::MB_OK | platform::MB_ICONWARNING);
     return;
   }
-  const std::vector<int> moved = views::alignDesignSelection(command);
+  const std::vector<int> moved = views::alignDesignSelection(session().common(), command);
   if (moved.empty()) return;
   project::projectState().modified = true;
   page->design()->redraw();

@@ -127,7 +127,7 @@ void Host::loadLibrary() {
 }
 
 views::CChildFrame* Host::newPage() {
-  return new views::CChildFrame;
+  return new views::CChildFrame(session());
 }
 
 bool Host::executeNewPage() {

@@ -66,7 +66,7 @@ bool CMainFrame::create() {
 }
 
 views::CChildFrame* CMainFrame::newPage() {
-  auto* frame = new views::CChildFrame(m_pageArea->pageParent());
+  auto* frame = new views::CChildFrame(session(), m_pageArea->pageParent());
   frame->setAttribute(Qt::WA_DeleteOnClose);
   m_pageArea->addPage(frame);
   // A new page comes forward filling the area; pages of a project being opened wait for its end.

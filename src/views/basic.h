@@ -96,7 +96,7 @@ class CBasic : public platform::Window, public project::PageView, public automat
   virtual void libraryDragEnded(QPoint client, bool dropped) = 0;
 
   // While the project runs the page is the operator's: no editing in either view.
-  static bool editingRefused();
+  bool editingRefused() const;
   // Arrow keys: the step (5, or 1 with Ctrl) along x and along y counted as the view counts it
   // (`yUp` for the design view); false for every other key.
   static bool arrowStep(int key, Qt::KeyboardModifiers modifiers, bool yUp, int& dx, int& dy);
@@ -104,7 +104,7 @@ class CBasic : public platform::Window, public project::PageView, public automat
   // values; returns the records touched.
   std::vector<int> nudgeSelection(int dx, int dy, bool resize);
   // After the selection moved: the properties pane shows the primary selection's values again.
-  static void postSelectionToPropertiesPane();
+  void postSelectionToPropertiesPane() const;
   // Deletes the selected components and links; the project components pane follows.
   void deleteSelection();
   // Both views of the page draw again.

@@ -56,7 +56,8 @@ class PanesTest : public ::testing::Test {
   }
 
   project::ScopedSession session;
-  std::unique_ptr<views::CChildFrame> frame = std::make_unique<views::CChildFrame>();
+  std::unique_ptr<views::CChildFrame> frame =
+      std::make_unique<views::CChildFrame>(session.session());
 };
 
 }  // namespace testsupport

@@ -32,7 +32,7 @@ class PageTest : public ::testing::Test {
     ASSERT_TRUE(probe);
     // No library: what another test loaded does not name the groups here.
     project::library().load(QString(), {});
-    frame = std::make_unique<views::CChildFrame>();
+    frame = std::make_unique<views::CChildFrame>(session.session());
     frame->resize(900, 700);
     frame->showInterface(true);
   }

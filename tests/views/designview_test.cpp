@@ -15,7 +15,7 @@ class DesignViewTest : public testsupport::RecordsTest {
  protected:
   void SetUp() override {
     RecordsTest::SetUp();
-    frame = std::make_unique<CChildFrame>();
+    frame = std::make_unique<CChildFrame>(session.session());
     design = frame->design();
     design->resize(800, 600);
     interactionState() = {};

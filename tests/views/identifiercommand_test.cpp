@@ -44,7 +44,7 @@ class IdentifierCommandTest : public testsupport::RecordsTest {
               automation::S_OK);
     ASSERT_TRUE(component_base::frameScriptHolder().create(0));
     script::setDefaultScriptUi(&ui);
-    frame = std::make_unique<CChildFrame>();
+    frame = std::make_unique<CChildFrame>(session.session());
     frame->resize(800, 600);
     project::LibraryEntry entry;
     entry.inOperate = entry.inDesign = true;

@@ -20,7 +20,7 @@ class LibraryDropTest : public testsupport::RecordsTest {
  protected:
   void SetUp() override {
     RecordsTest::SetUp();
-    frame = std::make_unique<CChildFrame>();
+    frame = std::make_unique<CChildFrame>(session.session());
     frame->resize(800, 600);
     interactionState() = {};
     mime.setData(QLatin1String(project::kLibraryDragMimeType), "0");

@@ -13,7 +13,7 @@ class OperateViewTest : public testsupport::RecordsTest {
  protected:
   void SetUp() override {
     RecordsTest::SetUp();
-    frame = std::make_unique<CChildFrame>();
+    frame = std::make_unique<CChildFrame>(session.session());
     view = frame->operate();
     view->resize(800, 600);
   }
@@ -105,7 +105,8 @@ TEST_F(OperateViewTest, HandlesBesideTheSingleSelectionResizeIt) {
 // A page frame holds both views filling it, one shown at a time, and the one shown takes over
 // the focus the other had.
 TEST(PageFrameTest, ShowsOneViewFillingThePageAndHandsOnTheFocus) {
-  CChildFrame frame;
+  project::Session session;  // the page's own, handed in
+  CChildFrame frame(session);
   frame.resize(640, 480);
   frame.show();
   frame.activateWindow();
