@@ -41,7 +41,7 @@ void BM_ShowHundredProperties(benchmark::State& state) {
       entryOf("QOV.Wide.1", "{7A0B5E12-3C2D-4E6F-8A9B-0C1D2E3F4A5C}"), {10, 10});
   project::CCommon& common = session.session().common();
   common.selectOnly(record);
-  panes::CPropertiesWnd pane([&frame] { return &frame; });
+  panes::CPropertiesWnd pane(session.session(), [&frame] { return &frame; });
   pane.resize(300, 700);
   pane.show();
   for (auto _ : state) {
@@ -69,7 +69,7 @@ void BM_WatchTrafficSecond(benchmark::State& state) {
   project::ScopedSession session;
   project::CCommon& common = session.session().common();
   views::CChildFrame frame(session.session());
-  panes::CWatchView watch;
+  panes::CWatchView watch(session.session());
   watch.resize(300, 600);
   watch.show();
   panes::registerWatchEvents();

@@ -12,6 +12,7 @@
 #include "platform/messages.h"
 #include "platform/usermessages.h"
 #include "project/common.h"
+#include "project/session.h"
 #include "runtime/watchhook.h"
 
 namespace app {
@@ -22,14 +23,14 @@ constexpr int kLibraryPane = 32778, kPropertiesPane = 32781, kProjectPane = 3287
 }
 
 QWidget* CMainFrame::createPane(int command) {
-  if (command == kLibraryPane) return m_classView = new panes::CClassView;
-  if (command == kProjectPane) return m_projectView = new panes::CProjectView;
+  if (command == kLibraryPane) return m_classView = new panes::CClassView(session());
+  if (command == kProjectPane) return m_projectView = new panes::CProjectView(session());
   if (command == kPropertiesPane) {
-    m_properties = new panes::CPropertiesWnd([this] { return activePage(); });
+    m_properties = new panes::CPropertiesWnd(session(), [this] { return activePage(); });
     return m_properties;
   }
   if (command != kWatchPane) return nullptr;
-  m_watch = new panes::CWatchView;
+  m_watch = new panes::CWatchView(session());
   panes::registerWatchEvents();
   runtime::setWatchRefresh([this](int record) { m_watch->scheduleRefresh(record); });
   runtime::setWatchRemove([this](int record) { m_watch->remove(record); });

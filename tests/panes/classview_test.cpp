@@ -15,7 +15,7 @@ class ClassViewTest : public testsupport::PanesTest {
     PanesTest::SetUp();
     pane.rebuild();
   }
-  CClassView pane;
+  CClassView pane{session.session()};
 };
 
 }  // namespace

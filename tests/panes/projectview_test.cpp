@@ -22,8 +22,8 @@ class ProjectViewTest : public testsupport::PanesTest {
     return *project::library().findByProgId(QString::fromLatin1(progId));
   }
   project::CCommon& common = session.session().common();
-  CClassView library;
-  CProjectView pane;
+  CClassView library{session.session()};
+  CProjectView pane{session.session()};
 };
 
 }  // namespace

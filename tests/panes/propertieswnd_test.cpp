@@ -30,7 +30,7 @@ class PropertiesTest : public panestest::PageTest {
   float real(int record, int dispid) {
     return static_cast<float>(get(record, dispid, VT_R4).toDouble());
   }
-  CPropertiesWnd pane{[this] { return frame.get(); }};
+  CPropertiesWnd pane{session.session(), [this] { return frame.get(); }};
 };
 
 }  // namespace

@@ -63,7 +63,7 @@ class WatchTest : public panestest::PageTest {
         {Variant::i4(0), Variant::i4(contact), Variant::text(QString()), Variant::i4(buffer),
          Variant::i4(static_cast<std::int32_t>(values.size())), Variant::i4(101)});
   }
-  CWatchView watch;
+  CWatchView watch{session.session()};
 };
 
 }  // namespace
@@ -205,7 +205,7 @@ TEST_F(WatchTest, RefreshesShowTheValuesTheComponentHoldsNow) {
   const auto [op, design] = selector();
   const int otherDesign = selector({200, 20}).second;
   watch.add(design, op);
-  panes::CPropertiesWnd pane{[this] { return frame.get(); }};
+  panes::CPropertiesWnd pane{session.session(), [this] { return frame.get(); }};
   select({op});
   pane.refresh(op);
   ASSERT_GE(pane.grid().find(QStringLiteral("Maximum")), 0);
