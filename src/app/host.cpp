@@ -61,7 +61,7 @@ void Host::shutDown() {
   m_shuttingDown = true;
   stopServerWatch();
   if (project::projectState().running) runCommand();
-  opc::stopWithProject();
+  opc::stopWithProject(session().common());
   if (runtime::hostServices() == this) runtime::setHostServices(nullptr);
   discardProject();
   for (auto& u : m_units) u.destroy();
@@ -226,10 +226,10 @@ platform::LRESULT Host::windowProc(platform::UINT message, platform::WPARAM wPar
     case platform::kMsgCopySelection:
     case platform::kMsgPasteAtPoint:
     case platform::kMsgOpcItemValue:
-      opc::deliverArrivedValues();
+      opc::deliverArrivedValues(session().common());
       return 0;
     case platform::kMsgRefreshOpcInputs:
-      opc::refreshOpcInputs();
+      opc::refreshOpcInputs(session().common());
       return 0;
     case platform::kMsgCloseByAutomation:
       platform::messageBox(QStringLiteral("close by automation"));

@@ -58,7 +58,7 @@ void Host::runCommand() {
     connectUnits();
     opc::startWithProject(*this, handle());
   } else {
-    opc::stopWithProject();
+    opc::stopWithProject(session().common());
     stopComponents();
     disconnectUnits();
   }
