@@ -61,7 +61,7 @@ bool CMainFrame::canPaste() const {
 
 void CMainFrame::pasteIntoActivePage(std::optional<QPoint> at) {
   views::CChildFrame* page = activePage();
-  if (!page || project::projectState().running) return;
+  if (!page || session().state().running) return;
   // What another window copied goes through the file as our own copies do, so the file always
   // holds what was pasted last.
   if (const QMimeData* data = systemClipboardObjects())

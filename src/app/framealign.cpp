@@ -8,6 +8,7 @@
 #include "platform/usermessages.h"
 #include "project/common.h"
 #include "project/projectstate.h"
+#include "project/session.h"
 #include "views/childframe.h"
 #include "views/designalign.h"
 #include "views/stendor2view.h"
@@ -33,7 +34,7 @@ void CMainFrame::alignSelection(int command) {
   }
   const std::vector<int> moved = views::alignDesignSelection(session().common(), command);
   if (moved.empty()) return;
-  project::projectState().modified = true;
+  session().state().modified = true;
   page->design()->redraw();
 }
 

@@ -44,7 +44,7 @@ void CMainFrame::releasePanes() {
 
 void CMainFrame::showProperties(int record, int mode) {
   if (!m_properties) return;
-  const project::CCommon& common = project::CCommon::instance();
+  const project::CCommon& common = session().common();
   if (common.isValidIndex(record) && !common.record(record).control &&
       !common.record(record).isGroupBox())
     return;
@@ -72,7 +72,7 @@ void CMainFrame::showDebugPane() {
 }
 
 void CMainFrame::addSelectionToWatch() {
-  project::CCommon& common = project::CCommon::instance();
+  project::CCommon& common = session().common();
   for (int r : common.selection()) {
     if (!common.isValidIndex(r) || common.record(r).isLink) continue;
     const int twin = common.findTwin(r);
@@ -86,7 +86,7 @@ void CMainFrame::addSelectionToWatch() {
 }
 
 void CMainFrame::removeSelectionFromWatch() {
-  project::CCommon& common = project::CCommon::instance();
+  project::CCommon& common = session().common();
   for (int r : common.selection()) {
     if (!common.isValidIndex(r) || common.record(r).isLink) continue;
     for (int w : {r, common.findTwin(r)}) {

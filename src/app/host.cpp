@@ -60,7 +60,7 @@ void Host::shutDown() {
   // messages, and an open request among them must not reopen a project on a host going away.
   m_shuttingDown = true;
   stopServerWatch();
-  if (project::projectState().running) runCommand();
+  if (session().state().running) runCommand();
   opc::stopWithProject(session().common());
   if (runtime::hostServices() == this) runtime::setHostServices(nullptr);
   discardProject();
@@ -135,13 +135,13 @@ bool Host::executeNewPage() {
 }
 
 void Host::discardProject() {
-  auto& state = project::projectState();
+  auto& state = session().state();
   state.closing = true;
   // Every widget's destructor searches the posted-event queue for its own events: deliver them
   // first, so closing a large project does not scan a long queue once per control.
   QCoreApplication::sendPostedEvents();
   runtime::ClearServerLists();
-  project::CCommon::instance().clear();
+  session().common().clear();
   runtime::releaseSharedBuffers();
   deletePageFrames();
   state.closing = false;
@@ -149,10 +149,10 @@ void Host::discardProject() {
 
 void Host::deletePageFrames() {
   std::vector<views::CChildFrame*> frames;
-  for (project::PageRecord& page : project::pageTable())
+  for (project::PageRecord& page : session().pages())
     if (auto* frame = dynamic_cast<views::CChildFrame*>(page.frame)) frames.push_back(frame);
   // All of them go: one by one, each frame's record erased from the front moved all the others.
-  project::pageTable().clear();
+  session().pages().clear();
   for (views::CChildFrame* frame : frames) delete frame;
 }
 
@@ -187,7 +187,7 @@ void Host::startStackingOrder() {
 
 void Host::showPageFrames() {
   // The page table names the pages in order: no search per page.
-  for (const project::PageRecord& page : project::pageTable())
+  for (const project::PageRecord& page : session().pages())
     if (auto* frame = dynamic_cast<views::CChildFrame*>(page.frame))
       frame->setWindowTitle(page.name);
 }
@@ -200,7 +200,7 @@ project::UiFeedback& Host::feedback() {
   return m_feedback ? *m_feedback : m_headlessFeedback;
 }
 
-project::Session& Host::session() {
+project::Session& Host::session() const {
   // The document is the program's: it serves whichever session is current.
   return project::Session::current();
 }

@@ -124,7 +124,7 @@ class ProjectHost {
   // Where the document's progress and looks are shown.
   virtual UiFeedback& feedback() = 0;
   // The session the document's records, pages and state live in.
-  virtual Session& session() = 0;
+  virtual Session& session() const = 0;
 
  protected:
   ~ProjectHost() = default;
