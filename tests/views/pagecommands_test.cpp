@@ -283,9 +283,9 @@ TEST_F(PageMenusTest, FiltersRegisterOnceAndARemovalResendsTheRestAtTheirNewBase
   // The third filter's first parameters change through its operator twin's window.
   const platform::HWND third = common.record(filters[2] - 1).controlWindow();
   units.calls.clear();
-  runtime::filterList().parameterChanged(third, 1, 3.7, {});
-  runtime::filterList().parameterChanged(third, 3, 0.5, {});
-  runtime::filterList().parameterChanged(third, 0, 0, QStringLiteral("ФНЧ"));
+  runtime::filterList().parameterChanged(common, third, 1, 3.7, {});
+  runtime::filterList().parameterChanged(common, third, 3, 0.5, {});
+  runtime::filterList().parameterChanged(common, third, 0, 0, QStringLiteral("ФНЧ"));
   EXPECT_EQ(units.calls, (QStringList{"33998 8: 30 3", "33998 8: 32 1", "33998 28: 39 ФНЧ 0"}));
 
   units.calls.clear();
