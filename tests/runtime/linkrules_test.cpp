@@ -21,9 +21,9 @@ class LinkRulesTest : public testsupport::RecordsTest {
   }
   // Drags from the output to the input; the index of the link when it was made, else -1.
   int drag(int from, int out, int to, int in) {
-    if (!session.session().linkDrag().active) BeginLink(session.session(), end(from, out), nullptr);
-    const int pending = session.session().linkDrag().pendingLink;
-    return FinishLink(session.session(), end(to, in)) ? pending : -1;
+    if (!session.linkDrag().active) BeginLink(session, end(from, out), nullptr);
+    const int pending = session.linkDrag().pendingLink;
+    return FinishLink(session, end(to, in)) ? pending : -1;
   }
 };
 
@@ -55,8 +55,8 @@ TEST_F(LinkRulesTest, OnlyCompatibleContactsAreLinkedAndTheLinkTakesItsColour) {
       EXPECT_TRUE(common.record(b).contacts[0].connected);
       EXPECT_EQ(common.record(link).link.secondHostGuid, common.record(b).guid());
     }
-    CancelLink(session.session());  // a refused link stays pending until Esc
-    EXPECT_FALSE(session.session().linkDrag().active);
+    CancelLink(session);  // a refused link stays pending until Esc
+    EXPECT_FALSE(session.linkDrag().active);
   }
 }
 
@@ -66,12 +66,12 @@ TEST_F(LinkRulesTest, TheSameLinkTwiceStaysPendingAndEscRemovesIt) {
   ASSERT_GE(drag(a, 1, b, 1), 0);
   const int before = common.recordCount();
   EXPECT_EQ(drag(a, 1, b, 1), -1);
-  EXPECT_TRUE(session.session().linkDrag().active);
-  EXPECT_EQ(common.record(session.session().linkDrag().pendingLink).link.secondContNum, -1);
+  EXPECT_TRUE(session.linkDrag().active);
+  EXPECT_EQ(common.record(session.linkDrag().pendingLink).link.secondContNum, -1);
   EXPECT_EQ(common.recordCount(), before + 1);
   // A click on the link's own first contact changes nothing either.
-  EXPECT_FALSE(FinishLink(session.session(), end(a, 1)));
-  CancelLink(session.session());
+  EXPECT_FALSE(FinishLink(session, end(a, 1)));
+  CancelLink(session);
   EXPECT_EQ(common.recordCount(), before);
   EXPECT_EQ(common.linkCount(), 1);
 }

@@ -8,6 +8,8 @@
 namespace testsupport {
 
 struct NullPageView : project::PageView {
+  NullPageView() = default;  // answers the current session
+  explicit NullPageView(project::Session& session) : owner(&session) {}
   platform::HWND window() const override { return 1; }
   platform::HWND frameWindow() const override { return 2; }
   bool isOperatorView() const override { return false; }
@@ -27,7 +29,11 @@ struct NullPageView : project::PageView {
   void refreshRecord(int) override {}
   void scheduleRepaint() override {}
   QPoint lastRightPress() const override { return {}; }
-  project::Session& session() const override { return project::Session::current(); }
+  project::Session& session() const override {
+    return owner ? *owner : project::Session::current();
+  }
+
+  project::Session* owner = nullptr;
 };
 
 }  // namespace testsupport

@@ -13,7 +13,7 @@ class OperateViewTest : public testsupport::RecordsTest {
  protected:
   void SetUp() override {
     RecordsTest::SetUp();
-    frame = std::make_unique<CChildFrame>(session.session());
+    frame = std::make_unique<CChildFrame>(session);
     view = frame->operate();
     view->resize(800, 600);
   }
@@ -75,7 +75,7 @@ TEST_F(OperateViewTest, DraggingASelectedComponentMovesItsWindow) {
   view->keyPressed(Qt::Key_Down, Qt::NoModifier);
   view->keyPressed(Qt::Key_Right, Qt::ShiftModifier | Qt::ControlModifier);
   EXPECT_EQ(common.record(a).rect, (project::IntRect{150, 135, 231, 175}));
-  EXPECT_TRUE(project::projectState().modified);
+  EXPECT_TRUE(session.state().modified);
 }
 
 TEST_F(OperateViewTest, ScrollingStaysOnThePageInFivePixelSteps) {

@@ -107,13 +107,13 @@ TEST_F(PageMenusTest, ThePageMenuListsTheFramesPageCommandsThePlaceableTypesAndT
           "32772 57642 32776 32787 | 57634 32827 | [Ввод: 1224] [Схема: 1225] [Страницы: 1524]"));
   EXPECT_EQ(describe(views::pageMenu(*frame->operate())),
             QStringLiteral("32772 57642 32776 | 57634 32827 | [Ввод: 1224] [Страницы: 1524]"));
-  project::projectState().running = true;
+  session.state().running = true;
   EXPECT_EQ(describe(views::pageMenu(*frame->design())),
             QStringLiteral("32772 57642 32776 32787 | 57634 32827 |"));
   // A running standalone program shows no menu at all; a running editor its page menu.
   frame->operate()->openContextMenu(QPoint(10, 10));
   EXPECT_EQ(shownMenus.size(), 1u);
-  project::projectState().standaloneMode = true;
+  session.state().standaloneMode = true;
   frame->operate()->openContextMenu(QPoint(10, 10));
   EXPECT_EQ(shownMenus.size(), 1u);
 }
@@ -219,7 +219,7 @@ TEST_F(PageMenusTest, OperatorComponentsStayEnabledWhenTheInterfaceSwitchesWhile
     SCOPED_TRACE(running);
     if (frame->isOperatorShown()) frame->switchInterface();
     platform::enableWindow(common.record(op).controlWindow(), true);
-    project::projectState().running = running;
+    session.state().running = running;
     frame->switchInterface();
     EXPECT_EQ(platform::isWindowEnabled(common.record(op).controlWindow()), running);
   }
