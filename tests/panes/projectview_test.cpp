@@ -21,9 +21,9 @@ class ProjectViewTest : public testsupport::PanesTest {
   const project::LibraryEntry& entry(const char* progId) {
     return *project::library().findByProgId(QString::fromLatin1(progId));
   }
-  project::CCommon& common = session.session().common();
-  CClassView library{session.session()};
-  CProjectView pane{session.session()};
+  project::CCommon& common = session.common();
+  CClassView library{session};
+  CProjectView pane{session};
 };
 
 }  // namespace
