@@ -48,14 +48,15 @@ int runHeadlessMode(const CommandLine& cl, QString& output) {
     loop.exec();
     host.runCommand();
     QCoreApplication::processEvents();
-    if (!cl.dumpFile.isEmpty()) output = dumpProject(host.journalEntries(), {true}) + u'\n';
+    if (!cl.dumpFile.isEmpty())
+      output = dumpProject(host.session(), host.journalEntries(), {true}) + u'\n';
     return 0;
   }
 
   // What loading said about a file that loaded is in the dump; a file that does not load is a
   // failure like in the other modes.
   if (!openCommandLineProject(host, cl.dumpFile)) return 1;
-  output = dumpProject(host.journalEntries()) + u'\n';
+  output = dumpProject(host.session(), host.journalEntries()) + u'\n';
   return 0;
 }
 

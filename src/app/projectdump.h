@@ -6,6 +6,10 @@
 
 #include "app/journalentry.h"
 
+namespace project {
+class Session;
+}
+
 namespace app {
 
 struct DumpOptions {
@@ -13,6 +17,7 @@ struct DumpOptions {
   bool withValues = false;
 };
 
-QString dumpProject(const JournalEntries& journal, const DumpOptions& options = {});
+QString dumpProject(project::Session& session, const JournalEntries& journal,
+                    const DumpOptions& options = {});
 
 }  // namespace app

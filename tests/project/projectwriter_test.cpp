@@ -89,7 +89,7 @@ class WriterTest : public ProjectTest {
     ASSERT_TRUE(open(path));
   }
   QString model() {
-    QString dump = app::dumpProject({});
+    QString dump = app::dumpProject(session.session(), {});
     // The path and the links' fresh GUIDs aside, the dump is the model.
     dump.remove(QRegularExpression(QStringLiteral("\"path\":\"[^\"]*\",")));
     return dump.replace(QRegularExpression(QStringLiteral(
