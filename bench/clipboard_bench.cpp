@@ -19,6 +19,7 @@
 #include "project/projectloader.h"
 #include "project/projectstate.h"
 #include "project/projectwriter.h"
+#include "project/session.h"
 #include "projectgenerator.h"
 
 namespace {
@@ -63,7 +64,7 @@ void BM_CopyComponents(benchmark::State& state) {
   selectDesignTwins();
   QByteArray document;
   for (auto _ : state)
-    if (!project::CopySelection(g_frame->workingFolder(), &document)) {
+    if (!project::CopySelection(g_frame->session().common(), g_frame->workingFolder(), &document)) {
       state.SkipWithError("copy failed");
       break;
     }
@@ -78,7 +79,7 @@ void BM_PasteComponents(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const double loadMs = openMs(n);
   selectDesignTwins();
-  project::CopySelection(g_frame->workingFolder());
+  project::CopySelection(g_frame->session().common(), g_frame->workingFolder());
   for (auto _ : state) {
     state.PauseTiming();
     discard();
@@ -103,7 +104,7 @@ void BM_RenewClipboard(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   openMs(n);
   selectDesignTwins();
-  project::CopySelection(g_frame->workingFolder());
+  project::CopySelection(g_frame->session().common(), g_frame->workingFolder());
   const QString file = g_frame->workingFolder() + QLatin1String(project::kClipboardFileName);
   for (auto _ : state)
     if (!project::RenewClipboardGuids(*g_frame, file, file)) {

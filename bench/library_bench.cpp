@@ -19,6 +19,7 @@
 #include "project/common.h"
 #include "project/library.h"
 #include "project/projectloader.h"
+#include "project/session.h"
 #include "projectgenerator.h"
 
 namespace {
@@ -67,7 +68,8 @@ BENCHMARK(BM_LoadLibrary)->Unit(benchmark::kMillisecond);
 
 void BM_LibraryFilter(benchmark::State& state) {
   project::library().load(largeLibraryFolder(), {});
-  panes::CClassView pane;
+  project::Session session;
+  panes::CClassView pane(session);
   pane.rebuild();
   const char* filters[] = {"компонент 1", "компонент 12", "7", ""};
   int i = 0;
@@ -84,8 +86,8 @@ void BM_ProjectPaneRebuild(benchmark::State& state) {
   project::library().load(QStringLiteral(STENDOR_SOURCE_DIR "/data/scada/"), {});
   project::OpenProject(*g_host, path);
   QCoreApplication::sendPostedEvents();
-  panes::CClassView library;
-  panes::CProjectView pane;
+  panes::CClassView library(g_host->session());
+  panes::CProjectView pane(g_host->session());
   for (auto _ : state) pane.rebuild(library.fullTree());
   state.counters["nodes"] = panes::nodeCount(pane.fullTree());
   g_host->discardProject();

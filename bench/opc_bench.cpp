@@ -109,8 +109,9 @@ void BM_UiStallDuringReconnect(benchmark::State& state) {
   options.ticksPerCheck = 5;  // reconnecting all the time
   OpcClient client(options);
   const QString host = QStringLiteral("127.0.0.1:%1").arg(port);
-  client.start({{1, host, "S", "ns=1;s=A", false}}, nullptr, [] {});
   CountingSink sink;
+  client.start(
+      {{1, host, "S", "ns=1;s=A", false}}, nullptr, [] {}, sink);
   double longestMs = 0;
   for (auto _ : state) {
     QElapsedTimer t;

@@ -35,13 +35,13 @@ project::LibraryEntry entryOf(const char* progId, const char* clsid) {
 
 void BM_ShowHundredProperties(benchmark::State& state) {
   project::ScopedSession session;
-  views::CChildFrame frame;
+  views::CChildFrame frame(session.session());
   frame.showInterface(true);
   const int record = frame.operate()->placeComponent(
       entryOf("QOV.Wide.1", "{7A0B5E12-3C2D-4E6F-8A9B-0C1D2E3F4A5C}"), {10, 10});
   project::CCommon& common = session.session().common();
   common.selectOnly(record);
-  panes::CPropertiesWnd pane([&frame] { return &frame; });
+  panes::CPropertiesWnd pane(session.session(), [&frame] { return &frame; });
   pane.resize(300, 700);
   pane.show();
   for (auto _ : state) {
@@ -68,8 +68,8 @@ void BM_WatchTrafficSecond(benchmark::State& state) {
                 kTicks = 1000 / panes::kRefreshIntervalMs;
   project::ScopedSession session;
   project::CCommon& common = session.session().common();
-  views::CChildFrame frame;
-  panes::CWatchView watch;
+  views::CChildFrame frame(session.session());
+  panes::CWatchView watch(session.session());
   watch.resize(300, 600);
   watch.show();
   panes::registerWatchEvents();

@@ -16,6 +16,7 @@
 #include "project/clipboard.h"
 #include "project/merge.h"
 #include "project/projectstate.h"
+#include "project/session.h"
 #include "views/childframe.h"
 #include "views/stendor2view.h"
 #include "views/stendor2viewoperate.h"
@@ -39,7 +40,8 @@ const QMimeData* systemClipboardObjects() {
 
 void CMainFrame::copySelection() {
   QByteArray document;
-  if (project::CopySelection(workingFolder(), &document)) m_clipboardFileExists = true;
+  if (project::CopySelection(session().common(), workingFolder(), &document))
+    m_clipboardFileExists = true;
   auto* data = new QMimeData;
   data->setData(kObjectsMimeType, document);
   QGuiApplication::clipboard()->setMimeData(data);
@@ -59,7 +61,7 @@ bool CMainFrame::canPaste() const {
 
 void CMainFrame::pasteIntoActivePage(std::optional<QPoint> at) {
   views::CChildFrame* page = activePage();
-  if (!page || project::projectState().running) return;
+  if (!page || session().state().running) return;
   // What another window copied goes through the file as our own copies do, so the file always
   // holds what was pasted last.
   if (const QMimeData* data = systemClipboardObjects())

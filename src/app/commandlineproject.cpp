@@ -7,6 +7,7 @@
 #include "project/projectloader.h"
 #include "project/projectstate.h"
 #include "project/projectwriter.h"
+#include "project/session.h"
 
 namespace app {
 
@@ -42,7 +43,7 @@ bool commandLineFileReadable(const QString& path) {
 bool openCommandLineProject(project::ProjectHost& host, const QString& path) {
   // Refused before loading, the file costs one line on stderr instead of the journal's entries.
   if (!commandLineProjectReadable(path)) return false;
-  project::projectState().projectPath = path;
+  host.session().state().projectPath = path;
   const project::OpenOutcome outcome = project::OpenProjectFile(host, path);
   QApplication::processEvents();
   if (outcome.accepted && outcome.loaded) return true;

@@ -19,6 +19,7 @@
 #include "platform/messagebox.h"
 #include "platform/runmode.h"
 #include "project/projectstate.h"
+#include "project/session.h"
 #include "standalone/builder.h"
 
 namespace app {
@@ -75,7 +76,7 @@ void CMainFrame::buildStandaloneProgram() {
 }
 
 void CMainFrame::buildAndOffer() {
-  project::ProjectState& state = project::projectState();
+  project::ProjectState& state = session().state();
   if (!state.projectPath.isEmpty() && QFileInfo::exists(state.projectPath))
     onFileSave();
   else

@@ -9,6 +9,7 @@
 #include "platform/usermessages.h"
 #include "project/common.h"
 #include "project/projectstate.h"
+#include "project/session.h"
 #include "views/childframe.h"
 #include "views/designalign.h"
 #include "views/stendor2view.h"
@@ -32,9 +33,9 @@ void CMainFrame::alignSelection(int command) {
         QStringLiteral("Внимание!"), platform::MB_OK | platform::MB_ICONWARNING);
     return;
   }
-  const std::vector<int> moved = views::alignDesignSelection(command);
+  const std::vector<int> moved = views::alignDesignSelection(session().common(), command);
   if (moved.empty()) return;
-  project::projectState().modified = true;
+  session().state().modified = true;
   page->design()->redraw();
 }
 

@@ -16,6 +16,7 @@
 #include "project/merge.h"
 #include "project/pagerecord.h"
 #include "project/projectstate.h"
+#include "project/session.h"
 #include "views/childframe.h"
 
 namespace app {
@@ -40,7 +41,7 @@ int askSaveQuestion() {
 }  // namespace
 
 bool CMainFrame::askToSaveChanges() {
-  auto& state = project::projectState();
+  auto& state = session().state();
   if (hasUnsavedWork(startedStandalone())) {
     const int answer = askSaveQuestion();
     if (answer != platform::IDYES && answer != platform::IDNO) return false;
@@ -55,7 +56,7 @@ bool CMainFrame::askToSaveChanges() {
 }
 
 bool CMainFrame::runCloseSequence() {
-  auto& state = project::projectState();
+  auto& state = session().state();
   project::SaveConfigurationOnClose(*this, standaloneConfigurationFile());
   if (state.busy) return false;
   if (!askToSaveChanges()) return false;
@@ -82,9 +83,8 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 bool CMainFrame::confirmPageClose(QWidget* page) {
   auto* frame = dynamic_cast<views::CChildFrame*>(page);
   // A running project keeps its pages: the page refuses, nothing to save for.
-  if (!frame || project::projectState().running || !hasUnsavedWork(startedStandalone()))
-    return true;
-  const project::CCommon& common = project::CCommon::instance();
+  if (!frame || session().state().running || !hasUnsavedWork(startedStandalone())) return true;
+  const project::CCommon& common = session().common();
   bool holdsComponents = false;
   for (int i = 0; i < common.recordCount() && !holdsComponents; ++i) {
     const project::PageView* view = common.record(i).hostView;

@@ -25,6 +25,7 @@
 #include "project/pagerecord.h"
 #include "project/projectloader.h"
 #include "project/projectstate.h"
+#include "project/session.h"
 #include "views/childframe.h"
 #include "views/framehooks.h"
 #include "views/stendor2view.h"
@@ -39,7 +40,7 @@ const QString kFrameSettings = QString::fromLatin1(platform::profile::kSettingsS
 void CMainFrame::createCommands() {
   m_commands = std::make_unique<CommandTable>(*this);
   setCompileMode(m_compileMode);  // the run button's image, before the ribbon shows it
-  if (!project::projectState().standaloneMode) {
+  if (!session().state().standaloneMode) {
     m_ribbon = new Ribbon(*this);
     setMenuWidget(m_ribbon);
   }
@@ -98,7 +99,7 @@ views::CChildFrame* CMainFrame::activePage() const {
 void CMainFrame::selectAllOfActivePage() {
   views::CChildFrame* page = activePage();
   if (!page) return;
-  project::CCommon& common = project::CCommon::instance();
+  project::CCommon& common = session().common();
   common.clearSelection();
   const project::PageView* shown = page->isOperatorShown()
                                        ? static_cast<project::PageView*>(page->operate())
@@ -150,7 +151,7 @@ void CMainFrame::setVisualStyle(int id) {
 void CMainFrame::closeAllWindows() {
   // The project is discarded here, before the window's close could ask about it.
   if (!askToSaveChanges()) return;
-  auto& state = project::projectState();
+  auto& state = session().state();
   if (!state.projectPath.isEmpty()) m_recentFiles.add(state.projectPath);
   discardProject();
   // Nothing of the discarded project may remain: should this window live on (its close refused),
@@ -165,7 +166,7 @@ void CMainFrame::closeAllWindows() {
 // A project the user closed is the one he looks for among the recent documents. The temporary
 // copy of an embedded project and merge files never are.
 void CMainFrame::addRecentFile(const QString& path) {
-  if (project::projectState().standaloneMode || !path.contains(QStringLiteral(".sdx")) ||
+  if (session().state().standaloneMode || !path.contains(QStringLiteral(".sdx")) ||
       !QFileInfo::exists(path))
     return;
   m_recentFiles.add(path);
@@ -178,9 +179,9 @@ void CMainFrame::onFileOpen() {
                                                     QStringLiteral("Stendor 3.2(*.sdx)"));
   if (file.isEmpty()) return;
   platform::profile::writeString(kFrameSettings, QStringLiteral("LastPath"), file);
-  if (project::CCommon::instance().recordCount() == 1) discardProject();
+  if (session().common().recordCount() == 1) discardProject();
   platform::killTimer(handle(), timer::kAutosave);
-  project::projectState().projectPath = file;
+  session().state().projectPath = file;
   project::OpenProjectOfferingAutosave(*this, configFolder(), file);
   updateTitle();
   update();
@@ -192,7 +193,7 @@ void CMainFrame::onFileOpen() {
 namespace app {
 
 void CMainFrame::applyStandaloneFrameRules() {
-  const auto& state = project::projectState();
+  const auto& state = session().state();
   if (!state.standaloneMode) return;
   const auto& cp = state.compileParams;
   if (cp.asDialog && !cp.asFullWindowMax) {
@@ -205,7 +206,7 @@ void CMainFrame::applyStandaloneFrameRules() {
 
 void CMainFrame::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
-  const auto& state = project::projectState();
+  const auto& state = session().state();
   const auto& cp = state.compileParams;
   if (state.standaloneMode && cp.asDialog && !cp.asFullWindowMax && size() != QSize(cp.cx, cp.cy))
     resize(cp.cx, cp.cy);

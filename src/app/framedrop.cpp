@@ -11,11 +11,12 @@
 #include "app/mainframe.h"
 #include "project/projectloader.h"
 #include "project/projectstate.h"
+#include "project/session.h"
 
 namespace app {
 
 QString CMainFrame::droppedProjectFile(const QMimeData* data) const {
-  const project::ProjectState& state = project::projectState();
+  const project::ProjectState& state = session().state();
   // Opening replaces the project, which neither a run nor a load or save under way may see.
   if (!data || !data->hasUrls() || state.running || state.busy || state.loading) return {};
   for (const QUrl& url : data->urls()) {
@@ -50,7 +51,7 @@ void CMainFrame::dropEvent(QDropEvent* event) {
 }
 
 void CMainFrame::openDroppedFile(const QString& file) {
-  const project::ProjectState& state = project::projectState();
+  const project::ProjectState& state = session().state();
   if (state.running || state.busy || state.loading) return;
   // The current project is closed as by the close box: a modified one asks first, Cancel keeps it.
   if (!askToSaveChanges()) return;

@@ -13,6 +13,7 @@
 #include "platform/messages.h"
 #include "platform/usermessages.h"
 #include "project/common.h"
+#include "project/session.h"
 #include "runtime/watchhook.h"
 
 namespace app {
@@ -24,14 +25,14 @@ constexpr int kLibraryPane = platform::kCmdLibraryPane,
 }
 
 QWidget* CMainFrame::createPane(int command) {
-  if (command == kLibraryPane) return m_classView = new panes::CClassView;
-  if (command == kProjectPane) return m_projectView = new panes::CProjectView;
+  if (command == kLibraryPane) return m_classView = new panes::CClassView(session());
+  if (command == kProjectPane) return m_projectView = new panes::CProjectView(session());
   if (command == kPropertiesPane) {
-    m_properties = new panes::CPropertiesWnd([this] { return activePage(); });
+    m_properties = new panes::CPropertiesWnd(session(), [this] { return activePage(); });
     return m_properties;
   }
   if (command != kWatchPane) return nullptr;
-  m_watch = new panes::CWatchView;
+  m_watch = new panes::CWatchView(session());
   panes::registerWatchEvents();
   runtime::setWatchRefresh([this](int record) { m_watch->scheduleRefresh(record); });
   runtime::setWatchRemove([this](int record) { m_watch->remove(record); });
@@ -45,7 +46,7 @@ void CMainFrame::releasePanes() {
 
 void CMainFrame::showProperties(int record, int mode) {
   if (!m_properties) return;
-  const project::CCommon& common = project::CCommon::instance();
+  const project::CCommon& common = session().common();
   if (common.isValidIndex(record) && !common.record(record).control &&
       !common.record(record).isGroupBox())
     return;
@@ -73,7 +74,7 @@ void CMainFrame::showDebugPane() {
 }
 
 void CMainFrame::addSelectionToWatch() {
-  project::CCommon& common = project::CCommon::instance();
+  project::CCommon& common = session().common();
   for (int r : common.selection()) {
     if (!common.isValidIndex(r) || common.record(r).isLink) continue;
     const int twin = common.findTwin(r);
@@ -87,7 +88,7 @@ void CMainFrame::addSelectionToWatch() {
 }
 
 void CMainFrame::removeSelectionFromWatch() {
-  project::CCommon& common = project::CCommon::instance();
+  project::CCommon& common = session().common();
   for (int r : common.selection()) {
     if (!common.isValidIndex(r) || common.record(r).isLink) continue;
     for (int w : {r, common.findTwin(r)}) {

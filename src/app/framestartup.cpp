@@ -16,6 +16,7 @@
 #include "project/pagerecord.h"
 #include "project/projectloader.h"
 #include "project/projectstate.h"
+#include "project/session.h"
 #include "runtime/linkprotocol.h"
 #include "runtime/unitlists.h"
 #include "views/childframe.h"
@@ -26,7 +27,7 @@ namespace app {
 using namespace automation;
 
 QString Host::countsText() const {
-  const project::CCommon& common = project::CCommon::instance();
+  const project::CCommon& common = session().common();
   const QSize client = clientSize();
   return QString::asprintf(
       "Количество компонентов = %d; соединительных линий = %d. cx = %d; cy = %d",
@@ -34,7 +35,7 @@ QString Host::countsText() const {
 }
 
 void Host::showCounts() {
-  const project::CCommon& common = project::CCommon::instance();
+  const project::CCommon& common = session().common();
   const ShownCounts now{common.componentCount(), common.linkCount(), clientSize()};
   // The text is built again only when a number in it changed; showing the same text again is
   // free, and it puts the counts back after loading or saving wrote its own status text.
@@ -74,7 +75,7 @@ void Host::onFrameTimer(platform::UINT id) {
       showWindow();
       break;
     case timer::kChannels:
-      runtime::RefreshAllChannelConsumers();
+      runtime::RefreshAllChannelConsumers(session().common());
       break;
     case timer::kStandaloneStart:
       startStandaloneProject();
@@ -171,14 +172,14 @@ void Host::onUnitEvent(int unitId, DISPID dispid) {
 }
 
 void Host::openDocument(const QString& path) {
-  project::projectState().projectPath = path;
+  session().state().projectPath = path;
   platform::postMessage(handle(), platform::kMsgOpenProject, 0, 0);
 }
 
 void Host::openProjectMessage(platform::WPARAM wParam) {
   if (wParam == 0) discardProject();
   if (!m_libraryLoaded) loadLibrary();
-  const QString path = project::projectState().projectPath;
+  const QString path = session().state().projectPath;
   // A built program opens its own project as it is; the editor offers a newer autosave copy.
   if (m_startedStandalone)
     project::OpenProject(*this, path, true);
@@ -190,7 +191,7 @@ void Host::openProjectMessage(platform::WPARAM wParam) {
   const bool scrollLines =
       platform::profile::getInt(QString::fromLatin1(platform::profile::kSettingsSection),
                                 QStringLiteral("bScrollLines"), 0) != 0;
-  for (project::PageRecord& page : project::pageTable()) {
+  for (project::PageRecord& page : session().pages()) {
     auto* frame = dynamic_cast<views::CChildFrame*>(page.frame);
     if (!frame || !page.startVisibility) continue;
     frame->raise();

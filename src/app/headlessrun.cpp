@@ -52,7 +52,7 @@ int runHeadlessMode(const CommandLine& cl, QByteArray& output) {
     if (cl.dumpFile.isEmpty()) {
       output = runTable(host.journalEntries()).toUtf8();
     } else {
-      output = dumpProjectUtf8(host.journalEntries(), {true});
+      output = dumpProjectUtf8(host.session(), host.journalEntries(), {true});
       output += '\n';
     }
     return 0;
@@ -61,7 +61,7 @@ int runHeadlessMode(const CommandLine& cl, QByteArray& output) {
   // What loading said about a file that loaded is in the dump; a file that does not load is a
   // failure like in the other modes.
   if (!openCommandLineProject(host, cl.dumpFile)) return 1;
-  output = dumpProjectUtf8(host.journalEntries());
+  output = dumpProjectUtf8(host.session(), host.journalEntries());
   output += '\n';
   return 0;
 }

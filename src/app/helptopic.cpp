@@ -1,12 +1,12 @@
 #include "app/helptopic.h"
 
 #include "project/common.h"
+#include "project/session.h"
 
 namespace app {
 
-QString helpTopic() {
-  const project::CCommon& common = project::CCommon::instance();
-  const auto& sel = project::CCommon::instance().selection();
+QString helpTopic(project::CCommon& common) {
+  const auto& sel = common.selection();
   if (sel.empty() || !common.isValidIndex(sel.front())) return QStringLiteral("1_About");
   QString topic = common.record(sel.front()).progId;
   return topic.replace(u'.', u'_');

@@ -3,10 +3,14 @@
 
 #include <QString>
 
+namespace project {
+class CCommon;
+}
+
 namespace app {
 
 // "1_About" with nothing selected, else the first selected component's ProgID with "." → "_".
-QString helpTopic();
+QString helpTopic(project::CCommon& common);
 // The page of a topic: <working folder>Help/<topic>.htm.
 QString helpPage(const QString& workingFolder, const QString& topic);
 

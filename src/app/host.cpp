@@ -19,6 +19,7 @@
 #include "project/pagerecord.h"
 #include "project/projectloader.h"
 #include "project/projectstate.h"
+#include "project/session.h"
 #include "project/stackingorder.h"
 #include "runtime/linkprotocol.h"
 #include "runtime/serverlists.h"
@@ -59,8 +60,8 @@ void Host::shutDown() {
   // messages, and an open request among them must not reopen a project on a host going away.
   m_shuttingDown = true;
   stopServerWatch();
-  if (project::projectState().running) runCommand();
-  opc::stopWithProject();
+  if (session().state().running) runCommand();
+  opc::stopWithProject(session().common());
   if (runtime::hostServices() == this) runtime::setHostServices(nullptr);
   discardProject();
   for (auto& u : m_units) u.destroy();
@@ -126,7 +127,7 @@ void Host::loadLibrary() {
 }
 
 views::CChildFrame* Host::newPage() {
-  return new views::CChildFrame;
+  return new views::CChildFrame(session());
 }
 
 bool Host::executeNewPage() {
@@ -134,13 +135,13 @@ bool Host::executeNewPage() {
 }
 
 void Host::discardProject() {
-  auto& state = project::projectState();
+  auto& state = session().state();
   state.closing = true;
   // Every widget's destructor searches the posted-event queue for its own events: deliver them
   // first, so closing a large project does not scan a long queue once per control.
   QCoreApplication::sendPostedEvents();
   runtime::ClearServerLists();
-  project::CCommon::instance().clear();
+  session().common().clear();
   runtime::releaseSharedBuffers();
   deletePageFrames();
   state.closing = false;
@@ -148,10 +149,10 @@ void Host::discardProject() {
 
 void Host::deletePageFrames() {
   std::vector<views::CChildFrame*> frames;
-  for (project::PageRecord& page : project::pageTable())
+  for (project::PageRecord& page : session().pages())
     if (auto* frame = dynamic_cast<views::CChildFrame*>(page.frame)) frames.push_back(frame);
   // All of them go: one by one, each frame's record erased from the front moved all the others.
-  project::pageTable().clear();
+  session().pages().clear();
   for (views::CChildFrame* frame : frames) delete frame;
 }
 
@@ -171,20 +172,22 @@ void Host::journal(int level, std::uint32_t code, const QString& text) {
 }
 
 void Host::beginFileLink(int record, int contact) {
-  project::BeginFileLink(record, contact);
+  project::BeginFileLink(session(), record, contact);
 }
 
 void Host::finishFileLink(int first, int second, int secondContact) {
-  project::FinishFileLink(first, second, secondContact, runtime::AnnounceLink);
+  project::CCommon& common = session().common();
+  project::FinishFileLink(session(), first, second, secondContact,
+                          [&common](int link) { runtime::AnnounceLink(common, link); });
 }
 
 void Host::startStackingOrder() {
-  project::startStackingOrder(views::restackWindows);
+  project::startStackingOrder(session().common(), views::restackWindows);
 }
 
 void Host::showPageFrames() {
   // The page table names the pages in order: no search per page.
-  for (const project::PageRecord& page : project::pageTable())
+  for (const project::PageRecord& page : session().pages())
     if (auto* frame = dynamic_cast<views::CChildFrame*>(page.frame))
       frame->setWindowTitle(page.name);
 }
@@ -195,6 +198,11 @@ void Host::restartPageCheckTimer() {
 
 project::UiFeedback& Host::feedback() {
   return m_feedback ? *m_feedback : m_headlessFeedback;
+}
+
+project::Session& Host::session() const {
+  // The document is the program's: it serves whichever session is current.
+  return project::Session::current();
 }
 
 void Host::requestClose() {
@@ -218,10 +226,10 @@ platform::LRESULT Host::windowProc(platform::UINT message, platform::WPARAM wPar
     case platform::kMsgCopySelection:
     case platform::kMsgPasteAtPoint:
     case platform::kMsgOpcItemValue:
-      opc::deliverArrivedValues();
+      opc::deliverArrivedValues(session().common());
       return 0;
     case platform::kMsgRefreshOpcInputs:
-      opc::refreshOpcInputs();
+      opc::refreshOpcInputs(session().common());
       return 0;
     case platform::kMsgCloseByAutomation:
       platform::messageBox(QStringLiteral("close by automation"));

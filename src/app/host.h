@@ -99,6 +99,7 @@ class Host : public platform::MessageTarget,
   void showPageFrames() override;
   void restartPageCheckTimer() override;
   project::UiFeedback& feedback() override;
+  project::Session& session() const override;
 
   // runtime::HostServices
   automation::IDispatch* dataServer() override;

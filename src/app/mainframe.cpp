@@ -21,6 +21,7 @@
 #include "project/pagerecord.h"
 #include "project/projectstate.h"
 #include "project/projectwriter.h"
+#include "project/session.h"
 #include "standalone/embeddedstart.h"
 #include "views/childframe.h"
 #include "views/framehooks.h"
@@ -67,17 +68,16 @@ bool CMainFrame::create() {
 }
 
 views::CChildFrame* CMainFrame::newPage() {
-  auto* frame = new views::CChildFrame(m_pageArea->pageParent());
+  auto* frame = new views::CChildFrame(session(), m_pageArea->pageParent());
   frame->setAttribute(Qt::WA_DeleteOnClose);
   m_pageArea->addPage(frame);
   // A new page comes forward filling the area; pages of a project being opened wait for its end.
-  if (!platform::isHeadless() && !project::projectState().loading)
-    m_pageArea->setCurrentPage(frame);
+  if (!platform::isHeadless() && !session().state().loading) m_pageArea->setCurrentPage(frame);
   return frame;
 }
 
 void CMainFrame::deletePageFrames() {
-  project::pageTable().clear();  // all pages go: none erases its record from the front one by one
+  session().pages().clear();  // all pages go: none erases its record from the front one by one
   m_pageArea->deleteAllPages();
 }
 
@@ -138,13 +138,13 @@ void CMainFrame::setSavingLook(bool saving) {
 }
 
 void CMainFrame::onFileSave() {
-  const QString& path = project::projectState().projectPath;
+  const QString& path = session().state().projectPath;
   if (path.isEmpty()) return onFileSaveAs();
   project::SaveProject(*this, path);
 }
 
 void CMainFrame::onFileSaveAs() {
-  auto& state = project::projectState();
+  auto& state = session().state();
   // The current path without its extension, split into folder and name.
   const QString stem = state.projectPath.left(std::max<qsizetype>(0, state.projectPath.size() - 4));
   const qsizetype slash = stem.lastIndexOf(u'/');
@@ -168,7 +168,7 @@ QString CMainFrame::windowTitleText() const {
   // A built program names itself, not the temporary copy of its project.
   return QStringLiteral("SCADA-система STENDOR") + u' ' +
          (startedStandalone() ? standalone::embeddedStart().executablePath
-                              : project::projectState().projectPath);
+                              : session().state().projectPath);
 }
 
 void CMainFrame::updateTitle() {
@@ -183,7 +183,7 @@ void CMainFrame::showPageFrames() {
 }
 
 void CMainFrame::showHelp() {
-  m_lastHelpPage = helpPage(workingFolder(), helpTopic());
+  m_lastHelpPage = helpPage(workingFolder(), helpTopic(session().common()));
   if (platform::isHeadless()) return;
   if (!m_helpWindow) m_helpWindow = new HelpWindow(this);
   m_helpWindow->showPage(m_lastHelpPage);

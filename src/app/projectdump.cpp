@@ -6,6 +6,7 @@
 #include "project/common.h"
 #include "project/pagerecord.h"
 #include "project/projectstate.h"
+#include "project/session.h"
 #include "runtime/linkrules.h"
 #include "views/basic.h"
 #include "views/childframe.h"
@@ -26,9 +27,9 @@ const char* kindOf(const ComponentRecord& r) {
   return r.isOperatorView ? "operator" : "design";
 }
 
-int pageOf(const ComponentRecord& r) {
+int pageOf(const std::vector<project::PageRecord>& pages, const ComponentRecord& r) {
   auto* view = dynamic_cast<views::CBasic*>(r.hostView);
-  return view ? project::pageIndexOfFrame(view->frame()) : -1;
+  return view ? project::pageIndexOfFrame(pages, view->frame()) : -1;
 }
 
 void writeContacts(JsonWriter& w, const ComponentRecord& r, const DumpOptions& options) {
@@ -53,9 +54,10 @@ void writeContacts(JsonWriter& w, const ComponentRecord& r, const DumpOptions& o
 
 }  // namespace
 
-QByteArray dumpProjectUtf8(const JournalEntries& journal, const DumpOptions& options) {
-  const project::ProjectState& state = project::projectState();
-  const CCommon& common = CCommon::instance();
+QByteArray dumpProjectUtf8(project::Session& session, const JournalEntries& journal,
+                           const DumpOptions& options) {
+  const project::ProjectState& state = session.state();
+  const CCommon& common = session.common();
   JsonWriter w;
   w.beginObject();
   w.key("path").value(state.loadedFilePath);
@@ -69,7 +71,7 @@ QByteArray dumpProjectUtf8(const JournalEntries& journal, const DumpOptions& opt
   w.endObject();
 
   w.key("pages").beginArray();
-  for (const project::PageRecord& p : project::pageTable()) {
+  for (const project::PageRecord& p : session.pages()) {
     w.beginObject();
     w.key("name").value(p.name);
     w.key("backColor").value(static_cast<long long>(p.backColor));
@@ -88,7 +90,7 @@ QByteArray dumpProjectUtf8(const JournalEntries& journal, const DumpOptions& opt
     w.beginObject();
     w.key("index").value(i).key("kind").value(QString::fromLatin1(kindOf(r)));
     w.key("progId").value(r.progId).key("guid").value(r.guid().toString());
-    w.key("caption").value(r.caption).key("page").value(pageOf(r));
+    w.key("caption").value(r.caption).key("page").value(pageOf(session.pages(), r));
     w.key("live").value(r.hasLiveControl());
     w.key("rect")
         .beginArray()
@@ -141,8 +143,9 @@ QByteArray dumpProjectUtf8(const JournalEntries& journal, const DumpOptions& opt
   return w.takeUtf8();
 }
 
-QString dumpProject(const JournalEntries& journal, const DumpOptions& options) {
-  return QString::fromUtf8(dumpProjectUtf8(journal, options));
+QString dumpProject(project::Session& session, const JournalEntries& journal,
+                    const DumpOptions& options) {
+  return QString::fromUtf8(dumpProjectUtf8(session, journal, options));
 }
 
 }  // namespace app

@@ -7,6 +7,10 @@
 
 #include "app/journalentry.h"
 
+namespace project {
+class Session;
+}
+
 namespace app {
 
 struct DumpOptions {
@@ -15,7 +19,9 @@ struct DumpOptions {
 };
 
 // As the program prints it; a large project's dump is held once, in UTF-8.
-QByteArray dumpProjectUtf8(const JournalEntries& journal, const DumpOptions& options = {});
-QString dumpProject(const JournalEntries& journal, const DumpOptions& options = {});
+QByteArray dumpProjectUtf8(project::Session& session, const JournalEntries& journal,
+                           const DumpOptions& options = {});
+QString dumpProject(project::Session& session, const JournalEntries& journal,
+                    const DumpOptions& options = {});
 
 }  // namespace app

@@ -14,6 +14,7 @@
 #include "project/common.h"
 #include "project/pagerecord.h"
 #include "project/projectstate.h"
+#include "project/session.h"
 #include "project/stackingorder.h"
 #include "project/startpasses.h"
 #include "runtime/linkprotocol.h"
@@ -29,21 +30,22 @@ using project::ComponentRecord;
 
 namespace {
 
-void forEachPage(const std::function<void(views::CChildFrame&, project::PageRecord&)>& fn) {
-  for (project::PageRecord& page : project::pageTable())
+void forEachPage(std::vector<project::PageRecord>& pages,
+                 const std::function<void(views::CChildFrame&, project::PageRecord&)>& fn) {
+  for (project::PageRecord& page : pages)
     if (auto* frame = dynamic_cast<views::CChildFrame*>(page.frame)) fn(*frame, page);
 }
 
 }  // namespace
 
 bool Host::isRunning() const {
-  return project::projectState().running;
+  return session().state().running;
 }
 
 void Host::runCommand() {
-  project::ProjectState& state = project::projectState();
+  project::ProjectState& state = session().state();
   if (state.loading) return;
-  forEachPage([](views::CChildFrame& frame, project::PageRecord& page) {
+  forEachPage(session().pages(), [](views::CChildFrame& frame, project::PageRecord& page) {
     platform::sendMessage(frame.designView()->window(), platform::kMsgRetitlePage, 0, 0);
     frame.raise();
     frame.operate()->setBackgroundColour(page.backColor);
@@ -57,7 +59,7 @@ void Host::runCommand() {
     connectUnits();
     opc::startWithProject(*this, handle());
   } else {
-    opc::stopWithProject();
+    opc::stopWithProject(session().common());
     stopComponents();
     disconnectUnits();
   }
@@ -65,7 +67,7 @@ void Host::runCommand() {
   state.busy = false;
   // A standalone run shows its start pages: each switches its interface twice and takes focus.
   if (state.standaloneMode && state.running) {
-    forEachPage([](views::CChildFrame& frame, project::PageRecord& page) {
+    forEachPage(session().pages(), [](views::CChildFrame& frame, project::PageRecord& page) {
       if (!page.startVisibility) return;
       frame.showInterface(false);
       frame.showInterface(true);
@@ -75,23 +77,24 @@ void Host::runCommand() {
 }
 
 void Host::startComponents() {
-  m_run.start(*this);
+  m_run.start(session(), *this);
 }
 
 void Host::stopComponents() {
-  m_run.stop(*this);
+  m_run.stop(session(), *this);
 }
 
 void Host::showRunInterfaces(bool running) {
   if (!running) {
-    forEachPage(
-        [](views::CChildFrame& frame, project::PageRecord&) { frame.showInterface(false); });
+    forEachPage(session().pages(), [](views::CChildFrame& frame, project::PageRecord&) {
+      frame.showInterface(false);
+    });
     return;
   }
   const bool scrollLines =
       platform::profile::getInt(QString::fromLatin1(platform::profile::kSettingsSection),
                                 QStringLiteral("bScrollLines"), 0) != 0;
-  forEachPage([scrollLines](views::CChildFrame& frame, project::PageRecord&) {
+  forEachPage(session().pages(), [scrollLines](views::CChildFrame& frame, project::PageRecord&) {
     frame.showInterface(true);
     if (!scrollLines) frame.operate()->scrollTo(QPoint(0, 0));
   });
@@ -104,7 +107,8 @@ void Host::setComponentLive(platform::HWND window, bool live) {
 }
 
 void Host::showOperatorViews() {
-  forEachPage([](views::CChildFrame& frame, project::PageRecord&) { frame.operate()->show(); });
+  forEachPage(session().pages(),
+              [](views::CChildFrame& frame, project::PageRecord&) { frame.operate()->show(); });
 }
 
 // Each unit with a registered list gets it, in this order.
@@ -146,11 +150,11 @@ void Host::onControlEvent(int controlId, DISPID dispid, std::span<Variant>) {
 void Host::reregisterServerClient(platform::HWND window) {
   const auto& consumers = runtime::channelConsumers();
   if (std::find(consumers.begin(), consumers.end(), window) != consumers.end())
-    runtime::RefreshChannels(window);
+    runtime::RefreshChannels(session().common(), window);
 }
 
 void Host::reregisterAllServerClients() {
-  runtime::RefreshAllChannelConsumers();
+  runtime::RefreshAllChannelConsumers(session().common());
 }
 
 }  // namespace app

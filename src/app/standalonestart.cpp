@@ -9,6 +9,7 @@
 #include "platform/widgets/windowops.h"
 #include "project/configfiles.h"
 #include "project/projectstate.h"
+#include "project/session.h"
 #include "standalone/embeddedstart.h"
 
 namespace app {
@@ -26,7 +27,7 @@ QString Host::standaloneConfigurationFile() {
 
 void Host::startStandaloneProject() {
   platform::killTimer(handle(), timer::kStandaloneStart);
-  project::ProjectState& state = project::projectState();
+  project::ProjectState& state = session().state();
   if (!state.standaloneMode) return;
   discardProject();
   // The configuration saved at the last close, when it belongs to this project; otherwise the

@@ -12,8 +12,7 @@ using automation::Variant;
 namespace {
 
 // The component's dispatch while its window lives; null once it is gone.
-automation::IDispatch* dispatchOf(platform::HWND window) {
-  const project::CCommon& common = project::CCommon::instance();
+automation::IDispatch* dispatchOf(const project::CCommon& common, platform::HWND window) {
   int index = common.findRecordByWindow(window);
   if (index == project::kNoRecord)
     for (int i = 0; i < common.recordCount() && index == project::kNoRecord; ++i)
@@ -27,21 +26,6 @@ bool hasText(automation::IDispatch* d, automation::DISPID id) {
   Variant v;
   return d->invoke(id, automation::InvokeKind::PropertyGet, {}, &v) >= 0 && !v.toText().isEmpty();
 }
-
-class WindowSink : public ComponentSink {
- public:
-  bool accepts(platform::HWND component) override {
-    automation::IDispatch* d = dispatchOf(component);
-    return d && hasText(d, 9) && hasText(d, 10);
-  }
-  void deliver(platform::HWND component, const Variant& value, std::uint16_t quality) override {
-    if (automation::IDispatch* d = dispatchOf(component)) {
-      std::array<Variant, 2> args = {value, Variant::i2(static_cast<std::int16_t>(quality))};
-      Variant ignored;
-      d->invoke(15, automation::InvokeKind::Method, args, &ignored);
-    }
-  }
-};
 
 ItemOwner* ownerIn(OpcItem* item, platform::HWND component) {
   if (!item) return nullptr;
@@ -65,9 +49,17 @@ bool earlierSourceDelivers(HostTable& table, const ItemOwner& owner) {
 
 }  // namespace
 
-ComponentSink& windowSink() {
-  static WindowSink sink;
-  return sink;
+bool WindowSink::accepts(platform::HWND component) {
+  automation::IDispatch* d = dispatchOf(m_common, component);
+  return d && hasText(d, 9) && hasText(d, 10);
+}
+
+void WindowSink::deliver(platform::HWND component, const Variant& value, std::uint16_t quality) {
+  if (automation::IDispatch* d = dispatchOf(m_common, component)) {
+    std::array<Variant, 2> args = {value, Variant::i2(static_cast<std::int16_t>(quality))};
+    Variant ignored;
+    d->invoke(15, automation::InvokeKind::Method, args, &ignored);
+  }
 }
 
 void deliverArrival(HostTable& table, const Arrival& arrival, ComponentSink& sink) {

@@ -5,6 +5,10 @@
 #include "opc/opctables.h"
 #include "opc/outbox.h"
 
+namespace project {
+class CCommon;
+}
+
 namespace opc {
 
 // The components as the delivery sees them.
@@ -21,7 +25,17 @@ class ComponentSink {
 };
 
 // The sink of the running program: the component's window, reached through its dispatch.
-ComponentSink& windowSink();
+// The components of a session's table, found by their windows.
+class WindowSink final : public ComponentSink {
+ public:
+  explicit WindowSink(const project::CCommon& common) : m_common(common) {}
+  bool accepts(platform::HWND component) override;
+  void deliver(platform::HWND component, const automation::Variant& value,
+               std::uint16_t quality) override;
+
+ private:
+  const project::CCommon& m_common;
+};
 
 // Hands one arrived value to every component naming the item: each gets it unless an earlier
 // source of its own currently supplies the value; a good value, or any value of the component's

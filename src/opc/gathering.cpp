@@ -61,9 +61,8 @@ Variant property(automation::IDispatch* d, automation::DISPID id) {
 
 }  // namespace
 
-std::vector<OpcComponent> projectOpcComponents() {
+std::vector<OpcComponent> projectOpcComponents(const project::CCommon& common) {
   std::vector<OpcComponent> components;
-  project::CCommon& common = project::CCommon::instance();
   for (int i = 0; i < common.recordCount(); ++i) {
     const project::ComponentRecord& r = common.record(i);
     if (r.progId != QLatin1String(kOpcInputProgId) || !r.hasLiveControl()) continue;

@@ -8,6 +8,10 @@
 
 #include "opc/opctables.h"
 
+namespace project {
+class CCommon;
+}
+
 namespace opc {
 
 inline constexpr const char* kOpcInputProgId = "QOV.OPCInput.1";
@@ -34,6 +38,6 @@ std::vector<Source> componentSources(const OpcComponent& component);
 void gatherSources(HostTable& table, const std::vector<OpcComponent>& components);
 
 // The OPC input components of the current project, in table order, whose window exists.
-std::vector<OpcComponent> projectOpcComponents();
+std::vector<OpcComponent> projectOpcComponents(const project::CCommon& common);
 
 }  // namespace opc

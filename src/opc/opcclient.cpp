@@ -19,8 +19,8 @@ void OpcClient::finishClosing() {
 }
 
 void OpcClient::start(const std::vector<OpcComponent>& components, JournalFn journal,
-                      std::function<void()> wake) {
-  stop();
+                      std::function<void()> wake, ComponentSink& sink) {
+  stop(sink);
   // The workers being closed still read the table and write the outbox.
   finishClosing();
   journal_ = std::move(journal);

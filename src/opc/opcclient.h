@@ -28,11 +28,12 @@ class OpcClient {
   // Stops the previous workers, gathers the components' sources and starts one worker per host.
   // `wake` is called from a worker when values or journal lines wait (it posts 0x504); it never
   // blocks. User-interface thread; waits on nothing of the network.
+  // What the workers of an earlier start left goes to `sink`.
   void start(const std::vector<OpcComponent>& components, JournalFn journal,
-             std::function<void()> wake);
+             std::function<void()> wake, ComponentSink& sink);
   // Every worker is told to end, and ends within a second on a closing thread; what they left
   // so far is handed over. Waits only for the workers of an earlier stop still closing.
-  void stop(ComponentSink& sink = windowSink());
+  void stop(ComponentSink& sink);
   bool running() const { return !workers_.empty(); }
 
   // Event 130: the item named by host, server and item id is written at the next write cycle
@@ -40,7 +41,7 @@ class OpcClient {
   void requestWrite(const runtime::OpcRequest& request);
 
   // On 0x504: journal lines to the journal, values to the components.
-  void deliverArrived(ComponentSink& sink = windowSink());
+  void deliverArrived(ComponentSink& sink);
 
   HostTable& table() { return table_; }
   Outbox& outbox() { return outbox_; }

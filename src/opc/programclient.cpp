@@ -6,6 +6,7 @@
 #include "platform/messages.h"
 #include "platform/usermessages.h"
 #include "project/common.h"
+#include "project/session.h"
 #include "runtime/componentevents.h"
 
 namespace opc {
@@ -33,32 +34,34 @@ void requestWrites(std::vector<runtime::OpcRequest> requests) {
 }  // namespace
 
 void startWithProject(project::ProjectHost& host, platform::HWND frame) {
+  WindowSink sink(host.session().common());
   runtime::registerEventHandler(130, 130, [](runtime::ComponentEvent& e) {
     requestWrites(runtime::splitOpcRequest(e.args));
   });
   programClient().start(
-      projectOpcComponents(),
+      projectOpcComponents(host.session().common()),
       [&host](int level, std::uint32_t code, const QString& text) {
         host.journal(level, code, text);
       },
-      [frame] { platform::postMessage(frame, platform::kMsgOpcItemValue, 0, 0); });
+      [frame] { platform::postMessage(frame, platform::kMsgOpcItemValue, 0, 0); }, sink);
   // Requests made before the client took over event 130.
   requestWrites(runtime::takeOpcRequests());
   platform::postMessage(frame, platform::kMsgRefreshOpcInputs, 0, 0);
   host.journal(4, kJournalInfo, QStringLiteral("OPC запущен."));
 }
 
-void stopWithProject() {
-  programClient().stop();
+void stopWithProject(const project::CCommon& common) {
+  WindowSink sink(common);
+  programClient().stop(sink);
 }
 
-void deliverArrivedValues() {
-  programClient().deliverArrived();
+void deliverArrivedValues(const project::CCommon& common) {
+  WindowSink sink(common);
+  programClient().deliverArrived(sink);
 }
 
-void refreshOpcInputs() {
+void refreshOpcInputs(project::CCommon& common) {
   // By index: a refresh may make a component fire events that append records.
-  project::CCommon& common = project::CCommon::instance();
   for (int i = 0; i < common.recordCount(); ++i) {
     const project::ComponentRecord& r = common.record(i);
     if (r.progId != QLatin1String(kOpcInputProgId) || !r.hasLiveControl()) continue;

@@ -6,6 +6,10 @@
 #include "opc/opcclient.h"
 #include "project/projecthost.h"
 
+namespace project {
+class CCommon;
+}
+
 namespace opc {
 
 OpcClient& programClient();
@@ -14,11 +18,11 @@ OpcClient& programClient();
 // host's journal, and 0x504 / 0x508 to the main frame. Also takes over event 130.
 void startWithProject(project::ProjectHost& host, platform::HWND frame);
 // Ends every worker (within a second).
-void stopWithProject();
+void stopWithProject(const project::CCommon& common);
 // Message 0x504 of the main frame.
-void deliverArrivedValues();
+void deliverArrivedValues(const project::CCommon& common);
 // Message 0x508 of the main frame (posted once the workers started): every OPC input of the
 // project with a live control refreshes itself (its member 4).
-void refreshOpcInputs();
+void refreshOpcInputs(project::CCommon& common);
 
 }  // namespace opc

@@ -8,6 +8,7 @@
 
 #include "platform/messages.h"
 #include "project/library.h"
+#include "project/session.h"
 #include "views/render/componenticon.h"
 
 namespace panes {
@@ -35,19 +36,20 @@ void LibraryTreeWidget::startDrag(Qt::DropActions) {
   if (!m_pane->beginDrag(item)) return;
   auto* mime = new QMimeData;
   mime->setData(QLatin1String(project::kLibraryDragMimeType),
-                QByteArray::number(project::libraryDragState().entry.index));
+                QByteArray::number(m_pane->session().dragFromLibrary().entry.index));
   auto* drag = new QDrag(this);
   drag->setMimeData(mime);
   drag->setPixmap(item->icon(0).pixmap(render::kIconSize));
   viewport()->setCursor(Qt::PointingHandCursor);
   drag->exec(Qt::CopyAction);
   // Released anywhere: a view that placed the entry has already cleared the drag.
-  project::libraryDragState().active = false;
+  m_pane->session().dragFromLibrary().active = false;
   viewport()->setCursor(Qt::ArrowCursor);
 }
 
-CClassView::CClassView(QWidget* parent)
+CClassView::CClassView(project::Session& session, QWidget* parent)
     : platform::Window(parent),
+      m_session(session),
       m_filterBox(makeFilterBox(this, kLibraryFilterTimer, m_filter)),
       m_tree(new LibraryTreeWidget(this)) {
   auto* layout = new QVBoxLayout(this);
@@ -89,7 +91,7 @@ bool CClassView::beginDrag(QTreeWidgetItem* item) {
   if (!data || data->kind != QLatin1String(project::kLibraryDragKind)) return false;
   const project::LibraryEntry* entry = project::library().entry(data->index);
   if (!entry) return false;
-  project::LibraryDragState& drag = project::libraryDragState();
+  project::LibraryDragState& drag = m_session.dragFromLibrary();
   drag.kind = data->kind;
   drag.entry = *entry;
   drag.active = true;

@@ -11,6 +11,10 @@
 
 class QLineEdit;
 
+namespace project {
+class Session;
+}
+
 namespace panes {
 
 inline constexpr platform::UINT kLibraryFilterTimer = 11025;
@@ -32,7 +36,9 @@ class LibraryTreeWidget : public QTreeWidget {
 
 class CClassView : public platform::Window {
  public:
-  explicit CClassView(QWidget* parent = nullptr);
+  // `session`: where a drag out of the tree leaves its entry.
+  explicit CClassView(project::Session& session, QWidget* parent = nullptr);
+  project::Session& session() const { return m_session; }
 
   // Builds the tree from the loaded library (project::library()).
   void rebuild();
@@ -52,6 +58,7 @@ class CClassView : public platform::Window {
                                platform::LPARAM lParam) override;
 
  private:
+  project::Session& m_session;
   QLineEdit* m_filterBox;
   LibraryTreeWidget* m_tree;
   std::vector<TreeNode> m_full;

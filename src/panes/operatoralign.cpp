@@ -63,8 +63,7 @@ std::vector<Placement> alignedPlacements(int command, std::vector<Placement> p) 
   return p;
 }
 
-bool alignComponents(int command, const std::vector<int>& records) {
-  const project::CCommon& common = project::CCommon::instance();
+bool alignComponents(const project::CCommon& common, int command, const std::vector<int>& records) {
   static constexpr DISPID members[4] = {dispid::Left, dispid::Top, dispid::Width, dispid::Height};
   std::vector<Placement> before;
   for (int r : records) {

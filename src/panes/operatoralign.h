@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <vector>
 
+namespace project {
+class CCommon;
+}
+
 namespace panes {
 
 struct Placement {
@@ -18,6 +22,6 @@ std::vector<Placement> alignedPlacements(int command, std::vector<Placement> pla
 
 // Aligns the components of these records (the first is the reference); a failing read or write
 // ends the alignment. False when it ended early.
-bool alignComponents(int command, const std::vector<int>& records);
+bool alignComponents(const project::CCommon& common, int command, const std::vector<int>& records);
 
 }  // namespace panes

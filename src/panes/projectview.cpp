@@ -11,6 +11,7 @@
 #include "platform/messages.h"
 #include "platform/usermessages.h"
 #include "project/common.h"
+#include "project/session.h"
 #include "views/childframe.h"
 #include "views/mainframewindow.h"
 
@@ -33,8 +34,9 @@ void sortByText(std::vector<TreeNode>& nodes) {
 
 }  // namespace
 
-CProjectView::CProjectView(QWidget* parent)
+CProjectView::CProjectView(project::Session& session, QWidget* parent)
     : platform::Window(parent),
+      m_session(session),
       m_filterBox(makeFilterBox(this, kProjectFilterTimer, m_filter)),
       m_tree(new QTreeWidget(this)) {
   m_tree->setHeaderHidden(true);
@@ -47,7 +49,7 @@ CProjectView::CProjectView(QWidget* parent)
   connect(m_tree, &QTreeWidget::itemSelectionChanged, this, [this] {
     QTreeWidgetItem* item = m_tree->selectedItems().value(0);
     const TreeItemData* data = itemData(item);
-    if (data && item->childCount() == 0) showRecord(data->index);
+    if (data && item->childCount() == 0) showRecord(m_session.common(), data->index);
   });
 }
 
@@ -56,7 +58,7 @@ void CProjectView::rebuild(const std::vector<TreeNode>& libraryTree) {
   const TreeItemData* current = itemData(m_tree->currentItem());
   const int chosen = current ? current->index : -1;
   // The placed twins by ProgID, in table order.
-  const project::CCommon& common = project::CCommon::instance();
+  const project::CCommon& common = m_session.common();
   std::map<QString, std::vector<TreeNode>> placed;
   std::vector<TreeNode>* bucket = nullptr;
   QString lastProgId;
@@ -109,8 +111,7 @@ void CProjectView::applyFilter() {
   showTree(*m_tree, m_full, m_filter);
 }
 
-void CProjectView::showRecord(int record) {
-  project::CCommon& common = project::CCommon::instance();
+void CProjectView::showRecord(project::CCommon& common, int record) {
   if (!common.isValidIndex(record) || !common.record(record).hostView) return;
   const project::ComponentRecord& r = common.record(record);
   project::PageView* view = r.hostView;

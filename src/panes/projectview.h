@@ -11,13 +11,18 @@
 
 class QLineEdit;
 
+namespace project {
+class CCommon;
+class Session;
+}  // namespace project
+
 namespace panes {
 
 inline constexpr platform::UINT kProjectFilterTimer = 11026;
 
 class CProjectView : public platform::Window {
  public:
-  explicit CProjectView(QWidget* parent = nullptr);
+  explicit CProjectView(project::Session& session, QWidget* parent = nullptr);
 
   // Rebuilds from the library tree and the component table: every twin with a control (group
   // boxes and links have none) below the type with its ProgID, sorted by caption; types and
@@ -32,7 +37,7 @@ class CProjectView : public platform::Window {
 
   // Shows the component of a record: its properties, its page in front in the twin's
   // interface, the record alone selected and the view holding it showing it.
-  static void showRecord(int record);
+  static void showRecord(project::CCommon& common, int record);
 
   QSize sizeHint() const override { return {260, 260}; }
   platform::LRESULT windowProc(platform::UINT message, platform::WPARAM wParam,
@@ -41,6 +46,7 @@ class CProjectView : public platform::Window {
  private:
   void markChosen(int record);
 
+  project::Session& m_session;
   QLineEdit* m_filterBox;
   QTreeWidget* m_tree;
   std::vector<TreeNode> m_full;

@@ -15,6 +15,7 @@
 #include "project/library.h"
 #include "project/pagerecord.h"
 #include "project/projectstate.h"
+#include "project/session.h"
 #include "runtime/watchhook.h"
 #include "views/childframe.h"
 #include "views/colorref.h"
@@ -89,8 +90,10 @@ QString libraryGroupTitle(const QString& progId) {
   return project::library().groupNameOf(progId);
 }
 
-CPropertiesWnd::CPropertiesWnd(std::function<views::CChildFrame*()> activePage, QWidget* parent)
+CPropertiesWnd::CPropertiesWnd(project::Session& session,
+                               std::function<views::CChildFrame*()> activePage, QWidget* parent)
     : platform::Window(parent),
+      m_session(session),
       m_activePage(std::move(activePage)),
       m_grid(new propertygrid::PropertyGrid(this)) {
   setWindowTitle(QStringLiteral("Настраиваемые свойства"));
@@ -112,15 +115,16 @@ void CPropertiesWnd::reset() {
 }
 
 void CPropertiesWnd::refresh(int record) {
-  CCommon& common = CCommon::instance();
+  CCommon& common = m_session.common();
   m_progId.clear();
   std::vector<PropertyDescriptor> list;
   Mode mode = Mode::None;
   bool designTwin = false;
   if (!common.isValidIndex(record)) {
     views::CChildFrame* frame = m_activePage ? m_activePage() : nullptr;
-    const int page = frame && frame->design() ? project::pageIndexOfFrame(frame) : -1;
-    if (page >= 0) list = pageDescriptors(project::pageTable()[static_cast<size_t>(page)]);
+    const int page =
+        frame && frame->design() ? project::pageIndexOfFrame(m_session.pages(), frame) : -1;
+    if (page >= 0) list = pageDescriptors(m_session.pages()[static_cast<size_t>(page)]);
     mode = Mode::Page;
   } else if (!common.selection().empty() && common.isValidIndex(common.selection().front())) {
     const int first = common.selection().front();
@@ -130,7 +134,7 @@ void CPropertiesWnd::refresh(int record) {
       list = groupBoxDescriptors(r);
       mode = Mode::GroupBox;
     } else if (r.control) {
-      list = project::collectPropertyList(first);
+      list = project::collectPropertyList(m_session.common(), first);
       mode = Mode::Component;
       designTwin = !r.isOperatorView;
     }
@@ -147,7 +151,7 @@ void CPropertiesWnd::refresh(int record) {
   const QString group = libraryGroupTitle(m_progId);
   const QString title = group.isEmpty() ? QStringLiteral("Общие свойства")
                                         : QStringLiteral("Общие свойства (%1)").arg(group);
-  m_rowOf = buildPropertyRows(*m_grid, m_shown, designTwin, title, m_progId);
+  m_rowOf = buildPropertyRows(*m_grid, m_shown, designTwin, title, m_progId, m_session.pages());
   ++m_rebuilds;
 }
 
@@ -158,7 +162,7 @@ int CPropertiesWnd::rowOf(const QString& name) const {
 }
 
 std::vector<int> CPropertiesWnd::targets() const {
-  CCommon& common = CCommon::instance();
+  CCommon& common = m_session.common();
   views::CChildFrame* frame = m_activePage ? m_activePage() : nullptr;
   const bool operatorShown = frame && frame->isOperatorShown();
   std::vector<int> out;
@@ -175,7 +179,7 @@ std::vector<int> CPropertiesWnd::targets() const {
 void CPropertiesWnd::apply() {
   if (m_mode == Mode::None || m_shown.empty()) return;
   if (m_mode == Mode::Page) return applyToPage();
-  CCommon& common = CCommon::instance();
+  CCommon& common = m_session.common();
   const std::vector<int> primary = targets();
   m_lastTargets.clear();
   for (int t : primary) {
@@ -196,14 +200,15 @@ void CPropertiesWnd::apply() {
   }
   common.clearSelection();
   for (int t : primary) common.select(t);
-  project::projectState().modified = true;
+  m_session.state().modified = true;
   if (!primary.empty()) showWrittenValues(primary.front());
 }
 
 void CPropertiesWnd::showWrittenValues(int record) {
   // A component may take a value other than the one written (a limit, a rounding): the rows show
   // what it holds, and the rows stay as they are, bold marks and open editor included.
-  const std::vector<PropertyDescriptor> now = project::collectPropertyList(record);
+  const std::vector<PropertyDescriptor> now =
+      project::collectPropertyList(m_session.common(), record);
   if (now.size() != m_shown.size()) return;
   for (size_t i = 0; i < now.size(); ++i) {
     if (now[i].name != m_shown[i].name || sameDescriptor(now[i], m_shown[i])) continue;
@@ -227,7 +232,7 @@ std::vector<char> CPropertiesWnd::changedRows() const {
 
 void CPropertiesWnd::writeComponent(int record, bool shownInterface,
                                     const std::vector<char>& changed) {
-  CCommon& common = CCommon::instance();
+  CCommon& common = m_session.common();
   project::ComponentRecord& r = common.record(record);
   IDispatch* disp = r.dispatch();
   const bool designTwin = !r.isOperatorView;
@@ -275,7 +280,7 @@ void CPropertiesWnd::writeComponent(int record, bool shownInterface,
 }
 
 void CPropertiesWnd::applyToGroupBox(int record) {
-  project::ComponentRecord& r = CCommon::instance().record(record);
+  project::ComponentRecord& r = m_session.common().record(record);
   const int name = rowOf(QStringLiteral("GroupName")), colour = rowOf(QStringLiteral("GroupColor"));
   if (name >= 0) r.caption = m_grid->item(name).value.toString();
   if (colour >= 0) r.groupColor = views::toColorRef(m_grid->item(colour).value.value<QColor>());
@@ -284,9 +289,9 @@ void CPropertiesWnd::applyToGroupBox(int record) {
 
 void CPropertiesWnd::applyToPage() {
   views::CChildFrame* frame = m_activePage ? m_activePage() : nullptr;
-  const int index = frame ? project::pageIndexOfFrame(frame) : -1;
+  const int index = frame ? project::pageIndexOfFrame(m_session.pages(), frame) : -1;
   if (index < 0) return;
-  project::PageRecord& page = project::pageTable()[static_cast<size_t>(index)];
+  project::PageRecord& page = m_session.pages()[static_cast<size_t>(index)];
   auto value = [this](const char* name) {
     return m_grid->item(rowOf(QString::fromUtf8(name))).value;
   };
@@ -305,7 +310,7 @@ void CPropertiesWnd::applyToPage() {
   view->setStartVisibility(page.startVisibility != 0);
   view->scheduleRepaint();
   // A page edit is a change of the project like any other: closing asks to save it.
-  project::projectState().modified = true;
+  m_session.state().modified = true;
 }
 
 void CPropertiesWnd::align(int command) {
@@ -314,11 +319,11 @@ void CPropertiesWnd::align(int command) {
     return;
   const std::vector<int> records = targets();
   if (records.empty()) return;
-  alignComponents(command, records);
-  CCommon& common = CCommon::instance();
+  alignComponents(m_session.common(), command, records);
+  CCommon& common = m_session.common();
   common.clearSelection();
   for (int t : records) common.select(t);
-  project::projectState().modified = true;
+  m_session.state().modified = true;
 }
 
 platform::LRESULT CPropertiesWnd::windowProc(platform::UINT message, platform::WPARAM wParam,

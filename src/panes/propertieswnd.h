@@ -16,6 +16,10 @@ namespace views {
 class CChildFrame;
 }
 
+namespace project {
+class Session;
+}
+
 namespace panes {
 
 // The library's name for the group of a component type, for the title of "Общие свойства";
@@ -25,7 +29,8 @@ QString libraryGroupTitle(const QString& progId);
 class CPropertiesWnd : public platform::Window {
  public:
   // `activePage` answers the page frame in front, null when there is none.
-  explicit CPropertiesWnd(std::function<views::CChildFrame*()> activePage,
+  explicit CPropertiesWnd(project::Session& session,
+                          std::function<views::CChildFrame*()> activePage,
                           QWidget* parent = nullptr);
 
   // Shows the first selected component's properties; an index outside the component table shows
@@ -67,6 +72,7 @@ class CPropertiesWnd : public platform::Window {
   void showWrittenValues(int record);
   int rowOf(const QString& name) const;
 
+  project::Session& m_session;
   std::function<views::CChildFrame*()> m_activePage;
   propertygrid::PropertyGrid* m_grid;
   std::vector<project::PropertyDescriptor> m_shown;

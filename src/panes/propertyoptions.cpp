@@ -91,9 +91,9 @@ QStringList freqRangeOptions(const QString& progId) {
   return options;
 }
 
-QStringList pageNameOptions() {
+QStringList pageNameOptions(const std::vector<project::PageRecord>& pages) {
   QStringList names;
-  for (const project::PageRecord& page : project::pageTable())
+  for (const project::PageRecord& page : pages)
     if (page.frameWindow != 0 && platform::isWindow(page.frameWindow)) names << page.name;
   return names;
 }

@@ -4,6 +4,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <vector>
+
+namespace project {
+struct PageRecord;
+}
 
 namespace panes {
 
@@ -23,6 +28,6 @@ QStringList outputPortOptions();
 // `progId`) and its tenths down to F/10000, each "%.3f".
 QStringList freqRangeOptions(const QString& progId);
 // The names of the pages whose window exists, in page order.
-QStringList pageNameOptions();
+QStringList pageNameOptions(const std::vector<project::PageRecord>& pages);
 
 }  // namespace panes

@@ -4,6 +4,7 @@
 
 #include "panes/propertygrid/propertygrid.h"
 #include "panes/propertyoptions.h"
+#include "project/pagerecord.h"
 #include "views/colorref.h"
 
 namespace panes {
@@ -22,7 +23,8 @@ ItemSpec numeric(EditorKind kind, std::int64_t minimum, std::uint64_t maximum) {
 }
 
 // The editor of a string property, by the first rule its lower-cased name or help string meets.
-ItemSpec stringSpec(const PropertyDescriptor& d, const QString& progId) {
+ItemSpec stringSpec(const PropertyDescriptor& d, const QString& progId,
+                    const std::vector<project::PageRecord>& pages) {
   const QString lower = d.name.toLower();
   ItemSpec s;
   s.name = lower;
@@ -41,7 +43,7 @@ ItemSpec stringSpec(const PropertyDescriptor& d, const QString& progId) {
   if (lower.contains(u"inputport")) return choice(inputPortOptions());
   if (lower.contains(u"outputport")) return choice(outputPortOptions());
   if (lower.contains(u"freqrange")) return choice(freqRangeOptions(progId));
-  if (lower.contains(u"pagenametogo")) return choice(pageNameOptions());
+  if (lower.contains(u"pagenametogo")) return choice(pageNameOptions(pages));
   QString label;
   QStringList options;
   if (parseHelpOptions(d.description, label, options)) {
@@ -90,7 +92,8 @@ bool isExcludedStringProperty(const QString& name) {
 
 std::vector<int> buildPropertyRows(propertygrid::PropertyGrid& grid,
                                    const std::vector<PropertyDescriptor>& list, bool designTwin,
-                                   const QString& commonTitle, const QString& progId) {
+                                   const QString& commonTitle, const QString& progId,
+                                   const std::vector<project::PageRecord>& pages) {
   std::vector<int> rowOf(list.size(), -1);
   ItemSpec group;
   group.kind = EditorKind::Group;
@@ -117,7 +120,7 @@ std::vector<int> buildPropertyRows(propertygrid::PropertyGrid& grid,
       s.kind = EditorKind::Colour;
     } else if (t == u"LPCOLESTR") {
       if (isExcludedStringProperty(d.name)) continue;
-      s = stringSpec(d, progId);
+      s = stringSpec(d, progId, pages);
     } else if (t == u"short") {
       s = numeric(EditorKind::Signed, INT16_MIN, INT16_MAX);
     } else if (t == u"long") {

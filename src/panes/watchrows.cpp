@@ -28,8 +28,8 @@ QString shortest(double value) {
 
 // The contacts a watch shows: from slot 1 while present, without the MANAGE ones.
 template <class Visit>
-void forEachShownContact(int record, Visit visit) {
-  const project::ContactSlots& contactSlots = project::CCommon::instance().record(record).contacts;
+void forEachShownContact(const project::CCommon& common, int record, Visit visit) {
+  const project::ContactSlots& contactSlots = common.record(record).contacts;
   for (int i = 0; i < project::kMaxContacts && contactSlots[i].present; ++i) {
     const project::ContactSlot& s = contactSlots[i];
     if (s.type == project::OUT_MANAGE || s.type == project::IN_MANAGE) continue;
@@ -63,16 +63,16 @@ void showContactValue(QTreeWidgetItem* row, int record, int contact,
 
 }  // namespace
 
-const std::vector<project::PropertyDescriptor>& WatchedProperties::read(int record) {
-  const project::CCommon& common = project::CCommon::instance();
+const std::vector<project::PropertyDescriptor>& WatchedProperties::read(project::CCommon& common,
+                                                                        int record) {
   const project::ComponentRecord* r =
       common.isValidIndex(record) ? &common.record(record) : nullptr;
   const void* control = r ? r->control.get() : nullptr;
   if (!control) {
     m_list.clear();
   } else if (control != m_control || r->progId != m_progId ||
-             !project::rereadPropertyValues(record, m_list)) {
-    m_list = project::collectPropertyList(record);
+             !project::rereadPropertyValues(common, record, m_list)) {
+    m_list = project::collectPropertyList(common, record);
     std::erase_if(m_list, [](const project::PropertyDescriptor& d) {
       return d.dispid >= 200 || d.typeName.isEmpty();
     });
@@ -113,8 +113,8 @@ QString watchValueText(const project::PropertyDescriptor& d) {
   }
 }
 
-void fillContactRows(QTreeWidgetItem* contacts, int record) {
-  forEachShownContact(record, [&](int contact, const project::ContactSlot& s) {
+void fillContactRows(const project::CCommon& common, QTreeWidgetItem* contacts, int record) {
+  forEachShownContact(common, record, [&](int contact, const project::ContactSlot& s) {
     auto* row =
         new QTreeWidgetItem(contacts, {s.name, QString(), project::ContactTypeName(s.type)});
     row->setBackground(kType, views::fromColorRef(project::PaleColourOf(s.type)));
@@ -123,23 +123,25 @@ void fillContactRows(QTreeWidgetItem* contacts, int record) {
   });
 }
 
-void fillPropertyRows(QTreeWidgetItem* properties, int record, WatchedProperties& list) {
-  for (const project::PropertyDescriptor& d : list.read(record))
+void fillPropertyRows(project::CCommon& common, QTreeWidgetItem* properties, int record,
+                      WatchedProperties& list) {
+  for (const project::PropertyDescriptor& d : list.read(common, record))
     new QTreeWidgetItem(properties, {d.name, watchValueText(d), d.typeName});
 }
 
-void refreshContactRows(QTreeWidgetItem* contacts, int record) {
+void refreshContactRows(const project::CCommon& common, QTreeWidgetItem* contacts, int record) {
   int k = 0;
-  forEachShownContact(record, [&](int contact, const project::ContactSlot& s) {
+  forEachShownContact(common, record, [&](int contact, const project::ContactSlot& s) {
     if (k >= contacts->childCount()) return false;
     showContactValue(contacts->child(k++), record, contact, s);
     return true;
   });
 }
 
-void refreshPropertyRows(QTreeWidgetItem* properties, int record, WatchedProperties& list) {
+void refreshPropertyRows(project::CCommon& common, QTreeWidgetItem* properties, int record,
+                         WatchedProperties& list) {
   int k = 0;
-  for (const project::PropertyDescriptor& d : list.read(record)) {
+  for (const project::PropertyDescriptor& d : list.read(common, record)) {
     if (k >= properties->childCount()) break;
     properties->child(k++)->setText(kValue, watchValueText(d));
   }

@@ -21,7 +21,7 @@ QString watchValueText(const project::PropertyDescriptor& d);
 class WatchedProperties {
  public:
   // The list of `record`'s own properties with their current values; empty without a control.
-  const std::vector<project::PropertyDescriptor>& read(int record);
+  const std::vector<project::PropertyDescriptor>& read(project::CCommon& common, int record);
 
  private:
   const void* m_control = nullptr;
@@ -30,12 +30,14 @@ class WatchedProperties {
 };
 
 // Fills "контакты" with a row per contact of `record` (an array with a row per element).
-void fillContactRows(QTreeWidgetItem* contacts, int record);
+void fillContactRows(const project::CCommon& common, QTreeWidgetItem* contacts, int record);
 // Fills "свойства" with a row per own property of `record`.
-void fillPropertyRows(QTreeWidgetItem* properties, int record, WatchedProperties& list);
+void fillPropertyRows(project::CCommon& common, QTreeWidgetItem* properties, int record,
+                      WatchedProperties& list);
 // Brings the existing rows to the record's values: the k-th contact to the k-th row (rows are
 // neither added nor removed, except array elements), the properties in order.
-void refreshContactRows(QTreeWidgetItem* contacts, int record);
-void refreshPropertyRows(QTreeWidgetItem* properties, int record, WatchedProperties& list);
+void refreshContactRows(const project::CCommon& common, QTreeWidgetItem* contacts, int record);
+void refreshPropertyRows(project::CCommon& common, QTreeWidgetItem* properties, int record,
+                         WatchedProperties& list);
 
 }  // namespace panes

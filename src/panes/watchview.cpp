@@ -6,12 +6,14 @@
 #include <QVBoxLayout>
 
 #include "project/common.h"
+#include "project/session.h"
 
 namespace panes {
 
 using project::CCommon;
 
-CWatchView::CWatchView(QWidget* parent) : QWidget(parent), m_tree(new QTreeWidget(this)) {
+CWatchView::CWatchView(project::Session& session, QWidget* parent)
+    : QWidget(parent), m_session(session), m_tree(new QTreeWidget(this)) {
   setWindowTitle(QStringLiteral("Окно отладки"));
   m_tree->setColumnCount(3);
   m_tree->setHeaderLabels(
@@ -40,7 +42,7 @@ QTreeWidgetItem* CWatchView::entryOf(int record) const {
 }
 
 void CWatchView::add(int record, int twin) {
-  const CCommon& common = CCommon::instance();
+  const CCommon& common = m_session.common();
   if (!common.isValidIndex(record) || common.record(record).isGroupBox()) return;
   if (!common.isValidIndex(twin)) twin = -1;
   if (entryIndexOf(record) >= 0 || (twin >= 0 && entryIndexOf(twin) >= 0)) return;
@@ -51,12 +53,12 @@ void CWatchView::add(int record, int twin) {
   auto* contacts = new QTreeWidgetItem(root, {QStringLiteral("контакты")});
   auto* properties = new QTreeWidgetItem(root, {QStringLiteral("свойства")});
   Entry& entry = m_entries.emplace_back(Entry{record, twin, root, {}, {}});
-  fillContactRows(contacts, design);
-  fillPropertyRows(properties, operatorTwin, entry.propertiesOf(operatorTwin));
+  fillContactRows(m_session.common(), contacts, design);
+  fillPropertyRows(m_session.common(), properties, operatorTwin, entry.propertiesOf(operatorTwin));
 }
 
 void CWatchView::remove(int record) {
-  if (CCommon::instance().isValidIndex(record) && CCommon::instance().record(record).isGroupBox())
+  if (m_session.common().isValidIndex(record) && m_session.common().record(record).isGroupBox())
     return;
   const int i = entryIndexOf(record);
   if (i < 0) return;
@@ -66,18 +68,18 @@ void CWatchView::remove(int record) {
 }
 
 void CWatchView::refresh(int record) {
-  const CCommon& common = CCommon::instance();
+  const CCommon& common = m_session.common();
   if (!common.isValidIndex(record) || common.record(record).isGroupBox()) return;
   const int i = entryIndexOf(record);
   if (i < 0) return;
   Entry& entry = m_entries[static_cast<size_t>(i)];
   if (entry.root->childCount() < 2) return;
-  refreshContactRows(entry.root->child(0), record);
-  refreshPropertyRows(entry.root->child(1), record, entry.propertiesOf(record));
+  refreshContactRows(m_session.common(), entry.root->child(0), record);
+  refreshPropertyRows(m_session.common(), entry.root->child(1), record, entry.propertiesOf(record));
 }
 
 void CWatchView::scheduleRefresh(int record) {
-  if (record < 0 || record >= CCommon::instance().recordCount()) return;
+  if (record < 0 || record >= m_session.common().recordCount()) return;
   if (static_cast<size_t>(record) >= m_isPending.size())
     m_isPending.resize(static_cast<size_t>(record) + 1, 0);
   if (!m_isPending[static_cast<size_t>(record)]) {
@@ -100,7 +102,7 @@ void CWatchView::deleteSelected() {
   QTreeWidgetItem* selected = m_tree->currentItem();
   for (size_t i = 0; i < m_entries.size(); ++i) {
     if (m_entries[i].root != selected) continue;
-    CCommon& common = CCommon::instance();
+    CCommon& common = m_session.common();
     for (int r : {m_entries[i].record, m_entries[i].twin})
       if (common.isValidIndex(r)) common.record(r).isDebug = 0;
     delete selected;

@@ -13,6 +13,10 @@
 class QTreeWidget;
 class QTreeWidgetItem;
 
+namespace project {
+class Session;
+}
+
 namespace panes {
 
 inline constexpr int kWatchPaneId = 202;
@@ -20,7 +24,7 @@ inline constexpr int kRefreshIntervalMs = 50;
 
 class CWatchView : public QWidget {
  public:
-  explicit CWatchView(QWidget* parent = nullptr);
+  explicit CWatchView(project::Session& session, QWidget* parent = nullptr);
 
   // Watches record `record` and its twin (-1 for none); nothing for a group box or a record
   // already watched through either index.
@@ -47,6 +51,7 @@ class CWatchView : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  project::Session& m_session;
   struct Entry {
     int record;
     int twin;

@@ -11,6 +11,7 @@
 #include "project/projecthost.h"
 #include "project/projectstate.h"
 #include "project/projectwriter.h"
+#include "project/session.h"
 #include "project/xmlfile.h"
 
 namespace project {
@@ -26,7 +27,7 @@ QString autosaveWrittenFile(const QString& configFolder, const QString& projectP
 }
 
 AutosaveOutcome Autosave(ProjectHost& host, const QString& configFolder) {
-  const ProjectState& state = projectState();
+  const ProjectState& state = host.session().state();
   if (state.running) return AutosaveOutcome::SkippedRunning;
   if (state.busy) return AutosaveOutcome::SkippedBusy;
   return SaveProject(host, autosaveFileName(configFolder, state.projectPath))
@@ -59,7 +60,7 @@ bool autosaveIsNewer(const QString& configFolder, const QString& projectPath) {
 
 OpenOutcome OpenProjectOfferingAutosave(ProjectHost& host, const QString& configFolder,
                                         const QString& path) {
-  ProjectState& state = projectState();
+  ProjectState& state = host.session().state();
   if (platform::isHeadless() || state.standaloneMode || !isProjectFileName(path) ||
       !autosaveIsNewer(configFolder, path) ||
       platform::messageBox(
@@ -68,7 +69,8 @@ OpenOutcome OpenProjectOfferingAutosave(ProjectHost& host, const QString& config
           QStringLiteral("Внимание"),
           platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES)
     return OpenProjectFile(host, path);
-  if (pageTable().size() == 1 && CCommon::instance().recordCount() == 0) host.discardProject();
+  if (host.session().pages().size() == 1 && host.session().common().recordCount() == 0)
+    host.discardProject();
   OpenOutcome outcome;
   outcome.accepted = true;
   outcome.loaded = LoadProject(host, autosaveWrittenFile(configFolder, path), &outcome.reason);

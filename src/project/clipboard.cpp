@@ -11,6 +11,7 @@
 #include "project/projecthost.h"
 #include "project/projectstate.h"
 #include "project/projectwriter.h"
+#include "project/session.h"
 #include "project/valueencoding.h"
 #include "project/xmlattributes.h"
 #include "project/xmlelement.h"
@@ -64,13 +65,12 @@ void shiftAttribute(pugi::xml_node element, const char* name, std::optional<int>
 
 }  // namespace
 
-QByteArray BuildCopyDocument() {
-  CCommon& common = CCommon::instance();
+QByteArray BuildCopyDocument(CCommon& common) {
   XmlElement root(QStringLiteral("CopyObjects"));
   const std::vector<CopyEntry> entries = copyEntries(common);
   std::unordered_map<platform::Guid, platform::Guid> renewed;  // old → new; twins agree
   for (const CopyEntry& e : entries) {
-    WriteComponentElement(root.appendChild(QStringLiteral("Component")), e.record,
+    WriteComponentElement(common, root.appendChild(QStringLiteral("Component")), e.record,
                           enc::writeGuid(e.newGuid));
     renewed[e.oldGuid] = e.newGuid;
   }
@@ -92,8 +92,8 @@ QByteArray BuildCopyDocument() {
   return serializeDocument(root);
 }
 
-bool CopySelection(const QString& workingFolder, QByteArray* document) {
-  const QByteArray bytes = BuildCopyDocument();
+bool CopySelection(CCommon& common, const QString& workingFolder, QByteArray* document) {
+  const QByteArray bytes = BuildCopyDocument(common);
   if (document) *document = bytes;
   return platform::writeFileAtomically(workingFolder + QLatin1String(kClipboardFileName), bytes);
 }
@@ -105,13 +105,13 @@ int pasteCount() {
 PasteResult PasteClipboardFile(ProjectHost& host, const QString& workingFolder,
                                const PasteTarget& target) {
   PasteResult result;
-  ProjectState& state = projectState();
+  ProjectState& state = host.session().state();
   if (state.running || state.busy) return result;
   const QString file = workingFolder + QLatin1String(kClipboardFileName);
   pugi::xml_document doc;
   const bool renewed = RenewClipboardGuids(host, file, file, &doc);
   ++g_pasteCount;
-  CCommon& common = CCommon::instance();
+  CCommon& common = host.session().common();
   result.firstRecord = common.recordCount();
   if (!target.frame || !renewed) return result;
   PageView* views[2] = {target.frame->designView(), target.frame->operatorView()};

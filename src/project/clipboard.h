@@ -10,6 +10,7 @@
 
 namespace project {
 
+class CCommon;
 class ProjectHost;
 class PageFrame;
 
@@ -18,12 +19,12 @@ inline constexpr const char* kClipboardFileName = "copy.xml";
 // The clipboard document of the current selection: root CopyObjects, each selected component with
 // a live control as Component elements (an operator twin before its design twin, both with one
 // new GUID), then the links whose two ends were both copied, with new GUIDs of their own.
-QByteArray BuildCopyDocument();
+QByteArray BuildCopyDocument(CCommon& common);
 
 // Writes BuildCopyDocument() to workingFolder + "copy.xml" (an existing file is replaced only by a
 // complete one; a failure is not reported) and hands the bytes back through `document`. False when
 // the file could not be written.
-bool CopySelection(const QString& workingFolder, QByteArray* document = nullptr);
+bool CopySelection(CCommon& common, const QString& workingFolder, QByteArray* document = nullptr);
 
 struct PasteTarget {
   PageFrame* frame = nullptr;  // the active page; nothing is pasted without one

@@ -86,9 +86,8 @@ bool isSessionIdentity(DISPID member) {
 
 }  // namespace
 
-void ApplyStandardAttributes(const pugi::xml_node& element, int recordIndex, PageView* view,
-                             const QString& projectXmlVersion) {
-  CCommon& common = CCommon::instance();
+void ApplyStandardAttributes(CCommon& common, const pugi::xml_node& element, int recordIndex,
+                             PageView* view, const QString& projectXmlVersion) {
   if (!common.isValidIndex(recordIndex)) return;
   ComponentRecord& r = common.record(recordIndex);
   const bool groupBox = r.isGroupBox();
@@ -151,8 +150,7 @@ void ApplyStandardAttributes(const pugi::xml_node& element, int recordIndex, Pag
   }
 }
 
-void ApplyComponentProperties(const pugi::xml_node& element, int recordIndex) {
-  CCommon& common = CCommon::instance();
+void ApplyComponentProperties(CCommon& common, const pugi::xml_node& element, int recordIndex) {
   if (!common.isValidIndex(recordIndex)) return;
   ComponentRecord& r = common.record(recordIndex);
 
@@ -167,7 +165,7 @@ void ApplyComponentProperties(const pugi::xml_node& element, int recordIndex) {
   // The list's properties straight from the type information: applying needs each one's name,
   // type and dispid, not the current values and descriptions a full list reads from the control.
   IDispatch* listDispatch = nullptr;
-  const TypeInfo* info = propertyListTypeInfo(recordIndex, &listDispatch);
+  const TypeInfo* info = propertyListTypeInfo(common, recordIndex, &listDispatch);
   if (!info) return;
   const bool singleSelection = common.selection().size() == 1;
   for (const VarDesc& v : info->vars) {

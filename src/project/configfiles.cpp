@@ -6,6 +6,7 @@
 
 #include "project/projectstate.h"
 #include "project/projectwriter.h"
+#include "project/session.h"
 #include "project/xmlattributes.h"
 #include "project/xmldocument.h"
 
@@ -47,7 +48,7 @@ QString chooseStandaloneStartFile(const QString& extractedProjectFile,
 }
 
 bool SaveConfigurationOnClose(ProjectHost& host, const QString& configurationFile) {
-  const ProjectState& state = projectState();
+  const ProjectState& state = host.session().state();
   if (!state.standaloneMode || !state.compileParams.saveConfigOnClose) return false;
   return SaveProject(host, configurationFile);
 }

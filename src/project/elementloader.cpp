@@ -10,6 +10,7 @@
 #include "project/projecthost.h"
 #include "project/projectloader.h"
 #include "project/projectstate.h"
+#include "project/session.h"
 #include "project/valueencoding.h"
 #include "project/xmlattributes.h"
 
@@ -22,7 +23,7 @@ constexpr DISPID kSecondIdent = 212;
 }  // namespace
 
 ElementLoader::ElementLoader(ProjectHost& host)
-    : m_host(host), m_state(projectState()), m_common(CCommon::instance()) {}
+    : m_host(host), m_state(host.session().state()), m_common(host.session().common()) {}
 
 void ElementLoader::reportSkipped(const pugi::xml_node& element, const QString& why) {
   m_host.journal(2, kJournalErrorCode,
@@ -55,8 +56,8 @@ void ElementLoader::createComponent(const pugi::xml_node& element, PageView* vie
     const int index = view->createGroupBox(*guid);
     // As the group-box command creates it; the file's GroupColor, when given, overrides.
     if (m_common.isValidIndex(index)) m_common.record(index).groupColor = kDefaultGroupColour;
-    ApplyStandardAttributes(element, index, view, projectXmlVersion);
-    ApplyComponentProperties(element, index);
+    ApplyStandardAttributes(m_common, element, index, view, projectXmlVersion);
+    ApplyComponentProperties(m_common, element, index);
     return;
   }
   const int index =
@@ -84,8 +85,8 @@ void ElementLoader::createComponent(const pugi::xml_node& element, PageView* vie
                   Variant::i4(static_cast<std::int32_t>(r.controlWindow())));
     }
   }
-  ApplyStandardAttributes(element, last, view, projectXmlVersion);
-  ApplyComponentProperties(element, last);
+  ApplyStandardAttributes(m_common, element, last, view, projectXmlVersion);
+  ApplyComponentProperties(m_common, element, last);
   ComponentRecord& rec = m_common.record(last);
   const platform::HWND window = rec.controlWindow();
   if (isOperator)

@@ -4,6 +4,7 @@
 #include "project/contacttypes.h"
 #include "project/linkdragstate.h"
 #include "project/links.h"
+#include "project/session.h"
 
 namespace project {
 
@@ -16,10 +17,10 @@ const ContactSlot& slotOf(const ComponentRecord& r, int number) {
 
 }  // namespace
 
-void BeginFileLink(int record, int contact) {
-  CCommon& common = CCommon::instance();
+void BeginFileLink(Session& session, int record, int contact) {
+  CCommon& common = session.common();
   if (record == kNoRecord || !common.isValidIndex(record)) return;
-  LinkDragState& drag = linkDragState();
+  LinkDragState& drag = session.linkDrag();
   drag.firstContact = contact;
   // The view's drag stays inactive: a file link never follows the mouse.
   const int link = common.appendLinkRecord(common.record(record).hostView);
@@ -29,10 +30,10 @@ void BeginFileLink(int record, int contact) {
   r.link.firstContNum = contact;
 }
 
-int FinishFileLink(int first, int second, int secondContact,
+int FinishFileLink(Session& session, int first, int second, int secondContact,
                    const std::function<void(int link)>& announce) {
-  CCommon& common = CCommon::instance();
-  LinkDragState& drag = linkDragState();
+  CCommon& common = session.common();
+  LinkDragState& drag = session.linkDrag();
   if (first == kNoRecord || second == kNoRecord || !common.isValidIndex(first) ||
       !common.isValidIndex(second))
     return -1;
@@ -59,7 +60,7 @@ int FinishFileLink(int first, int second, int secondContact,
     drag.pendingLink = -1;
     return -1;
   }
-  CompleteLink(common, c, announce);
+  CompleteLink(common, drag, c, announce);
   drag.firstType = 0;
   ComponentRecord& r = common.record(link);
   r.link.firstRecord = first;

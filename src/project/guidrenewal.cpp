@@ -9,6 +9,7 @@
 #include "project/projecthost.h"
 #include "project/projectloader.h"
 #include "project/projectstate.h"
+#include "project/session.h"
 #include "project/valueencoding.h"
 #include "project/xmlattributes.h"
 #include "project/xmldocument.h"
@@ -36,7 +37,7 @@ void renewAttribute(pugi::xml_node element, const char* name, GuidMap& map) {
 
 bool renew(ProjectHost& host, const QString& source, const QString& target, Layout layout,
            pugi::xml_document& doc) {
-  ProjectState& state = projectState();
+  ProjectState& state = host.session().state();
   UiFeedback& ui = host.feedback();
   state.busy = state.loading = true;
   auto finish = [&](bool ok) {

@@ -42,7 +42,7 @@ bool IsDuplicateLink(const CCommon& common, const LinkCompletion& c, DuplicateRu
   return rule == DuplicateRule::SameWindows ? sameWindows(common, c) : sameHosts(common, c);
 }
 
-void CompleteLink(CCommon& common, const LinkCompletion& c,
+void CompleteLink(CCommon& common, LinkDragState& drag, const LinkCompletion& c,
                   const std::function<void(int link)>& announce) {
   common.record(c.link).link.secondWindow = c.secondWindow;
   common.record(c.link).link.secondContNum = c.secondContact;
@@ -67,7 +67,7 @@ void CompleteLink(CCommon& common, const LinkCompletion& c,
   if (validContact(c.firstContact)) a.contacts.at(c.firstContact - 1).connected = 1;
   if (validContact(c.secondContact)) b.contacts.at(c.secondContact - 1).connected = 1;
   common.noteLinkEnds(c.link);
-  linkDragState().pendingLink = -1;
+  drag.pendingLink = -1;
 }
 
 }  // namespace project

@@ -10,6 +10,7 @@
 namespace project {
 
 class CCommon;
+struct LinkDragState;
 
 enum class DuplicateRule {
   SameWindows,  // drawn with the mouse: the same end windows and contacts
@@ -30,7 +31,7 @@ bool IsDuplicateLink(const CCommon& common, const LinkCompletion& c, DuplicateRu
 
 // Completes the link: the second end is set and `announce` tells both components, then the look,
 // the ends and the contact marks are written, the link is indexed and nothing is pending any more.
-void CompleteLink(CCommon& common, const LinkCompletion& c,
+void CompleteLink(CCommon& common, LinkDragState& drag, const LinkCompletion& c,
                   const std::function<void(int link)>& announce);
 
 }  // namespace project

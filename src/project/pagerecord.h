@@ -27,6 +27,6 @@ struct PageRecord {
 std::vector<PageRecord>& pageTable();
 
 // Index of the page whose frame is `frame`, -1 when none.
-int pageIndexOfFrame(const PageFrame* frame);
+int pageIndexOfFrame(const std::vector<PageRecord>& pages, const PageFrame* frame);
 
 }  // namespace project

@@ -12,6 +12,7 @@
 namespace project {
 
 class PageFrame;
+class Session;
 
 class PageView {
  public:
@@ -43,6 +44,8 @@ class PageView {
   virtual void scheduleRepaint() = 0;
   // The client point of the last right-button press; the operator view has none.
   virtual QPoint lastRightPress() const = 0;
+  // The session whose records and pages the view shows.
+  virtual Session& session() const = 0;
 
  protected:
   ~PageView() = default;
@@ -120,6 +123,8 @@ class ProjectHost {
 
   // Where the document's progress and looks are shown.
   virtual UiFeedback& feedback() = 0;
+  // The session the document's records, pages and state live in.
+  virtual Session& session() const = 0;
 
  protected:
   ~ProjectHost() = default;

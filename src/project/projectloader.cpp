@@ -19,6 +19,7 @@
 #include "project/pagerecord.h"
 #include "project/projecthost.h"
 #include "project/projectstate.h"
+#include "project/session.h"
 #include "project/startpasses.h"
 #include "project/valueencoding.h"
 #include "project/xmlattributes.h"
@@ -52,8 +53,8 @@ class Loader {
 
   ProjectHost& m_host;
   QString m_path;
-  ProjectState& m_state = projectState();
-  CCommon& m_common = CCommon::instance();
+  ProjectState& m_state = m_host.session().state();
+  CCommon& m_common = m_host.session().common();
   ElementLoader m_elements{m_host};
   int m_progress = 0;
 };
@@ -125,7 +126,7 @@ bool Loader::run(QString& reason) {
     m_host.journal(2, kJournalErrorCode,
                    QStringLiteral("Связи, повторяющие уже созданные, не загружены: ") +
                        QString::number(m_elements.refusedLinks()));
-  RunStartPasses();
+  RunStartPasses(m_host.session());
   finishLook();
   startInitializationComponents();
   m_host.reregisterAllServerClients();
@@ -160,7 +161,7 @@ void Loader::readCompileParams(const pugi::xml_node& project) {
 
 bool Loader::createPage(const pugi::xml_node& page, int& pageIndex) {
   if (!m_host.executeNewPage()) return false;
-  auto& pages = pageTable();
+  auto& pages = m_host.session().pages();
   if (pages.empty() || !pages.back().frame) return false;
   pageIndex = static_cast<int>(pages.size()) - 1;
   PageRecord& rec = pages.back();
@@ -200,7 +201,7 @@ bool Loader::createPage(const pugi::xml_node& page, int& pageIndex) {
 
 void Loader::createComponents(const pugi::xml_node& page, int pageIndex) {
   // Operator twins first, so that each design twin finds its twin when it is created.
-  PageFrame* frame = pageTable()[static_cast<size_t>(pageIndex)].frame;
+  PageFrame* frame = m_host.session().pages()[static_cast<size_t>(pageIndex)].frame;
   for (pugi::xml_node c : page.children("Component")) {
     const QString pass = attributeText(c, "IsOperatorView");
     if (pass != u"True") {
@@ -267,7 +268,8 @@ bool isReadableProjectFile(const QString& path, QString& reason) {
 }
 
 OpenOutcome OpenProjectFile(ProjectHost& host, const QString& path, bool standaloneStart) {
-  if (pageTable().size() == 1 && CCommon::instance().recordCount() == 0) host.discardProject();
+  if (host.session().pages().size() == 1 && host.session().common().recordCount() == 0)
+    host.discardProject();
   OpenOutcome outcome;
   if (!isProjectFileName(path)) {
     outcome.reason = kNotAProjectName;

@@ -16,6 +16,7 @@
 #include "project/projectloader.h"
 #include "project/projectstate.h"
 #include "project/propertylist.h"
+#include "project/session.h"
 #include "project/valueencoding.h"
 
 namespace project {
@@ -61,7 +62,7 @@ std::int32_t negatedTop(std::int32_t top) {
   return saturatedInt(-std::int64_t{top});
 }
 
-bool writeElement(XmlElement& e, int recordIndex, const QString& guidText,
+bool writeElement(CCommon& common, XmlElement& e, int recordIndex, const QString& guidText,
                   QHash<QString, QString>& lookedUp);
 
 // The components a save writes back as read because their module is not installed: one message
@@ -112,16 +113,16 @@ QString normalisedProjectFileName(const QString& path) {
   return name;
 }
 
-bool WriteComponentElement(XmlElement& e, int recordIndex, const QString& guidText) {
+bool WriteComponentElement(CCommon& common, XmlElement& e, int recordIndex,
+                           const QString& guidText) {
   QHash<QString, QString> lookedUp;
-  return writeElement(e, recordIndex, guidText, lookedUp);
+  return writeElement(common, e, recordIndex, guidText, lookedUp);
 }
 
 namespace {
 
-bool writeElement(XmlElement& e, int recordIndex, const QString& guidText,
+bool writeElement(CCommon& common, XmlElement& e, int recordIndex, const QString& guidText,
                   QHash<QString, QString>& lookedUp) {
-  CCommon& common = CCommon::instance();
   const ComponentRecord& r = common.record(recordIndex);
   const bool groupBox = r.isGroupBox();
   IDispatch* disp = r.control ? r.dispatch() : nullptr;
@@ -171,7 +172,7 @@ bool writeElement(XmlElement& e, int recordIndex, const QString& guidText,
     e.setAttribute(QStringLiteral("GroupColor"), enc::writeColour(r.groupColor));
     return true;
   }
-  for (const PropertyDescriptor& d : collectPropertyList(recordIndex)) {
+  for (const PropertyDescriptor& d : collectPropertyList(common, recordIndex)) {
     const QString text = descriptorText(d);
     if (!text.isNull()) e.setAttribute(d.name, text);
   }
@@ -181,8 +182,8 @@ bool writeElement(XmlElement& e, int recordIndex, const QString& guidText,
 }  // namespace
 
 XmlElement buildProjectDocument(ProjectHost& host) {
-  const ProjectState& state = projectState();
-  CCommon& common = CCommon::instance();
+  const ProjectState& state = host.session().state();
+  CCommon& common = host.session().common();
   XmlElement project(QStringLiteral("Project"));
 
   XmlElement& cp = project.appendChild(QStringLiteral("CompileParams"));
@@ -206,7 +207,7 @@ XmlElement buildProjectDocument(ProjectHost& host) {
   // One pass sorts the records to their pages (a page is found by its frame window) and notes
   // the links; each page then writes its records in table order, each followed by its twin.
   std::unordered_map<platform::HWND, size_t> pageOfFrame;
-  const auto& pages = pageTable();
+  const auto& pages = host.session().pages();
   for (size_t p = 0; p < pages.size(); ++p)
     if (pages[p].frameWindow != 0) pageOfFrame.emplace(pages[p].frameWindow, p);
   std::vector<std::vector<int>> onPage(pages.size());
@@ -242,13 +243,13 @@ XmlElement buildProjectDocument(ProjectHost& host) {
     for (int i : onPage[pageIndex]) {
       if (written[static_cast<size_t>(i)]) continue;
       const QString guidText = enc::writeGuid(common.record(i).guid());
-      writeElement(p.appendChild(QStringLiteral("Component")), i, guidText, lookedUp);
+      writeElement(common, p.appendChild(QStringLiteral("Component")), i, guidText, lookedUp);
       written[static_cast<size_t>(i)] = 1;
       writtenGuids.insert(common.record(i).guid());
       missing.note(common.record(i));
       const int twin = common.findTwin(i);
       if (twin >= 0 && !written[static_cast<size_t>(twin)]) {
-        writeElement(p.appendChild(QStringLiteral("Component")), twin, guidText, lookedUp);
+        writeElement(common, p.appendChild(QStringLiteral("Component")), twin, guidText, lookedUp);
         written[static_cast<size_t>(twin)] = 1;
         missing.note(common.record(twin));
       }
@@ -283,7 +284,7 @@ XmlElement buildProjectDocument(ProjectHost& host) {
 }
 
 bool SaveProject(ProjectHost& host, const QString& path) {
-  ProjectState& state = projectState();
+  ProjectState& state = host.session().state();
   state.busy = true;
   host.feedback().setSavingLook(true);
   host.feedback().setStatusText(QStringLiteral("Загрузка компонентов"));

@@ -8,6 +8,7 @@
 
 namespace project {
 
+class CCommon;
 class ProjectHost;
 
 // ".sdi" becomes ".sdx" (unless the name has ".sdx"), and ".sdx" is appended unless the name has
@@ -16,7 +17,8 @@ QString normalisedProjectFileName(const QString& path);
 
 // Fills one Component element for the record. Returns false when the component refused one of its
 // standard properties (reported in a message box); the element then keeps what was added.
-bool WriteComponentElement(XmlElement& element, int recordIndex, const QString& guidText);
+bool WriteComponentElement(CCommon& common, XmlElement& element, int recordIndex,
+                           const QString& guidText);
 
 // The whole project as a document (what SaveProject writes).
 XmlElement buildProjectDocument(ProjectHost& host);

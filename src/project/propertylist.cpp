@@ -207,20 +207,18 @@ bool isListedProperty(const VarDesc& v, bool singleSelection) {
   return !(v.vt == VT_BOOL && v.dispid == 224);
 }
 
-const TypeInfo* propertyListTypeInfo(int recordIndex, IDispatch** disp) {
+const TypeInfo* propertyListTypeInfo(CCommon& common, int recordIndex, IDispatch** disp) {
   *disp = nullptr;
-  CCommon& common = CCommon::instance();
   if (!common.isValidIndex(recordIndex)) return nullptr;
   *disp = propertyInterfaceOf(common.record(recordIndex));
   return *disp ? (*disp)->typeInfo() : nullptr;
 }
 
-std::vector<PropertyDescriptor> collectPropertyList(int recordIndex) {
+std::vector<PropertyDescriptor> collectPropertyList(CCommon& common, int recordIndex) {
   std::vector<PropertyDescriptor> list;
   IDispatch* disp = nullptr;
-  const TypeInfo* info = propertyListTypeInfo(recordIndex, &disp);
+  const TypeInfo* info = propertyListTypeInfo(common, recordIndex, &disp);
   if (!info) return list;
-  CCommon& common = CCommon::instance();
   const ComponentRecord& record = common.record(recordIndex);
 
   for (const FuncDesc& f : info->funcs) {
@@ -252,8 +250,7 @@ std::vector<PropertyDescriptor> collectPropertyList(int recordIndex) {
   return list;
 }
 
-bool rereadPropertyValues(int recordIndex, std::vector<PropertyDescriptor>& list) {
-  CCommon& common = CCommon::instance();
+bool rereadPropertyValues(CCommon& common, int recordIndex, std::vector<PropertyDescriptor>& list) {
   if (!common.isValidIndex(recordIndex)) return false;
   const ComponentRecord& record = common.record(recordIndex);
   IDispatch* disp = propertyInterfaceOf(record);

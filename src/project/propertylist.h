@@ -12,6 +12,8 @@
 
 namespace project {
 
+class CCommon;
+
 struct PropertyDescriptor {
   QString name;
   QString description;
@@ -47,15 +49,16 @@ bool isListedProperty(const automation::VarDesc& v, bool singleSelection);
 
 // The type information the record's list is built from (that of its `meDispatch`, dispid 233),
 // with that interface; null when there is none.
-const automation::TypeInfo* propertyListTypeInfo(int recordIndex, automation::IDispatch** disp);
+const automation::TypeInfo* propertyListTypeInfo(CCommon& common, int recordIndex,
+                                                 automation::IDispatch** disp);
 
 // Collects the list for record `recordIndex` (its control's dispatch interface and type
 // information). Standard properties (dispid 200 and above) are included only while exactly one
 // component is selected. A component without type information gives an empty list.
-std::vector<PropertyDescriptor> collectPropertyList(int recordIndex);
+std::vector<PropertyDescriptor> collectPropertyList(CCommon& common, int recordIndex);
 
 // Reads the values of a list collected from the same record again, by the same rules; the
 // names, types and order stay. False (and nothing read) when the record has no control now.
-bool rereadPropertyValues(int recordIndex, std::vector<PropertyDescriptor>& list);
+bool rereadPropertyValues(CCommon& common, int recordIndex, std::vector<PropertyDescriptor>& list);
 
 }  // namespace project

@@ -1,7 +1,8 @@
 #pragma once
 // One open project: the component table, the pages, the project state and the two drag states.
-// The tables' instance() functions answer the parts of the current session, so code that has no
-// session at hand keeps working while copy/paste, merging and tests get one owner to build anew.
+// It is handed to what works on it (the host, the page frames and their views, the panes). The
+// tables' instance() functions answer the parts of the current session for the program's edge,
+// which has no session at hand.
 
 #include <vector>
 

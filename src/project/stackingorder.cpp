@@ -19,8 +19,8 @@ void shellSortByKey(std::vector<StackingEntry>& e) {
   }
 }
 
-void startStackingOrder(const std::function<void(const std::vector<platform::HWND>&)>& restack) {
-  CCommon& common = CCommon::instance();
+void startStackingOrder(CCommon& common,
+                        const std::function<void(const std::vector<platform::HWND>&)>& restack) {
   std::vector<StackingEntry> entries;
   for (int i = 0; i < common.recordCount(); ++i) {
     const ComponentRecord& r = common.record(i);

@@ -9,6 +9,8 @@
 
 namespace project {
 
+class CCommon;
+
 struct StackingEntry {
   int record;
   int key;
@@ -22,6 +24,7 @@ void shellSortByKey(std::vector<StackingEntry>& entries);
 // microseconds even for tens of thousands of records, and no other thread then touches the table.
 // Equal keys keep table order, which is the order the windows were created in, so that a project
 // saved by this program needs no restacking. `restack` gets the windows bottom to top.
-void startStackingOrder(const std::function<void(const std::vector<platform::HWND>&)>& restack);
+void startStackingOrder(CCommon& common,
+                        const std::function<void(const std::vector<platform::HWND>&)>& restack);
 
 }  // namespace project

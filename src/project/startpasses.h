@@ -4,7 +4,9 @@
 
 namespace project {
 
+class Session;
+
 // Every call is made on the user-interface thread, one after the other.
-void RunStartPasses();
+void RunStartPasses(Session& session);
 
 }  // namespace project

@@ -7,6 +7,7 @@
 #include "platform/usermessages.h"
 #include "project/common.h"
 #include "project/propertylist.h"
+#include "project/session.h"
 
 namespace project {
 
@@ -37,7 +38,7 @@ void put(const ComponentRecord& twin, automation::DISPID dispid, const Variant& 
 }  // namespace
 
 void CopyPropertiesToTwins(const PageView& view) {
-  CCommon& common = CCommon::instance();
+  CCommon& common = view.session().common();
   const int count = common.recordCount();
   for (int i = 0; i < count; ++i) {
     const ComponentRecord& source = common.record(i);
@@ -61,7 +62,7 @@ void CopyPropertiesToTwins(const PageView& view) {
       if (failed(getProperty(from, s.dispid, s.vt, value))) continue;
       put(twin, s.dispid, value, QString::fromLatin1(s.name), {});
     }
-    for (const PropertyDescriptor& d : collectPropertyList(i)) {
+    for (const PropertyDescriptor& d : collectPropertyList(common, i)) {
       if (!copiedType(d.typeName)) continue;
       put(twin, d.dispid, d.slotValue(), d.name, d.description);
     }

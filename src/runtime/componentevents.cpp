@@ -5,6 +5,7 @@
 #include "platform/messagetarget.h"
 #include "project/common.h"
 #include "project/projecthost.h"
+#include "project/session.h"
 #include "runtime/eventhandlers.h"
 
 namespace runtime {
@@ -43,6 +44,14 @@ bool ComponentEvent::inDesignView() const {
   return !view.isOperatorView();
 }
 
+project::Session& ComponentEvent::session() const {
+  return view.session();
+}
+
+project::CCommon& ComponentEvent::common() const {
+  return view.session().common();
+}
+
 void registerEventHandler(DISPID first, DISPID last, EventHandler handler) {
   registerOwnHandlers();
   for (DISPID d = first; d <= last; ++d) table()[d] = handler;
@@ -61,10 +70,9 @@ void writeOut(Variant& arg, const Variant& value) {
   if (arg.isByRef()) arg.target() = value;
 }
 
-int liveRecordOf(const Variant& window) {
+int liveRecordOf(const project::CCommon& common, const Variant& window) {
   const auto h = static_cast<platform::HWND>(window.toInt());
   if (h == 0 || !platform::isWindow(h)) return -1;
-  const project::CCommon& common = project::CCommon::instance();
   const int r = common.findRecordByWindow(h);
   return common.isValidIndex(r) && common.record(r).control ? r : -1;
 }

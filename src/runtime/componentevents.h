@@ -10,7 +10,9 @@
 #include "automation/variant.h"
 
 namespace project {
+class CCommon;
 class PageView;
+class Session;
 }
 
 namespace runtime {
@@ -24,6 +26,9 @@ struct ComponentEvent {
   std::span<automation::Variant> args;
 
   bool inDesignView() const;
+  // The session of the view the event came from.
+  project::Session& session() const;
+  project::CCommon& common() const;
   // The k-th argument as an integer; 0 when there is none.
   std::int32_t i4(size_t k) const { return k < args.size() ? args[k].toInt() : 0; }
 };
@@ -42,6 +47,6 @@ void dispatchComponentEvent(project::PageView& view, int record, automation::DIS
 void writeOut(automation::Variant& arg, const automation::Variant& value);
 
 // The record of a live component window named by an event argument; -1 otherwise.
-int liveRecordOf(const automation::Variant& window);
+int liveRecordOf(const project::CCommon& common, const automation::Variant& window);
 
 }  // namespace runtime

@@ -6,14 +6,15 @@
 #include "project/contacttypes.h"
 #include "project/geometrylimits.h"
 #include "project/projectstate.h"
+#include "project/session.h"
 
 namespace runtime {
 
 using project::CCommon;
 using project::ComponentRecord;
 
-void DeclareContact(int recordIndex, const ContactDeclaration& c) {
-  CCommon& common = CCommon::instance();
+void DeclareContact(project::Session& session, int recordIndex, const ContactDeclaration& c) {
+  CCommon& common = session.common();
   if (!common.isValidIndex(recordIndex) || c.number < 1 || c.number > project::kMaxContacts) return;
   ComponentRecord& r = common.record(recordIndex);
   project::ContactSlot& slot = r.contacts.at(c.number - 1);
@@ -72,11 +73,10 @@ void DeclareContact(int recordIndex, const ContactDeclaration& c) {
   slot.present = (c.side == 0 && c.type == 0) ? 0 : 1;
   common.noteLayoutChange();  // links at the contact may have moved
 
-  if (!project::projectState().loading) UpdateBlockSize(recordIndex);
+  if (!session.state().loading) UpdateBlockSize(common, recordIndex);
 }
 
-void UpdateBlockSize(int recordIndex) {
-  CCommon& common = CCommon::instance();
+void UpdateBlockSize(CCommon& common, int recordIndex) {
   if (!common.isValidIndex(recordIndex)) return;
   ComponentRecord& r = common.record(recordIndex);
   int left = 0, right = 0;

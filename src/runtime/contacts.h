@@ -4,7 +4,9 @@
 #include <QString>
 
 namespace project {
+class CCommon;
 class ComponentRecord;
+class Session;
 }
 
 namespace runtime {
@@ -24,10 +26,10 @@ struct ContactDeclaration {
 
 // Fills the contact's slot; contact numbers below 1 (or above 100) are ignored. Unless a project
 // is being loaded the block is resized.
-void DeclareContact(int recordIndex, const ContactDeclaration& contact);
+void DeclareContact(project::Session& session, int recordIndex, const ContactDeclaration& contact);
 
 // Height from the left and right contacts (16 each + 20, at least 52), width 180 or 62, and the
 // second points of links ending at the record.
-void UpdateBlockSize(int recordIndex);
+void UpdateBlockSize(project::CCommon& common, int recordIndex);
 
 }  // namespace runtime

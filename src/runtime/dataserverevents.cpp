@@ -13,7 +13,7 @@ using namespace automation;
 
 void registerDataServerHandlers() {
   registerEventHandler(118, 118, [](ComponentEvent& e) {
-    if (!e.args.empty()) RefreshChannels(static_cast<platform::HWND>(e.i4(0)));
+    if (!e.args.empty()) RefreshChannels(e.common(), static_cast<platform::HWND>(e.i4(0)));
   });
   registerEventHandler(119, 119, [](ComponentEvent& e) {
     if (e.args.size() >= 2) registerChannelConsumer(e.i4(0), static_cast<platform::HWND>(e.i4(1)));

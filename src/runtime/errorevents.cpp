@@ -14,7 +14,7 @@ namespace runtime {
 
 void registerErrorHandlers() {
   registerEventHandler(112, 112, [](ComponentEvent& e) {
-    const project::CCommon& common = project::CCommon::instance();
+    const project::CCommon& common = e.common();
     HostServices* host = hostServices();
     if (!host || !common.isValidIndex(e.record) || e.args.empty()) return;
     const QString text = e.args[0].toText();

@@ -20,9 +20,8 @@ using project::ComponentRecord;
 
 namespace {
 
-IDispatch* dispatchOfWindow(platform::HWND w) {
+IDispatch* dispatchOfWindow(const CCommon& common, platform::HWND w) {
   if (!platform::isWindow(w)) return nullptr;
-  CCommon& common = CCommon::instance();
   const int r = common.findRecordByWindow(w);
   return common.isValidIndex(r) ? common.record(r).dispatch() : nullptr;
 }
@@ -67,40 +66,38 @@ void pairCall(const PartnerEnd& a, const PartnerEnd& b) {
 }
 
 // The ends of record r's contact: its own window and its twin's (the twin's may be 0).
-std::pair<PartnerEnd, PartnerEnd> linkEnds(int r, int contact) {
-  const ComponentRecord& rec = CCommon::instance().record(r);
+std::pair<PartnerEnd, PartnerEnd> linkEnds(const CCommon& common, int r, int contact) {
+  const ComponentRecord& rec = common.record(r);
   PartnerEnd own;
   own.contact = contact;
   own.grid = rec.progId == u"QOV.GridCtrl.1";
   own.contactType = contact >= 1 && contact <= 100 ? rec.contacts[contact - 1].type : 0;
   PartnerEnd twin = own;
   own.window = rec.controlWindow();
-  own.dispatch = dispatchOfWindow(own.window);
+  own.dispatch = dispatchOfWindow(common, own.window);
   twin.window = twinWindow(rec);
-  twin.dispatch = dispatchOfWindow(twin.window);
+  twin.dispatch = dispatchOfWindow(common, twin.window);
   return {own, twin};
 }
 
 }  // namespace
 
-void AnnounceLink(int linkIndex) {
-  CCommon& common = CCommon::instance();
+void AnnounceLink(CCommon& common, int linkIndex) {
   if (!common.isValidIndex(linkIndex)) return;
   const project::LinkData& l = common.record(linkIndex).link;
   // The pending link still names its ends by window; find the records behind them.
   const int first = common.findRecordByWindow(l.firstWindow);
   const int second = common.findRecordByWindow(l.secondWindow);
   if (!common.isValidIndex(first) || !common.isValidIndex(second)) return;
-  const auto [f0, f1] = linkEnds(first, l.firstContNum);
-  const auto [s0, s1] = linkEnds(second, l.secondContNum);
+  const auto [f0, f1] = linkEnds(common, first, l.firstContNum);
+  const auto [s0, s1] = linkEnds(common, second, l.secondContNum);
   const std::pair<const PartnerEnd&, const PartnerEnd&> pairs[] = {
       {f0, s0}, {f0, s1}, {f1, s1}, {f1, s0}};
   for (const auto& [a, b] : pairs)
     if (a.window && b.window) pairCall(a, b);
 }
 
-void NotifyLinkRemoved(int linkIndex) {
-  CCommon& common = CCommon::instance();
+void NotifyLinkRemoved(CCommon& common, int linkIndex) {
   if (!common.isValidIndex(linkIndex)) return;
   const ComponentRecord& link = common.record(linkIndex);
   const int f = common.findRecordByGuid(link.link.firstHostGuid);
@@ -118,8 +115,7 @@ void NotifyLinkRemoved(int linkIndex) {
   post(s, f, c2), post(st, f, c2), post(s, ft, c2), post(st, ft, c2);
 }
 
-void NotifySurvivingEnd(int linkIndex, platform::HWND destroyed) {
-  CCommon& common = CCommon::instance();
+void NotifySurvivingEnd(CCommon& common, int linkIndex, platform::HWND destroyed) {
   if (!common.isValidIndex(linkIndex)) return;
   const project::LinkData& l = common.record(linkIndex).link;
   if (l.secondWindow == destroyed && l.firstWindow != destroyed)
@@ -141,8 +137,8 @@ void registerChannelConsumer(int mode, platform::HWND window) {
     list.erase(std::remove(list.begin(), list.end(), window), list.end());
 }
 
-void RefreshChannels(platform::HWND window) {
-  IDispatch* k = dispatchOfWindow(window);
+void RefreshChannels(CCommon& common, platform::HWND window) {
+  IDispatch* k = dispatchOfWindow(common, window);
   if (!k) return;
   if (failed(invokeMethod(k, dispid::removeAllChannels, {}))) return;
   if (hostServices() && hostServices()->dataServer()) {
@@ -175,9 +171,9 @@ void RefreshChannels(platform::HWND window) {
                               {Variant::i4(a), Variant::i4(b), Variant::i4(device)}))) {
         platform::Guid clsid;
         QString progId;
-        if (const int r = CCommon::instance().findRecordByWindow(window);
-            CCommon::instance().isValidIndex(r) && CCommon::instance().record(r).control)
-          clsid = CCommon::instance().record(r).control->classId();
+        if (const int r = common.findRecordByWindow(window);
+            common.isValidIndex(r) && common.record(r).control)
+          clsid = common.record(r).control->classId();
         progId = classes::progIdFromClsid(clsid).value_or(QString());
         platform::messageBox(
             QStringLiteral("Вы используете устаревшую версию компонента ") + progId,
@@ -188,10 +184,10 @@ void RefreshChannels(platform::HWND window) {
   invokeMethod(k, dispid::applyChannels, {});
 }
 
-void RefreshAllChannelConsumers() {
+void RefreshAllChannelConsumers(CCommon& common) {
   const std::vector<platform::HWND> consumers = channelConsumers();
   for (platform::HWND w : consumers)
-    if (platform::isWindow(w)) RefreshChannels(w);
+    if (platform::isWindow(w)) RefreshChannels(common, w);
 }
 
 }  // namespace runtime

@@ -10,6 +10,7 @@
 #include "project/linkdragstate.h"
 #include "project/links.h"
 #include "project/projectstate.h"
+#include "project/session.h"
 #include "runtime/linkprotocol.h"
 #include "runtime/watchhook.h"
 
@@ -109,14 +110,14 @@ QString ContactValueText(const project::ContactSlot& slot, int arrayLength) {
   }
 }
 
-void BeginLink(const LinkEnd& end, project::PageView* view) {
-  CCommon& common = CCommon::instance();
+void BeginLink(project::Session& session, const LinkEnd& end, project::PageView* view) {
+  CCommon& common = session.common();
   if (common.isValidIndex(end.record) && validContact(end.contact))
     common.record(end.record).contacts.at(end.contact - 1).dragMark = 1;
   if (end.type == 0) return;
   const int owner = common.findRecordByWindow(end.component);
   if (!common.isValidIndex(owner)) return;
-  project::LinkDragState& drag = project::linkDragState();
+  project::LinkDragState& drag = session.linkDrag();
   drag.active = true;
   const int link = common.appendLinkRecord(view);
   drag.pendingLink = common.currentRecord();
@@ -132,9 +133,10 @@ void BeginLink(const LinkEnd& end, project::PageView* view) {
   common.noteLayoutChange();
 }
 
-bool FinishLink(const LinkEnd& end, const std::function<void()>& releaseCursor) {
-  CCommon& common = CCommon::instance();
-  project::LinkDragState& drag = project::linkDragState();
+bool FinishLink(project::Session& session, const LinkEnd& end,
+                const std::function<void()>& releaseCursor) {
+  CCommon& common = session.common();
+  project::LinkDragState& drag = session.linkDrag();
   const int link = drag.pendingLink;
   if (!common.isValidIndex(link) || !common.record(link).isLink) return false;
   project::LinkData& l = common.record(link).link;
@@ -159,13 +161,13 @@ bool FinishLink(const LinkEnd& end, const std::function<void()>& releaseCursor) 
   }
   drag.active = false;
   drag.secondType = end.type;
-  project::CompleteLink(common, c, AnnounceLink);
+  project::CompleteLink(common, drag, c, [&common](int l) { AnnounceLink(common, l); });
   ComponentRecord& r = common.record(link);
   const ComponentRecord& a = common.record(first);
   const ComponentRecord& b = common.record(second);
   r.link.secondPoint[0] = end.x;
   r.link.secondPoint[1] = end.y;
-  project::projectState().modified = true;
+  session.state().modified = true;
   if (b.progId == u"QOV.Initialization.1")
     platform::postMessage(b.controlWindow(), platform::kMsgInitialization, 0, 0);
   // The collecting generator takes each of its inputs from one kind of generator only.
@@ -177,10 +179,10 @@ bool FinishLink(const LinkEnd& end, const std::function<void()>& releaseCursor) 
   return true;
 }
 
-void CancelLink(const std::function<void()>& releaseCursor) {
+void CancelLink(project::Session& session, const std::function<void()>& releaseCursor) {
   if (releaseCursor) releaseCursor();
-  CCommon& common = CCommon::instance();
-  project::LinkDragState& drag = project::linkDragState();
+  CCommon& common = session.common();
+  project::LinkDragState& drag = session.linkDrag();
   if (drag.active && common.isValidIndex(drag.pendingLink) &&
       common.record(drag.pendingLink).isLink) {
     common.removeRecord(drag.pendingLink);
@@ -191,8 +193,7 @@ void CancelLink(const std::function<void()>& releaseCursor) {
   if (!common.selection().empty()) common.clearSelection();
 }
 
-void DeleteSelection(const std::function<void(int record)>& destroyed) {
-  CCommon& common = CCommon::instance();
+void DeleteSelection(CCommon& common, const std::function<void(int record)>& destroyed) {
   std::vector<platform::Guid> guids;
   for (int index : common.selection())
     if (common.isValidIndex(index)) guids.push_back(common.record(index).guid());
@@ -204,7 +205,7 @@ void DeleteSelection(const std::function<void(int record)>& destroyed) {
          index = common.findRecordByGuid(guid)) {
       ComponentRecord& r = common.record(index);
       if (r.isLink) {
-        NotifyLinkRemoved(index);
+        NotifyLinkRemoved(common, index);
         common.neutralise(index);
         continue;
       }
@@ -214,7 +215,7 @@ void DeleteSelection(const std::function<void(int record)>& destroyed) {
         continue;
       }
       const platform::HWND window = r.controlWindow();
-      UnregisterServerComponent(index);
+      UnregisterServerComponent(common, index);
       common.neutralise(index);
       if (destroyed) destroyed(index);
       watchRemove(index);
@@ -223,7 +224,7 @@ void DeleteSelection(const std::function<void(int record)>& destroyed) {
         if (!link.isLink || window == 0 ||
             (link.link.firstWindow != window && link.link.secondWindow != window))
           continue;
-        NotifySurvivingEnd(i, window);
+        NotifySurvivingEnd(common, i, window);
         common.neutralise(i);
       }
     }

@@ -9,7 +9,9 @@
 #include "project/contactslot.h"
 
 namespace project {
+class CCommon;
 class PageView;
+class Session;
 }
 
 namespace runtime {
@@ -33,18 +35,20 @@ struct LinkEnd {
 };
 
 // Starts the pending link at an output contact (nothing for type 0 or an unknown window).
-void BeginLink(const LinkEnd& end, project::PageView* view);
+void BeginLink(project::Session& session, const LinkEnd& end, project::PageView* view);
 
 // Completes the pending link at an input contact. Returns true when a link was made (it may still
 // be removed again by the generator rule); false leaves the link pending or does nothing.
 // `releaseCursor` is called when the link is done with the mouse.
-bool FinishLink(const LinkEnd& end, const std::function<void()>& releaseCursor = {});
+bool FinishLink(project::Session& session, const LinkEnd& end,
+                const std::function<void()>& releaseCursor = {});
 
 // Abandons the pending link (Esc).
-void CancelLink(const std::function<void()>& releaseCursor = {});
+void CancelLink(project::Session& session, const std::function<void()>& releaseCursor = {});
 
 // Deletes the selection: neutralises its components, links and group boxes in place (indices stay
 // valid) and tells the surviving ends. `destroyed` is told of every component removed (panes).
-void DeleteSelection(const std::function<void(int record)>& destroyed = {});
+void DeleteSelection(project::CCommon& common,
+                     const std::function<void(int record)>& destroyed = {});
 
 }  // namespace runtime

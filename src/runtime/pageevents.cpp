@@ -9,6 +9,7 @@
 #include "project/pagerecord.h"
 #include "project/projecthost.h"
 #include "project/projectstate.h"
+#include "project/session.h"
 #include "runtime/componentevents.h"
 #include "runtime/eventhandlers.h"
 
@@ -21,9 +22,9 @@ using project::ComponentRecord;
 namespace {
 
 void moveComponent(ComponentEvent& e) {
-  const int r = e.args.empty() ? -1 : liveRecordOf(e.args[0]);
+  const int r = e.args.empty() ? -1 : liveRecordOf(e.common(), e.args[0]);
   if (r < 0 || e.inDesignView() || e.args.size() < 5) return;
-  CCommon& common = CCommon::instance();
+  CCommon& common = e.common();
   ComponentRecord& rec = common.record(r);
   rec.rect = {e.i4(1), e.i4(2), e.i4(1) + e.i4(3), e.i4(2) + e.i4(4)};
   common.setSavedRect(r, rec.rect);
@@ -45,9 +46,9 @@ void setPageLook(ComponentEvent& e) {
     if (e.dispid == 115) v->setGridColour(static_cast<std::uint32_t>(e.i4(0)));
     if (e.dispid == 116) v->setBackgroundColour(static_cast<std::uint32_t>(e.i4(0)));
   }
-  project::projectState().modified = true;
+  e.session().state().modified = true;
   if (e.dispid != 116) return;
-  const CCommon& common = CCommon::instance();
+  const CCommon& common = e.common();
   for (int i = 0; i < common.recordCount(); ++i) {
     const ComponentRecord& r = common.record(i);
     if (r.hasLiveControl() && (r.hostView == views[0] || r.hostView == views[1]))
@@ -58,10 +59,10 @@ void setPageLook(ComponentEvent& e) {
 
 void renamePage(ComponentEvent& e) {
   project::PageFrame* frame = e.view.pageFrame();
-  const int page = project::pageIndexOfFrame(frame);
+  const int page = project::pageIndexOfFrame(e.session().pages(), frame);
   if (page < 0 || e.args.empty()) return;
-  project::pageTable()[static_cast<size_t>(page)].name = e.args[0].toText();
-  project::projectState().modified = true;
+  e.session().pages()[static_cast<size_t>(page)].name = e.args[0].toText();
+  e.session().state().modified = true;
   platform::postMessage(frame->designView()->window(), platform::kMsgRetitlePage, 0, 0);
 }
 
@@ -76,7 +77,7 @@ void registerPageHandlers() {
   registerEventHandler(117, 117, renamePage);
   registerEventHandler(157, 157, [](ComponentEvent& e) {
     if (e.args.empty()) return;
-    for (const project::PageRecord& p : project::pageTable())
+    for (const project::PageRecord& p : e.session().pages())
       if (p.name == e.args[0].toText() && p.frame) p.frame->bringToTop();
   });
   registerEventHandler(159, 159, [](ComponentEvent& e) {

@@ -6,6 +6,7 @@
 #include "platform/usermessages.h"
 #include "project/common.h"
 #include "project/projectstate.h"
+#include "project/session.h"
 #include "project/stackingorder.h"
 #include "project/startpasses.h"
 
@@ -15,8 +16,8 @@ using namespace automation;
 using project::CCommon;
 using project::ComponentRecord;
 
-void RunControl::start(RunSurface& surface) {
-  CCommon& common = CCommon::instance();
+void RunControl::start(project::Session& session, RunSurface& surface) {
+  CCommon& common = session.common();
   // The script assistants learn every component by its caption.
   for (int a = 0; a < common.recordCount(); ++a) {
     const ComponentRecord& assistant = common.record(a);
@@ -61,7 +62,7 @@ void RunControl::start(RunSurface& surface) {
     surface.setComponentLive(common.record(i).controlWindow(), true);
     platform::sendMessage(common.record(i).controlWindow(), platform::kMsgRunState, 1, 1);
   }
-  project::RunStartPasses();
+  project::RunStartPasses(session);
   for (int i : m_scriptList) {
     if (!common.record(i).hasLiveControl()) continue;
     surface.setComponentLive(common.record(i).controlWindow(), true);
@@ -70,8 +71,8 @@ void RunControl::start(RunSurface& surface) {
   surface.showOperatorViews();
 }
 
-void RunControl::stop(RunSurface& surface) {
-  CCommon& common = CCommon::instance();
+void RunControl::stop(project::Session& session, RunSurface& surface) {
+  CCommon& common = session.common();
   surface.showRunInterfaces(false);
   auto stop = [&](const std::vector<int>& list) {
     for (int i : list) {
@@ -82,11 +83,11 @@ void RunControl::stop(RunSurface& surface) {
   };
   stop(m_scriptList);
   stop(m_runList);
-  project::RunStartPasses();
+  project::RunStartPasses(session);
   for (int i = 0; i < common.recordCount(); ++i)
     if (common.record(i).hasLiveControl() && common.record(i).progId == u"QOV.Initialization.1")
       platform::postMessage(common.record(i).controlWindow(), platform::kMsgRunState, 0, 0);
-  project::projectState().running = false;
+  session.state().running = false;
 }
 
 }  // namespace runtime

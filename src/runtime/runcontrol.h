@@ -6,6 +6,10 @@
 
 #include "platform/wintypes.h"
 
+namespace project {
+class Session;
+}
+
 namespace runtime {
 
 class RunSurface {
@@ -26,9 +30,9 @@ class RunControl {
   // The assistants learn the components by caption, the initialisation components hear of the
   // run, the components start by run queue and the script components last, with the start
   // passes in between.
-  void start(RunSurface& surface);
+  void start(project::Session& session, RunSurface& surface);
   // The reverse, scripts first; the project no longer runs.
-  void stop(RunSurface& surface);
+  void stop(project::Session& session, RunSurface& surface);
 
  private:
   // Started components: the run list (by queue) and the script components, started last.

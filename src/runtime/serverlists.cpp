@@ -77,11 +77,10 @@ void setCount(ServerKind kind, std::size_t count) {
 
 }  // namespace
 
-int ServerList::indexOf(platform::HWND window) const {
+int ServerList::indexOf(const project::CCommon& common, platform::HWND window) const {
   for (size_t i = 0; i < m_entries.size(); ++i)
     if (m_entries[i].window == window) return static_cast<int>(i);
   // A change through the other twin of a registered component.
-  const project::CCommon& common = project::CCommon::instance();
   const int record = common.findRecordByWindow(window);
   if (!common.isValidIndex(record) || common.record(record).guid().isNull()) return -1;
   for (size_t i = 0; i < m_entries.size(); ++i)
@@ -102,8 +101,8 @@ void ServerList::send(int entry, int k) const {
     callServer(m_kind, kNumberMember, {index, Variant::r8(p.value)});
 }
 
-void ServerList::registration(platform::HWND window, ServerCall call, int k,
-                              const platform::Guid& guid) {
+void ServerList::registration(const project::CCommon& common, platform::HWND window,
+                              ServerCall call, int k, const platform::Guid& guid) {
   std::lock_guard lock(m_lock);
   switch (call) {
     case ServerCall::Add: {
@@ -118,7 +117,7 @@ void ServerList::registration(platform::HWND window, ServerCall call, int k,
       return;
     }
     case ServerCall::Remove: {
-      const int index = indexOf(window);
+      const int index = indexOf(common, window);
       if (index < 0) return;
       if (m_entries.size() == 1) {
         callServer(m_kind, kStopMember, {});
@@ -139,19 +138,20 @@ void ServerList::registration(platform::HWND window, ServerCall call, int k,
       return;
     }
     case ServerCall::Change: {
-      const int index = indexOf(window);
+      const int index = indexOf(common, window);
       if (index >= 0) send(index, k);
       return;
     }
   }
 }
 
-void ServerList::parameterChanged(platform::HWND window, int k, double value, const QString& text) {
+void ServerList::parameterChanged(const project::CCommon& common, platform::HWND window, int k,
+                                  double value, const QString& text) {
   std::lock_guard lock(m_lock);
   const auto table = parametersOf(m_kind);
   if (k < 0 || k >= static_cast<int>(table.size())) return;
   const ParameterLayout& s = table[static_cast<size_t>(k)];
-  const int index = indexOf(window);
+  const int index = indexOf(common, window);
   if (index < 0) return;
   // Every entry of the component, though registration makes one.
   for (size_t i = 0; i < m_entries.size(); ++i) {
@@ -203,8 +203,7 @@ ServerList* serverListFor(const QString& progId) {
   return nullptr;
 }
 
-void RegisterServerComponent(int record) {
-  const project::CCommon& common = project::CCommon::instance();
+void RegisterServerComponent(const project::CCommon& common, int record) {
   if (!common.isValidIndex(record)) return;
   const project::ComponentRecord& r = common.record(record);
   ServerList* list = serverListFor(r.progId);
@@ -212,15 +211,14 @@ void RegisterServerComponent(int record) {
   // One entry per component: its other twin is already known by the GUID.
   for (const ServerEntry& e : list->entries())
     if (e.window == r.controlWindow() || (!r.guid().isNull() && e.guid == r.guid())) return;
-  list->registration(r.controlWindow(), ServerCall::Add, 0, r.guid());
+  list->registration(common, r.controlWindow(), ServerCall::Add, 0, r.guid());
 }
 
-void UnregisterServerComponent(int record) {
-  const project::CCommon& common = project::CCommon::instance();
+void UnregisterServerComponent(const project::CCommon& common, int record) {
   if (!common.isValidIndex(record)) return;
   const project::ComponentRecord& r = common.record(record);
   if (ServerList* list = serverListFor(r.progId); list && r.hasLiveControl())
-    list->registration(r.controlWindow(), ServerCall::Remove);
+    list->registration(common, r.controlWindow(), ServerCall::Remove);
 }
 
 void ClearServerLists() {
@@ -233,17 +231,16 @@ void registerServerHandlers() {
   auto handler = [](ServerList& list) {
     return [&list](const ComponentEvent& e) {
       if (e.args.size() < 4) return;
-      list.parameterChanged(static_cast<platform::HWND>(e.args[0].toInt()), e.args[1].toInt(),
-                            e.args[2].toDouble(), e.args[3].toText());
+      list.parameterChanged(e.common(), static_cast<platform::HWND>(e.args[0].toInt()),
+                            e.args[1].toInt(), e.args[2].toDouble(), e.args[3].toText());
     };
   };
   registerEventHandler(155, 155, handler(filterList()));
   registerEventHandler(160, 160, handler(formulaList()));
 }
 
-void RegisterServerComponents() {
-  const project::CCommon& common = project::CCommon::instance();
-  for (int i = 0; i < common.recordCount(); ++i) RegisterServerComponent(i);
+void RegisterServerComponents(const project::CCommon& common) {
+  for (int i = 0; i < common.recordCount(); ++i) RegisterServerComponent(common, i);
 }
 
 }  // namespace runtime

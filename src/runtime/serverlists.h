@@ -12,6 +12,10 @@
 #include "platform/guid.h"
 #include "platform/wintypes.h"
 
+namespace project {
+class CCommon;
+}
+
 namespace runtime {
 
 inline constexpr int kFilterServerUnit = 33998;
@@ -39,18 +43,19 @@ class ServerList {
   explicit ServerList(ServerKind kind) : m_kind(kind) {}
 
   // The registration calls: add (the GUID names the component whichever twin speaks later),
-  // remove, and parameter k changed.
-  void registration(platform::HWND window, ServerCall call, int k = 0,
-                    const platform::Guid& guid = {});
+  // remove, and parameter k changed. `common` finds the other twin of a registered component.
+  void registration(const project::CCommon& common, platform::HWND window, ServerCall call,
+                    int k = 0, const platform::Guid& guid = {});
   // Events 155 and 160: parameter k of every entry of that window from the value or the text,
   // then the change is sent.
-  void parameterChanged(platform::HWND window, int k, double value, const QString& text);
+  void parameterChanged(const project::CCommon& common, platform::HWND window, int k, double value,
+                        const QString& text);
 
   std::vector<ServerEntry> entries() const;
   void clear();
 
  private:
-  int indexOf(platform::HWND window) const;
+  int indexOf(const project::CCommon& common, platform::HWND window) const;
   void send(int entry, int k) const;
 
   ServerKind m_kind;
@@ -65,11 +70,11 @@ ServerList& formulaList();
 ServerList* serverListFor(const QString& progId);
 
 // Registers every filter and formula component of the table, once per component.
-void RegisterServerComponents();
+void RegisterServerComponents(const project::CCommon& common);
 // The project closes: the servers with entries are stopped and the lists emptied.
 void ClearServerLists();
 // Registers or removes one component of a record, once per component.
-void RegisterServerComponent(int record);
-void UnregisterServerComponent(int record);
+void RegisterServerComponent(const project::CCommon& common, int record);
+void UnregisterServerComponent(const project::CCommon& common, int record);
 
 }  // namespace runtime

@@ -10,8 +10,7 @@
 
 namespace runtime {
 
-void SwitchServiceMode(bool on) {
-  const project::CCommon& common = project::CCommon::instance();
+void SwitchServiceMode(const project::CCommon& common, bool on) {
   const platform::WPARAM value = on ? 1 : 0;
   for (int i = 0; i < common.recordCount(); ++i)
     if (common.record(i).hasLiveControl())

@@ -3,6 +3,7 @@
 
 #include "automation/dispatchcall.h"
 #include "project/projectstate.h"
+#include "project/session.h"
 #include "runtime/componentevents.h"
 #include "runtime/eventhandlers.h"
 #include "runtime/hostservices.h"
@@ -15,8 +16,9 @@ using namespace automation;
 namespace {
 
 // Passes a changed unit parameter on to its unit while the project runs.
-void forwardUnitParameter(int unit, int member, int index, int parameter, const Variant& value) {
-  if (!project::projectState().running || !hostServices()) return;
+void forwardUnitParameter(const project::ProjectState& state, int unit, int member, int index,
+                          int parameter, const Variant& value) {
+  if (!state.running || !hostServices()) return;
   IDispatch* u = hostServices()->unit(unit);
   if (!u) return;
   const bool real = member == 8;
@@ -63,7 +65,8 @@ void setAcVoltmeterParameter(ComponentEvent& e) {
   if (!entry) return;
   const int field = e.dispid == 166 ? 1 : 0;
   entry->i[field] = e.i4(2);
-  forwardUnitParameter(kAcVoltmeterUnit, 7, index, field, Variant::i4(e.i4(2)));
+  forwardUnitParameter(e.session().state(), kAcVoltmeterUnit, 7, index, field,
+                       Variant::i4(e.i4(2)));
 }
 
 void setVibrometerParameter(ComponentEvent& e) {
@@ -72,7 +75,8 @@ void setVibrometerParameter(ComponentEvent& e) {
   if (!entry) return;
   static const int fields[] = {3, 0, 2, 1}, parameters[] = {1, 0, 2, 7};
   entry->i[fields[e.dispid - 169]] = e.i4(2);
-  forwardUnitParameter(kVibrometerUnit, 8, index, parameters[e.dispid - 169], Variant::i4(e.i4(2)));
+  forwardUnitParameter(e.session().state(), kVibrometerUnit, 8, index, parameters[e.dispid - 169],
+                       Variant::i4(e.i4(2)));
 }
 
 void setDcVoltmeterParameter(ComponentEvent& e) {
@@ -81,7 +85,7 @@ void setDcVoltmeterParameter(ComponentEvent& e) {
   if (!entry) return;
   static const int fields[] = {1, 0, 2, 3}, parameters[] = {1, 0, 2, 3};
   entry->i[fields[e.dispid - 174]] = e.i4(2);
-  forwardUnitParameter(kDcVoltmeterUnit, 7, index, parameters[e.dispid - 174],
+  forwardUnitParameter(e.session().state(), kDcVoltmeterUnit, 7, index, parameters[e.dispid - 174],
                        Variant::i4(e.i4(2)));
 }
 
@@ -89,7 +93,7 @@ void setSyncParameter(ComponentEvent& e) {
   SyncEntry* entry = entryAt(unitLists().sync, e.i4(1));
   if (!entry) return;
   IDispatch* unit =
-      hostServices() && project::projectState().running ? hostServices()->unit(kSyncUnit) : nullptr;
+      hostServices() && e.session().state().running ? hostServices()->unit(kSyncUnit) : nullptr;
   const QString text = e.args.size() > 2 ? e.args[2].toText() : QString();
   if (e.dispid == 180) entry->text1 = text;
   if (e.dispid == 181) {

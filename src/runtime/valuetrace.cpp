@@ -56,10 +56,9 @@ void closeValueTrace() {
   traceFile() = nullptr;
 }
 
-void traceContactValue(int record, automation::DISPID kind, int contact,
-                       const automation::Variant& value) {
+void traceContactValue(const project::CCommon& common, int record, automation::DISPID kind,
+                       int contact, const automation::Variant& value) {
   if (!traceFile()) return;
-  const project::CCommon& common = project::CCommon::instance();
   const QString caption = common.isValidIndex(record) ? common.record(record).caption : QString();
   // Joined, not arg()-chained: a caption may itself hold "%1".
   const QString tab = QStringLiteral("\t");

@@ -9,6 +9,10 @@
 
 #include "automation/variant.h"
 
+namespace project {
+class CCommon;
+}
+
 namespace runtime {
 
 // Opens (truncates) the trace file; false when it cannot be written. User-interface thread only.
@@ -16,7 +20,7 @@ bool openValueTrace(const QString& path);
 void closeValueTrace();
 
 // One line, when a trace is open; tabs and line breaks in texts become spaces.
-void traceContactValue(int record, automation::DISPID kind, int contact,
-                       const automation::Variant& value);
+void traceContactValue(const project::CCommon& common, int record, automation::DISPID kind,
+                       int contact, const automation::Variant& value);
 
 }  // namespace runtime

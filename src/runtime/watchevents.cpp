@@ -16,8 +16,8 @@ using project::CCommon;
 
 namespace {
 
-bool setContactValue(int record, int contact, int kind, const Variant& a, const Variant& b) {
-  CCommon& common = CCommon::instance();
+bool setContactValue(CCommon& common, int record, int contact, int kind, const Variant& a,
+                     const Variant& b) {
   if (!common.isValidIndex(record) || contact < 1 || contact > project::kMaxContacts) return false;
   project::ContactSlot& s = common.record(record).contacts.at(contact - 1);
   using Kind = project::ContactValueKind;
@@ -44,19 +44,20 @@ bool setContactValue(int record, int contact, int kind, const Variant& a, const 
 }  // namespace
 
 void storeContactValue(ComponentEvent& e, const std::function<void(int record)>& stored) {
-  const CCommon& common = CCommon::instance();
+  CCommon& common = e.common();
   if (!common.isValidIndex(e.record) || e.args.size() < 3) return;
   const project::ComponentRecord& r = common.record(e.record);
   if (!r.control || r.isLink) return;
   const Variant& value = e.args[2];
   const Variant& second = e.dispid == 164 && e.args.size() > 3 ? e.args[3] : e.args[2];
-  traceContactValue(e.record, e.dispid, e.i4(1), value);
+  traceContactValue(common, e.record, e.dispid, e.i4(1), value);
   if (r.isOperatorView) {
     const int twin = common.findTwin(e.record);
-    if (twin >= 0 && setContactValue(twin, e.i4(1), e.dispid, value, second) && stored)
+    if (twin >= 0 && setContactValue(common, twin, e.i4(1), e.dispid, value, second) && stored)
       stored(twin);
   }
-  if (setContactValue(e.record, e.i4(1), e.dispid, value, second) && stored) stored(e.record);
+  if (setContactValue(common, e.record, e.i4(1), e.dispid, value, second) && stored)
+    stored(e.record);
 }
 
 void registerWatchHandlers() {

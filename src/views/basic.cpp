@@ -9,6 +9,7 @@
 #include "project/common.h"
 #include "project/libraryentry.h"
 #include "project/projectstate.h"
+#include "project/session.h"
 #include "runtime/componentevents.h"
 #include "runtime/contacts.h"
 #include "runtime/linkrules.h"
@@ -27,11 +28,11 @@ namespace {
 
 // The component's caption into its record. The project pane lists components by caption, so it
 // is rebuilt when one changes (a load rebuilds it once at its end).
-void rereadCaption(project::ComponentRecord& r) {
+void rereadCaption(const project::ProjectState& state, project::ComponentRecord& r) {
   QString caption = getTextProperty(r.dispatch(), dispid::Caption, r.caption);
   if (caption == r.caption) return;
   r.caption = std::move(caption);
-  if (!project::projectState().loading)
+  if (!state.loading)
     platform::postMessage(mainFrameWindow(), platform::kMsgRebuildProjectPane, 0, 0);
 }
 
@@ -44,13 +45,17 @@ CBasic::CBasic(CChildFrame* frame, bool isOperatorView, QWidget* parent)
 
 CBasic::~CBasic() = default;
 
+project::Session& CBasic::session() const {
+  return m_frame->session();
+}
+
 platform::HWND CBasic::frameWindow() const {
   return m_frame ? m_frame->handle() : 0;
 }
 
 int CBasic::createComponentSite(const platform::Guid& clsid, const QString& progId,
                                 const platform::Guid& guid, bool operatorTwin) {
-  CCommon& common = CCommon::instance();
+  CCommon& common = session().common();
   const int index = common.appendRecord(guid, progId);
   project::ComponentRecord& r = common.record(index);
   r.control = std::make_unique<ControlSite>();
@@ -65,7 +70,7 @@ int CBasic::createComponentSite(const platform::Guid& clsid, const QString& prog
   if (QWidget* w = platform::widgetFromHandle(r.controlWindow()))
     w->setAttribute(Qt::WA_TransparentForMouseEvents);
   r.hostView = this;
-  const auto& state = project::projectState();
+  const auto& state = session().state();
   if (r.hasLiveControl() && (!state.loading || operatorTwin))
     m_controlWindows.push_back(r.controlWindow());
   r.isOperatorView = operatorTwin ? 1 : 0;
@@ -82,13 +87,13 @@ int CBasic::createComponentSite(const platform::Guid& clsid, const QString& prog
                            r.rect.width(), r.rect.height(), false);
   }
   // Filters and formula channels tell their servers (once per component, whichever twin).
-  runtime::RegisterServerComponent(index);
+  runtime::RegisterServerComponent(session().common(), index);
   return index;
 }
 
 int CBasic::placeTwin(const project::LibraryEntry& entry, QPointF point,
                       const platform::Guid& guid) {
-  CCommon& common = CCommon::instance();
+  CCommon& common = session().common();
   const bool operatorTwin = m_isOperatorView;
   const int index = createComponentSite(
       entry.clsid, entry.progId, guid.isNull() ? platform::Guid::create() : guid, operatorTwin);
@@ -100,7 +105,7 @@ int CBasic::placeTwin(const project::LibraryEntry& entry, QPointF point,
   IDispatch* disp = r.dispatch();
   r.caption = getTextProperty(disp, dispid::Caption, r.caption);
   r.labelVisible = operatorTwin ? 0 : 1;
-  project::projectState().modified = true;
+  session().state().modified = true;
   if (operatorTwin)
     platform::sendMessage(r.controlWindow(), platform::kMsgFillColour, m_backgroundColour, 0);
   const int x = static_cast<int>(point.x()), y = static_cast<int>(point.y());
@@ -124,9 +129,9 @@ int CBasic::placeTwin(const project::LibraryEntry& entry, QPointF point,
 }
 
 int CBasic::placeComponent(const project::LibraryEntry& entry, QPoint client) {
-  CCommon& common = CCommon::instance();
-  project::libraryDragState().active = false;
-  project::libraryDragState().dropping = false;
+  CCommon& common = session().common();
+  session().dragFromLibrary().active = false;
+  session().dragFromLibrary().dropping = false;
   CBasic* design = m_frame->design();
   CBasic* operate = m_frame->operate();
   int placed = -1;
@@ -161,8 +166,8 @@ int CBasic::placeComponent(const project::LibraryEntry& entry, QPoint client) {
   return placed;
 }
 
-bool CBasic::editingRefused() {
-  return project::projectState().running;
+bool CBasic::editingRefused() const {
+  return session().state().running;
 }
 
 bool CBasic::arrowStep(int key, Qt::KeyboardModifiers modifiers, bool yUp, int& dx, int& dy) {
@@ -188,7 +193,7 @@ bool CBasic::arrowStep(int key, Qt::KeyboardModifiers modifiers, bool yUp, int& 
 }
 
 std::vector<int> CBasic::nudgeSelection(int dx, int dy, bool resize) {
-  CCommon& common = CCommon::instance();
+  CCommon& common = session().common();
   std::vector<int> touched;
   for (int i : common.selection()) {
     if (!common.isValidIndex(i)) continue;
@@ -201,14 +206,14 @@ std::vector<int> CBasic::nudgeSelection(int dx, int dy, bool resize) {
     touched.push_back(i);
   }
   if (!touched.empty()) {
-    project::projectState().modified = true;
+    session().state().modified = true;
     postSelectionToPropertiesPane();
   }
   return touched;
 }
 
-void CBasic::postSelectionToPropertiesPane() {
-  const auto& sel = CCommon::instance().selection();
+void CBasic::postSelectionToPropertiesPane() const {
+  const auto& sel = session().common().selection();
   if (sel.empty()) return;
   // Mode 1: a hidden pane stays hidden and is refreshed when it is shown.
   platform::postMessage(mainFrameWindow(), platform::kMsgShowProperties,
@@ -216,7 +221,7 @@ void CBasic::postSelectionToPropertiesPane() {
 }
 
 void CBasic::deleteSelection() {
-  runtime::DeleteSelection();
+  runtime::DeleteSelection(session().common());
   platform::postMessage(mainFrameWindow(), platform::kMsgRebuildProjectPane, 0, 0);
 }
 
@@ -226,11 +231,11 @@ void CBasic::redrawPage() {
 }
 
 void CBasic::saveSelection() {
-  m_savedSelection = CCommon::instance().selection();
+  m_savedSelection = session().common().selection();
 }
 
 void CBasic::restoreSelection() {
-  CCommon& common = CCommon::instance();
+  CCommon& common = session().common();
   common.clearSelection();
   for (int i : m_savedSelection) {
     if (!common.isValidIndex(i)) continue;
@@ -239,17 +244,17 @@ void CBasic::restoreSelection() {
 }
 
 void CBasic::refreshRecord(int record) {
-  CCommon& common = CCommon::instance();
+  CCommon& common = session().common();
   if (!common.isValidIndex(record)) return;
   project::ComponentRecord& r = common.record(record);
   if (r.hostView != this || !r.hasLiveControl()) return;
-  rereadCaption(r);
+  rereadCaption(session().state(), r);
   r.labelVisible = r.isOperatorView ? 0 : 1;
   platform::sendMessage(r.controlWindow(), platform::kMsgContacts, 0, 1);
 }
 
 int CBasic::dropLibraryComponent(const project::LibraryEntry& entry, QPoint client) {
-  CCommon& common = CCommon::instance();
+  CCommon& common = session().common();
   if (m_isOperatorView) {
     // To the nearest multiple of 10; a remainder of 6 or more rounds up.
     auto round10 = [](int v) { return v / 10 * 10 + (v % 10 >= 6 ? 10 : 0); };
@@ -260,14 +265,14 @@ int CBasic::dropLibraryComponent(const project::LibraryEntry& entry, QPoint clie
   if (placed < 0) return -1;
   const int last = common.recordCount() - 1;
   common.select(last);
-  project::projectState().modified = true;
+  session().state().modified = true;
   // The new block follows the mouse until the button is released.
   static_cast<CStendor2View*>(this)->leftButtonDown(last * 1000, QPointF(client), Qt::NoModifier);
   return placed;
 }
 
 int CBasic::createGroupBox(const platform::Guid& guid) {
-  CCommon& common = CCommon::instance();
+  CCommon& common = session().common();
   const int index = common.appendRecord(guid, QString::fromLatin1(project::kGroupBoxProgId));
   common.record(index).hostView = this;
   return index;
@@ -306,12 +311,13 @@ void CBasic::onControlEvent(int controlId, DISPID dispid, std::span<Variant> arg
 
 platform::LRESULT CBasic::windowProc(platform::UINT message, platform::WPARAM wParam,
                                      platform::LPARAM lParam) {
-  CCommon& common = CCommon::instance();
+  CCommon& common = session().common();
   if (message == platform::kMsgCaptionChanged) {
     const int index = common.findRecordByWindow(static_cast<platform::HWND>(wParam));
-    if (lParam < 10 && common.isValidIndex(index)) rereadCaption(common.record(index));
+    if (lParam < 10 && common.isValidIndex(index))
+      rereadCaption(session().state(), common.record(index));
     // The design view draws in a window of its own, which update() would not reach.
-    if (!project::projectState().loading) scheduleRepaint();
+    if (!session().state().loading) scheduleRepaint();
     return 0;
   }
   if (message == platform::kMsgRetitlePage && !m_isOperatorView) {
@@ -325,7 +331,7 @@ platform::LRESULT CBasic::windowProc(platform::UINT message, platform::WPARAM wP
   }
   // A command for the view, as its menus give them (components post 1034, for instance).
   if (message == platform::WM_COMMAND) {
-    if (!project::projectState().running) runContextCommand(static_cast<int>(wParam & 0xFFFF));
+    if (!session().state().running) runContextCommand(static_cast<int>(wParam & 0xFFFF));
     return 0;
   }
   return platform::Window::windowProc(message, wParam, lParam);

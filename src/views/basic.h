@@ -40,6 +40,7 @@ class CBasic : public platform::Window, public project::PageView, public automat
   project::PageFrame* pageFrame() override;
   void scheduleRepaint() override { update(); }
   QPoint lastRightPress() const override { return {}; }
+  project::Session& session() const override;
 
   // The end of a library drag over this view: the operator view places on release at the point
   // rounded to 10 pixels; the design view on the first mouse movement, then follows the mouse.
@@ -98,7 +99,7 @@ class CBasic : public platform::Window, public project::PageView, public automat
   virtual void libraryDragEnded(QPoint client, bool dropped) = 0;
 
   // While the project runs the page is the operator's: no editing in either view.
-  static bool editingRefused();
+  bool editingRefused() const;
   // Arrow keys: the step (5, or 1 with Ctrl) along x and along y counted as the view counts it
   // (`yUp` for the design view); false for every other key.
   static bool arrowStep(int key, Qt::KeyboardModifiers modifiers, bool yUp, int& dx, int& dy);
@@ -106,7 +107,7 @@ class CBasic : public platform::Window, public project::PageView, public automat
   // values; returns the records touched.
   std::vector<int> nudgeSelection(int dx, int dy, bool resize);
   // After the selection moved: the properties pane shows the primary selection's values again.
-  static void postSelectionToPropertiesPane();
+  void postSelectionToPropertiesPane() const;
   // Both views of the page draw again.
   void redrawPage();
 

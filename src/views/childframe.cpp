@@ -6,6 +6,7 @@
 #include "platform/widgets/windowops.h"
 #include "project/pagerecord.h"
 #include "project/projectstate.h"
+#include "project/session.h"
 #include "views/stendor2view.h"
 #include "views/stendor2viewoperate.h"
 
@@ -13,17 +14,18 @@ namespace views {
 
 void forgetCurrentPage(CChildFrame* frame);
 
-CChildFrame::CChildFrame(QWidget* parent)
+CChildFrame::CChildFrame(project::Session& session, QWidget* parent)
     : platform::Window(parent),
+      m_session(session),
       m_design(new CStendor2View(this, this)),
       m_operate(new CStendor2ViewOperate(this, this)) {
   m_operate->hide();
   project::PageRecord page;
   page.frame = this;
   page.frameWindow = handle();
-  auto& pages = project::pageTable();
+  auto& pages = m_session.pages();
   // A new page is named after its number, unless the project being loaded names it.
-  if (!project::projectState().loading)
+  if (!m_session.state().loading)
     page.name = QString::asprintf("Страница %2d", static_cast<int>(pages.size()) + 1);
   pages.push_back(page);
   setWindowTitle(page.name);
@@ -33,7 +35,7 @@ CChildFrame::~CChildFrame() {
   forgetCurrentPage(this);
   // Closing a whole project empties the table before the frames go (erasing them one by one from
   // its front moved all the others each time).
-  auto& pages = project::pageTable();
+  auto& pages = session().pages();
   const auto it = std::find_if(pages.begin(), pages.end(),
                                [this](const project::PageRecord& p) { return p.frame == this; });
   if (it != pages.end()) pages.erase(it);
@@ -66,9 +68,9 @@ void CChildFrame::bringToTop() {
 }
 
 void CChildFrame::retitleFromPageTable() {
-  const int index = project::pageIndexOfFrame(this);
+  const int index = project::pageIndexOfFrame(session().pages(), this);
   if (index < 0) return;
-  const QString& name = project::pageTable()[static_cast<size_t>(index)].name;
+  const QString& name = session().pages()[static_cast<size_t>(index)].name;
   setWindowTitle(name);
   if (QWidget* w = parentWidget(); w && w->inherits("QMdiSubWindow")) w->setWindowTitle(name);
 }

@@ -4,6 +4,10 @@
 #include "platform/widgets/window.h"
 #include "project/projecthost.h"
 
+namespace project {
+class Session;
+}
+
 namespace views {
 
 class CStendor2View;
@@ -11,12 +15,14 @@ class CStendor2ViewOperate;
 
 class CChildFrame : public platform::Window, public project::PageFrame {
  public:
-  // Appends the page's record to the page table.
-  explicit CChildFrame(QWidget* parent = nullptr);
+  // Appends the page's record to the page table of `session`.
+  explicit CChildFrame(project::Session& session, QWidget* parent = nullptr);
   ~CChildFrame() override;
 
   CStendor2View* design() const { return m_design; }
   CStendor2ViewOperate* operate() const { return m_operate; }
+  // The session the page belongs to; its views show that session's records.
+  project::Session& session() const { return m_session; }
 
   // project::PageFrame
   project::PageView* designView() override;
@@ -54,6 +60,7 @@ class CChildFrame : public platform::Window, public project::PageFrame {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  project::Session& m_session;
   QString m_interfaceText = QStringLiteral("design");
   // The two views fill the frame, one shown at a time. No layout: a layout posts a layout request
   // to each new frame, which already waits for its polish request, and Qt then searches the whole

@@ -12,6 +12,7 @@
 #include "project/library.h"
 #include "project/pagerecord.h"
 #include "project/projectstate.h"
+#include "project/session.h"
 #include "runtime/servicemode.h"
 #include "views/basic.h"
 #include "views/childframe.h"
@@ -45,7 +46,7 @@ void postToFrame(platform::UINT message, platform::WPARAM wParam, platform::LPAR
 }  // namespace
 
 int CBasic::twinRecord(int record) const {
-  const CCommon& common = CCommon::instance();
+  const CCommon& common = session().common();
   if (!common.isValidIndex(record)) return -1;
   const ComponentRecord& r = common.record(record);
   for (int i = 0; i < common.recordCount(); ++i) {
@@ -60,10 +61,10 @@ int CBasic::twinRecord(int record) const {
 void CBasic::openContextMenu(QPoint client) {
   const InteractionState& ui = interactionState();
   if (ui.moving || ui.resizing || ui.rubberBand || ui.panning) return;
-  const project::ProjectState& state = project::projectState();
+  const project::ProjectState& state = session().state();
   m_menuPoint = client;
   Menu menu;
-  if (!state.running && !CCommon::instance().selection().empty())
+  if (!state.running && !session().common().selection().empty())
     menu = componentMenu(*this);
   else if (!state.running || !state.standaloneMode)
     menu = pageMenu(*this);
@@ -71,7 +72,7 @@ void CBasic::openContextMenu(QPoint client) {
 }
 
 void CBasic::runContextCommand(int command) {
-  CCommon& common = CCommon::instance();
+  CCommon& common = session().common();
   const std::vector<int>& sel = common.selection();
   const int current = sel.empty() ? -1 : sel.front();
   switch (command) {
@@ -131,20 +132,20 @@ void CBasic::runContextCommand(int command) {
 }
 
 void CBasic::editComponent(int record) {
-  CCommon& common = CCommon::instance();
+  CCommon& common = session().common();
   if (!common.isValidIndex(record)) return;
-  prepareListEditor(record);
+  prepareListEditor(session().common(), record);
   if (common.record(record).progId == u"QOV.OPCInput.1")
     platform::sendMessage(mainFrameWindow(), platform::WM_COMMAND, platform::kCmdOpcTags, 0);
   // The tag browser may have changed the table; the record is looked up again.
   if (!common.isValidIndex(record) || !common.record(record).hasLiveControl()) return;
   platform::sendMessage(common.record(record).controlWindow(), platform::kMsgOpenEditor, 0, 0);
-  project::projectState().modified = true;
+  session().state().modified = true;
   common.selectOnly(record);
 }
 
 void CBasic::changeStackingOrder(int record, bool toFront) {
-  CCommon& common = CCommon::instance();
+  CCommon& common = session().common();
   if (!common.isValidIndex(record)) return;
   // The search starts from 0, so the back is at most 0.
   std::int32_t extreme = 0;
@@ -156,14 +157,14 @@ void CBasic::changeStackingOrder(int record, bool toFront) {
   ComponentRecord& r = common.record(record);
   if (toFront ? r.sortIndex < extreme : r.sortIndex > extreme) {
     r.sortIndex = toFront ? extreme + 1 : extreme - 1;
-    project::projectState().modified = true;
+    session().state().modified = true;
   }
   postToFrame(platform::kMsgZOrderChanged, 0, 0);
 }
 
 void CBasic::findTwin(int record) {
   const int twin = twinRecord(record);
-  if (twin < 0 || !CCommon::instance().record(twin).hasLiveControl()) return;
+  if (twin < 0 || !session().common().record(twin).hasLiveControl()) return;
   CBasic* target = m_isOperatorView ? static_cast<CBasic*>(m_frame->design())
                                     : static_cast<CBasic*>(m_frame->operate());
   m_frame->switchInterface();
@@ -194,7 +195,7 @@ void CBasic::placeFromMenu(int index) {
 }
 
 void CBasic::placeConnector(int page) {
-  const auto& pages = project::pageTable();
+  const auto& pages = session().pages();
   if (page < 0 || page >= static_cast<int>(pages.size())) return;
   project::LibraryEntry entry;
   entry.progId = QString::fromLatin1(kConnectorProgId);
@@ -209,7 +210,7 @@ void CBasic::placeConnector(int page) {
   // The operator view refuses it, as it refuses every design-only type.
   const int placed =
       placeComponent(entry, QPoint(roundTo10(m_menuPoint.x()), roundTo10(m_menuPoint.y())));
-  CCommon& common = CCommon::instance();
+  CCommon& common = session().common();
   if (placed < 0 || !common.record(placed).hasLiveControl()) return;
   automation::putProperty(common.record(placed).dispatch(), automation::dispid::Caption,
                           automation::Variant::text(entry.name));
@@ -218,7 +219,7 @@ void CBasic::placeConnector(int page) {
 
 void CBasic::createGroupComment() {
   if (m_isOperatorView) return;
-  CCommon& common = CCommon::instance();
+  CCommon& common = session().common();
   const int index = createGroupBox(platform::Guid::create());
   ComponentRecord& r = common.record(index);
   r.caption = QStringLiteral("Компонентформирование");
@@ -227,7 +228,7 @@ void CBasic::createGroupComment() {
   const QPoint centre = menuPointInPage();
   r.rect = {centre.x() - 100, centre.y() - 50, centre.x() + 100, centre.y() + 50};
   common.setSavedRect(index, r.rect);
-  project::projectState().modified = true;
+  session().state().modified = true;
   postToFrame(platform::kMsgRebuildProjectPane, 0, 0);
 }
 
@@ -236,9 +237,9 @@ void CBasic::keyReleased(int key) {
   m_lastKeys.append(QChar(key).toLower());
   if (m_lastKeys.size() > 3) m_lastKeys.remove(0, m_lastKeys.size() - 3);
   if (m_lastKeys == u"wy1")
-    runtime::SwitchServiceMode(true);
+    runtime::SwitchServiceMode(session().common(), true);
   else if (m_lastKeys == u"wy0")
-    runtime::SwitchServiceMode(false);
+    runtime::SwitchServiceMode(session().common(), false);
 }
 
 }  // namespace views

@@ -6,6 +6,7 @@
 #include "project/library.h"
 #include "project/pagerecord.h"
 #include "project/projectstate.h"
+#include "project/session.h"
 #include "views/basic.h"
 #include "views/framehooks.h"
 
@@ -69,7 +70,7 @@ int runQMenu(const Menu& menu, QPoint globalPosition) {
 }  // namespace
 
 Menu componentMenu(const CBasic& view) {
-  project::CCommon& common = project::CCommon::instance();
+  project::CCommon& common = view.session().common();
   const std::vector<int>& sel = common.selection();
   Menu m;
   if (sel.empty() || !common.isValidIndex(sel.front())) return m;
@@ -113,7 +114,7 @@ Menu pageMenu(const CBasic& view) {
   m.push_back(
       item(platform::kCmdPasteAtPoint, "Вставить", frameEnables(platform::kCmdPasteAtPoint)));
   m.push_back({});
-  if (project::projectState().running) return m;
+  if (view.session().state().running) return m;
   const project::Library& library = project::library();
   for (const project::LibraryGroup& g : library.groups()) {
     Menu entries;
@@ -129,7 +130,7 @@ Menu pageMenu(const CBasic& view) {
     if (!entries.empty()) m.push_back(submenu(g.name, std::move(entries)));
   }
   Menu pages;
-  const auto& table = project::pageTable();
+  const auto& table = view.session().pages();
   for (size_t p = 0; p < table.size() && p <= kCmdConnectorLast - kCmdConnectorFirst; ++p) {
     MenuItem i;
     i.command = kCmdConnectorFirst + static_cast<int>(p);

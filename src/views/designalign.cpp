@@ -74,8 +74,7 @@ std::vector<IntRect> alignedDesignRects(int command, std::vector<IntRect> rects)
   return rects;
 }
 
-std::vector<int> alignDesignSelection(int command) {
-  project::CCommon& common = project::CCommon::instance();
+std::vector<int> alignDesignSelection(project::CCommon& common, int command) {
   const std::vector<int>& selection = common.selection();
   if (selection.empty() || !common.isValidIndex(selection.front()) ||
       common.record(selection.front()).isLink)

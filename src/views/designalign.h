@@ -15,6 +15,6 @@ std::vector<project::IntRect> alignedDesignRects(int command, std::vector<projec
 
 // Aligns the selected records of the design view (the primary selection is the reference; links
 // are skipped, and a link as the reference does nothing). Returns the records it moved.
-std::vector<int> alignDesignSelection(int command);
+std::vector<int> alignDesignSelection(project::CCommon& common, int command);
 
 }  // namespace views

@@ -5,6 +5,7 @@
 #include "component_base/scriptholder.h"
 #include "project/common.h"
 #include "project/projectstate.h"
+#include "project/session.h"
 #include "views/basic.h"
 
 namespace views {
@@ -23,7 +24,7 @@ QString identifierScript(const QString& current) {
 // The other interface's twins of the record: from the design view its twin reference, from the
 // operator view every design record whose twin reference is this component's window.
 std::vector<IDispatch*> twinsOf(const CBasic& view, int record) {
-  const project::CCommon& common = project::CCommon::instance();
+  const project::CCommon& common = view.session().common();
   const project::ComponentRecord& r = common.record(record);
   std::vector<IDispatch*> twins;
   if (!view.isOperatorView()) {
@@ -43,7 +44,7 @@ std::vector<IDispatch*> twinsOf(const CBasic& view, int record) {
 }  // namespace
 
 bool changeComponentIdentifier(CBasic& view, int record) {
-  project::CCommon& common = project::CCommon::instance();
+  project::CCommon& common = view.session().common();
   if (!common.isValidIndex(record)) return false;
   IDispatch* component = common.record(record).dispatch();
   component_base::ScriptHolder& holder = component_base::frameScriptHolder();
@@ -59,7 +60,7 @@ bool changeComponentIdentifier(CBasic& view, int record) {
   const Variant identifier = Variant::text(answer.toText());
   putProperty(component, dispid::sHelpString, identifier);
   for (IDispatch* twin : twinsOf(view, record)) putProperty(twin, dispid::sHelpString, identifier);
-  project::projectState().modified = true;
+  view.session().state().modified = true;
   common.selectOnly(record);
   view.scheduleRepaint();
   return true;

@@ -7,6 +7,7 @@
 #include "platform/widgets/windowops.h"
 #include "project/common.h"
 #include "project/projectstate.h"
+#include "project/session.h"
 #include "project/twincopy.h"
 #include "views/childframe.h"
 #include "views/framehooks.h"
@@ -22,7 +23,7 @@ CChildFrame* g_currentPage = nullptr;
 
 // Component windows do not take the mouse while the page is edited: the view hit-tests.
 void disableWindowsOf(const CBasic* view) {
-  const project::CCommon& common = project::CCommon::instance();
+  const project::CCommon& common = view->session().common();
   for (int i = 0; i < common.recordCount(); ++i) {
     const project::ComponentRecord& r = common.record(i);
     if (r.hostView == view && r.hasLiveControl()) platform::enableWindow(r.controlWindow(), false);
@@ -31,7 +32,7 @@ void disableWindowsOf(const CBasic* view) {
 
 // Each design record refers to its operator twin's control again.
 void relinkTwins(const CBasic* view) {
-  project::CCommon& common = project::CCommon::instance();
+  project::CCommon& common = view->session().common();
   for (int i = 0; i < common.recordCount(); ++i) {
     if (common.record(i).hostView != view || common.record(i).isLink) continue;
     const int t = common.findTwin(i);
@@ -56,7 +57,7 @@ void forgetCurrentPage(CChildFrame* frame) {
 }
 
 void CChildFrame::switchInterface() {
-  project::CCommon& common = project::CCommon::instance();
+  project::CCommon& common = session().common();
   const bool toOperator = !isOperatorShown();
   CBasic* leaving = toOperator ? static_cast<CBasic*>(m_design) : static_cast<CBasic*>(m_operate);
   CBasic* entering = toOperator ? static_cast<CBasic*>(m_operate) : static_cast<CBasic*>(m_design);
@@ -67,7 +68,7 @@ void CChildFrame::switchInterface() {
   showInterface(toOperator);
   // The operator screen is edited unless the project runs; the block diagram never takes the
   // mouse through its hidden component windows.
-  if (!toOperator || !project::projectState().running) disableWindowsOf(entering);
+  if (!toOperator || !session().state().running) disableWindowsOf(entering);
   relinkTwins(leaving);
   project::CopyPropertiesToTwins(*leaving);
   entering->setCursor(Qt::ArrowCursor);

@@ -8,6 +8,7 @@
 
 #include "project/libraryentry.h"
 #include "project/projectstate.h"
+#include "project/session.h"
 #include "views/basic.h"
 #include "views/interactionstate.h"
 #include "views/stendor2view.h"
@@ -16,16 +17,16 @@
 namespace views {
 namespace {
 
-bool isLibraryDrag(const QMimeData* data) {
-  const project::LibraryDragState& drag = project::libraryDragState();
+bool isLibraryDrag(project::Session& session, const QMimeData* data) {
+  const project::LibraryDragState& drag = session.dragFromLibrary();
   return data && data->hasFormat(QLatin1String(project::kLibraryDragMimeType)) && drag.active &&
-         drag.kind == QLatin1String(project::kLibraryDragKind) && !project::projectState().running;
+         drag.kind == QLatin1String(project::kLibraryDragKind) && !session.state().running;
 }
 
 }  // namespace
 
 void CBasic::dragEnterEvent(QDragEnterEvent* event) {
-  if (!isLibraryDrag(event->mimeData())) return event->ignore();
+  if (!isLibraryDrag(session(), event->mimeData())) return event->ignore();
   event->acceptProposedAction();
   libraryDragMoved(event->position().toPoint());
 }
@@ -51,7 +52,7 @@ void CBasic::dropEvent(QDropEvent* event) {
 }
 
 void CStendor2View::libraryDragMoved(QPoint client) {
-  project::LibraryDragState& drag = project::libraryDragState();
+  project::LibraryDragState& drag = session().dragFromLibrary();
   if (drag.active) {
     const project::LibraryEntry entry = drag.entry;
     dropLibraryComponent(entry, client);
@@ -68,7 +69,7 @@ void CStendor2View::libraryDragEnded(QPoint client, bool) {
 void CStendor2ViewOperate::libraryDragMoved(QPoint) {}
 
 void CStendor2ViewOperate::libraryDragEnded(QPoint client, bool dropped) {
-  project::LibraryDragState& drag = project::libraryDragState();
+  project::LibraryDragState& drag = session().dragFromLibrary();
   if (!dropped || !drag.active) return;
   setCursor(Qt::ArrowCursor);
   const project::LibraryEntry entry = drag.entry;

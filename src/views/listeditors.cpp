@@ -25,8 +25,7 @@ bool offeredOnce(const ComponentRecord& r) {
 
 // Every other component with a caption, for the assistant and the script component: links
 // (and, for the assistant, block controls) left out.
-void offerComponents(int record, bool assistant) {
-  CCommon& common = CCommon::instance();
+void offerComponents(CCommon& common, int record, bool assistant) {
   ComponentRecord& edited = common.record(record);
   automation::IDispatch* target = edited.dispatch();
   automation::invokeMethod(target, kListMember,
@@ -49,8 +48,7 @@ void offerComponents(int record, bool assistant) {
 
 // External connections pair across the two modes: a component is offered the others of the
 // opposite mode.
-void offerExternalConnections(int record) {
-  CCommon& common = CCommon::instance();
+void offerExternalConnections(CCommon& common, int record) {
   automation::IDispatch* target = common.record(record).dispatch();
   automation::invokeMethod(target, kListMember, {Variant::i4(0), Variant::text({})});
   Variant mode;
@@ -76,16 +74,15 @@ void offerExternalConnections(int record) {
 
 }  // namespace
 
-void prepareListEditor(int record) {
-  CCommon& common = CCommon::instance();
+void prepareListEditor(CCommon& common, int record) {
   if (!common.isValidIndex(record) || !common.record(record).hasLiveControl()) return;
   const QString& progId = common.record(record).progId;
   if (progId == u"QOV.Assistant.1")
-    offerComponents(record, true);
+    offerComponents(common, record, true);
   else if (progId == u"QOV.Script.1")
-    offerComponents(record, false);
+    offerComponents(common, record, false);
   else if (progId == u"QOV.ExternalConnect.1")
-    offerExternalConnections(record);
+    offerExternalConnections(common, record);
 }
 
 }  // namespace views

@@ -12,6 +12,7 @@
 #include "project/contacttypes.h"
 #include "project/linkdragstate.h"
 #include "project/projectstate.h"
+#include "project/session.h"
 #include "runtime/linkrules.h"
 #include "views/colorref.h"
 #include "views/contextmenu.h"
@@ -91,7 +92,7 @@ void CStendor2View::resizeEvent(QResizeEvent* event) {
 
 void CStendor2View::leftButtonDown(int pickCode, QPointF client, Qt::KeyboardModifiers modifiers) {
   if (editingRefused()) return;
-  CCommon& common = CCommon::instance();
+  CCommon& common = session().common();
   InteractionState& state = interactionState();
   m_pressClient = m_lastClient = client;
   m_pressWorld = toWorld(client);
@@ -144,23 +145,23 @@ void CStendor2View::leftButtonDown(int pickCode, QPointF client, Qt::KeyboardMod
 }
 
 void CStendor2View::clickContact(int record, int contact) {
-  CCommon& common = CCommon::instance();
+  CCommon& common = session().common();
   ComponentRecord& r = common.record(record);
   const project::ContactSlot& s = r.contacts[contact - 1];
   const auto& rect = r.savedRect();
   runtime::LinkEnd end;
   end.window = end.component = r.controlWindow();
   end.record = record, end.type = s.type, end.side = s.side, end.contact = contact;
-  project::LinkDragState& drag = project::linkDragState();
+  project::LinkDragState& drag = session().linkDrag();
   if ((s.side == 2 || s.side == 6) && !drag.active) {
     end.x = s.side == 2 ? rect.right : rect.left + s.xFraction * rect.width();
     end.y = s.side == 2 ? rect.top + s.yFraction * rect.height() : rect.top;
-    runtime::BeginLink(end, this);
+    runtime::BeginLink(session(), end, this);
     m_linkFromPress = drag.active;
   } else if ((s.side == 1 || s.side == 5) && drag.active && drag.pendingLink > 0) {
     end.x = s.side == 1 ? rect.left : rect.left + s.xFraction * rect.width();
     end.y = s.side == 1 ? rect.top + s.yFraction * rect.height() : rect.bottom;
-    runtime::FinishLink(end);
+    runtime::FinishLink(session(), end);
   }
   redraw();
 }
@@ -188,12 +189,12 @@ void CStendor2View::mouseMoved(QPointF client, Qt::KeyboardModifiers) {
   m_lastClient = client;
   if (m_gl) m_gl->setMouse(client);
   if (state.rubberBand || state.panning || state.resizing || state.moving ||
-      project::linkDragState().active)
+      session().linkDrag().active)
     redraw();
 }
 
 void CStendor2View::moveSelection(QPointF world) {
-  CCommon& common = CCommon::instance();
+  CCommon& common = session().common();
   int dx = static_cast<int>(world.x() - m_pressWorld.x());
   int dy = static_cast<int>(world.y() - m_pressWorld.y());
   const bool snap = interactionState().snapToGrid;
@@ -219,7 +220,7 @@ void CStendor2View::moveSelection(QPointF world) {
 }
 
 void CStendor2View::finishMoving() {
-  CCommon& common = CCommon::instance();
+  CCommon& common = session().common();
   bool moved = false;
   for (int index : common.selection()) {
     if (!common.isValidIndex(index)) continue;
@@ -231,14 +232,14 @@ void CStendor2View::finishMoving() {
     moved = true;
   }
   if (!moved) return;
-  project::projectState().modified = true;
+  session().state().modified = true;
   // The pane read the block's place when the button went down: it shows where it is now, so
   // that the next apply starts from there.
   postSelectionToPropertiesPane();
 }
 
 void CStendor2View::resizeGroupBox(QPointF world) {
-  CCommon& common = CCommon::instance();
+  CCommon& common = session().common();
   const auto& sel = common.selection();
   if (sel.empty() || !common.isValidIndex(sel.front())) return;
   ComponentRecord& r = common.record(sel.front());
@@ -253,21 +254,21 @@ void CStendor2View::resizeGroupBox(QPointF world) {
   if (lower) rect.top = std::min(y, rect.bottom - 25);
   if (upper) rect.bottom = std::max(y, rect.top + 25);
   common.setSavedRect(sel.front(), rect);
-  project::projectState().modified = true;
+  session().state().modified = true;
 }
 
 void CStendor2View::leftButtonUp(QPointF client, int pickCode) {
   InteractionState& state = interactionState();
   // A link dragged from an output ends on the input it is let go over; let go anywhere else,
   // it stays pending for a click on an input, as after a click on the output.
-  if (m_linkFromPress && project::linkDragState().active && pickCode >= 0 && !editingRefused()) {
+  if (m_linkFromPress && session().linkDrag().active && pickCode >= 0 && !editingRefused()) {
     const int record = pickCode / 1000, part = pickCode % 1000;
-    if (CCommon::instance().isValidIndex(record) && part >= 1 && part <= 100)
+    if (session().common().isValidIndex(record) && part >= 1 && part <= 100)
       clickContact(record, part);
   }
   m_linkFromPress = false;
   if (state.rubberBand) {
-    CCommon& common = CCommon::instance();
+    CCommon& common = session().common();
     const float x1 = std::min(m_band[0], m_band[2]), x2 = std::max(m_band[0], m_band[2]);
     const float y1 = std::min(m_band[1], m_band[3]), y2 = std::max(m_band[1], m_band[3]);
     for (int i = 0; i < common.recordCount(); ++i) {
@@ -289,7 +290,7 @@ void CStendor2View::leftButtonUp(QPointF client, int pickCode) {
 void CStendor2View::rightButtonDown(int pickCode, QPoint client) {
   m_lastRightPress = client;
   if (!editingRefused()) {
-    CCommon& common = CCommon::instance();
+    CCommon& common = session().common();
     const int record = pickCode < 0 ? -1 : pickCode / 1000;
     if (record < 0)
       common.clearSelection();
@@ -303,7 +304,7 @@ void CStendor2View::rightButtonDown(int pickCode, QPoint client) {
 
 void CStendor2View::doubleClicked(int pickCode) {
   if (editingRefused() || pickCode < 0) return;
-  CCommon& common = CCommon::instance();
+  CCommon& common = session().common();
   const int record = pickCode / 1000;
   if (!common.isValidIndex(record) || common.record(record).isGroupBox() ||
       common.record(record).isLink)
@@ -334,8 +335,8 @@ bool CStendor2View::keyPressed(int key, Qt::KeyboardModifiers modifiers) {
     // A new identifier for the current component, as the rename key does elsewhere.
     runContextCommand(kCmdChangeIdentifier);
   } else if (key == Qt::Key_Escape) {
-    runtime::CancelLink();
-    CCommon::instance().clearSelection();
+    runtime::CancelLink(session());
+    session().common().clearSelection();
   } else if (key == Qt::Key_Plus || key == Qt::Key_Minus) {
     setZoomIndex(m_zoomIndex + (key == Qt::Key_Plus ? 1 : -1));
   } else {
@@ -370,7 +371,7 @@ void CStendor2View::wheelTurned(int delta, QPointF client, Qt::KeyboardModifiers
 }
 
 void CStendor2View::zoomToFit() {
-  CCommon& common = CCommon::instance();
+  CCommon& common = session().common();
   bool any = false;
   int left = 0, bottom = 0, right = 0, top = 0;
   for (int i = 0; i < common.recordCount(); ++i) {
@@ -401,7 +402,7 @@ void CStendor2View::zoomToFit() {
 // --- showing a component ---
 
 void CStendor2View::showComponent(int record) {
-  CCommon& common = CCommon::instance();
+  CCommon& common = session().common();
   if (!common.isValidIndex(record)) return;
   common.selectOnly(record);
   m_zoomIndex = 5;
@@ -437,7 +438,7 @@ void CStendor2View::paintEvent(QPaintEvent*) {
     for (double y = std::fmod(origin.y(), step); y < height(); y += step)
       p.drawLine(QPointF(0, y), QPointF(width(), y));
   }
-  const CCommon& common = CCommon::instance();
+  const CCommon& common = session().common();
   for (int i = 0; i < common.recordCount(); ++i) {
     const ComponentRecord& r = common.record(i);
     if (r.hostView != this || r.isLink) continue;

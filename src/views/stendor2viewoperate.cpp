@@ -13,6 +13,7 @@
 #include "project/common.h"
 #include "project/pagerecord.h"
 #include "project/projectstate.h"
+#include "project/session.h"
 #include "runtime/linkrules.h"
 #include "views/childframe.h"
 #include "views/colorref.h"
@@ -38,13 +39,13 @@ CStendor2ViewOperate::CStendor2ViewOperate(CChildFrame* frame, QWidget* parent)
 }
 
 QRect CStendor2ViewOperate::clientRect(int record) const {
-  const auto& r = CCommon::instance().record(record).rect;
+  const auto& r = session().common().record(record).rect;
   return QRect(r.left - m_scroll.x(), r.top - m_scroll.y(), r.width(), r.height());
 }
 
 void CStendor2ViewOperate::placeWindow(int record) {
   const QRect c = clientRect(record);
-  platform::moveWindow(CCommon::instance().record(record).controlWindow(), c.x(), c.y(), c.width(),
+  platform::moveWindow(session().common().record(record).controlWindow(), c.x(), c.y(), c.width(),
                        c.height(), true);
 }
 
@@ -52,7 +53,7 @@ void CStendor2ViewOperate::scrollTo(QPoint position) {
   const int x = std::clamp(position.x(), 0, std::max(0, kPageSize - width()));
   const int y = std::clamp(position.y(), 0, std::max(0, kPageSize - height()));
   m_scroll = QPoint(x / kScrollStep * kScrollStep, y / kScrollStep * kScrollStep);
-  CCommon& common = CCommon::instance();
+  CCommon& common = session().common();
   for (int i = 0; i < common.recordCount(); ++i)
     if (common.record(i).hostView == this && common.record(i).hasLiveControl()) placeWindow(i);
   update();
@@ -61,8 +62,8 @@ void CStendor2ViewOperate::scrollTo(QPoint position) {
 // --- selecting and moving ---
 
 int CStendor2ViewOperate::handleAt(QPoint p) const {
-  const auto& sel = CCommon::instance().selection();
-  if (sel.size() != 1 || !CCommon::instance().isValidIndex(sel.front())) return 0;
+  const auto& sel = session().common().selection();
+  if (sel.size() != 1 || !session().common().isValidIndex(sel.front())) return 0;
   const QRect r = clientRect(sel.front());
   // Corners 6 × 6 beside the corners; edges 6 deep beside the edges, 10 short at each end.
   const QRect corners[4] = {
@@ -85,10 +86,10 @@ void CStendor2ViewOperate::leftButtonDown(QPoint client, Qt::KeyboardModifiers) 
     m_moving = true;
     return;
   }
-  const auto& sel = CCommon::instance().selection();
+  const auto& sel = session().common().selection();
   // A press inside a selected component moves the selection; anywhere else opens a band.
   m_moving = std::any_of(sel.begin(), sel.end(), [&](int i) {
-    return CCommon::instance().isValidIndex(i) &&
+    return session().common().isValidIndex(i) &&
            clientRect(i).adjusted(2, 2, -2, -2).contains(client);
   });
   m_band = !m_moving;
@@ -106,7 +107,7 @@ void CStendor2ViewOperate::mouseMoved(QPoint client) {
     return;
   }
   if (m_moving) {
-    CCommon& common = CCommon::instance();
+    CCommon& common = session().common();
     const QPoint d = client - m_last;
     for (int i : common.selection()) {
       if (!common.isValidIndex(i)) continue;
@@ -129,14 +130,14 @@ void CStendor2ViewOperate::mouseMoved(QPoint client) {
 
 void CStendor2ViewOperate::leftButtonUp(QPoint client, Qt::KeyboardModifiers modifiers) {
   if (editingRefused()) return;
-  CCommon& common = CCommon::instance();
+  CCommon& common = session().common();
   if (m_moving) {
     for (int i : common.selection()) {
       if (!common.isValidIndex(i)) continue;
       placeWindow(i);
       refreshRecord(i);
     }
-    if (client != m_press) project::projectState().modified = true;
+    if (client != m_press) session().state().modified = true;
   } else if (m_band) {
     selectInBand(m_press, client, modifiers);
   }
@@ -152,7 +153,7 @@ void CStendor2ViewOperate::leftButtonUp(QPoint client, Qt::KeyboardModifiers mod
 }
 
 void CStendor2ViewOperate::selectInBand(QPoint a, QPoint b, Qt::KeyboardModifiers modifiers) {
-  CCommon& common = CCommon::instance();
+  CCommon& common = session().common();
   const bool ctrl = modifiers & Qt::ControlModifier;
   if (!ctrl) common.clearSelection();
   const QRect band = QRect(a, b).normalized();
@@ -203,7 +204,7 @@ bool CStendor2ViewOperate::keyPressed(int key, Qt::KeyboardModifiers modifiers) 
 
 void CStendor2ViewOperate::doubleClicked(QPoint client) {
   if (editingRefused()) return;
-  CCommon& common = CCommon::instance();
+  CCommon& common = session().common();
   int hit = -1;
   for (int i = 0; i < common.recordCount(); ++i) {
     const ComponentRecord& r = common.record(i);
@@ -212,9 +213,9 @@ void CStendor2ViewOperate::doubleClicked(QPoint client) {
       hit = i;
   }
   if (hit < 0) return;
-  prepareListEditor(hit);
+  prepareListEditor(session().common(), hit);
   platform::postMessage(common.record(hit).controlWindow(), platform::kMsgOpenEditor, 1, 0);
-  project::projectState().modified = true;
+  session().state().modified = true;
   common.selectOnly(hit);
   update();
 }
@@ -222,7 +223,7 @@ void CStendor2ViewOperate::doubleClicked(QPoint client) {
 // --- showing a component ---
 
 void CStendor2ViewOperate::showComponent(int record) {
-  CCommon& common = CCommon::instance();
+  CCommon& common = session().common();
   if (!common.isValidIndex(record)) return;
   common.selectOnly(record);
   endFlash();
@@ -239,7 +240,7 @@ void CStendor2ViewOperate::showComponent(int record) {
 
 platform::LRESULT CStendor2ViewOperate::windowProc(platform::UINT message, platform::WPARAM wParam,
                                                    platform::LPARAM lParam) {
-  CCommon& common = CCommon::instance();
+  CCommon& common = session().common();
   if (message == platform::kMsgShowComponent) {
     showComponent(static_cast<int>(wParam));
     return 0;
@@ -264,7 +265,7 @@ platform::LRESULT CStendor2ViewOperate::windowProc(platform::UINT message, platf
 }
 
 void CStendor2ViewOperate::endFlash() {
-  CCommon& common = CCommon::instance();
+  CCommon& common = session().common();
   platform::killTimer(handle(), kFlashTimer);
   if (common.isValidIndex(m_flashRecord)) {
     const platform::HWND window = common.record(m_flashRecord).controlWindow();
@@ -282,9 +283,9 @@ void CStendor2ViewOperate::endFlash() {
 void CStendor2ViewOperate::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), fromColorRef(backgroundColour()));
-  const bool running = project::projectState().running;
-  const int page = project::pageIndexOfFrame(frame());
-  const bool pageGrid = page >= 0 && project::pageTable()[static_cast<size_t>(page)].coordinateGrid;
+  const bool running = session().state().running;
+  const int page = project::pageIndexOfFrame(session().pages(), frame());
+  const bool pageGrid = page >= 0 && session().pages()[static_cast<size_t>(page)].coordinateGrid;
   if (m_shownAsOperator && !running && gridVisible() && pageGrid) {
     QColor grid = fromColorRef(gridColour());
     grid.setAlpha(150);
@@ -294,7 +295,7 @@ void CStendor2ViewOperate::paintEvent(QPaintEvent*) {
     p.drawRect(QRect(-m_scroll, QSize(kPageSize, kPageSize)).adjusted(0, 0, -1, -1));
   }
   if (running) return;
-  CCommon& common = CCommon::instance();
+  CCommon& common = session().common();
   const auto& sel = common.selection();
   p.setRenderHint(QPainter::Antialiasing);
   for (size_t k = 0; k < sel.size(); ++k) {

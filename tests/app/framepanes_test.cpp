@@ -96,7 +96,7 @@ TEST_F(WindowProjectTest, AComponentChosenInTheProjectPaneShowsItsProperties) {
   for (int chosen : {r, twin, r}) {
     common.clearSelection();
     frame->propertiesPane().reset();
-    panes::CProjectView::showRecord(chosen);
+    panes::CProjectView::showRecord(common, chosen);
     QApplication::processEvents();
     ASSERT_FALSE(frame->propertiesPane().shownList().empty()) << chosen;
     EXPECT_EQ(frame->propertiesPane().shownList().front().owner, chosen);

@@ -135,7 +135,7 @@ TEST_F(RunTest, LinksAreAnnouncedOnEveryWindowPairAndDeletionTellsThemAll) {
   EXPECT_EQ(component(5)->partnerLinks()[0].ownContact, 1);
 
   common.selection() = {10};
-  runtime::DeleteSelection();
+  runtime::DeleteSelection(common);
   QCoreApplication::processEvents();
   // Eight notices: the first end's windows with contact 2, the second end's with contact 1.
   for (int r : {0, 1, 2, 3}) EXPECT_TRUE(component(r)->partnerLinks().empty()) << r;
@@ -154,7 +154,7 @@ TEST_F(RunTest, ChannelRefreshCallsInOrderAndABurstOfServerEventsRefreshesOnce) 
   ASSERT_TRUE(frame->create());
   ASSERT_TRUE(open(fixture("run.sdx")));
   putProperty(probeDispatch(), 10, Variant::boolean(true));
-  runtime::RefreshChannels(rec(6).controlWindow());
+  runtime::RefreshChannels(common, rec(6).controlWindow());
   // The device list follows the first channel of each device, inside the channel walk.
   EXPECT_EQ(
       callLog().toStdString(),
@@ -198,10 +198,10 @@ TEST_F(RunTest, EventsAreAnsweredAsTheHostMust) {
   runtime::LinkEnd end;
   end.window = end.component = rec(2).controlWindow();
   end.record = 2, end.type = 11, end.side = 2, end.contact = 2;
-  runtime::BeginLink(end, rec(2).hostView);
+  runtime::BeginLink(session.session(), end, rec(2).hostView);
   fire(2, 111, {Variant::byRef(type)});
   EXPECT_EQ(type.toInt(), 11);
-  runtime::CancelLink();
+  runtime::CancelLink(session.session());
   // 109 answers a partner's dispatch interface and caption.
   Variant disp, caption;
   fire(2, 109,

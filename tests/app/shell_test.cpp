@@ -53,10 +53,10 @@ TEST_F(ShellTest, OpeningThroughTheDocumentLoadsTheFileAndTheStatusBarCounts) {
 }
 
 TEST_F(ShellTest, HelpOpensTheTopicOfTheFirstSelectedComponent) {
-  EXPECT_EQ(app::helpTopic(), QStringLiteral("1_About"));
+  EXPECT_EQ(app::helpTopic(common), QStringLiteral("1_About"));
   ASSERT_TRUE(open(fixture("twins.sdx")));
   common.selection() = {2};
-  EXPECT_EQ(app::helpTopic(), QStringLiteral("QOV_TestBlock_1"));
+  EXPECT_EQ(app::helpTopic(common), QStringLiteral("QOV_TestBlock_1"));
   frame->showHelp();
   EXPECT_EQ(frame->lastHelpPage(),
             frame->workingFolder() + QStringLiteral("Help/QOV_TestBlock_1.htm"));

@@ -110,7 +110,7 @@ class OpcLive : public ::testing::Test {
         [this](int level, std::uint32_t code, const QString& text) {
           journal_.push_back({level, code, text});
         },
-        [] {});
+        [] {}, sink_);
   }
   // Hands over what arrived every 10 ms until the condition holds or the time is up.
   bool waitFor(const std::function<bool()>& done, int ms) {
@@ -315,7 +315,7 @@ TEST_F(OpcLive, AStopLeavesTheGoodbyesToAClosingThreadAndTheNextStartWaitsForThe
       [this](int level, std::uint32_t code, const QString& text) {
         journal_.push_back({level, code, text});
       },
-      [] {});
+      [] {}, sink_);
   EXPECT_TRUE(client_->running());
   EXPECT_EQ(journalCount("Запускаю поток OPC для " + host_), 2);
   EXPECT_TRUE(waitFor([&] { return sink_.of(14).size() >= 2; }, 8000));
@@ -334,7 +334,7 @@ TEST(OpcHosts, AnUnreachableHostIsReportedOnceUntilItWasReachableInBetween) {
       [&](int level, std::uint32_t code, const QString& text) {
         journal.push_back({level, code, text});
       },
-      [] {});
+      [] {}, sink);
   auto reports = [&] {
     client.deliverArrived(sink);
     int n = 0;
@@ -366,7 +366,7 @@ TEST(OpcHosts, ASilentServerNeitherHangsTheWorkerNorItsStop) {
       [&](int level, std::uint32_t code, const QString& text) {
         journal.push_back({level, code, text});
       },
-      [] {});
+      [] {}, sink);
   QElapsedTimer t;
   t.start();
   bool reported = false;

@@ -10,6 +10,7 @@
 
 #include "opc/journaltexts.h"
 #include "opc/opcclient.h"
+#include "project/session.h"
 
 namespace opc {
 namespace {
@@ -31,6 +32,12 @@ struct Journal {
     return static_cast<int>(lines.filter(QStringLiteral("Запускаю поток OPC")).size());
   }
   QStringList errors() const { return lines.filter(QStringLiteral("не опрашиваются")); }
+};
+
+// The components above have no records: what a stop hands over goes nowhere.
+struct NoRecords {
+  project::Session session;
+  WindowSink sink{session.common()};
 };
 
 WorkerOptions quickOptions() {
@@ -65,13 +72,15 @@ TEST(OpcWorkers, NoMoreWorkersThanTheCapAndAFailedThreadStartIsJournalled) {
     };
     Journal journal;
     {
+      NoRecords none;
       OpcClient client(options);
       client.start(
           componentsOnHosts(5),
-          [&journal](int, std::uint32_t, const QString& text) { journal.lines << text; }, [] {});
+          [&journal](int, std::uint32_t, const QString& text) { journal.lines << text; }, [] {},
+          none.sink);
       EXPECT_EQ(journal.started(), c.started);
       EXPECT_EQ(client.running(), c.started > 0);
-      client.stop();
+      client.stop(none.sink);
       EXPECT_FALSE(client.running());
     }
     const QStringList errors = journal.errors();
@@ -103,12 +112,13 @@ TEST(OpcWorkers, ThreadsTheSystemRefusesEndNoProgram) {
     WorkerOptions options = quickOptions();
     options.maxWorkers = 3000;
     QStringList lines;
+    NoRecords none;
     OpcClient client(options);
     client.start(
         componentsOnHosts(3000),
-        [&lines](int, std::uint32_t, const QString& text) { lines << text; }, [] {});
+        [&lines](int, std::uint32_t, const QString& text) { lines << text; }, [] {}, none.sink);
     const bool refused = !lines.filter(QStringLiteral("Не удалось запустить поток OPC")).isEmpty();
-    client.stop();
+    client.stop(none.sink);
     _exit(refused ? 0 : 4);
   }
   int status = 0;

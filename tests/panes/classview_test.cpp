@@ -15,7 +15,7 @@ class ClassViewTest : public testsupport::PanesTest {
     PanesTest::SetUp();
     pane.rebuild();
   }
-  CClassView pane;
+  CClassView pane{session};
 };
 
 }  // namespace
@@ -84,10 +84,10 @@ TEST_F(ClassViewTest, OnlyALeafStartsALibraryDrag) {
   EXPECT_FALSE(pane.beginDrag(find(pane.tree(), QStringLiteral("Вывод"))));
   EXPECT_FALSE(pane.beginDrag(pane.tree().topLevelItem(0)));
   EXPECT_FALSE(pane.beginDrag(nullptr));
-  EXPECT_FALSE(project::libraryDragState().active);
+  EXPECT_FALSE(session.dragFromLibrary().active);
   QTreeWidgetItem* leaf = find(pane.tree(), QStringLiteral("Индикатор"));
   ASSERT_TRUE(pane.beginDrag(leaf));
-  const project::LibraryDragState& drag = project::libraryDragState();
+  const project::LibraryDragState& drag = session.dragFromLibrary();
   EXPECT_TRUE(drag.active);
   EXPECT_EQ(drag.kind, QStringLiteral("VI_COMPONENTS"));
   EXPECT_EQ(drag.entry.progId, QStringLiteral("QOV.Indicator.1"));

@@ -35,9 +35,8 @@ class PanesTest : public ::testing::Test {
     ASSERT_EQ(project::library().count(), 3);
   }
   void TearDown() override {
-    session.session().common().clear();
+    session.common().clear();
     frame.reset();
-    project::libraryDragState() = {};
   }
 
   // The texts of every node of a tree widget, depth first, children indented by one blank.
@@ -55,8 +54,8 @@ class PanesTest : public ::testing::Test {
     return items.value(0);
   }
 
-  project::ScopedSession session;
-  std::unique_ptr<views::CChildFrame> frame = std::make_unique<views::CChildFrame>();
+  project::Session session;  // handed to the frame and the panes
+  std::unique_ptr<views::CChildFrame> frame = std::make_unique<views::CChildFrame>(session);
 };
 
 }  // namespace testsupport

@@ -32,14 +32,13 @@ class PageTest : public ::testing::Test {
     ASSERT_TRUE(probe);
     // No library: what another test loaded does not name the groups here.
     project::library().load(QString(), {});
-    frame = std::make_unique<views::CChildFrame>();
+    frame = std::make_unique<views::CChildFrame>(session);
     frame->resize(900, 700);
     frame->showInterface(true);
   }
   void TearDown() override {
     common.clear();
     frame.reset();
-    project::projectState() = {};
   }
   // Places a component from the operator view; returns {operator twin, design twin}.
   std::pair<int, int> place(const char* progId, const char* clsid, QPoint at = {20, 20}) {
@@ -64,8 +63,8 @@ class PageTest : public ::testing::Test {
     return v;
   }
 
-  project::ScopedSession session;
-  project::CCommon& common = session.session().common();
+  project::Session session;  // handed to the frame and the panes
+  project::CCommon& common = session.common();
   std::unique_ptr<views::CChildFrame> frame;
 };
 

@@ -21,9 +21,9 @@ class ProjectViewTest : public testsupport::PanesTest {
   const project::LibraryEntry& entry(const char* progId) {
     return *project::library().findByProgId(QString::fromLatin1(progId));
   }
-  project::CCommon& common = session.session().common();
-  CClassView library;
-  CProjectView pane;
+  project::CCommon& common = session.common();
+  CClassView library{session};
+  CProjectView pane{session};
 };
 
 }  // namespace
@@ -53,7 +53,7 @@ TEST_F(ProjectViewTest, ListsEveryTwinBelowItsTypeAndDropsWhatTheProjectLacks) {
 
   // Deleting the block takes its type and its group away.
   common.selectOnly(block);
-  runtime::DeleteSelection();
+  runtime::DeleteSelection(common);
   pane.rebuild(library.fullTree());
   EXPECT_EQ(texts(pane.tree()).size(), 7);
   EXPECT_EQ(find(pane.tree(), QStringLiteral("Вывод")), nullptr);

@@ -31,7 +31,7 @@ class PropertiesTest : public panestest::PageTest {
   float real(int record, int dispid) {
     return static_cast<float>(get(record, dispid, VT_R4).toDouble());
   }
-  CPropertiesWnd pane{[this] { return frame.get(); }};
+  CPropertiesWnd pane{session, [this] { return frame.get(); }};
 };
 
 }  // namespace
@@ -55,7 +55,7 @@ TEST_F(PropertiesTest, TwoSelectorsShowTheirOwnPropertiesAndAnEditReachesBothAnd
   for (int r : {a, aDesign, b, bDesign}) EXPECT_FLOAT_EQ(real(r, 3), 50.f) << r;
   for (int r : {c, cDesign}) EXPECT_FLOAT_EQ(real(r, 3), 100.f) << r;
   EXPECT_EQ(common.selection(), (std::vector<int>{a, b}));
-  EXPECT_TRUE(project::projectState().modified);
+  EXPECT_TRUE(session.state().modified);
 
   // Only the edited value is written: b keeps a step of its own, and a step a changed after
   // the grid read it is not put back.
@@ -96,7 +96,7 @@ TEST_F(PropertiesTest, EditorsFollowTypeNameAndHelpString) {
             (QStringList{QStringLiteral("Запятая"), QStringLiteral("Точка")}));
   EXPECT_EQ(pane.grid().item(row("outputport")).options.front(), QStringLiteral("Нет"));
   EXPECT_EQ(pane.grid().item(row("pagenametogo")).options,
-            QStringList{project::pageTable().back().name});
+            QStringList{session.pages().back().name});
   EXPECT_EQ(pane.grid().item(row("Total")).value, QVariant(qlonglong(1) << 40));
   EXPECT_EQ(pane.grid().item(row("Level")).maximum, 1000u);
   EXPECT_LT(row("ScriptText"), 0);
@@ -204,7 +204,7 @@ TEST_F(PropertiesTest, ThePageShowsAndTakesItsFiveProperties) {
     EXPECT_GE(row(name), 0) << name;
   edit("Back color", QColor(1, 2, 3));
   edit("Name", QStringLiteral("Насосы"));
-  const project::PageRecord& page = project::pageTable().back();
+  const project::PageRecord& page = session.pages().back();
   EXPECT_EQ(page.backColor, views::toColorRef(QColor(1, 2, 3)));
   EXPECT_EQ(page.name, QStringLiteral("Насосы"));
   EXPECT_EQ(frame->operate()->backgroundColour(), page.backColor);

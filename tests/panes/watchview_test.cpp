@@ -63,7 +63,7 @@ class WatchTest : public panestest::PageTest {
         {Variant::i4(0), Variant::i4(contact), Variant::text(QString()), Variant::i4(buffer),
          Variant::i4(static_cast<std::int32_t>(values.size())), Variant::i4(101)});
   }
-  CWatchView watch;
+  CWatchView watch{session};
 };
 
 }  // namespace
@@ -88,7 +88,7 @@ TEST_F(WatchTest, AnEntryServesBothTwinsAndShowsContactsAndOwnProperties) {
   // A value the operator twin reports reaches the entry through both records.
   platform::sendMessage(common.record(op).controlWindow(), platform::kMsgWatch, 1, 1);
   putProperty(common.record(op).dispatch(), 1, Variant::r4(2.5f));
-  project::projectState().running = true;
+  session.state().running = true;
   platform::sendMessage(common.record(op).controlWindow(), platform::kMsgRunState, 1, 0);
   putProperty(common.record(op).dispatch(), 1, Variant::r4(7.25f));
   settle();
@@ -205,7 +205,7 @@ TEST_F(WatchTest, RefreshesShowTheValuesTheComponentHoldsNow) {
   const auto [op, design] = selector();
   const int otherDesign = selector({200, 20}).second;
   watch.add(design, op);
-  panes::CPropertiesWnd pane{[this] { return frame.get(); }};
+  panes::CPropertiesWnd pane{session, [this] { return frame.get(); }};
   select({op});
   pane.refresh(op);
   ASSERT_GE(pane.grid().find(QStringLiteral("Maximum")), 0);
@@ -244,7 +244,7 @@ TEST_F(WatchTest, DeleteKeyAndDeletingTheComponentEndTheEntry) {
   EXPECT_EQ(common.record(firstDesign).isDebug, 0);
 
   select({second});
-  runtime::DeleteSelection();
+  runtime::DeleteSelection(common);
   EXPECT_EQ(watch.tree()->topLevelItemCount(), 0);
 }
 

@@ -63,7 +63,7 @@ TEST_F(ClipboardTest, CopyWritesOperatorThenDesignWithOneNewGuidAndOnlyLinksWith
     common.clearSelection();
     for (int i : c.selected) common.select(i);
     QByteArray bytes;
-    ASSERT_TRUE(CopySelection(folder(), &bytes));
+    ASSERT_TRUE(CopySelection(common, folder(), &bytes));
     QFile file(folder() + QStringLiteral("copy.xml"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), bytes);
@@ -94,7 +94,7 @@ TEST_F(ClipboardTest, TwoPastesAreIndependentLinkedSetsEachOffsetByAFurther25) {
   common.clearSelection();
   common.select(2);
   common.select(3);
-  ASSERT_TRUE(CopySelection(folder()));
+  ASSERT_TRUE(CopySelection(common, folder()));
 
   std::vector<PasteResult> pastes;
   std::vector<int> counts;
@@ -160,7 +160,7 @@ TEST_F(ClipboardTest, APasteOfOneSelectedComponentGivesTheCopyIdentitiesOfItsOwn
   for (const int selected : {0, 2}) {  // the operator twin of A, its design twin
     common.clearSelection();
     common.select(selected);
-    ASSERT_TRUE(CopySelection(folder()));
+    ASSERT_TRUE(CopySelection(common, folder()));
     const QByteArray copied = [&] {
       QFile f(folder() + QStringLiteral("copy.xml"));
       return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -178,7 +178,7 @@ TEST_F(ClipboardTest, APasteAtAPointPlacesTheShownInterfaceThereAndOffsetsTheOth
   common.clearSelection();
   common.select(0);
   common.select(1);
-  ASSERT_TRUE(CopySelection(folder()));
+  ASSERT_TRUE(CopySelection(common, folder()));
   for (const bool operatorShown : {true, false}) {
     const QPoint at(300, 200);
     const PasteResult p = PasteClipboardFile(*frame, folder(), firstPage(operatorShown, at));
@@ -290,7 +290,7 @@ TEST_F(ClipboardTest, UnreadableClipboardOrMergeFileShowsTheMessageAndAddsNothin
   // Nothing is pasted while the project runs, and without a page.
   common.clearSelection();
   common.select(0);
-  ASSERT_TRUE(CopySelection(folder()));
+  ASSERT_TRUE(CopySelection(common, folder()));
   projectState().running = true;
   EXPECT_FALSE(PasteClipboardFile(*frame, folder(), firstPage(false)).pasted);
   projectState().running = false;

@@ -140,8 +140,8 @@ TEST_F(CommonTest, FileLinksConnectContactsAndRefuseDuplicates) {
   declare(a, 2, 2, 11);
   declare(b, 1, 1, 14);
   int announced = 0;
-  BeginFileLink(a, 2);
-  const int link = FinishFileLink(a, b, 1, [&](int) { ++announced; });
+  BeginFileLink(session.session(), a, 2);
+  const int link = FinishFileLink(session.session(), a, b, 1, [&](int) { ++announced; });
   ASSERT_GE(link, 0);
   EXPECT_EQ(announced, 1);
   const ComponentRecord& r = common.record(link);
@@ -153,14 +153,14 @@ TEST_F(CommonTest, FileLinksConnectContactsAndRefuseDuplicates) {
   EXPECT_TRUE(common.record(b).contacts[0].connected);
 
   const int before = common.recordCount();
-  BeginFileLink(a, 2);
-  EXPECT_EQ(FinishFileLink(a, b, 1, [&](int) { ++announced; }), -1);
+  BeginFileLink(session.session(), a, 2);
+  EXPECT_EQ(FinishFileLink(session.session(), a, b, 1, [&](int) { ++announced; }), -1);
   EXPECT_EQ(common.recordCount(), before);  // the duplicate's record is gone again
   EXPECT_EQ(announced, 1);
 
-  BeginFileLink(kNoRecord, 1);
+  BeginFileLink(session.session(), kNoRecord, 1);
   EXPECT_EQ(common.recordCount(), before);
-  EXPECT_EQ(FinishFileLink(a, kNoRecord, 1, nullptr), -1);
+  EXPECT_EQ(FinishFileLink(session.session(), a, kNoRecord, 1, nullptr), -1);
 }
 
 TEST_F(CommonTest, EachSessionOwnsItsTablesAndTheSharedFunctionsFollowTheCurrentOne) {

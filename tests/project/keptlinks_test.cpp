@@ -135,14 +135,14 @@ TEST_F(KeptLinksTest, AKeptLinkGoesWithEitherOfItsEnds) {
       {"the live end deleted",
        [this] {
          common.selectOnly(recordOf(kA));
-         runtime::DeleteSelection();
+         runtime::DeleteSelection(common);
        },
        {3, 4},
        {3, 4}},
       {"the other live end deleted",
        [this] {
          common.selectOnly(recordOf(kB));
-         runtime::DeleteSelection();
+         runtime::DeleteSelection(common);
        },
        {2, 3},
        {2, 3}},
@@ -209,8 +209,8 @@ TEST_F(KeptLinksTest, AKeptElementWrittenUnderAnotherGuidTakesThatGuid) {
   ASSERT_TRUE(rec(h).keptElement);
   const QString renewed = QStringLiteral("{12345678-0000-0000-0000-00000000ABCD}");
   XmlElement copy, own;
-  ASSERT_TRUE(WriteComponentElement(copy, h, renewed));
-  ASSERT_TRUE(WriteComponentElement(own, h, kH.toLower()));
+  ASSERT_TRUE(WriteComponentElement(common, copy, h, renewed));
+  ASSERT_TRUE(WriteComponentElement(common, own, h, kH.toLower()));
   EXPECT_EQ(copy.attribute(QStringLiteral("GUID")), renewed);
   EXPECT_EQ(own.attributes, rec(h).keptElement->attributes);
   std::vector<std::pair<QString, QString>> rest = copy.attributes;

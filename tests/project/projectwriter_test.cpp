@@ -89,7 +89,7 @@ class WriterTest : public ProjectTest {
     ASSERT_TRUE(open(path));
   }
   QString model() {
-    QString dump = app::dumpProject({});
+    QString dump = app::dumpProject(session.session(), {});
     // The path and the links' fresh GUIDs aside, the dump is the model.
     dump.remove(QRegularExpression(QStringLiteral("\"path\":\"[^\"]*\",")));
     return dump.replace(QRegularExpression(QStringLiteral(
@@ -197,7 +197,7 @@ TEST_F(WriterTest, ALinkStillBeingDrawnIsNotSavedAndOneSavedByAnOlderVersionLoad
   from.record = 2, from.contact = 2;
   from.side = rec(2).contacts[1].side, from.type = rec(2).contacts[1].type;
   ASSERT_EQ(from.side, 2);
-  runtime::BeginLink(from, rec(2).hostView);
+  runtime::BeginLink(session.session(), from, rec(2).hostView);
   ASSERT_TRUE(linkDragState().active);
   ASSERT_EQ(common.linkCount(), links + 1);
   const QByteArray bytes = readAll(save(QStringLiteral("pending.sdx")));
@@ -205,7 +205,7 @@ TEST_F(WriterTest, ALinkStillBeingDrawnIsNotSavedAndOneSavedByAnOlderVersionLoad
   EXPECT_TRUE(bytes.contains("ConnLinkCount=\"" + QByteArray::number(links) + "\""));
   EXPECT_FALSE(bytes.contains("hostGUID=\"{00000000-0000-0000-0000-000000000000}\""));
   EXPECT_TRUE(linkDragState().active);  // saving leaves the drag as it was
-  runtime::CancelLink();
+  runtime::CancelLink(session.session());
 
   // The garbage an unfinished link was saved as, with an end named by an empty GUID.
   QByteArray garbage = bytes;

@@ -14,6 +14,7 @@ namespace {
 
 // A page view that notes what the handlers ask of it.
 struct RecordingView : testsupport::NullPageView {
+  using NullPageView::NullPageView;
   bool operatorView = false;
   QPoint rightPress;
   std::vector<int> refreshed;
@@ -36,7 +37,7 @@ class ComponentEventsTest : public testsupport::RecordsTest {
   void fire(automation::DISPID dispid, std::vector<Variant> args, int record = 0) {
     dispatchComponentEvent(view, record, dispid, args);
   }
-  RecordingView view;
+  RecordingView view{session};
 };
 
 }  // namespace
@@ -115,4 +116,28 @@ TEST_F(ComponentEventsTest, HandlersReachTheViewThroughItsInterface) {
   EXPECT_TRUE(common.record(r).selected);
   EXPECT_FALSE(common.record(other).selected);
   EXPECT_EQ(view.repaints, 1);
+}
+
+// The handlers work on the session of the view the event came from, whichever one is current.
+TEST_F(ComponentEventsTest, HandlersWorkOnTheViewsSessionWhileAnotherIsCurrent) {
+  const int r = addComponent("QOV.TestBlock.1");
+  session.state().projectPath = QStringLiteral("own.sdx");
+  session.linkDrag().active = true;
+  session.linkDrag().firstType = 11;
+  project::ScopedSession other;  // current from here on, and empty
+  other.session().state().projectPath = QStringLiteral("other.sdx");
+
+  view.operatorView = true;
+  fire(108, {Variant::i4(static_cast<std::int32_t>(common.record(r).controlWindow())),
+             Variant::i4(10), Variant::i4(20), Variant::i4(30), Variant::i4(40)});
+  EXPECT_EQ(common.record(r).rect, (project::IntRect{10, 20, 40, 60}));
+  EXPECT_EQ(common.selection(), std::vector<int>{r});
+  EXPECT_EQ(other.session().common().recordCount(), 0);
+
+  view.operatorView = false;
+  Variant path = Variant::text({}), type = Variant::i4(0);
+  fire(145, {Variant::byRef(path)});
+  EXPECT_EQ(path.toText(), QStringLiteral("own.sdx"));
+  fire(111, {Variant::byRef(type)});
+  EXPECT_EQ(type.toInt(), 11);
 }

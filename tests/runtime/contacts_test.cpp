@@ -22,10 +22,10 @@ TEST_F(ContactsTest, BlockHeightFollowsTheLongerSideAndWidthTheWideFlag) {
     common.record(r).wide = c.wide;
     int n = 0;
     for (int i = 0; i < c.left; ++i)
-      DeclareContact(r, {++n, {}, {}, 0, 0.5f, 1, 2, 0, false, false});
+      DeclareContact(session, r, {++n, {}, {}, 0, 0.5f, 1, 2, 0, false, false});
     for (int i = 0; i < c.right; ++i)
-      DeclareContact(r, {++n, {}, {}, 1, 0.5f, 2, 1, 0, false, false});
-    UpdateBlockSize(r);
+      DeclareContact(session, r, {++n, {}, {}, 1, 0.5f, 2, 1, 0, false, false});
+    UpdateBlockSize(common, r);
     EXPECT_EQ(common.record(r).rect.height(), c.height) << c.left << "/" << c.right;
     EXPECT_EQ(common.record(r).rect.width(), c.width);
     EXPECT_EQ(common.record(r).savedRect(), common.record(r).rect);
@@ -35,11 +35,11 @@ TEST_F(ContactsTest, BlockHeightFollowsTheLongerSideAndWidthTheWideFlag) {
 TEST_F(ContactsTest, DeclarationFillsTheSlotAndAnEmptyOneEndsTheList) {
   const int r = addComponent("QOV.TestBlock.1");
   common.record(r).rect = {100, 200, 162, 252};
-  DeclareContact(r,
+  DeclareContact(session, r,
                  {1, QStringLiteral("In"), QStringLiteral("вход"), 0, 0.25f, 1, 2, 7, true, false});
-  DeclareContact(r, {2, {}, {}, 0, 0, 0, 0, 0, false, false});  // side 0, type 0: absent
-  DeclareContact(r, {3, QStringLiteral("Out"), {}, 1, 0.5f, 2, 1, 0, false, false});
-  DeclareContact(r, {0, QStringLiteral("ignored"), {}, 0, 0, 1, 2, 0, false, false});
+  DeclareContact(session, r, {2, {}, {}, 0, 0, 0, 0, 0, false, false});  // side 0, type 0: absent
+  DeclareContact(session, r, {3, QStringLiteral("Out"), {}, 1, 0.5f, 2, 1, 0, false, false});
+  DeclareContact(session, r, {0, QStringLiteral("ignored"), {}, 0, 0, 1, 2, 0, false, false});
   const project::ContactSlot& s = common.record(r).contacts[0];
   EXPECT_EQ(s.number, 1);
   EXPECT_FLOAT_EQ(s.yFraction, 0.75f);
@@ -62,10 +62,11 @@ TEST_F(ContactsTest, DeclarationFillsTheSlotAndAnEmptyOneEndsTheList) {
 TEST_F(ContactsTest, WhileLoadingTheBlockKeepsItsSize) {
   const int r = addComponent("QOV.TestBlock.1");
   common.record(r).rect = {0, 0, 70, 30};
-  project::projectState().loading = true;
-  for (int n = 1; n <= 6; ++n) DeclareContact(r, {n, {}, {}, 0, 0.5f, 1, 2, 0, false, false});
+  session.state().loading = true;
+  for (int n = 1; n <= 6; ++n)
+    DeclareContact(session, r, {n, {}, {}, 0, 0.5f, 1, 2, 0, false, false});
   EXPECT_EQ(common.record(r).rect.height(), 30);
-  project::projectState().loading = false;
-  DeclareContact(r, {7, {}, {}, 0, 0.5f, 1, 2, 0, false, false});
+  session.state().loading = false;
+  DeclareContact(session, r, {7, {}, {}, 0, 0.5f, 1, 2, 0, false, false});
   EXPECT_EQ(common.record(r).rect.height(), 7 * 16 + 20);
 }

@@ -7,7 +7,6 @@
 #include "views/viewsfixture.h"
 
 using namespace runtime;
-using project::linkDragState;
 
 namespace {
 
@@ -22,9 +21,9 @@ class LinkRulesTest : public testsupport::RecordsTest {
   }
   // Drags from the output to the input; the index of the link when it was made, else -1.
   int drag(int from, int out, int to, int in) {
-    if (!linkDragState().active) BeginLink(end(from, out), nullptr);
-    const int pending = linkDragState().pendingLink;
-    return FinishLink(end(to, in)) ? pending : -1;
+    if (!session.linkDrag().active) BeginLink(session, end(from, out), nullptr);
+    const int pending = session.linkDrag().pendingLink;
+    return FinishLink(session, end(to, in)) ? pending : -1;
   }
 };
 
@@ -56,8 +55,8 @@ TEST_F(LinkRulesTest, OnlyCompatibleContactsAreLinkedAndTheLinkTakesItsColour) {
       EXPECT_TRUE(common.record(b).contacts[0].connected);
       EXPECT_EQ(common.record(link).link.secondHostGuid, common.record(b).guid());
     }
-    CancelLink();  // a refused link stays pending until Esc
-    EXPECT_FALSE(linkDragState().active);
+    CancelLink(session);  // a refused link stays pending until Esc
+    EXPECT_FALSE(session.linkDrag().active);
   }
 }
 
@@ -67,12 +66,12 @@ TEST_F(LinkRulesTest, TheSameLinkTwiceStaysPendingAndEscRemovesIt) {
   ASSERT_GE(drag(a, 1, b, 1), 0);
   const int before = common.recordCount();
   EXPECT_EQ(drag(a, 1, b, 1), -1);
-  EXPECT_TRUE(linkDragState().active);
-  EXPECT_EQ(common.record(linkDragState().pendingLink).link.secondContNum, -1);
+  EXPECT_TRUE(session.linkDrag().active);
+  EXPECT_EQ(common.record(session.linkDrag().pendingLink).link.secondContNum, -1);
   EXPECT_EQ(common.recordCount(), before + 1);
   // A click on the link's own first contact changes nothing either.
-  EXPECT_FALSE(FinishLink(end(a, 1)));
-  CancelLink();
+  EXPECT_FALSE(FinishLink(session, end(a, 1)));
+  CancelLink(session);
   EXPECT_EQ(common.recordCount(), before);
   EXPECT_EQ(common.linkCount(), 1);
 }
@@ -116,7 +115,7 @@ TEST_F(LinkRulesTest, DeletingKeepsIndicesAndNeutralisesWhatWentAway) {
   const int box = common.appendRecord(platform::Guid::create(), QStringLiteral("GroupBox"));
   std::vector<int> destroyed;
   common.selection() = {b, box};
-  DeleteSelection([&](int r) { destroyed.push_back(r); });
+  DeleteSelection(common, [&](int r) { destroyed.push_back(r); });
   EXPECT_EQ(destroyed, (std::vector<int>{b}));
   EXPECT_FALSE(common.record(b).control);
   EXPECT_TRUE(common.record(b).guid().isNull());

@@ -26,7 +26,7 @@ class ValueTraceTest : public testsupport::RecordsTest {
   }
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("values.trace"));
-  testsupport::NullPageView pageView;
+  testsupport::NullPageView pageView{session};
 };
 
 }  // namespace

@@ -3,10 +3,13 @@
 // host-view identity of their records.
 
 #include "project/projecthost.h"
+#include "project/session.h"
 
 namespace testsupport {
 
 struct NullPageView : project::PageView {
+  NullPageView() = default;  // answers the current session
+  explicit NullPageView(project::Session& session) : owner(&session) {}
   platform::HWND window() const override { return 1; }
   platform::HWND frameWindow() const override { return 2; }
   bool isOperatorView() const override { return false; }
@@ -26,6 +29,11 @@ struct NullPageView : project::PageView {
   void refreshRecord(int) override {}
   void scheduleRepaint() override {}
   QPoint lastRightPress() const override { return {}; }
+  project::Session& session() const override {
+    return owner ? *owner : project::Session::current();
+  }
+
+  project::Session* owner = nullptr;
 };
 
 }  // namespace testsupport

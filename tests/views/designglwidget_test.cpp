@@ -21,6 +21,7 @@
 #include "platform/runmode.h"
 #include "project/common.h"
 #include "project/libraryentry.h"
+#include "project/session.h"
 #include "support/liveskip.h"
 #include "views/childframe.h"
 #include "views/contextmenu.h"
@@ -73,17 +74,17 @@ class DesignGlWidgetTest : public ::testing::Test {
   void TearDown() override {
     area.reset();
     other.reset();
-    project::CCommon::instance().clear();
+    session.session().common().clear();
   }
   // A page as the main frame makes one: a parentless frame handed to the MDI area, with a block
   // in the middle of its design view.
   CChildFrame* addPage() {
-    auto* frame = new CChildFrame;
+    auto* frame = new CChildFrame(session.session());
     QMdiSubWindow* sub = area->addSubWindow(frame);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->show();
     area->setActiveSubWindow(sub);
-    project::CCommon& common = project::CCommon::instance();
+    project::CCommon& common = session.session().common();
     const int r = common.appendRecord(platform::Guid::create(), QStringLiteral("QOV.TestBlock.1"));
     common.record(r).control = std::make_unique<automation::ControlSite>();
     common.record(r).hostView = frame->design();
@@ -111,6 +112,8 @@ class DesignGlWidgetTest : public ::testing::Test {
     EXPECT_EQ(frame->design()->renderer()->drawnCount(), 1) << after;
   }
 
+  // First member: the pages and their blocks belong to this test's own session.
+  project::ScopedSession session;
   std::unique_ptr<QMdiArea> area;
   std::unique_ptr<QWidget> other;
 };
@@ -168,13 +171,13 @@ TEST_F(DesignGlWidgetTest, LeavesTheWindowRasterAndPassesClicksToTheView) {
   page->showInterface(false);
   expectDiagram(page, "the design interface is shown again");
 
-  const int block = project::CCommon::instance().recordCount() - 1;
-  ASSERT_EQ(project::CCommon::instance().record(block).selected, 0);
+  const int block = session.session().common().recordCount() - 1;
+  ASSERT_EQ(session.session().common().record(block).selected, 0);
   QWidget* gl = page->design()->findChild<DesignGlWidget*>();
   const QPoint centre = gl->mapTo(area.get(), gl->rect().center());
   QTest::mouseClick(area->windowHandle(), Qt::LeftButton, {}, centre);
   QApplication::processEvents();
-  EXPECT_NE(project::CCommon::instance().record(block).selected, 0) << "the click was lost";
+  EXPECT_NE(session.session().common().record(block).selected, 0) << "the click was lost";
 }
 
 // Qt hands a drag over the design view to the OpenGL surface: a library leaf dragged there must
@@ -182,7 +185,7 @@ TEST_F(DesignGlWidgetTest, LeavesTheWindowRasterAndPassesClicksToTheView) {
 TEST_F(DesignGlWidgetTest, LibraryDragsOverTheSurfaceReachTheView) {
   CChildFrame* page = addPage();
   expectDiagram(page, "the page is shown");
-  project::LibraryDragState& drag = project::libraryDragState();
+  project::LibraryDragState& drag = session.session().dragFromLibrary();
   drag.active = true;
   drag.kind = QLatin1String(project::kLibraryDragKind);
   drag.entry.progId = QStringLiteral("QOV.NoSuchComponent.1");

@@ -16,7 +16,7 @@ class DesignViewTest : public testsupport::RecordsTest {
  protected:
   void SetUp() override {
     RecordsTest::SetUp();
-    frame = std::make_unique<CChildFrame>();
+    frame = std::make_unique<CChildFrame>(session);
     design = frame->design();
     design->resize(800, 600);
     interactionState() = {};
@@ -80,7 +80,7 @@ TEST_F(DesignViewTest, MovingSnapsToTheGridWhenAsked) {
   EXPECT_EQ(r.top, 25);
   EXPECT_EQ(r.width(), 62);
   EXPECT_EQ(common.record(a).savedRect(), r);
-  EXPECT_TRUE(project::projectState().modified);
+  EXPECT_TRUE(session.state().modified);
 }
 
 TEST_F(DesignViewTest, GroupBoxesKeepTheirMinimumSize) {
@@ -125,10 +125,10 @@ TEST_F(DesignViewTest, ZoomStaysWithinItsTable) {
 TEST_F(DesignViewTest, ContactsStartAndFinishLinks) {
   const int a = block(0, 0, {{1, 2, 1}}), b = block(300, 0, {{1, 1, 2}});
   design->leftButtonDown(a * 1000 + 1, at(62, 26), Qt::NoModifier);
-  ASSERT_TRUE(project::linkDragState().active);
-  const int pending = project::linkDragState().pendingLink;
+  ASSERT_TRUE(session.linkDrag().active);
+  const int pending = session.linkDrag().pendingLink;
   design->leftButtonDown(b * 1000 + 1, at(300, 26), Qt::NoModifier);
-  EXPECT_FALSE(project::linkDragState().active);
+  EXPECT_FALSE(session.linkDrag().active);
   EXPECT_TRUE(common.record(pending).isLink);
   EXPECT_EQ(common.record(pending).link.secondRecord, b);
   EXPECT_FLOAT_EQ(common.record(pending).link.firstPoint[0], 62);
@@ -150,17 +150,17 @@ TEST_F(DesignViewTest, ALinkDraggedFromAnOutputEndsOnTheCompatibleInputItIsLetGo
   auto remove = [&](int link) {
     common.clearSelection();
     common.select(link);
-    runtime::DeleteSelection();
+    runtime::DeleteSelection(common);
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.where);
     const int linksBefore = common.linkCount();
     design->leftButtonDown(a * 1000 + 1, at(62, 26), Qt::NoModifier);
-    ASSERT_TRUE(project::linkDragState().active);
-    const int pending = project::linkDragState().pendingLink;
+    ASSERT_TRUE(session.linkDrag().active);
+    const int pending = session.linkDrag().pendingLink;
     design->mouseMoved(at(200, 20), Qt::NoModifier);
     design->leftButtonUp(at(300, 26), c.releaseCode);
-    EXPECT_EQ(project::linkDragState().active, !c.linked);
+    EXPECT_EQ(session.linkDrag().active, !c.linked);
     EXPECT_EQ(common.record(pending).isFinishedLink(), c.linked);
     if (c.linked) {
       EXPECT_EQ(common.record(pending).link.secondRecord, b);
@@ -170,7 +170,7 @@ TEST_F(DesignViewTest, ALinkDraggedFromAnOutputEndsOnTheCompatibleInputItIsLetGo
       // Still pending: a click on the input finishes it, as after a click on the output.
       design->leftButtonDown(b * 1000 + 1, at(300, 26), Qt::NoModifier);
       design->leftButtonUp(at(300, 26), b * 1000 + 1);
-      EXPECT_FALSE(project::linkDragState().active);
+      EXPECT_FALSE(session.linkDrag().active);
       EXPECT_TRUE(common.record(pending).isFinishedLink());
       remove(pending);
     }
@@ -205,12 +205,12 @@ TEST_F(DesignViewTest, KeysMoveDeleteAndAbandon) {
 
 TEST_F(DesignViewTest, NothingIsEditedWhileTheProjectRuns) {
   const int a = block(0, 0);
-  project::projectState().running = true;
+  session.state().running = true;
   click(a * 1000, at(10, 10));
   EXPECT_TRUE(selection().empty());
   EXPECT_FALSE(design->keyPressed(Qt::Key_Delete, Qt::NoModifier));
   EXPECT_TRUE(common.record(a).control);
-  project::projectState().running = false;
+  session.state().running = false;
 }
 
 TEST_F(DesignViewTest, ZoomToFitShowsEveryComponentCentred) {
@@ -264,7 +264,7 @@ TEST_F(DesignViewTest, PlacingOnTheOperatorViewMakesBothTwinsWithOneGuid) {
   EXPECT_EQ(common.record(d).hostView, design);
   // The design twin declared its contact on 0x4D3.
   EXPECT_EQ(common.record(d).contacts.presentCount(), 1);
-  EXPECT_TRUE(project::projectState().modified);
+  EXPECT_TRUE(session.state().modified);
 }
 
 TEST_F(DesignViewTest, PlacementIsRefusedWhereTheEntryDoesNotBelong) {

@@ -45,7 +45,7 @@ class IdentifierCommandTest : public testsupport::RecordsTest {
               automation::S_OK);
     ASSERT_TRUE(component_base::frameScriptHolder().create(0));
     script::setDefaultScriptUi(&ui);
-    frame = std::make_unique<CChildFrame>();
+    frame = std::make_unique<CChildFrame>(session);
     frame->resize(800, 600);
     project::LibraryEntry entry;
     entry.inOperate = entry.inDesign = true;
@@ -105,7 +105,7 @@ TEST_F(IdentifierCommandTest, AnEnteredTextReachesBothTwinsAndACancelKeepsTheOld
     const QString before = QString::fromUtf8(c.before);
     setIdentifiers(before);
     common.clearSelection();
-    project::projectState().modified = false;
+    session.state().modified = false;
     ui.asked.clear();
     ui.answer = c.answer;
     const int record = c.fromOperatorView ? operatorRecord : designRecord;
@@ -115,7 +115,7 @@ TEST_F(IdentifierCommandTest, AnEnteredTextReachesBothTwinsAndACancelKeepsTheOld
     EXPECT_EQ(identifier(operatorRecord), QString::fromUtf8(c.after));
     EXPECT_EQ(identifier(designRecord), QString::fromUtf8(c.after));
     EXPECT_EQ(common.selection(), c.answer ? std::vector<int>{record} : std::vector<int>{});
-    EXPECT_EQ(project::projectState().modified, c.answer.has_value());
+    EXPECT_EQ(session.state().modified, c.answer.has_value());
   }
 }
 

@@ -20,7 +20,7 @@ class LibraryDropTest : public testsupport::RecordsTest {
  protected:
   void SetUp() override {
     RecordsTest::SetUp();
-    frame = std::make_unique<CChildFrame>();
+    frame = std::make_unique<CChildFrame>(session);
     frame->resize(800, 600);
     interactionState() = {};
     mime.setData(QLatin1String(project::kLibraryDragMimeType), "0");
@@ -28,11 +28,11 @@ class LibraryDropTest : public testsupport::RecordsTest {
   void TearDown() override {
     common.clear();
     frame.reset();
-    project::libraryDragState() = {};
+    session.dragFromLibrary() = {};
     RecordsTest::TearDown();
   }
   void beginDrag(bool inOperate, bool inDesign) {
-    project::LibraryDragState& drag = project::libraryDragState();
+    project::LibraryDragState& drag = session.dragFromLibrary();
     drag.active = true;
     drag.kind = QString::fromLatin1(project::kLibraryDragKind);
     drag.entry.inOperate = inOperate, drag.entry.inDesign = inDesign;
@@ -62,7 +62,7 @@ TEST_F(LibraryDropTest, TheDesignViewPlacesOnEnteringAndTheBlockFollowsUntilTheD
   beginDrag(false, true);
   enter(design, QPoint(400, 300));
   ASSERT_EQ(common.recordCount(), 1);
-  EXPECT_FALSE(project::libraryDragState().active);
+  EXPECT_FALSE(session.dragFromLibrary().active);
   EXPECT_EQ(common.selection(), std::vector<int>{0});
   const project::IntRect placed = common.record(0).savedRect();
   move(design, QPoint(450, 300));  // 50 pixels at zoom 1: 50 units to the right
@@ -84,7 +84,7 @@ TEST_F(LibraryDropTest, TheOperatorViewPlacesBothTwinsWhereItIsDroppedOnTenPixel
   EXPECT_EQ(common.record(0).rect.top, 290);
   EXPECT_TRUE(common.record(0).isOperatorView);
   EXPECT_EQ(common.record(1).guid(), common.record(0).guid());
-  EXPECT_FALSE(project::libraryDragState().active);
+  EXPECT_FALSE(session.dragFromLibrary().active);
 }
 
 TEST_F(LibraryDropTest, ATwinDroppedOnAShownOperatorViewHasItsFaceSize) {
@@ -117,7 +117,7 @@ TEST_F(LibraryDropTest, NothingIsPlacedWithoutAnActiveDragOrForTheOtherInterface
   drop(frame->operate(), QPoint(100, 100));
   EXPECT_EQ(common.recordCount(), 0);
   beginDrag(true, true);
-  project::projectState().running = true;  // no editing while the project runs
+  session.state().running = true;  // no editing while the project runs
   enter(frame->design(), QPoint(100, 100));
   EXPECT_EQ(common.recordCount(), 0);
 }

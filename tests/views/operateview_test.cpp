@@ -14,7 +14,7 @@ class OperateViewTest : public testsupport::RecordsTest {
  protected:
   void SetUp() override {
     RecordsTest::SetUp();
-    frame = std::make_unique<CChildFrame>();
+    frame = std::make_unique<CChildFrame>(session);
     view = frame->operate();
     view->resize(800, 600);
   }
@@ -76,7 +76,7 @@ TEST_F(OperateViewTest, DraggingASelectedComponentMovesItsWindow) {
   view->keyPressed(Qt::Key_Down, Qt::NoModifier);
   view->keyPressed(Qt::Key_Right, Qt::ShiftModifier | Qt::ControlModifier);
   EXPECT_EQ(common.record(a).rect, (project::IntRect{150, 135, 231, 175}));
-  EXPECT_TRUE(project::projectState().modified);
+  EXPECT_TRUE(session.state().modified);
 }
 
 TEST_F(OperateViewTest, ScrollingStaysOnThePageInFivePixelSteps) {
@@ -106,7 +106,8 @@ TEST_F(OperateViewTest, HandlesBesideTheSingleSelectionResizeIt) {
 // A page frame holds both views filling it, one shown at a time, and the one shown takes over
 // the focus the other had.
 TEST(PageFrameTest, ShowsOneViewFillingThePageAndHandsOnTheFocus) {
-  CChildFrame frame;
+  project::Session session;  // the page's own, handed in
+  CChildFrame frame(session);
   frame.resize(640, 480);
   frame.show();
   frame.activateWindow();

@@ -108,13 +108,13 @@ TEST_F(PageMenusTest, ThePageMenuListsTheFramesPageCommandsThePlaceableTypesAndT
           "32772 57642 32776 32787 | 57634 32827 | [Ввод: 1224] [Схема: 1225] [Страницы: 1524]"));
   EXPECT_EQ(describe(views::pageMenu(*frame->operate())),
             QStringLiteral("32772 57642 32776 | 57634 32827 | [Ввод: 1224] [Страницы: 1524]"));
-  project::projectState().running = true;
+  session.state().running = true;
   EXPECT_EQ(describe(views::pageMenu(*frame->design())),
             QStringLiteral("32772 57642 32776 32787 | 57634 32827 |"));
   // A running standalone program shows no menu at all; a running editor its page menu.
   frame->operate()->openContextMenu(QPoint(10, 10));
   EXPECT_EQ(shownMenus.size(), 1u);
-  project::projectState().standaloneMode = true;
+  session.state().standaloneMode = true;
   frame->operate()->openContextMenu(QPoint(10, 10));
   EXPECT_EQ(shownMenus.size(), 1u);
 }
@@ -220,7 +220,7 @@ TEST_F(PageMenusTest, OperatorComponentsStayEnabledWhenTheInterfaceSwitchesWhile
     SCOPED_TRACE(running);
     if (frame->isOperatorShown()) frame->switchInterface();
     platform::enableWindow(common.record(op).controlWindow(), true);
-    project::projectState().running = running;
+    session.state().running = running;
     frame->switchInterface();
     EXPECT_EQ(platform::isWindowEnabled(common.record(op).controlWindow()), running);
   }
@@ -284,9 +284,9 @@ TEST_F(PageMenusTest, FiltersRegisterOnceAndARemovalResendsTheRestAtTheirNewBase
   // The third filter's first parameters change through its operator twin's window.
   const platform::HWND third = common.record(filters[2] - 1).controlWindow();
   units.calls.clear();
-  runtime::filterList().parameterChanged(third, 1, 3.7, {});
-  runtime::filterList().parameterChanged(third, 3, 0.5, {});
-  runtime::filterList().parameterChanged(third, 0, 0, QStringLiteral("ФНЧ"));
+  runtime::filterList().parameterChanged(common, third, 1, 3.7, {});
+  runtime::filterList().parameterChanged(common, third, 3, 0.5, {});
+  runtime::filterList().parameterChanged(common, third, 0, 0, QStringLiteral("ФНЧ"));
   EXPECT_EQ(units.calls, (QStringList{"33998 8: 30 3", "33998 8: 32 1", "33998 28: 39 ФНЧ 0"}));
 
   units.calls.clear();

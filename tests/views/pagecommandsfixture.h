@@ -73,7 +73,7 @@ class PageCommandsTest : public RecordsTest {
     RecordsTest::SetUp();
     views::setMainFrameWindow(mainFrame.handle());
     runtime::setHostServices(&units);
-    frame = std::make_unique<views::CChildFrame>();
+    frame = std::make_unique<views::CChildFrame>(session);
     frame->resize(800, 600);
     views::interactionState() = {};
     views::setMenuRunner([this](const views::Menu& menu, QPoint) {

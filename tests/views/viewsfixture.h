@@ -6,8 +6,6 @@
 #include "automation/controlsite.h"
 #include "platform/widgets/window.h"
 #include "project/common.h"
-#include "project/linkdragstate.h"
-#include "project/projectstate.h"
 #include "project/session.h"
 #include "runtime/contacts.h"
 #include "support/testmodules.h"
@@ -17,11 +15,7 @@ namespace testsupport {
 class RecordsTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(registerTestModules()); }
-  void TearDown() override {
-    common.clear();
-    project::linkDragState() = {};
-    project::projectState() = {};
-  }
+  void TearDown() override { common.clear(); }
   // A component record as a page view makes it, with the given contacts declared:
   // {number, side, type}.
   int addComponent(const char* progId, std::initializer_list<std::array<int, 3>> contacts = {}) {
@@ -38,13 +32,14 @@ class RecordsTest : public ::testing::Test {
       runtime::ContactDeclaration c;
       c.number = number, c.side = side, c.type = type;
       c.x = side == 2 ? 1.f : 0.f, c.y = 0.5f;
-      runtime::DeclareContact(index, c);
+      runtime::DeclareContact(session, index, c);
     }
     return index;
   }
-  // First member: every test has a table of its own, gone after the test.
-  project::ScopedSession session;
-  project::CCommon& common = session.session().common();
+  // First member: every test has a session of its own, handed to what it tests and gone after
+  // the test.
+  project::Session session;
+  project::CCommon& common = session.common();
   platform::Window view;
 };
 

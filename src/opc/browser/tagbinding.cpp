@@ -6,6 +6,7 @@
 #include "project/common.h"
 #include "project/library.h"
 #include "project/projecthost.h"
+#include "project/session.h"
 #include "views/childframe.h"
 #include "views/stendor2view.h"
 #include "views/stendor2viewoperate.h"
@@ -17,8 +18,7 @@ namespace {
 // The OPC input's own members.
 constexpr automation::DISPID kItems = 9, kServers = 10, kHosts = 12;
 
-void bindOne(int record, const TagBinding& tag) {
-  project::CCommon& common = project::CCommon::instance();
+void bindOne(project::CCommon& common, int record, const TagBinding& tag) {
   if (!common.isValidIndex(record)) return;
   project::ComponentRecord& r = common.record(record);
   r.caption = tag.itemId;
@@ -34,12 +34,11 @@ void bindOne(int record, const TagBinding& tag) {
 
 }  // namespace
 
-void bindRecord(int record, const TagBinding& tag) {
-  project::CCommon& common = project::CCommon::instance();
+void bindRecord(project::CCommon& common, int record, const TagBinding& tag) {
   if (!common.isValidIndex(record)) return;
   const int twin = common.findTwin(record);
-  bindOne(record, tag);
-  if (twin >= 0) bindOne(twin, tag);
+  bindOne(common, record, tag);
+  if (twin >= 0) bindOne(common, twin, tag);
 }
 
 int addTagComponent(views::CChildFrame* page, const TagBinding& tag) {
@@ -47,7 +46,7 @@ int addTagComponent(views::CChildFrame* page, const TagBinding& tag) {
       project::library().findByProgId(QString::fromLatin1(kOpcInputProgId));
   if (!page || !entry) return -1;
   // The drop takes a copy of the entry, as a library drag carries one.
-  project::LibraryDragState& drag = project::libraryDragState();
+  project::LibraryDragState& drag = page->session().dragFromLibrary();
   drag.kind = QString::fromLatin1(project::kLibraryDragKind);
   drag.entry = *entry;
   drag.active = true;
@@ -58,7 +57,7 @@ int addTagComponent(views::CChildFrame* page, const TagBinding& tag) {
   if (!page->isOperatorShown()) {
     // The design view counts y upwards and puts a block's lower edge at the point: lowered by
     // its height, the block's upper left corner is the view's, in sight.
-    project::CCommon& common = project::CCommon::instance();
+    project::CCommon& common = page->session().common();
     project::ComponentRecord& r = common.record(placed);
     const std::int32_t h = r.rect.height();
     r.rect.top -= h;
@@ -69,17 +68,18 @@ int addTagComponent(views::CChildFrame* page, const TagBinding& tag) {
     common.setSavedRect(placed, shown);
     page->design()->redraw();
   }
-  bindRecord(placed, tag);
+  bindRecord(page->session().common(), placed, tag);
   return placed;
 }
 
-bool changeSelectedTag(const TagBinding& tag) {
-  project::CCommon& common = project::CCommon::instance();
+bool changeSelectedTag(views::CChildFrame* page, const TagBinding& tag) {
+  if (!page) return false;
+  project::CCommon& common = page->session().common();
   const std::vector<int>& selection = common.selection();
   if (selection.empty() || !common.isValidIndex(selection.front())) return false;
   const int record = selection.front();
   if (common.record(record).progId != QLatin1String(kOpcInputProgId)) return false;
-  bindRecord(record, tag);
+  bindRecord(common, record, tag);
   return true;
 }
 

@@ -4,6 +4,10 @@
 
 #include <QString>
 
+namespace project {
+class CCommon;
+}
+
 namespace views {
 class CChildFrame;
 }
@@ -17,10 +21,10 @@ struct TagBinding {
 // The library's OPC input placed at (0, 0) of the page's shown view, as a library drop places
 // it (with its twin), then bound. The record placed; -1 without a page or a library entry.
 int addTagComponent(views::CChildFrame* page, const TagBinding& tag);
-// Binds the first record of the selection when it is an OPC input (its backup sources are
-// dropped); false when there is none.
-bool changeSelectedTag(const TagBinding& tag);
+// Binds the first record of the selection of the page's session when it is an OPC input (its
+// backup sources are dropped); false without a page or such a record.
+bool changeSelectedTag(views::CChildFrame* page, const TagBinding& tag);
 // Caption field and members 210, 9, 10 and 12 of the record and of its twin.
-void bindRecord(int record, const TagBinding& tag);
+void bindRecord(project::CCommon& common, int record, const TagBinding& tag);
 
 }  // namespace opc::browser

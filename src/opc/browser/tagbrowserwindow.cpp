@@ -214,7 +214,7 @@ void TagBrowserWindow::addTag() {
 void TagBrowserWindow::changeTag() {
   const QModelIndex at = m_tree->currentIndex().siblingAtColumn(0);
   if (!at.isValid() || m_model.kind(at) != TagKind::Tag) return;
-  changeSelectedTag(bindingOf(m_model, at));
+  changeSelectedTag(m_activePage ? m_activePage() : nullptr, bindingOf(m_model, at));
 }
 
 }  // namespace opc::browser

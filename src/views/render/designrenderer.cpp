@@ -11,7 +11,9 @@
 #include <numeric>
 
 #include "project/common.h"
+#include "project/projecthost.h"
 #include "project/projectstate.h"
+#include "project/session.h"
 
 namespace render {
 
@@ -49,13 +51,13 @@ void polygon(std::initializer_list<PointF> points, float z, GLenum mode = GL_POL
 
 constexpr int kPrefetchAhead = 32;
 
-bool isPrimary(int record) {
-  const auto& sel = CCommon::instance().selection();
+bool isPrimary(CCommon& common, int record) {
+  const auto& sel = common.selection();
   return !sel.empty() && sel.front() == record;
 }
 
-void selectionColour(int record) {
-  if (isPrimary(record))
+void selectionColour(CCommon& common, int record) {
+  if (isPrimary(common, record))
     colour(1, 0.4f, 0, 0.8f);
   else
     colour(1, 0.2f, 0.2f, 0.8f);
@@ -251,7 +253,7 @@ WorldRect CDesignRenderer::sceneArea() const {
 // The records that may be in sight, from the spatial index, sorted into the three passes, each
 // in table order.
 void CDesignRenderer::sortScene() {
-  CCommon& common = CCommon::instance();
+  CCommon& common = m_view->session().common();
   m_groupBoxes.clear(), m_links.clear(), m_blocks.clear();
   if (m_fullWalk) {
     m_candidates.resize(static_cast<size_t>(common.recordCount()));
@@ -311,7 +313,7 @@ bool isHighlighted(const CCommon& common, const ComponentRecord& l) {
 // found from the selection (the selected records are those of the selection), through the links
 // at each selected record.
 void CDesignRenderer::listHighlightedLinks() {
-  CCommon& common = CCommon::instance();
+  CCommon& common = m_view->session().common();
   m_highlighted.clear();
   if (m_fullWalk) {
     for (int i = 0; i < common.recordCount(); ++i)
@@ -331,7 +333,7 @@ void CDesignRenderer::listHighlightedLinks() {
 // --- pass 1: group boxes ---
 
 void CDesignRenderer::drawGroupBoxes() {
-  CCommon& common = CCommon::instance();
+  CCommon& common = m_view->session().common();
   for (const int i : m_groupBoxes) {
     ComponentRecord& r = common.record(i);
     const auto& s = r.savedRect();
@@ -347,7 +349,7 @@ void CDesignRenderer::drawGroupBoxes() {
 }
 
 void CDesignRenderer::DrawGroupBox(int record, bool selected) {
-  const ComponentRecord& r = CCommon::instance().record(record);
+  const ComponentRecord& r = m_view->session().common().record(record);
   const float w = r.savedRect().width(), h = r.savedRect().height();
   if (selected) {
     colour(0.95f, 0.9f, 0.6f, 0.9f);
@@ -387,8 +389,8 @@ void CDesignRenderer::DrawGroupBox(int record, bool selected) {
 // --- pass 2: links ---
 
 void CDesignRenderer::drawLinks() {
-  if (project::projectState().running) return;
-  CCommon& common = CCommon::instance();
+  if (m_view->session().state().running) return;
+  CCommon& common = m_view->session().common();
   glEnable(GL_LINE_SMOOTH);
   glDisable(GL_DEPTH_TEST);
   // Only what can reach into sight (or into the pick square) is drawn: a link curve stays inside
@@ -455,7 +457,7 @@ void CDesignRenderer::drawLinks() {
 }
 
 void CDesignRenderer::prefetchEnds(const LinkItem& link) const {
-  const CCommon& common = CCommon::instance();
+  const CCommon& common = m_view->session().common();
   const ComponentRecord& l = common.record(link.record);
   __builtin_prefetch(&l.hostView);
   __builtin_prefetch(&l.link);
@@ -464,7 +466,7 @@ void CDesignRenderer::prefetchEnds(const LinkItem& link) const {
 }
 
 void CDesignRenderer::prefetchEndSlots(const LinkItem& link) const {
-  prefetchLinkSlots(CCommon::instance(), link.first, link.firstContact, link.second,
+  prefetchLinkSlots(m_view->session().common(), link.first, link.firstContact, link.second,
                     link.secondContact);
 }
 
@@ -522,7 +524,7 @@ void CDesignRenderer::DrawPageFlag(PointF p, bool inputEnd, const QString& text,
 // --- pass 3: blocks ---
 
 void CDesignRenderer::drawBlocks(bool decorations) {
-  CCommon& common = CCommon::instance();
+  CCommon& common = m_view->session().common();
   const int count = static_cast<int>(m_blocks.size());
   for (int rank = 0; rank < count; ++rank) {
     const int i = m_blocks[static_cast<size_t>(rank)];
@@ -549,13 +551,13 @@ void CDesignRenderer::drawBlocks(bool decorations) {
 }
 
 void CDesignRenderer::DrawBlock(int record, bool selected) {
-  const ComponentRecord& r = CCommon::instance().record(record);
+  const ComponentRecord& r = m_view->session().common().record(record);
   const float w = r.savedRect().width(), h = r.savedRect().height();
   const float zoom = m_transform.zoom;
   const int present = r.contacts.presentCount();
   name(pickCode(record, 0));
   if (selected) {
-    selectionColour(record);
+    selectionColour(m_view->session().common(), record);
     quad(-3, -3, w + 3, h + 3, 1);
     if (zoom >= 0.5f) {
       for (int k = 0; k < present; ++k) {
@@ -626,7 +628,7 @@ void CDesignRenderer::DrawBlock(int record, bool selected) {
 
 void CDesignRenderer::drawIcon(int record, float w, float h) {
   // The same icon as the component's leaf in the library tree.
-  const auto& pixels = componentIconPixels(CCommon::instance().record(record).progId);
+  const auto& pixels = componentIconPixels(m_view->session().common().record(record).progId);
   glRasterPos3f(w / 2 - kIconSize / 2, h / 2 - kIconSize / 2, 4);
   glPixelZoom(m_transform.zoom, m_transform.zoom);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -635,7 +637,7 @@ void CDesignRenderer::drawIcon(int record, float w, float h) {
 }
 
 void CDesignRenderer::drawContactMarkers(int record) {
-  const ComponentRecord& r = CCommon::instance().record(record);
+  const ComponentRecord& r = m_view->session().common().record(record);
   const float w = r.savedRect().width(), h = r.savedRect().height();
   const float zoom = m_transform.zoom;
   const int present = r.contacts.presentCount();
@@ -723,7 +725,7 @@ int CDesignRenderer::PickAt(int x, int y, int size) {
                b = m_transform.clientToWorld(x + half, y - half);
   m_pick = {a.x, a.y, b.x, b.y};
   std::vector<GLuint> buffer(static_cast<size_t>(m_drawnCount + 20) * 4 +
-                             static_cast<size_t>(CCommon::instance().recordCount()) * 4);
+                             static_cast<size_t>(m_view->session().common().recordCount()) * 4);
   glSelectBuffer(static_cast<GLsizei>(buffer.size()), buffer.data());
   glRenderMode(GL_SELECT);
   glInitNames();

@@ -298,7 +298,7 @@ TEST_F(BrowserLive, AddingATagPlacesAnOpcInputWithItsSourceAndChangingRebindsIt)
   window->addTag();
   EXPECT_EQ(common.recordCount(), 0);
 
-  page = std::make_unique<views::CChildFrame>();
+  page = std::make_unique<views::CChildFrame>(session.session());
   page->resize(900, 700);
   page->showInterface(true);
   window->addTag();

@@ -67,7 +67,7 @@ class RendererTest : public testsupport::RecordsTest {
     const unsigned char* p = &pixels[(py * W + px) * 4];
     return QColor(p[0], p[1], p[2]);
   }
-  testsupport::NullPageView view;
+  testsupport::NullPageView view{session};
   OSMesaContext context = nullptr;
   std::vector<unsigned char> pixels;
   std::unique_ptr<CDesignRenderer> renderer;
@@ -139,9 +139,9 @@ TEST_F(RendererTest, LinksAreNotDrawnWhileTheProjectRuns) {
   const int b = block(150, 0, {{1, 1, 2}});
   const int l = link(a, 1, b, 1);
   EXPECT_EQ(pick(50, 26), pickCode(l, 0));
-  project::projectState().running = true;
+  session.state().running = true;
   EXPECT_EQ(pick(50, 26), kPickNothing);
-  project::projectState().running = false;
+  session.state().running = false;
 }
 
 TEST_F(RendererTest, HalosSurviveTheRendererOfAnotherViewSharingTheContext) {
@@ -158,7 +158,7 @@ TEST_F(RendererTest, HalosSurviveTheRendererOfAnotherViewSharingTheContext) {
   ASSERT_NE(shared, nullptr);
   std::vector<unsigned char> otherPixels(W * H * 4);
   ASSERT_TRUE(OSMesaMakeCurrent(shared, otherPixels.data(), GL_UNSIGNED_BYTE, W, H));
-  testsupport::NullPageView otherView;
+  testsupport::NullPageView otherView{session};
   auto other = std::make_unique<CDesignRenderer>(&otherView);
   ASSERT_EQ(other->create(W, H), 0);
   other.reset();
@@ -206,7 +206,7 @@ TEST_F(RendererTest, ALinkIsCulledOnlyWhenItsCurveCannotReachTheView) {
 // The spatial index decides what a frame visits; a full walk over the table is what it must agree
 // with. After each edit, every view below looks and picks the same either way.
 TEST_F(RendererTest, TheIndexDrawsAndPicksWhatAFullWalkDoes) {
-  testsupport::NullPageView otherView;
+  testsupport::NullPageView otherView{session};
   std::vector<int> blocks;
   for (int k = 0; k < 24; ++k) {
     const int left = (k % 6) * 160 - 480, top = (k / 6) * 120 - 240;
