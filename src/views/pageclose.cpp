@@ -36,9 +36,9 @@ bool userConfirmsRemoval() {
 }  // namespace
 
 bool CChildFrame::closePage() {
-  project::ProjectState& state = project::projectState();
+  project::ProjectState& state = m_session.state();
   if (state.running || !m_design) return false;
-  CCommon& common = CCommon::instance();
+  CCommon& common = m_session.common();
   const project::PageView* design = m_design;
   const project::PageView* operate = m_operate;
   auto onThisPage = [&](const ComponentRecord& r) {
@@ -57,10 +57,10 @@ bool CChildFrame::closePage() {
   }
 
   // A link still following the mouse from a block of this page has nowhere to start from.
-  const project::LinkDragState& drag = project::linkDragState();
+  const project::LinkDragState& drag = m_session.linkDrag();
   if (drag.active && common.isValidIndex(drag.pendingLink) &&
       onThisPage(common.record(drag.pendingLink)))
-    runtime::CancelLink();
+    runtime::CancelLink(m_session);
 
   // The page's components (also those whose module could not be loaded) and group boxes are
   // deleted as a selection is: neutralised in place, the surviving ends of their links told.
@@ -80,8 +80,8 @@ bool CChildFrame::closePage() {
   m_design = nullptr;
   m_operate = nullptr;
 
-  auto& pages = project::pageTable();
-  const int index = project::pageIndexOfFrame(this);
+  auto& pages = m_session.pages();
+  const int index = project::pageIndexOfFrame(pages, this);
   if (index >= 0) pages.erase(pages.begin() + index);
   forgetCurrentPage(this);
   if (!state.closing) state.modified = true;
