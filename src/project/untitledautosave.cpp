@@ -11,6 +11,7 @@
 #include "project/projecthost.h"
 #include "project/projectloader.h"
 #include "project/projectstate.h"
+#include "project/session.h"
 
 namespace project {
 
@@ -19,7 +20,8 @@ QString untitledAutosaveFile(const QString& configFolder) {
 }
 
 UntitledRecovery OfferUntitledAutosave(ProjectHost& host, const QString& configFolder) {
-  ProjectState& state = projectState();
+  Session& session = host.session();
+  ProjectState& state = session.state();
   const QString file = untitledAutosaveFile(configFolder);
   if (platform::isHeadless() || state.standaloneMode || configFolder.isEmpty() ||
       !QFileInfo(file).isFile())
@@ -33,7 +35,7 @@ UntitledRecovery OfferUntitledAutosave(ProjectHost& host, const QString& configF
     return UntitledRecovery::Declined;
   }
   // The empty first page of a fresh start gives way to the recovered pages.
-  if (pageTable().size() == 1 && CCommon::instance().recordCount() == 0) host.discardProject();
+  if (session.pages().size() == 1 && session.common().recordCount() == 0) host.discardProject();
   const bool loaded = LoadProject(host, file);
   state.projectPath.clear();
   if (loaded) state.modified = true;
