@@ -638,16 +638,18 @@ void CDesignRenderer::drawBlocks(bool decorations) {
   }
   if (!batchedBodies) return;
   flushQuads();
+  glPixelZoom(m_transform.zoom, m_transform.zoom);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   for (int rank = 0; rank < count; ++rank) {
-    const int i = m_blocks[static_cast<size_t>(rank)];
-    const auto& s = common.record(i).savedRect();
+    const ComponentRecord& r = common.record(m_blocks[static_cast<size_t>(rank)]);
+    const auto& s = r.savedRect();
     const DepthBand band = blockDepthBand(rank, count);
-    glPushMatrix();
-    glTranslatef(s.left, s.top, band.offset);
-    glScalef(1, 1, band.scale);
-    drawIcon(i, s.width(), s.height());
-    glPopMatrix();
+    glRasterPos3f(s.left + s.width() / 2.0f - kIconSize / 2,
+                  s.top + s.height() / 2.0f - kIconSize / 2, band.offset + band.scale * 4);
+    glDrawPixels(kIconSize, kIconSize, GL_RGBA, GL_UNSIGNED_BYTE,
+                 componentIconPixels(r.progId).data());
   }
+  glPixelZoom(1, 1);
 }
 
 // DrawBlock's quads below zoom 0.5, placed in the block's depth band here instead of by the
