@@ -182,6 +182,11 @@ void BM_ZoomStep(benchmark::State& state) {
   view->setZoomIndex(5);
   render::CDesignRenderer renderer(view);
   if (renderer.create(W, H) != 0) return state.SkipWithError("no renderer");
+  // The page was shown before the wheel turns: its first frame (which builds the index) is not
+  // a step.
+  renderer.setTransform(view->zoom(), view->panX(), view->panY());
+  renderer.DrawFrame(true);
+  glFinish();
   // Over the page's middle, a little off the view's centre, as a hand would be.
   const QPointF cursor(W / 2 + 40, H / 2 - 30);
   int step = 0;

@@ -537,15 +537,15 @@ void CDesignRenderer::batchCurve(const ControlPoints& points, std::uint32_t c) {
     control[n * 3] = p.x, control[n * 3 + 1] = p.y, control[n * 3 + 2] = 0.95f;
     ++n;
   }
+  // Curves of one colour in a row (most of a page's) share one call and no colour array.
+  if (m_curveRuns.empty() || m_curveRuns.back().colour != c)
+    m_curveRuns.push_back({c, static_cast<int>(m_stripFirsts.size())});
   m_stripFirsts.push_back(static_cast<int>(m_batchVertices.size() / 3));
   m_stripCounts.push_back(kCurveSteps + 1);
-  const float rgba[4] = {(c & 0xFF) / 255.f, ((c >> 8) & 0xFF) / 255.f, ((c >> 16) & 0xFF) / 255.f,
-                         0.8f};
   for (int i = 0; i <= kCurveSteps; ++i) {
     GLfloat v[3];
     bezierPoint(control, n, static_cast<GLfloat>(i) / kCurveSteps, v);
     m_batchVertices.insert(m_batchVertices.end(), v, v + 3);
-    m_batchColours.insert(m_batchColours.end(), rgba, rgba + 4);
   }
 }
 
@@ -553,14 +553,17 @@ void CDesignRenderer::flushCurves() {
   if (m_stripFirsts.empty()) return;
   glLineWidth(3 * m_transform.zoom);
   glEnableClientState(GL_VERTEX_ARRAY);
-  glEnableClientState(GL_COLOR_ARRAY);
   glVertexPointer(3, GL_FLOAT, 0, m_batchVertices.data());
-  glColorPointer(4, GL_FLOAT, 0, m_batchColours.data());
-  glMultiDrawArrays(GL_LINE_STRIP, m_stripFirsts.data(), m_stripCounts.data(),
-                    static_cast<GLsizei>(m_stripFirsts.size()));
-  glDisableClientState(GL_COLOR_ARRAY);
+  for (size_t k = 0; k < m_curveRuns.size(); ++k) {
+    const int first = m_curveRuns[k].firstStrip;
+    const int end = k + 1 < m_curveRuns.size() ? m_curveRuns[k + 1].firstStrip
+                                               : static_cast<int>(m_stripFirsts.size());
+    colourRef(m_curveRuns[k].colour, 0.8f);
+    glMultiDrawArrays(GL_LINE_STRIP, m_stripFirsts.data() + first, m_stripCounts.data() + first,
+                      end - first);
+  }
   glDisableClientState(GL_VERTEX_ARRAY);
-  m_batchVertices.clear(), m_batchColours.clear();
+  m_batchVertices.clear(), m_curveRuns.clear();
   m_stripFirsts.clear(), m_stripCounts.clear();
 }
 

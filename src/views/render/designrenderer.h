@@ -122,9 +122,15 @@ class CDesignRenderer {
   SceneIndex m_index;
   bool m_fullWalk = false;
   bool m_unbatched = false;
-  // The batch: x, y, z and r, g, b, a per vertex; the curves' strips by first vertex and count.
+  // The batch: x, y, z per vertex, and r, g, b, a per quad vertex; the curves' strips by first
+  // vertex and count, and their runs of one colour by first strip.
   std::vector<float> m_batchVertices, m_batchColours;
   std::vector<int> m_stripFirsts, m_stripCounts;
+  struct CurveRun {
+    std::uint32_t colour;
+    int firstStrip;
+  };
+  std::vector<CurveRun> m_curveRuns;
   // The records of the frame being drawn: those the index gives, then by pass; and the links
   // highlighted by the selection, in table order, which their numbers count. Refilled by every
   // scene pass (kept only so their memory is reused).
