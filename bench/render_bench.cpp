@@ -1,17 +1,26 @@
 // The design view drawn and picked in OSMesa: pages of N components (a design and an operator twin
 // each) and N links, at the default view, panned to where nothing is, while a block is dragged and
-// after the table's layout changed.
+// after the table's layout changed; and the wheel's zoom steps over a loaded project.
 
 #include <GL/osmesa.h>
 #include <benchmark/benchmark.h>
 #include <QCoreApplication>
+#include <chrono>
 #include <cstdlib>
 
+#include "app/host.h"
 #include "automation/controlsite.h"
+#include "benchenvironment.h"
 #include "project/common.h"
+#include "project/library.h"
+#include "project/pagerecord.h"
+#include "project/projectloader.h"
+#include "projectgenerator.h"
 #include "support/nullpageview.h"
+#include "views/childframe.h"
 #include "views/render/designrenderer.h"
 #include "views/render/geometry/sceneindex.h"
+#include "views/stendor2view.h"
 
 namespace {
 
@@ -19,6 +28,8 @@ constexpr int W = 1200, H = 800;
 testsupport::NullPageView g_view, g_operatorView;
 render::CDesignRenderer* g_renderer = nullptr;
 int g_pageSize = 0;
+bench::BenchEnvironment* g_environment = nullptr;
+app::Host* g_host = nullptr;
 
 // A dense page centred on the origin: √N columns 110 apart, rows 84 apart, each block linked to
 // the next (the last of a row to the first of the next row, across the page).
@@ -150,10 +161,65 @@ void BM_PickAt(benchmark::State& state) {
 }
 BENCHMARK(BM_PickAt)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// One wheel step of the design view of a loaded project (both twins of N basic components on
+// one page, N links) of the bench's size, as the program shows it: the view's zoom step about the
+// point under the cursor, then the frame its surface draws (zoom, pan and band handed over). The
+// steps go out to the smallest zoom, in to the largest and back, so every zoom of the table is
+// met; "slowest" is the slowest single step in milliseconds.
+void BM_ZoomStep(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const QString path = g_environment->filePath(QStringLiteral("zoom-%1.sdx").arg(n));
+  if (!bench::writeBasicProject(path, n)) return state.SkipWithError("no project written");
+  project::library().load(QStringLiteral(STENDOR_SOURCE_DIR "/data/scada/"), {});
+  g_pageSize = -1;  // the generated pages are gone
+  project::CCommon::instance().clear();
+  project::OpenProject(*g_host, path);
+  QCoreApplication::sendPostedEvents();
+  if (project::pageTable().empty()) return state.SkipWithError("the project did not load");
+  auto* view = static_cast<views::CStendor2View*>(project::pageTable().front().frame->designView());
+  view->resize(W, H);
+  view->zoomToFit();
+  view->setZoomIndex(5);
+  render::CDesignRenderer renderer(view);
+  if (renderer.create(W, H) != 0) return state.SkipWithError("no renderer");
+  // The page was shown before the wheel turns: its first frame (which builds the index) is not
+  // a step.
+  renderer.setTransform(view->zoom(), view->panX(), view->panY());
+  renderer.DrawFrame(true);
+  glFinish();
+  // Over the page's middle, a little off the view's centre, as a hand would be.
+  const QPointF cursor(W / 2 + 40, H / 2 - 30);
+  int step = 0;
+  double slowest = 0;
+  for (auto _ : state) {
+    // 5 steps out, 10 in, 5 out: the cycle of 20 steps.
+    const int phase = step++ % 20;
+    const int delta = phase < 5 || phase >= 15 ? -120 : 120;
+    const auto start = std::chrono::steady_clock::now();
+    view->wheelTurned(delta, cursor, Qt::NoModifier, false);
+    renderer.setViewport(W, H);
+    renderer.setTransform(view->zoom(), view->panX(), view->panY());
+    const float* b = view->band();
+    renderer.setBand(b[0], b[1], b[2], b[3]);
+    renderer.DrawFrame(true);
+    glFinish();
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+    slowest = std::max(slowest, took.count());
+  }
+  state.counters["slowest"] = slowest;
+  state.counters["drawn"] = renderer.drawnCount();
+  g_host->discardProject();
+}
+BENCHMARK(BM_ZoomStep)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(200);
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  bench::BenchEnvironment environment(argc, argv, {STENDOR_SERVICES_MODULE, STENDOR_BASIC_MODULE});
+  g_environment = &environment;
+  app::Host host;
+  if (!host.create()) return 1;
+  g_host = &host;
   OSMesaContext context = OSMesaCreateContextExt(OSMESA_RGBA, 24, 8, 0, nullptr);
   std::vector<unsigned char> pixels(W * H * 4);
   if (!context || !OSMesaMakeCurrent(context, pixels.data(), GL_UNSIGNED_BYTE, W, H)) return 1;
@@ -164,6 +230,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   g_renderer = nullptr;
+  g_host = nullptr;
   project::CCommon::instance().clear();
   return 0;
 }

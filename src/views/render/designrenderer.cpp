@@ -3,7 +3,9 @@
 #include "views/render/componenticon.h"
 
 #include <FTGL/ftgl.h>
+#define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <GL/glu.h>
 #include <QFile>
 #include <algorithm>
@@ -50,6 +52,28 @@ void polygon(std::initializer_list<PointF> points, float z, GLenum mode = GL_POL
 }
 
 constexpr int kPrefetchAhead = 32;
+
+// The points a one-dimensional evaluator over [0, 1] gives for a Bézier curve of `order` control
+// points at parameter t, computed as the GL's own evaluator does (Horner's scheme with the
+// binomial coefficients built up step by step), so that a batched curve lands on the same pixels.
+void bezierPoint(const GLfloat* cp, int order, GLfloat t, GLfloat* out) {
+  if (order < 2) {
+    out[0] = cp[0], out[1] = cp[1], out[2] = cp[2];
+    return;
+  }
+  GLfloat bincoeff = static_cast<GLfloat>(order - 1);
+  const GLfloat s = 1.0f - t;
+  for (int k = 0; k < 3; ++k) out[k] = s * cp[k] + bincoeff * t * cp[3 + k];
+  GLfloat powert = t * t;
+  cp += 6;
+  for (int i = 2; i < order; ++i, powert *= t, cp += 3) {
+    bincoeff *= static_cast<GLfloat>(order - i);
+    bincoeff *= 1.0f / static_cast<GLfloat>(i);
+    for (int k = 0; k < 3; ++k) out[k] = s * out[k] + bincoeff * powert * cp[k];
+  }
+}
+
+constexpr int kCurveSteps = 37;  // a curve is a strip of 38 points
 
 bool isPrimary(CCommon& common, int record) {
   const auto& sel = common.selection();
@@ -433,10 +457,13 @@ void CDesignRenderer::drawLinks() {
       const bool horizontal = l.link.firstSide != 6;
       const ControlPoints points = linkControlPoints(start, end, horizontal);
       if (!points.bounds().grown(curveReach).touches(area)) continue;
-      if (highlighted || l.selected)
-        drawCurve(points, number, kHighlightLink);
-      else
-        drawCurve(points, 0, l.linkColor);
+      const std::uint32_t c = highlighted || l.selected ? kHighlightLink : l.linkColor;
+      if (batching() && (number == 0 || m_transform.zoom < 1)) {
+        batchCurve(points, c);
+      } else {
+        flushCurves();
+        drawCurve(points, number, c);
+      }
       continue;
     }
     // A link between two pages: a flag at each end that lies in this view.
@@ -449,9 +476,11 @@ void CDesignRenderer::drawLinks() {
       DrawPageFlag(p, input, text, l.selected ? kSelectedFlagOutline : s.lineColour,
                    l.selected ? kHighlightLink : s.fillColour);
     };
+    flushCurves();
     flag(first, l.link.firstContNum, start, false, second.caption);
     flag(second, l.link.secondContNum, end, true, first.caption);
   }
+  flushCurves();
   glDisable(GL_LINE_SMOOTH);
   glEnable(GL_DEPTH_TEST);
 }
@@ -503,6 +532,62 @@ void CDesignRenderer::drawCurve(const ControlPoints& points, int number, std::ui
   }
 }
 
+void CDesignRenderer::batchCurve(const ControlPoints& points, std::uint32_t c) {
+  GLfloat control[7 * 3];
+  int n = 0;
+  for (const PointF& p : points) {
+    control[n * 3] = p.x, control[n * 3 + 1] = p.y, control[n * 3 + 2] = 0.95f;
+    ++n;
+  }
+  // Curves of one colour in a row (most of a page's) share one call and no colour array.
+  if (m_curveRuns.empty() || m_curveRuns.back().colour != c)
+    m_curveRuns.push_back({c, static_cast<int>(m_stripFirsts.size())});
+  m_stripFirsts.push_back(static_cast<int>(m_batchVertices.size() / 3));
+  m_stripCounts.push_back(kCurveSteps + 1);
+  for (int i = 0; i <= kCurveSteps; ++i) {
+    GLfloat v[3];
+    bezierPoint(control, n, static_cast<GLfloat>(i) / kCurveSteps, v);
+    m_batchVertices.insert(m_batchVertices.end(), v, v + 3);
+  }
+}
+
+void CDesignRenderer::flushCurves() {
+  if (m_stripFirsts.empty()) return;
+  glLineWidth(3 * m_transform.zoom);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glVertexPointer(3, GL_FLOAT, 0, m_batchVertices.data());
+  for (size_t k = 0; k < m_curveRuns.size(); ++k) {
+    const int first = m_curveRuns[k].firstStrip;
+    const int end = k + 1 < m_curveRuns.size() ? m_curveRuns[k + 1].firstStrip
+                                               : static_cast<int>(m_stripFirsts.size());
+    colourRef(m_curveRuns[k].colour, 0.8f);
+    glMultiDrawArrays(GL_LINE_STRIP, m_stripFirsts.data() + first, m_stripCounts.data() + first,
+                      end - first);
+  }
+  glDisableClientState(GL_VERTEX_ARRAY);
+  m_batchVertices.clear(), m_curveRuns.clear();
+  m_stripFirsts.clear(), m_stripCounts.clear();
+}
+
+void CDesignRenderer::batchQuad(float x1, float y1, float x2, float y2, float z,
+                                const float* rgba) {
+  const float v[12] = {x1, y1, z, x2, y1, z, x2, y2, z, x1, y2, z};
+  m_batchVertices.insert(m_batchVertices.end(), v, v + 12);
+  for (int k = 0; k < 4; ++k) m_batchColours.insert(m_batchColours.end(), rgba, rgba + 4);
+}
+
+void CDesignRenderer::flushQuads() {
+  if (m_batchVertices.empty()) return;
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_COLOR_ARRAY);
+  glVertexPointer(3, GL_FLOAT, 0, m_batchVertices.data());
+  glColorPointer(4, GL_FLOAT, 0, m_batchColours.data());
+  glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(m_batchVertices.size() / 3));
+  glDisableClientState(GL_COLOR_ARRAY);
+  glDisableClientState(GL_VERTEX_ARRAY);
+  m_batchVertices.clear(), m_batchColours.clear();
+}
+
 void CDesignRenderer::DrawPageFlag(PointF p, bool inputEnd, const QString& text,
                                    std::uint32_t outline, std::uint32_t fill) {
   glPushMatrix();
@@ -526,6 +611,10 @@ void CDesignRenderer::DrawPageFlag(PointF p, bool inputEnd, const QString& text,
 void CDesignRenderer::drawBlocks(bool decorations) {
   CCommon& common = m_view->session().common();
   const int count = static_cast<int>(m_blocks.size());
+  // Below 0.5 a block is its quads and its icon alone. Each block keeps to its own depth band,
+  // nearer than every later one, so a pixel shows the first block over it whatever the order of
+  // sending: all quads go first, then the icons.
+  const bool batchedBodies = batching() && m_transform.zoom < 0.5f;
   for (int rank = 0; rank < count; ++rank) {
     const int i = m_blocks[static_cast<size_t>(rank)];
     ComponentRecord& r = common.record(i);
@@ -541,12 +630,61 @@ void CDesignRenderer::drawBlocks(bool decorations) {
         continue;
     }
     const DepthBand band = blockDepthBand(rank, count);
+    if (batchedBodies) {
+      batchBlock(i, band, r.selected && decorations);
+      continue;
+    }
     glPushMatrix();
     glTranslatef(s.left, s.top, band.offset);
     glScalef(1, 1, band.scale);
     DrawBlock(i, r.selected && decorations);
     if (m_transform.zoom >= 0.5f) drawContactMarkers(i);
     glPopMatrix();
+  }
+  if (!batchedBodies) return;
+  flushQuads();
+  glPixelZoom(m_transform.zoom, m_transform.zoom);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  for (int rank = 0; rank < count; ++rank) {
+    const ComponentRecord& r = common.record(m_blocks[static_cast<size_t>(rank)]);
+    const auto& s = r.savedRect();
+    const DepthBand band = blockDepthBand(rank, count);
+    glRasterPos3f(s.left + s.width() / 2.0f - kIconSize / 2,
+                  s.top + s.height() / 2.0f - kIconSize / 2, band.offset + band.scale * 4);
+    glDrawPixels(kIconSize, kIconSize, GL_RGBA, GL_UNSIGNED_BYTE,
+                 componentIconPixels(r.progId).data());
+  }
+  glPixelZoom(1, 1);
+}
+
+// DrawBlock's quads below zoom 0.5, placed in the block's depth band here instead of by the
+// model-view matrix.
+void CDesignRenderer::batchBlock(int record, const DepthBand& band, bool selected) {
+  CCommon& common = m_view->session().common();
+  const ComponentRecord& r = common.record(record);
+  const auto& s = r.savedRect();
+  const float left = s.left, top = s.top;
+  const float w = s.width(), h = s.height();
+  auto add = [&](float x1, float y1, float x2, float y2, float z, const float* rgba) {
+    batchQuad(left + x1, top + y1, left + x2, top + y2, band.offset + band.scale * z, rgba);
+  };
+  if (selected) {
+    static constexpr float primary[4] = {1, 0.4f, 0, 0.8f}, other[4] = {1, 0.2f, 0.2f, 0.8f};
+    add(-3, -3, w + 3, h + 3, 1, isPrimary(common, record) ? primary : other);
+  }
+  static constexpr float outline[4] = {0.14f, 0.14f, 0.14f, 0.8f};
+  static constexpr float debugFill[4] = {0.99f, 0.6f, 0.6f, 0.99f},
+                         fill[4] = {0.9f, 0.9f, 0.9f, 0.8f};
+  add(0, 0, w, h, 1, outline);
+  add(1, 1, w - 1, h - 1, 2, r.isDebug ? debugFill : fill);
+  if (!r.wide) return;
+  static constexpr float labelBox[4] = {0.4f, 0.4f, 0.4f, 0.5f};
+  const int present = r.contacts.presentCount();
+  for (int k = 0; k < present; ++k) {
+    const project::ContactSlot& c = r.contacts[k];
+    if (c.side != 1 && c.side != 2) continue;
+    const float x1 = c.side == 1 ? 0.06f * w : 0.62f * w, x2 = c.side == 1 ? 0.38f * w : 0.94f * w;
+    add(x1, h * c.yFraction - 8 - 1, x2, h * c.yFraction + 8 + 1, 3, labelBox);
   }
 }
 

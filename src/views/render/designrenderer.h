@@ -63,6 +63,9 @@ class CDesignRenderer {
   // the index gives must be the same.
   void setFullWalk(bool on) { m_fullWalk = on; }
   const SceneIndex& sceneIndex() const { return m_index; }
+  // Sends every block and link of a frame as a call of its own, as picking does, instead of in
+  // batches: the pictures must be the same.
+  void setUnbatched(bool on) { m_unbatched = on; }
   bool hasFont() const { return m_font != nullptr; }
   const ViewTransform& transform() const { return m_transform; }
 
@@ -80,6 +83,15 @@ class CDesignRenderer {
   void drawCurve(const ControlPoints& points, int number, std::uint32_t colour);
   void drawBlocks(bool decorations);
   void drawContactMarkers(int record);
+  // A frame's plain link curves and (at the small zooms) plain block bodies go to the batch and
+  // are sent together at its flush, in the order they came: a call per curve or quad costs more
+  // than drawing it once thousands are in sight.
+  void batchCurve(const ControlPoints& points, std::uint32_t colour);
+  void batchQuad(float x1, float y1, float x2, float y2, float z, const float* rgba);
+  void batchBlock(int record, const DepthBand& band, bool selected);
+  void flushCurves();
+  void flushQuads();
+  bool batching() const { return !m_picking && !m_unbatched; }
   void drawRubberBand();
   void drawIcon(int record, float w, float h);
   float textWidth(const QString& text) const;
@@ -109,6 +121,16 @@ class CDesignRenderer {
   void prefetchEndSlots(const LinkItem& link) const;
   SceneIndex m_index;
   bool m_fullWalk = false;
+  bool m_unbatched = false;
+  // The batch: x, y, z per vertex, and r, g, b, a per quad vertex; the curves' strips by first
+  // vertex and count, and their runs of one colour by first strip.
+  std::vector<float> m_batchVertices, m_batchColours;
+  std::vector<int> m_stripFirsts, m_stripCounts;
+  struct CurveRun {
+    std::uint32_t colour;
+    int firstStrip;
+  };
+  std::vector<CurveRun> m_curveRuns;
   // The records of the frame being drawn: those the index gives, then by pass; and the links
   // highlighted by the selection, in table order, which their numbers count. Refilled by every
   // scene pass (kept only so their memory is reused).

@@ -307,3 +307,39 @@ TEST_F(RendererTest, TheIndexDrawsAndPicksWhatAFullWalkDoes) {
     expectSameAsWalk(e.what);
   }
 }
+
+// A frame sends its plain curves and small-zoom block bodies in batches; sent one by one, as
+// before, every pixel is the same.
+TEST_F(RendererTest, BatchedFramesLookLikeFramesSentOneByOne) {
+  testsupport::NullPageView otherView;
+  std::vector<int> blocks;
+  for (int k = 0; k < 40; ++k) {
+    const int left = (k % 8) * 110 - 440, top = (k / 8) * 84 - 200;
+    blocks.push_back(block(left, top, {{1, 1, 2}, {2, 2, 1}}));
+  }
+  // Overlapping blocks, a wide one, one in the debug window, curves of both orders.
+  blocks.push_back(block(-420, -190, {{1, 1, 2}, {2, 2, 1}}));
+  const int wide = block(100, 300, {{1, 1, 2}, {2, 2, 1}});
+  common.setSavedRect(wide, {100, 300, 280, 352});
+  common.record(wide).isDebug = true;
+  for (int k = 0; k + 1 < static_cast<int>(blocks.size()); ++k)
+    link(blocks[k], 2, blocks[(k * 7 + 3) % blocks.size()], 1);
+  link(wide, 2, blocks[0], 1);
+  const int elsewhere = block(0, 0, {{1, 1, 2}, {2, 2, 1}});
+  common.record(elsewhere).hostView = &otherView;
+  common.record(link(blocks[5], 2, elsewhere, 1)).link.samePage = 0;
+  common.select(blocks[2]);
+  common.select(blocks[17]);
+  common.select(wide);
+  for (const float zoom : {0.0625f, 0.125f, 0.25f, 0.5f, 1.0f, 2.0f}) {
+    renderer->setTransform(zoom, 30, -20);
+    renderer->setUnbatched(true);
+    renderer->DrawFrame(true);
+    glFinish();
+    const std::vector<unsigned char> oneByOne = pixels;
+    renderer->setUnbatched(false);
+    renderer->DrawFrame(true);
+    glFinish();
+    EXPECT_TRUE(pixels == oneByOne) << "at zoom " << zoom;
+  }
+}
