@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDockWidget>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QScrollBar>
@@ -162,12 +163,16 @@ TEST_F(GuiTest, PanesOpenWideEnoughForTheirCaptions) {
 TEST_F(GuiTest, RibbonPanelsCollapseRatherThanScroll) {
   showAt(1400);
   struct Case {
-    int width;
+    int width, height;
     bool anyCollapsed;
   };
-  for (const Case c : {Case{2600, false}, Case{1400, true}, Case{1200, true}}) {
-    frame->resize(c.width, 900);
+  for (const Case c : {Case{2600, 900, false}, Case{1400, 900, true}, Case{1200, 900, true},
+                       Case{1024, 700, true}}) {
+    frame->resize(c.width, c.height);
     QTest::qWait(30);
+    EXPECT_EQ(frame->size(), QSize(c.width, c.height));
+    // Nothing of the ribbon lies beyond the window's edge.
+    EXPECT_LE(ribbon()->geometry().right(), frame->width()) << c.width;
     for (int tab = 0; tab < categories()->count(); ++tab) {
       categories()->setCurrentIndex(tab);
       QTest::qWait(20);
@@ -176,6 +181,8 @@ TEST_F(GuiTest, RibbonPanelsCollapseRatherThanScroll) {
       for (QWidget* w : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (!w->isVisible()) continue;
         EXPECT_LE(w->geometry().right(), page->width()) << c.width << " tab " << tab;
+        const QRect inRibbon(w->mapTo(ribbon(), QPoint(0, 0)), w->size());
+        EXPECT_TRUE(ribbon()->rect().contains(inRibbon)) << c.width << " tab " << tab;
       }
       if (tab == 0) {
         bool collapsed = false;
@@ -199,6 +206,30 @@ TEST_F(GuiTest, RibbonPanelsCollapseRatherThanScroll) {
     EXPECT_EQ(b->menu()->actions().size(), 10);
   }
   EXPECT_EQ(found, 1);
+
+  // At 1024 even the project panel collapses; its button drops the panel down, size boxes and
+  // all, and the panel comes back in place when the window is wide again.
+  frame->resize(1024, 700);
+  QTest::qWait(30);
+  ASSERT_TRUE(page->isCollapsed(1));
+  QToolButton* projectButton = nullptr;
+  for (QToolButton* b : page->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+    if (b->isVisible() && b->text().startsWith(QStringLiteral("Работа с"))) projectButton = b;
+  ASSERT_NE(projectButton, nullptr);
+  QTest::mouseClick(projectButton, Qt::LeftButton);
+  QWidget* popup = QApplication::activePopupWidget();
+  ASSERT_NE(popup, nullptr);
+  int sizeBoxes = 0;
+  for (QLineEdit* box : popup->findChildren<QLineEdit*>()) sizeBoxes += box->isVisible();
+  EXPECT_EQ(sizeBoxes, 2);
+  popup->close();
+  QTest::qWait(20);
+  frame->resize(2600, 900);
+  QTest::qWait(30);
+  EXPECT_FALSE(page->isCollapsed(1));
+  int shownBoxes = 0;
+  for (QLineEdit* box : page->findChildren<QLineEdit*>()) shownBoxes += box->isVisible();
+  EXPECT_EQ(shownBoxes, 2);
 }
 
 TEST_F(GuiTest, DisabledTextLooksDisabledInEveryVisualStyle) {
