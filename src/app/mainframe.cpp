@@ -1,5 +1,6 @@
 #include "app/mainframe.h"
 
+#include "app/framestyle.h"
 #include "app/pagearea.h"
 #include "app/ribbon.h"
 #include "app/splashwindow.h"
@@ -32,6 +33,10 @@ CMainFrame::CMainFrame()
       m_progress(new QProgressBar(this)),
       m_statusText(new QLabel(QStringLiteral("Строка состояния"), this)) {
   setFeedback(this);
+  // Owned by the frame: the style of its separators only, its children keep the application's.
+  auto* style = new FrameStyle;
+  style->setParent(this);
+  setStyle(style);
   setCentralWidget(m_pageArea);
   setAcceptDrops(true);  // project files (framedrop.cpp)
   m_pageArea->confirmClose = [this](QWidget* page) { return confirmPageClose(page); };
@@ -62,6 +67,7 @@ bool CMainFrame::create() {
   watchSystemClipboard();
   createCommands();
   applyStandaloneFrameRules();
+  restoreWindowLayout();
   m_recentFiles.read();
   return true;
 }

@@ -180,6 +180,10 @@ class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
 
  private:
   void createDocks();
+  // The window's place and size and the docks' state, from the profile and into it at close
+  // (framelayout.cpp); neither in a built program nor headless.
+  void restoreWindowLayout();
+  void saveWindowLayout();
   // The panes' contents and what they are told by the runtime; undone by releasePanes.
   QWidget* createPane(int command);
   void releasePanes();

@@ -160,6 +160,66 @@ TEST_F(GuiTest, PanesOpenWideEnoughForTheirCaptions) {
   }
 }
 
+// The separator between a dock and the pages is wide enough to grab, and a drag on it resizes the
+// dock.
+TEST_F(GuiTest, DockSeparatorsAreWideEnoughToGrab) {
+  showAt(1400);
+  // The application's style leaves 6 pixels (at 96 dpi), which takes hunting for.
+  QDockWidget* library = nullptr;
+  for (QDockWidget* dock : frame->findChildren<QDockWidget*>())
+    if (dock->windowTitle() == QStringLiteral("Перечень компонентов ВП")) library = dock;
+  ASSERT_NE(library, nullptr);
+  const QRect pages(frame->centralWidget()->mapTo(frame.get(), QPoint(0, 0)),
+                    frame->centralWidget()->size());
+  const int gap = pages.left() - library->geometry().right() - 1;
+  EXPECT_GE(gap, 8);
+  // The same between the two panes stacked on the left.
+  for (QDockWidget* dock : frame->findChildren<QDockWidget*>())
+    if (dock->windowTitle() == QStringLiteral("Компоненты в проекте"))
+      EXPECT_GE(dock->geometry().top() - library->geometry().bottom() - 1, 8);
+  const QPoint grip(library->geometry().right() + 1 + gap / 2, library->geometry().center().y());
+  const int before = library->width();
+  QTest::mousePress(frame.get(), Qt::LeftButton, {}, grip);
+  QTest::mouseMove(frame.get(), grip + QPoint(60, 0));
+  QTest::qWait(30);  // the window applies a separator's move on its next timer turn
+  QTest::mouseRelease(frame.get(), Qt::LeftButton, {}, grip + QPoint(60, 0));
+  QTest::qWait(30);
+  EXPECT_GT(library->width(), before + 30);
+}
+
+// The next start shows the window where, and as large as, the last one was closed, with its docks
+// as the user sized them; a hidden pane stays hidden.
+TEST_F(GuiTest, TheWindowAndItsDocksComeBackAsTheyWereLeft) {
+  auto dockNamed = [&](const char* title) -> QDockWidget* {
+    for (QDockWidget* dock : frame->findChildren<QDockWidget*>())
+      if (dock->windowTitle() == QString::fromUtf8(title)) return dock;
+    return nullptr;
+  };
+  showAt(1100, 760);
+  frame->move(30, 40);
+  QDockWidget* library = dockNamed("Перечень компонентов ВП");
+  ASSERT_NE(library, nullptr);
+  frame->resizeDocks({library}, {380}, Qt::Horizontal);
+  dockNamed("Окно отладки")->hide();
+  QTest::qWait(50);
+  const QRect geometry = frame->geometry();
+  const int width = library->width();
+  ASSERT_GE(width, 360);
+  ASSERT_TRUE(frame->close());
+  frame.reset();
+
+  frame = std::make_unique<testsupport::TestHost<app::CMainFrame>>();
+  ASSERT_TRUE(frame->create());
+  frame->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+  QTest::qWait(50);
+  EXPECT_EQ(frame->geometry(), geometry);
+  ASSERT_NE(dockNamed("Перечень компонентов ВП"), nullptr);
+  EXPECT_EQ(dockNamed("Перечень компонентов ВП")->width(), width);
+  EXPECT_FALSE(dockNamed("Окно отладки")->isVisible());
+  EXPECT_TRUE(dockNamed("Настраиваемые свойства")->isVisible());
+}
+
 TEST_F(GuiTest, RibbonPanelsCollapseRatherThanScroll) {
   showAt(1400);
   struct Case {
