@@ -146,7 +146,7 @@ void CMainFrame::setSavingLook(bool saving) {
 void CMainFrame::onFileSave() {
   const QString& path = project::projectState().projectPath;
   if (path.isEmpty()) return onFileSaveAs();
-  project::SaveProject(*this, path);
+  if (project::SaveProject(*this, path)) noteSaved();
 }
 
 void CMainFrame::onFileSaveAs() {
@@ -165,7 +165,7 @@ void CMainFrame::onFileSaveAs() {
                                  QStringLiteral("LastPath"), chosen);
   if (!chosen.contains(QStringLiteral(".sdx"))) chosen += QStringLiteral(".sdx");
   state.projectPath = chosen;
-  project::SaveProject(*this, chosen);
+  if (project::SaveProject(*this, chosen)) noteSaved();
   updateTitle();
   update();
 }
@@ -178,7 +178,25 @@ QString CMainFrame::windowTitleText() const {
 }
 
 void CMainFrame::updateTitle() {
-  setWindowTitle(windowTitleText());
+  // The mark of unsaved edits goes at the end; a "[*]" of the path itself stays as it is.
+  setWindowTitle(QString(windowTitleText()).replace(QLatin1String("[*]"), QLatin1String("[*][*]")) +
+                 QLatin1String("[*]"));
+  refreshModifiedMark();
+}
+
+bool CMainFrame::hasUnsavedEdits() const {
+  const project::ModifiedFlag& modified = project::projectState().modified;
+  return modified && modified.edits != m_editsAtSave;
+}
+
+void CMainFrame::noteSaved() {
+  m_editsAtSave = project::projectState().modified.edits;
+  refreshModifiedMark();
+}
+
+void CMainFrame::refreshModifiedMark() {
+  // Only a title with its place for the mark can show it.
+  if (windowTitle().endsWith(QLatin1String("[*]"))) setWindowModified(hasUnsavedEdits());
 }
 
 void CMainFrame::showPageFrames() {

@@ -175,8 +175,9 @@ TEST_F(GuiTest, DockSeparatorsAreWideEnoughToGrab) {
   EXPECT_GE(gap, 8);
   // The same between the two panes stacked on the left.
   for (QDockWidget* dock : frame->findChildren<QDockWidget*>())
-    if (dock->windowTitle() == QStringLiteral("Компоненты в проекте"))
+    if (dock->windowTitle() == QStringLiteral("Компоненты в проекте")) {
       EXPECT_GE(dock->geometry().top() - library->geometry().bottom() - 1, 8);
+    }
   const QPoint grip(library->geometry().right() + 1 + gap / 2, library->geometry().center().y());
   const int before = library->width();
   QTest::mousePress(frame.get(), Qt::LeftButton, {}, grip);
@@ -367,7 +368,7 @@ TEST_F(GuiTest, OnlyAClosedProjectIsListedInRecentDocumentsAndItOpensFromThere) 
   entry->trigger();
   ASSERT_TRUE(pumpUntil([&] { return common.recordCount() == records; }));
   EXPECT_EQ(projectState().projectPath, path);
-  EXPECT_EQ(frame->windowTitle(), frame->windowTitleText());
+  EXPECT_EQ(frame->windowTitle(), frame->windowTitleText() + QStringLiteral("[*]"));
 }
 
 // The close button of a page's tab, as the user meets it: the page of components goes with its
