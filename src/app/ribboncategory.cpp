@@ -121,6 +121,13 @@ void RibbonCategory::arrange() {
     for (int i = n - 1; i >= 0 && total() > width(); --i)
       if (m_panels[static_cast<size_t>(i)].popsUp == popsUp)
         collapse[static_cast<size_t>(i)] = true;
+  // Collapsing a wide panel may leave room for narrower ones collapsed before it: they open
+  // again from the left while they fit.
+  for (int i = 0; i < n; ++i) {
+    if (!collapse[static_cast<size_t>(i)]) continue;
+    collapse[static_cast<size_t>(i)] = false;
+    if (total() > width()) collapse[static_cast<size_t>(i)] = true;
+  }
   const int h = height() - 2 * kMargin;
   int x = kMargin;
   for (int i = 0; i < n; ++i) {

@@ -273,6 +273,8 @@ TEST_F(GuiTest, RibbonPanelsCollapseRatherThanScroll) {
   frame->resize(1024, 700);
   QTest::qWait(30);
   ASSERT_TRUE(page->isCollapsed(1));
+  // The room it leaves opens the narrow copy panel again.
+  EXPECT_FALSE(page->isCollapsed(0));
   QToolButton* projectButton = nullptr;
   for (QToolButton* b : page->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
     if (b->isVisible() && b->text().startsWith(QStringLiteral("Работа с"))) projectButton = b;
