@@ -74,10 +74,12 @@ bool CMainFrame::runCloseSequence() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
-  if (runCloseSequence())
+  if (runCloseSequence()) {
+    saveWindowLayout();
     event->accept();
-  else
+  } else {
     event->ignore();
+  }
 }
 
 bool CMainFrame::confirmPageClose(QWidget* page) {

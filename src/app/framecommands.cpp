@@ -59,6 +59,7 @@ void CMainFrame::createCommands() {
                                                  [refresh] { refresh->stop(); });
   QObject::connect(refresh, &QTimer::timeout, this, [this] {
     m_commands->refresh();
+    refreshModifiedMark();
     m_commandTicker->ticked();
   });
   m_commandTicker->setWanted(true);

@@ -13,8 +13,12 @@
 #include "platform/messages.h"
 #include "platform/usermessages.h"
 #include "project/common.h"
+#include "project/projectstate.h"
 #include "project/session.h"
 #include "runtime/watchhook.h"
+#include "views/childframe.h"
+#include "views/stendor2view.h"
+#include "views/stendor2viewoperate.h"
 
 namespace app {
 
@@ -25,7 +29,13 @@ constexpr int kLibraryPane = platform::kCmdLibraryPane,
 }
 
 QWidget* CMainFrame::createPane(int command) {
-  if (command == kLibraryPane) return m_classView = new panes::CClassView(session());
+  if (command == kLibraryPane) {
+    m_classView = new panes::CClassView(session());
+    m_classView->onEntryDoubleClicked = [this](const project::LibraryEntry& entry) {
+      placeAtPageCentre(entry);
+    };
+    return m_classView;
+  }
   if (command == kProjectPane) return m_projectView = new panes::CProjectView(session());
   if (command == kPropertiesPane) {
     m_properties = new panes::CPropertiesWnd(session(), [this] { return activePage(); });
@@ -129,6 +139,24 @@ void CMainFrame::hidePanesForRun(bool running) {
     m_panes[command]->show();
   }
   m_shownBeforeRun.clear();
+}
+
+void CMainFrame::placeAtPageCentre(const project::LibraryEntry& entry) {
+  views::CChildFrame* page = activePage();
+  const project::ProjectState& state = project::projectState();
+  if (!page || state.running || state.busy) return;
+  views::CBasic* view = page->isOperatorShown() ? static_cast<views::CBasic*>(page->operate())
+                                                : static_cast<views::CBasic*>(page->design());
+  // On the 10-pixel raster a drop on the operator view uses.
+  const QPoint centre(view->width() / 2 / 10 * 10, view->height() / 2 / 10 * 10);
+  project::CCommon& common = project::CCommon::instance();
+  common.clearSelection();
+  const int placed = view->placeComponent(entry, centre);
+  if (placed < 0) return;
+  common.select(placed);
+  project::projectState().modified = true;
+  page->design()->redraw();
+  page->operate()->update();
 }
 
 }  // namespace app

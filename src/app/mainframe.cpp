@@ -1,5 +1,6 @@
 #include "app/mainframe.h"
 
+#include "app/framestyle.h"
 #include "app/pagearea.h"
 #include "app/ribbon.h"
 #include "app/splashwindow.h"
@@ -33,6 +34,10 @@ CMainFrame::CMainFrame()
       m_progress(new QProgressBar(this)),
       m_statusText(new QLabel(QStringLiteral("Строка состояния"), this)) {
   setFeedback(this);
+  // Owned by the frame: the style of its separators only, its children keep the application's.
+  auto* style = new FrameStyle;
+  style->setParent(this);
+  setStyle(style);
   setCentralWidget(m_pageArea);
   setAcceptDrops(true);  // project files (framedrop.cpp)
   m_pageArea->confirmClose = [this](QWidget* page) { return confirmPageClose(page); };
@@ -63,6 +68,7 @@ bool CMainFrame::create() {
   watchSystemClipboard();
   createCommands();
   applyStandaloneFrameRules();
+  restoreWindowLayout();
   m_recentFiles.read();
   return true;
 }
@@ -140,7 +146,7 @@ void CMainFrame::setSavingLook(bool saving) {
 void CMainFrame::onFileSave() {
   const QString& path = session().state().projectPath;
   if (path.isEmpty()) return onFileSaveAs();
-  project::SaveProject(*this, path);
+  if (project::SaveProject(*this, path)) noteSaved();
 }
 
 void CMainFrame::onFileSaveAs() {
@@ -159,7 +165,7 @@ void CMainFrame::onFileSaveAs() {
                                  QStringLiteral("LastPath"), chosen);
   if (!chosen.contains(QStringLiteral(".sdx"))) chosen += QStringLiteral(".sdx");
   state.projectPath = chosen;
-  project::SaveProject(*this, chosen);
+  if (project::SaveProject(*this, chosen)) noteSaved();
   updateTitle();
   update();
 }
@@ -172,7 +178,25 @@ QString CMainFrame::windowTitleText() const {
 }
 
 void CMainFrame::updateTitle() {
-  setWindowTitle(windowTitleText());
+  // The mark of unsaved edits goes at the end; a "[*]" of the path itself stays as it is.
+  setWindowTitle(QString(windowTitleText()).replace(QLatin1String("[*]"), QLatin1String("[*][*]")) +
+                 QLatin1String("[*]"));
+  refreshModifiedMark();
+}
+
+bool CMainFrame::hasUnsavedEdits() const {
+  const project::ModifiedFlag& modified = project::projectState().modified;
+  return modified && modified.edits != m_editsAtSave;
+}
+
+void CMainFrame::noteSaved() {
+  m_editsAtSave = project::projectState().modified.edits;
+  refreshModifiedMark();
+}
+
+void CMainFrame::refreshModifiedMark() {
+  // Only a title with its place for the mark can show it.
+  if (windowTitle().endsWith(QLatin1String("[*]"))) setWindowModified(hasUnsavedEdits());
 }
 
 void CMainFrame::showPageFrames() {

@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -17,6 +18,10 @@ class QMimeData;
 class QProgressBar;
 class QLabel;
 class QDockWidget;
+
+namespace project {
+struct LibraryEntry;
+}  // namespace project
 
 namespace panes {
 class CClassView;
@@ -120,6 +125,9 @@ class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
   void onFileSave();
   void onFileSaveAs();
   QString windowTitleText() const;
+  // Edits made since the last save by the save commands: the title then carries the modified
+  // mark. The project's modified flag itself stays set after a save (the close question).
+  bool hasUnsavedEdits() const;
 
   // project::ProjectHost: the pages live in the page area.
   void showPageFrames() override;
@@ -156,6 +164,9 @@ class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
   panes::CPropertiesWnd& propertiesPane() const { return *m_properties; }
   panes::CWatchView& watchPane() const { return *m_watch; }
   // Adding to and removing from the watch pane (component commands kCmdWatchAdd, kCmdWatchRemove).
+  // A double-click on a library leaf: the entry at the centre of the view the active page shows,
+  // selected, as a drop there would place it.
+  void placeAtPageCentre(const project::LibraryEntry& entry);
   void addSelectionToWatch();
   void removeSelectionFromWatch();
 
@@ -180,6 +191,13 @@ class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
 
  private:
   void createDocks();
+  // The title's modified mark follows hasUnsavedEdits(); refreshed with the command states.
+  void refreshModifiedMark();
+  void noteSaved();
+  // The window's place and size and the docks' state, from the profile and into it at close
+  // (framelayout.cpp); neither in a built program nor headless.
+  void restoreWindowLayout();
+  void saveWindowLayout();
   // The panes' contents and what they are told by the runtime; undone by releasePanes.
   QWidget* createPane(int command);
   void releasePanes();
@@ -203,6 +221,7 @@ class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
 
   bool m_compileMode = false;
   QString m_startedProgram;
+  std::uint64_t m_editsAtSave = 0;  // the modified flag's count at the last save
   bool m_clipboardHoldsObjects = false;
   bool m_clipboardFileExists = false;
   std::unique_ptr<CommandTable> m_commands;

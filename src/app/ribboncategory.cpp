@@ -1,7 +1,10 @@
 #include "app/ribboncategory.h"
 
+#include <QEvent>
+#include <QFrame>
 #include <QMenu>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace app {
 
@@ -16,20 +19,19 @@ RibbonCategory::RibbonCategory(QWidget* parent) : QWidget(parent) {
 void RibbonCategory::addPanel(QWidget* panel, const QString& title,
                               const std::vector<QAction*>& actions) {
   panel->setParent(this);
-  QToolButton* collapsed = nullptr;
+  auto* collapsed = new QToolButton(this);
+  // Two lines, as collapsed ribbon panels show their title: half the width.
+  QString text = title;
+  const qsizetype middle = text.size() / 2;
+  const qsizetype before = text.lastIndexOf(u' ', middle), after = text.indexOf(u' ', middle);
+  const qsizetype at = before < 0                          ? after
+                       : after < 0                         ? before
+                       : middle - before <= after - middle ? before
+                                                           : after;
+  if (at > 0) text[at] = u'\n';
+  collapsed->setText(text);
+  collapsed->setToolButtonStyle(Qt::ToolButtonTextOnly);
   if (!actions.empty()) {
-    collapsed = new QToolButton(this);
-    // Two lines, as collapsed ribbon panels show their title: half the width.
-    QString text = title;
-    const qsizetype middle = text.size() / 2;
-    const qsizetype before = text.lastIndexOf(u' ', middle), after = text.indexOf(u' ', middle);
-    const qsizetype at = before < 0                          ? after
-                         : after < 0                         ? before
-                         : middle - before <= after - middle ? before
-                                                             : after;
-    if (at > 0) text[at] = u'\n';
-    collapsed->setText(text);
-    collapsed->setToolButtonStyle(Qt::ToolButtonTextOnly);
     collapsed->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(collapsed);
     for (QAction* a : actions) {
@@ -39,10 +41,41 @@ void RibbonCategory::addPanel(QWidget* panel, const QString& title,
         menu->addSeparator();
     }
     collapsed->setMenu(menu);
-    collapsed->hide();
+  } else {
+    const int index = static_cast<int>(m_panels.size());
+    QObject::connect(collapsed, &QToolButton::clicked, this, [this, index] { popUp(index); });
   }
-  m_panels.push_back({panel, collapsed});
+  collapsed->hide();
+  m_panels.push_back({panel, collapsed, actions.empty()});
   updateGeometry();
+}
+
+void RibbonCategory::popUp(int index) {
+  Panel& p = m_panels.at(static_cast<size_t>(index));
+  if (m_popup) return;
+  // The panel itself drops down: its fields (the size boxes) have no menu form.
+  m_popup = new QFrame(this, Qt::Popup);
+  m_popup->setFrameShape(QFrame::StyledPanel);
+  auto* layout = new QVBoxLayout(m_popup);
+  layout->setContentsMargins(1, 1, 1, 1);
+  layout->addWidget(p.full);
+  p.full->show();
+  m_popup->installEventFilter(this);
+  m_popup->adjustSize();
+  m_popup->move(p.collapsed->mapToGlobal(QPoint(0, p.collapsed->height())));
+  m_popup->show();
+}
+
+bool RibbonCategory::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_popup && event->type() == QEvent::Hide) {
+    // Closed: the panel comes back to the category, where arrange() shows it or not.
+    for (Panel& p : m_panels)
+      if (p.full->parent() == m_popup) p.full->setParent(this);
+    m_popup->deleteLater();
+    m_popup = nullptr;
+    arrange();
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 QSize RibbonCategory::sizeHint() const {
@@ -62,7 +95,7 @@ QSize RibbonCategory::minimumSizeHint() const {
 
 bool RibbonCategory::isCollapsed(int index) const {
   const Panel& p = m_panels.at(static_cast<size_t>(index));
-  return p.collapsed && !p.collapsed->isHidden();
+  return !p.collapsed->isHidden();
 }
 
 void RibbonCategory::resizeEvent(QResizeEvent* event) {
@@ -82,18 +115,29 @@ void RibbonCategory::arrange() {
     for (int i = 0; i < n; ++i) w += widthOf(i) + kSpacing;
     return w;
   };
-  for (int i = n - 1; i >= 0 && total() > width(); --i)
-    if (m_panels[static_cast<size_t>(i)].collapsed) collapse[static_cast<size_t>(i)] = true;
+  // Panels whose commands drop down as a menu go first, from the right; a panel that can only
+  // drop down itself goes last, since its fields are then a click further away.
+  for (bool popsUp : {false, true})
+    for (int i = n - 1; i >= 0 && total() > width(); --i)
+      if (m_panels[static_cast<size_t>(i)].popsUp == popsUp)
+        collapse[static_cast<size_t>(i)] = true;
+  // Collapsing a wide panel may leave room for narrower ones collapsed before it: they open
+  // again from the left while they fit.
+  for (int i = 0; i < n; ++i) {
+    if (!collapse[static_cast<size_t>(i)]) continue;
+    collapse[static_cast<size_t>(i)] = false;
+    if (total() > width()) collapse[static_cast<size_t>(i)] = true;
+  }
   const int h = height() - 2 * kMargin;
   int x = kMargin;
   for (int i = 0; i < n; ++i) {
     const Panel& p = m_panels[static_cast<size_t>(i)];
     const bool c = collapse[static_cast<size_t>(i)];
     QWidget* shown = c ? static_cast<QWidget*>(p.collapsed) : p.full;
-    if (p.collapsed) p.collapsed->setVisible(c);
-    p.full->setVisible(!c);
+    p.collapsed->setVisible(c);
+    if (p.full->parent() != m_popup) p.full->setVisible(!c);
     const int w = widthOf(i);
-    shown->setGeometry(x, kMargin, w, h);
+    if (shown->parent() == this) shown->setGeometry(x, kMargin, w, h);
     x += w + kSpacing;
   }
 }

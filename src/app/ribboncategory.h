@@ -1,12 +1,14 @@
 #pragma once
 // One category of the ribbon: its panels side by side. When the window is too narrow for all of
 // them, panels collapse from the right into a button that drops their commands down, as ribbon
-// panels do, so the category never needs a scroll bar.
+// panels do, so the category never needs a scroll bar. A panel whose fields have no menu form
+// drops itself down instead.
 
 #include <QWidget>
 #include <vector>
 
 class QAction;
+class QFrame;
 class QToolButton;
 
 namespace app {
@@ -15,7 +17,7 @@ class RibbonCategory : public QWidget {
  public:
   explicit RibbonCategory(QWidget* parent);
   // Adds a panel. `actions` (nullptr: a separator) fill its collapsed form; a panel without
-  // actions always keeps its full form.
+  // actions drops down whole from its collapsed button.
   void addPanel(QWidget* panel, const QString& title, const std::vector<QAction*>& actions);
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
@@ -25,14 +27,19 @@ class RibbonCategory : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   struct Panel {
     QWidget* full;
-    QToolButton* collapsed;  // nullptr: cannot collapse
+    QToolButton* collapsed;
+    bool popsUp;  // collapsed, the panel itself drops down (it has no menu form)
   };
   void arrange();
+  // Shows the full panel under its collapsed button until the popup closes.
+  void popUp(int index);
   std::vector<Panel> m_panels;
+  QFrame* m_popup = nullptr;
 };
 
 }  // namespace app

@@ -57,6 +57,10 @@ CClassView::CClassView(project::Session& session, QWidget* parent)
   layout->setSpacing(0);
   layout->addWidget(m_filterBox);
   layout->addWidget(m_tree);
+  QObject::connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+    const project::LibraryEntry* entry = entryOf(item);
+    if (entry && onEntryDoubleClicked) onEntryDoubleClicked(*entry);
+  });
   rebuild();
 }
 
@@ -86,11 +90,16 @@ void CClassView::rebuild() {
   applyFilter();
 }
 
-bool CClassView::beginDrag(QTreeWidgetItem* item) {
+const project::LibraryEntry* CClassView::entryOf(QTreeWidgetItem* item) const {
   const TreeItemData* data = itemData(item);
-  if (!data || data->kind != QLatin1String(project::kLibraryDragKind)) return false;
-  const project::LibraryEntry* entry = project::library().entry(data->index);
+  if (!data || data->kind != QLatin1String(project::kLibraryDragKind)) return nullptr;
+  return project::library().entry(data->index);
+}
+
+bool CClassView::beginDrag(QTreeWidgetItem* item) {
+  const project::LibraryEntry* entry = entryOf(item);
   if (!entry) return false;
+  const TreeItemData* data = itemData(item);
   project::LibraryDragState& drag = m_session.dragFromLibrary();
   drag.kind = data->kind;
   drag.entry = *entry;

@@ -1,9 +1,10 @@
 #pragma once
 // CClassView: the library pane ("Перечень компонентов ВП") — the tree of the component library
 // under the bold root "Компоненты ВП Stendor", a filter box, and dragging a component type from
-// the tree onto a page view.
+// the tree onto a page view (or double-clicking it, to place it on the page shown).
 
 #include <QTreeWidget>
+#include <functional>
 #include <vector>
 
 #include "panes/librarytree.h"
@@ -13,6 +14,7 @@ class QLineEdit;
 
 namespace project {
 class Session;
+struct LibraryEntry;
 }
 
 namespace panes {
@@ -52,6 +54,10 @@ class CClassView : public platform::Window {
   bool beginDrag(QTreeWidgetItem* item);
   // What the filter timer does: shows the full tree pruned by the filter text.
   void applyFilter();
+  // The library entry of a leaf; nullptr for a group, the root or another kind of node.
+  const project::LibraryEntry* entryOf(QTreeWidgetItem* item) const;
+  // What a double-click on a library leaf asks for (the frame places the entry on the page shown).
+  std::function<void(const project::LibraryEntry&)> onEntryDoubleClicked;
 
   QSize sizeHint() const override { return {260, 260}; }
   platform::LRESULT windowProc(platform::UINT message, platform::WPARAM wParam,

@@ -19,6 +19,20 @@ struct CompileParams {
   bool lockedByAsDialog = false;
 };
 
+// The modified flag: set by every edit and never cleared while the program runs (the close
+// question relies on that). Every setting is also counted, so that the window's title can tell
+// an edit made after the last save from one made before it.
+struct ModifiedFlag {
+  bool set = false;
+  std::uint64_t edits = 0;  // how often it was set
+  ModifiedFlag& operator=(bool on) {
+    set = on;
+    if (on) ++edits;
+    return *this;
+  }
+  operator bool() const { return set; }
+};
+
 struct ProjectState {
   QString projectPath;     // current project path
   QString loadedFilePath;  // path of the file last given to the loader
@@ -26,7 +40,7 @@ struct ProjectState {
   QString projectXmlVersion;
   bool busy = false;
   bool loading = false;
-  bool modified = false;
+  ModifiedFlag modified;
   bool running = false;
   bool closing = false;
   bool standaloneMode = false;

@@ -166,7 +166,7 @@ TEST_F(FrameGuiTest, AProjectFileDroppedOnTheWindowOpensInPlaceOfTheCurrentOne) 
     ASSERT_TRUE(dropFiles(target, {text.fileName(), plan})) << static_cast<int>(over);
     ASSERT_TRUE(pumpUntil([&] { return common.componentCount() > 0; })) << static_cast<int>(over);
     EXPECT_EQ(projectState().projectPath, plan);
-    EXPECT_EQ(frame->windowTitle(), frame->windowTitleText());
+    EXPECT_EQ(frame->windowTitle(), frame->windowTitleText() + QStringLiteral("[*]"));
   }
 
   // A modified project asks first; Cancel keeps it.

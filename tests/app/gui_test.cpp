@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDockWidget>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QScrollBar>
@@ -159,15 +160,80 @@ TEST_F(GuiTest, PanesOpenWideEnoughForTheirCaptions) {
   }
 }
 
+// The separator between a dock and the pages is wide enough to grab, and a drag on it resizes the
+// dock.
+TEST_F(GuiTest, DockSeparatorsAreWideEnoughToGrab) {
+  showAt(1400);
+  // The application's style leaves 6 pixels (at 96 dpi), which takes hunting for.
+  QDockWidget* library = nullptr;
+  for (QDockWidget* dock : frame->findChildren<QDockWidget*>())
+    if (dock->windowTitle() == QStringLiteral("Перечень компонентов ВП")) library = dock;
+  ASSERT_NE(library, nullptr);
+  const QRect pages(frame->centralWidget()->mapTo(frame.get(), QPoint(0, 0)),
+                    frame->centralWidget()->size());
+  const int gap = pages.left() - library->geometry().right() - 1;
+  EXPECT_GE(gap, 8);
+  // The same between the two panes stacked on the left.
+  for (QDockWidget* dock : frame->findChildren<QDockWidget*>())
+    if (dock->windowTitle() == QStringLiteral("Компоненты в проекте")) {
+      EXPECT_GE(dock->geometry().top() - library->geometry().bottom() - 1, 8);
+    }
+  const QPoint grip(library->geometry().right() + 1 + gap / 2, library->geometry().center().y());
+  const int before = library->width();
+  QTest::mousePress(frame.get(), Qt::LeftButton, {}, grip);
+  QTest::mouseMove(frame.get(), grip + QPoint(60, 0));
+  QTest::qWait(30);  // the window applies a separator's move on its next timer turn
+  QTest::mouseRelease(frame.get(), Qt::LeftButton, {}, grip + QPoint(60, 0));
+  QTest::qWait(30);
+  EXPECT_GT(library->width(), before + 30);
+}
+
+// The next start shows the window where, and as large as, the last one was closed, with its docks
+// as the user sized them; a hidden pane stays hidden.
+TEST_F(GuiTest, TheWindowAndItsDocksComeBackAsTheyWereLeft) {
+  auto dockNamed = [&](const char* title) -> QDockWidget* {
+    for (QDockWidget* dock : frame->findChildren<QDockWidget*>())
+      if (dock->windowTitle() == QString::fromUtf8(title)) return dock;
+    return nullptr;
+  };
+  showAt(1100, 760);
+  frame->move(30, 40);
+  QDockWidget* library = dockNamed("Перечень компонентов ВП");
+  ASSERT_NE(library, nullptr);
+  frame->resizeDocks({library}, {380}, Qt::Horizontal);
+  dockNamed("Окно отладки")->hide();
+  QTest::qWait(50);
+  const QRect geometry = frame->geometry();
+  const int width = library->width();
+  ASSERT_GE(width, 360);
+  ASSERT_TRUE(frame->close());
+  frame.reset();
+
+  frame = std::make_unique<testsupport::TestHost<app::CMainFrame>>();
+  ASSERT_TRUE(frame->create());
+  frame->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+  QTest::qWait(50);
+  EXPECT_EQ(frame->geometry(), geometry);
+  ASSERT_NE(dockNamed("Перечень компонентов ВП"), nullptr);
+  EXPECT_EQ(dockNamed("Перечень компонентов ВП")->width(), width);
+  EXPECT_FALSE(dockNamed("Окно отладки")->isVisible());
+  EXPECT_TRUE(dockNamed("Настраиваемые свойства")->isVisible());
+}
+
 TEST_F(GuiTest, RibbonPanelsCollapseRatherThanScroll) {
   showAt(1400);
   struct Case {
-    int width;
+    int width, height;
     bool anyCollapsed;
   };
-  for (const Case c : {Case{2600, false}, Case{1400, true}, Case{1200, true}}) {
-    frame->resize(c.width, 900);
+  for (const Case c : {Case{2600, 900, false}, Case{1400, 900, true}, Case{1200, 900, true},
+                       Case{1024, 700, true}}) {
+    frame->resize(c.width, c.height);
     QTest::qWait(30);
+    EXPECT_EQ(frame->size(), QSize(c.width, c.height));
+    // Nothing of the ribbon lies beyond the window's edge.
+    EXPECT_LE(ribbon()->geometry().right(), frame->width()) << c.width;
     for (int tab = 0; tab < categories()->count(); ++tab) {
       categories()->setCurrentIndex(tab);
       QTest::qWait(20);
@@ -176,6 +242,8 @@ TEST_F(GuiTest, RibbonPanelsCollapseRatherThanScroll) {
       for (QWidget* w : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (!w->isVisible()) continue;
         EXPECT_LE(w->geometry().right(), page->width()) << c.width << " tab " << tab;
+        const QRect inRibbon(w->mapTo(ribbon(), QPoint(0, 0)), w->size());
+        EXPECT_TRUE(ribbon()->rect().contains(inRibbon)) << c.width << " tab " << tab;
       }
       if (tab == 0) {
         bool collapsed = false;
@@ -199,6 +267,32 @@ TEST_F(GuiTest, RibbonPanelsCollapseRatherThanScroll) {
     EXPECT_EQ(b->menu()->actions().size(), 10);
   }
   EXPECT_EQ(found, 1);
+
+  // At 1024 even the project panel collapses; its button drops the panel down, size boxes and
+  // all, and the panel comes back in place when the window is wide again.
+  frame->resize(1024, 700);
+  QTest::qWait(30);
+  ASSERT_TRUE(page->isCollapsed(1));
+  // The room it leaves opens the narrow copy panel again.
+  EXPECT_FALSE(page->isCollapsed(0));
+  QToolButton* projectButton = nullptr;
+  for (QToolButton* b : page->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+    if (b->isVisible() && b->text().startsWith(QStringLiteral("Работа с"))) projectButton = b;
+  ASSERT_NE(projectButton, nullptr);
+  QTest::mouseClick(projectButton, Qt::LeftButton);
+  QWidget* popup = QApplication::activePopupWidget();
+  ASSERT_NE(popup, nullptr);
+  int sizeBoxes = 0;
+  for (QLineEdit* box : popup->findChildren<QLineEdit*>()) sizeBoxes += box->isVisible();
+  EXPECT_EQ(sizeBoxes, 2);
+  popup->close();
+  QTest::qWait(20);
+  frame->resize(2600, 900);
+  QTest::qWait(30);
+  EXPECT_FALSE(page->isCollapsed(1));
+  int shownBoxes = 0;
+  for (QLineEdit* box : page->findChildren<QLineEdit*>()) shownBoxes += box->isVisible();
+  EXPECT_EQ(shownBoxes, 2);
 }
 
 TEST_F(GuiTest, DisabledTextLooksDisabledInEveryVisualStyle) {
@@ -276,7 +370,7 @@ TEST_F(GuiTest, OnlyAClosedProjectIsListedInRecentDocumentsAndItOpensFromThere) 
   entry->trigger();
   ASSERT_TRUE(pumpUntil([&] { return common.recordCount() == records; }));
   EXPECT_EQ(projectState().projectPath, path);
-  EXPECT_EQ(frame->windowTitle(), frame->windowTitleText());
+  EXPECT_EQ(frame->windowTitle(), frame->windowTitleText() + QStringLiteral("[*]"));
 }
 
 // The close button of a page's tab, as the user meets it: the page of components goes with its

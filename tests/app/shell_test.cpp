@@ -42,7 +42,8 @@ TEST_F(ShellTest, TheTitleNamesTheProjectPath) {
 TEST_F(ShellTest, OpeningThroughTheDocumentLoadsTheFileAndTheStatusBarCounts) {
   frame->openDocument(fixture("twins.sdx"));
   ASSERT_TRUE(pumpUntil([&] { return common.recordCount() == 8; }));
-  EXPECT_EQ(frame->windowTitle(), QStringLiteral("SCADA-система STENDOR ") + fixture("twins.sdx"));
+  EXPECT_EQ(frame->windowTitle(),
+            QStringLiteral("SCADA-система STENDOR ") + fixture("twins.sdx") + QStringLiteral("[*]"));
   const QString counts = frame->countsText();
   EXPECT_TRUE(counts.startsWith(
       QStringLiteral("Количество компонентов = 6; соединительных линий = 2. cx = ")))
