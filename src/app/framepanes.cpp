@@ -143,18 +143,18 @@ void CMainFrame::hidePanesForRun(bool running) {
 
 void CMainFrame::placeAtPageCentre(const project::LibraryEntry& entry) {
   views::CChildFrame* page = activePage();
-  const project::ProjectState& state = project::projectState();
+  project::ProjectState& state = session().state();
   if (!page || state.running || state.busy) return;
   views::CBasic* view = page->isOperatorShown() ? static_cast<views::CBasic*>(page->operate())
                                                 : static_cast<views::CBasic*>(page->design());
   // On the 10-pixel raster a drop on the operator view uses.
   const QPoint centre(view->width() / 2 / 10 * 10, view->height() / 2 / 10 * 10);
-  project::CCommon& common = project::CCommon::instance();
+  project::CCommon& common = session().common();
   common.clearSelection();
   const int placed = view->placeComponent(entry, centre);
   if (placed < 0) return;
   common.select(placed);
-  project::projectState().modified = true;
+  state.modified = true;
   page->design()->redraw();
   page->operate()->update();
 }

@@ -185,12 +185,12 @@ void CMainFrame::updateTitle() {
 }
 
 bool CMainFrame::hasUnsavedEdits() const {
-  const project::ModifiedFlag& modified = project::projectState().modified;
+  const project::ModifiedFlag& modified = session().state().modified;
   return modified && modified.edits != m_editsAtSave;
 }
 
 void CMainFrame::noteSaved() {
-  m_editsAtSave = project::projectState().modified.edits;
+  m_editsAtSave = session().state().modified.edits;
   refreshModifiedMark();
 }
 
