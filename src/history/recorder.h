@@ -18,10 +18,10 @@
 namespace history {
 
 struct RecorderOptions {
-  std::size_t queueLimit = 1'000'000;  // values waiting for the writer
-  std::size_t batchLimit = 20'000;     // values per transaction
-  int flushMs = 200;                   // a batch waits at most this long for more values
-  int retentionDays = 30;              // 0: keep everything
+  std::size_t queueLimit = 200'000;  // values waiting for the writer (a second at full speed)
+  std::size_t batchLimit = 20'000;   // values per transaction
+  int flushMs = 200;                 // a batch waits at most this long for more values
+  int retentionDays = 30;            // 0: keep everything
   int retentionBatchRows = 10'000;
   int retryMs = 1000;  // after a failed write, the batch is tried again this much later
 };
