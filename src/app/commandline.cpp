@@ -36,9 +36,10 @@ struct Options {
   QCommandLineOption quitAfter{QStringLiteral("quit-after"),
                                QStringLiteral("When --screenshot takes its picture."),
                                QStringLiteral("MS")};
-  QCommandLineOption history{QStringLiteral("history"),
-                             QStringLiteral("Record the watched values of --run: sqlite:PATH."),
-                             QStringLiteral("URL")};
+  QCommandLineOption history{
+      QStringLiteral("history"),
+      QStringLiteral("Record the watched values of --run: sqlite:PATH, postgresql://…"),
+      QStringLiteral("URL")};
   QCommandLineOption historyCsv{QStringLiteral("history-csv"),
                                 QStringLiteral("Print recorded values as CSV."),
                                 QStringLiteral("URL")};

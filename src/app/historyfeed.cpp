@@ -85,10 +85,15 @@ void HistoryFeed::stop() {
 int exportHistoryCsv(const QString& url, const history::HistoryQuery& query) {
   history::HistoryLocation where;
   QString error;
-  if (history::parseHistoryUrl(url, where, error) && where.path.isEmpty())
+  using Kind = history::HistoryLocation::Kind;
+  if (!history::parseHistoryUrl(url, where, error)) {
+  } else if (where.kind == Kind::Sqlite && where.path.isEmpty()) {
     error = QStringLiteral("--history-csv needs the database's path: sqlite:PATH");
-  else if (error.isEmpty() && !QFileInfo(where.path).isFile())
+  } else if (where.kind == Kind::Sqlite && !QFileInfo(where.path).isFile()) {
     error = where.path + QStringLiteral(": no such database");
+  } else if (where.kind == Kind::Postgres && where.site.isEmpty()) {
+    error = QStringLiteral("--history-csv needs the site: postgresql://…/db?site=NAME");
+  }
   std::unique_ptr<history::HistoryStore> store;
   if (error.isEmpty()) {
     store = history::makeHistoryStore(where, {});

@@ -1,5 +1,8 @@
 #pragma once
-// The stores a --history URL names: "sqlite:PATH" (an empty PATH: the project's default file).
+// The stores a --history URL names: "sqlite:PATH" (an empty PATH: the project's default file) or
+// "postgresql://user@host:port/db" (libpq's URI, also "postgres://"), where two parameters of
+// our own may follow: site=NAME (the table's site; by default the project's name) and
+// station=NAME (by default this machine's host name).
 
 #include <QString>
 #include <memory>
@@ -9,8 +12,10 @@
 namespace history {
 
 struct HistoryLocation {
-  enum class Kind { None, Sqlite } kind = Kind::None;
-  QString path;  // sqlite: the database file; empty for the default
+  enum class Kind { None, Sqlite, Postgres } kind = Kind::None;
+  QString path;        // sqlite: the database file; empty for the default
+  QString connection;  // postgres: the URI libpq is given, without site and station
+  QString site, station;
 };
 
 // False with `error` set for a URL of no known kind.
