@@ -1,11 +1,15 @@
 // Recording into SQLite must take at least 200 000 values/s in batched transactions (the whole
-// path: queued on the calling thread, written by the recorder's thread, WAL), and a value queued
-// on the user-interface thread must cost that thread a small fraction of it.
+// path: queued on the calling thread, written by the recorder's thread, WAL), into PostgreSQL over
+// loopback at least 50 000 values/s (a server of the benchmark's own, as the live tests start
+// it), and a value queued on the user-interface thread must cost that thread a small fraction of
+// it.
 
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
 
+#include "history/postgresserver.h"
+#include "history/postgresstore.h"
 #include "history/recorder.h"
 #include "history/sqlitestore.h"
 
@@ -59,6 +63,35 @@ static void RecordIntoSqlite(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(RecordIntoSqlite)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// values/s through the recorder into a PostgreSQL server on loopback.
+static void RecordIntoPostgres(benchmark::State& state) {
+  static testsupport::PostgresServer server;
+  static QString why;
+  static const bool ready = server.start(why);
+  if (!ready) {
+    state.SkipWithError(("needs " + why).toUtf8().constData());
+    return;
+  }
+  const std::vector<HistoryValue> values = samples(static_cast<std::size_t>(state.range(0)));
+  int run = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto store = std::make_unique<PostgresStore>(server.url(), QStringLiteral("bench%1").arg(run++),
+                                                 QStringLiteral("station"));
+    QString error;
+    if (!store->open(error)) state.SkipWithError(error.toUtf8().constData());
+    state.ResumeTiming();
+    RecorderOptions options;
+    options.queueLimit = values.size();
+    Recorder recorder(std::move(store), options);
+    for (const HistoryValue& v : values) recorder.record(v);
+    recorder.stop();
+    if (recorder.committed() != state.range(0)) state.SkipWithError("values were dropped");
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(RecordIntoPostgres)->Arg(200'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One batched transaction of the store alone, without the queue.
 static void SqliteBatch(benchmark::State& state) {
