@@ -97,7 +97,7 @@ int exportHistoryCsv(const QString& url, const history::HistoryQuery& query) {
   std::unique_ptr<history::HistoryStore> store;
   if (error.isEmpty()) {
     store = history::makeHistoryStore(where, {});
-    if (store) store->open(error);
+    if (store) store->openForReading(error);
   }
   if (error.isEmpty())
     history::exportCsv(

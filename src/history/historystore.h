@@ -24,7 +24,10 @@ class HistoryStore {
  public:
   virtual ~HistoryStore() = default;
   // Creates the store's tables when they are missing; false with `error` set otherwise.
+  // A store of some other program, or of a later version, is refused and left as it is.
   virtual bool open(QString& error) = 0;
+  // For reading only (the export): changes nothing, refuses what holds no history.
+  virtual bool openForReading(QString& error) = 0;
   // One transaction: all of `values` or none of them.
   virtual bool write(const std::vector<HistoryValue>& values, QString& error) = 0;
   // Every value of `query` in time order (by arrival within one millisecond); `row` returns

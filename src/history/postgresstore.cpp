@@ -77,22 +77,29 @@ bool PostgresStore::command(const QByteArray& sql, QString& error) {
   return false;
 }
 
-bool PostgresStore::open(QString& error) {
-  if (!connect(error)) return false;
+bool PostgresStore::nameTable(QString& error) {
   const QByteArray name = (QStringLiteral("history_") + m_site).toUtf8();
   char* quoted = PQescapeIdentifier(m_db, name.constData(), static_cast<size_t>(name.size()));
   char* index =
       PQescapeIdentifier(m_db, (name + "_time").constData(), static_cast<size_t>(name.size() + 5));
-  if (!quoted || !index) {
-    PQfreemem(quoted);
-    PQfreemem(index);
+  const bool ok = quoted && index;
+  if (ok) {
+    m_table = quoted;
+    m_index = index;
+  } else {
     error = failure("cannot name the site's table");
-    return false;
   }
-  m_table = quoted;
-  const QByteArray indexName = index;
   PQfreemem(quoted);
   PQfreemem(index);
+  return ok;
+}
+
+bool PostgresStore::openForReading(QString& error) {
+  return connect(error) && nameTable(error);
+}
+
+bool PostgresStore::open(QString& error) {
+  if (!connect(error) || !nameTable(error)) return false;
   return command(
       "SET client_min_messages = warning;"
       "CREATE TABLE IF NOT EXISTS " +
@@ -102,7 +109,7 @@ bool PostgresStore::open(QString& error) {
           " contact_name TEXT NOT NULL, kind CHAR(1) NOT NULL,"
           " number DOUBLE PRECISION, integer BIGINT, text TEXT);"
           "CREATE INDEX IF NOT EXISTS " +
-          indexName + " ON " + m_table + " (time_ms, seq)",
+          m_index + " ON " + m_table + " (time_ms, seq)",
       error);
 }
 

@@ -27,6 +27,7 @@ class PostgresStore final : public HistoryStore {
   PostgresStore& operator=(const PostgresStore&) = delete;
 
   bool open(QString& error) override;
+  bool openForReading(QString& error) override;
   bool write(const std::vector<HistoryValue>& values, QString& error) override;
   bool read(const HistoryQuery& query, const std::function<bool(const HistoryValue&)>& row,
             QString& error) override;
@@ -35,11 +36,12 @@ class PostgresStore final : public HistoryStore {
 
  private:
   bool connect(QString& error);
+  bool nameTable(QString& error);
   bool command(const QByteArray& sql, QString& error);
   QString failure(const char* what) const;
 
   QString m_connection, m_site, m_station;
-  QByteArray m_table;  // the quoted table name
+  QByteArray m_table, m_index;  // quoted names
   pg_conn* m_db = nullptr;
 };
 

@@ -66,28 +66,50 @@ bool SqliteStore::prepare(const char* sql, sqlite3_stmt*& statement, QString& er
   return false;
 }
 
-bool SqliteStore::open(QString& error) {
+bool SqliteStore::connect(int flags, QString& error) {
   close();
-  const QString folder = QFileInfo(m_path).absolutePath();
-  if (!QDir().mkpath(folder)) {
-    error = QStringLiteral("history %1: cannot make the folder %2").arg(m_path, folder);
-    return false;
-  }
   const QByteArray file = QFile::encodeName(m_path);
   // No shared cache, no URI names: the path is a file name and nothing else.
-  if (sqlite3_open_v2(file.constData(), &m_db,
-                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                      nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(file.constData(), &m_db, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
     error = failure("cannot open the database");
     close();
     return false;
   }
   // A reader (an export during a run) waits a while for the writer instead of failing at once.
   sqlite3_busy_timeout(m_db, 5000);
+  return true;
+}
+
+SqliteStore::Schema SqliteStore::schema(QString& error) {
+  Finalizer version, tables;
+  if (!prepare("PRAGMA user_version", version.s, error) ||
+      !prepare("SELECT count(*) FROM sqlite_master", tables.s, error))
+    return Schema::Unreadable;
+  if (sqlite3_step(version.s) != SQLITE_ROW || sqlite3_step(tables.s) != SQLITE_ROW) {
+    error = failure("cannot read the database");
+    return Schema::Unreadable;
+  }
+  const int v = sqlite3_column_int(version.s, 0);
+  if (v == 1) return Schema::Ours;
+  if (v == 0 && sqlite3_column_int(tables.s, 0) == 0) return Schema::Empty;
+  // Another program's database, or a later schema of ours: neither is changed.
+  error = QStringLiteral("history %1: not a history database of this version").arg(m_path);
+  return Schema::Foreign;
+}
+
+bool SqliteStore::open(QString& error) {
+  const QString folder = QFileInfo(m_path).absolutePath();
+  if (!QDir().mkpath(folder)) {
+    error = QStringLiteral("history %1: cannot make the folder %2").arg(m_path, folder);
+    return false;
+  }
+  if (!connect(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error)) return false;
+  const Schema found = schema(error);
   // WAL with synchronous=NORMAL: a killed program loses at most the transaction it was in, and
   // a commit costs no fsync of its own.
   const bool ok =
-      exec("PRAGMA journal_mode=WAL", error) && exec("PRAGMA synchronous=NORMAL", error) &&
+      (found == Schema::Ours || found == Schema::Empty) && exec("PRAGMA journal_mode=WAL", error) &&
+      exec("PRAGMA synchronous=NORMAL", error) &&
       exec(
           "CREATE TABLE IF NOT EXISTS sources(id INTEGER PRIMARY KEY, guid TEXT NOT NULL,"
           " caption TEXT NOT NULL, contact INTEGER NOT NULL, contact_name TEXT NOT NULL,"
@@ -105,6 +127,14 @@ bool SqliteStore::open(QString& error) {
               m_insertSource, error);
   if (!ok) close();
   return ok;
+}
+
+bool SqliteStore::openForReading(QString& error) {
+  if (!connect(SQLITE_OPEN_READONLY, error)) return false;
+  if (schema(error) == Schema::Ours) return true;
+  if (error.isEmpty()) error = QStringLiteral("history %1: not a history database").arg(m_path);
+  close();
+  return false;
 }
 
 bool SqliteStore::sourceId(const HistoryValue& v, std::int64_t& id, QString& error) {

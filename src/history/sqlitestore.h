@@ -27,6 +27,7 @@ class SqliteStore final : public HistoryStore {
   SqliteStore& operator=(const SqliteStore&) = delete;
 
   bool open(QString& error) override;
+  bool openForReading(QString& error) override;
   bool write(const std::vector<HistoryValue>& values, QString& error) override;
   bool read(const HistoryQuery& query, const std::function<bool(const HistoryValue&)>& row,
             QString& error) override;
@@ -36,6 +37,9 @@ class SqliteStore final : public HistoryStore {
   const QString& path() const { return m_path; }
 
  private:
+  enum class Schema { Unreadable, Empty, Ours, Foreign };
+  bool connect(int flags, QString& error);
+  Schema schema(QString& error);
   bool exec(const char* sql, QString& error);
   bool prepare(const char* sql, sqlite3_stmt*& statement, QString& error);
   QString failure(const char* what) const;

@@ -27,6 +27,7 @@ class GatedStore final : public HistoryStore {
   };
   explicit GatedStore(std::shared_ptr<Shared> s) : m_s(std::move(s)) {}
   bool open(QString&) override { return true; }
+  bool openForReading(QString&) override { return true; }
   bool write(const std::vector<HistoryValue>& values, QString& error) override {
     std::unique_lock lock(m_s->mutex);
     ++m_s->writesEntered;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "history/csvexport.h"
@@ -164,4 +165,53 @@ TEST_F(SqliteStoreTest, UrlsNameTheirStoreAndBadOnesSayWhy) {
     EXPECT_FALSE(parseHistoryUrl(QString::fromUtf8(bad), where, error)) << bad;
     EXPECT_FALSE(error.isEmpty());
   }
+}
+
+// Another program's database, a later schema or no database at all: refused, and left as it was.
+TEST_F(SqliteStoreTest, FilesThatHoldNoHistoryAreRefusedAndLeftAlone) {
+  const struct {
+    const char* name;
+    const char* sql;   // made with this, or
+    QByteArray bytes;  // written as these bytes
+  } cases[] = {
+      {"another program's", "CREATE TABLE orders(id INTEGER)", {}},
+      {"a later schema", "CREATE TABLE samples(x); PRAGMA user_version=2", {}},
+      {"not a database", nullptr, QByteArray("time,component\n1,2\n").repeated(100)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString file = dir.filePath(QString::fromUtf8(c.name));
+    if (c.sql) {
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK);
+      ASSERT_EQ(sqlite3_exec(db, c.sql, nullptr, nullptr, nullptr), SQLITE_OK);
+      sqlite3_close(db);
+    } else {
+      QFile f(file);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(c.bytes);
+    }
+    QFile before(file);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray was = before.readAll();
+    QString error;
+    SqliteStore store(file);
+    EXPECT_FALSE(store.open(error));
+    EXPECT_FALSE(error.isEmpty());
+    error.clear();
+    EXPECT_FALSE(store.openForReading(error));
+    EXPECT_FALSE(error.isEmpty());
+    QFile after(file);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), was);
+  }
+  // A history opens for reading without being changed; an empty file becomes one.
+  SqliteStore made(path());
+  QString error;
+  ASSERT_TRUE(made.open(error));
+  ASSERT_TRUE(made.write({value(1, "A", 1, ValueKind::Int, 0, 1)}, error));
+  SqliteStore reader(path());
+  ASSERT_TRUE(reader.openForReading(error)) << error.toStdString();
+  EXPECT_EQ(readAll(reader).size(), 1u);
+  EXPECT_FALSE(reader.write({value(2, "A", 1, ValueKind::Int, 0, 2)}, error));
 }
