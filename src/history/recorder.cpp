@@ -24,13 +24,15 @@ Recorder::~Recorder() {
 void Recorder::record(HistoryValue value) {
   std::unique_lock lock(m_mutex);
   if (m_stopping) return;
-  if (m_queue.size() >= m_options.queueLimit) {
+  const std::size_t text = static_cast<std::size_t>(value.text.size());
+  if (m_queue.size() >= m_options.queueLimit || m_textHeld + text > m_options.textLimit) {
     if (m_dropped == 0) m_droppedFrom = value.timeMs;
     ++m_dropped;
     m_droppedTo = value.timeMs;
     return;
   }
   if (m_dropped != 0) endOutage(lock);
+  m_textHeld += text;
   m_queue.push_back(std::move(value));
   // The writer sleeps until a batch is full or its flush time comes.
   if (m_queue.size() == m_options.batchLimit) m_wake.notify_one();
@@ -117,8 +119,11 @@ void Recorder::writerLoop() {
     }
     QString error;
     if (m_store->write(batch, error)) {
+      std::size_t text = 0;
+      for (const HistoryValue& v : batch) text += static_cast<std::size_t>(v.text.size());
       std::unique_lock lock(m_mutex);
       m_committed += static_cast<std::int64_t>(batch.size());
+      m_textHeld -= text;
       m_lastWriteError.clear();
       batch.clear();
       continue;
@@ -134,6 +139,7 @@ void Recorder::writerLoop() {
            QStringLiteral("history: %1 values were not recorded: the store failed at the stop")
                .arg(lost)});
       m_queue.clear();
+      m_textHeld = 0;
       return;
     }
     // The batch is kept and tried again; meanwhile the queue fills and drops say so.

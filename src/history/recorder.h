@@ -19,9 +19,12 @@ namespace history {
 
 struct RecorderOptions {
   std::size_t queueLimit = 200'000;  // values waiting for the writer (a second at full speed)
-  std::size_t batchLimit = 20'000;   // values per transaction
-  int flushMs = 200;                 // a batch waits at most this long for more values
-  int retentionDays = 30;            // 0: keep everything
+  // Texts held for the writer (queued or in a batch not yet committed), in characters: long texts
+  // fill the memory long before the count does.
+  std::size_t textLimit = 32 * 1024 * 1024;
+  std::size_t batchLimit = 20'000;  // values per transaction
+  int flushMs = 200;                // a batch waits at most this long for more values
+  int retentionDays = 30;           // 0: keep everything
   int retentionBatchRows = 10'000;
   int retryMs = 1000;  // after a failed write, the batch is tried again this much later
 };
@@ -64,6 +67,7 @@ class Recorder {
   mutable std::mutex m_mutex;
   std::condition_variable m_wake;
   std::deque<HistoryValue> m_queue;
+  std::size_t m_textHeld = 0;  // characters of the texts queued or in the writer's batch
   bool m_stopping = false;
   std::int64_t m_committed = 0;
   // The outage in progress: values dropped, the first and last of their times.

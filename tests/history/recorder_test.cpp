@@ -126,6 +126,36 @@ TEST(Recorder, AFullQueueDropsNewValuesAndEachOutageIsOneJournalLine) {
   EXPECT_EQ(shared->written, kept);
 }
 
+// Long texts count by their length: a few of them fill the queue as many short values would.
+TEST(Recorder, LongTextsAreBoundedByTheirLengthNotTheirCount) {
+  auto shared = std::make_shared<GatedStore::Shared>();
+  shared->open = false;
+  RecorderOptions options;
+  options.textLimit = 1000;
+  options.flushMs = 1;
+  options.retentionDays = 0;
+  Recorder recorder(std::make_unique<GatedStore>(shared), options);
+  HistoryValue text = at(1);
+  text.kind = ValueKind::Text;
+  text.text = QString(400, u'x');
+  for (int i = 0; i < 3; ++i) {
+    text.timeMs = i;
+    recorder.record(text);  // the third would hold 1 200 characters
+  }
+  recorder.record(at(3));  // no text: room
+  {
+    std::unique_lock lock(shared->mutex);
+    shared->open = true;
+    shared->changed.notify_all();
+  }
+  recorder.stop();
+  std::unique_lock lock(shared->mutex);
+  EXPECT_EQ(shared->written, (std::vector<std::int64_t>{0, 1, 3}));
+  const std::vector<RecorderNote> lines = recorder.takeJournalLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_TRUE(lines[0].text.contains("1 values")) << lines[0].text.toStdString();
+}
+
 TEST(Recorder, AStoreThatKeepsFailingIsJournalledOnceAndTheStopSaysWhatWasLost) {
   auto shared = std::make_shared<GatedStore::Shared>();
   shared->failing = true;
