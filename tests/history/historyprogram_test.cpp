@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include "support/programrun.h"
 
@@ -96,5 +99,33 @@ TEST(HistoryProgram, BadHistoryArgumentsAndMissingDatabasesSayWhyOnOneLine) {
     EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(c.err)) << r.err.toStdString();
     EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+  }
+}
+
+// "sqlite:" alone records into the project's file under STENDOR_HOME; a run killed with SIGKILL
+// while it records leaves a database the export still reads.
+TEST(HistoryProgram, TheDefaultFileAndAKilledRunBothLeaveAReadableHistory) {
+  const ProgramRun run =
+      stendor({"--headless", "--run", kDemo, "--for", "500", "--history", "sqlite:"});
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  const QString file =
+      qEnvironmentVariable("STENDOR_HOME") + QStringLiteral("/history/measurement-demo.sqlite");
+  ASSERT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+  EXPECT_GT(csvLines(stendor({"--headless", "--history-csv", "sqlite:" + file})).size(), 1);
+
+  QTemporaryDir dir;
+  const QString killed = dir.filePath(QStringLiteral("killed.sqlite"));
+  for (const int afterMs : {700, 1300}) {
+    SCOPED_TRACE(afterMs);
+    QProcess p;
+    p.start(QStringLiteral(STENDOR_EXECUTABLE),
+            {"--headless", "--run", kDemo, "--for", "10000", "--history", "sqlite:" + killed});
+    ASSERT_TRUE(p.waitForStarted());
+    QThread::msleep(static_cast<unsigned long>(afterMs));
+    p.kill();
+    p.waitForFinished();
+    const ProgramRun back = stendor({"--headless", "--history-csv", "sqlite:" + killed});
+    EXPECT_EQ(back.exitCode, 0) << back.err.toStdString();
+    EXPECT_EQ(csvLines(back).value(0), "time,component,contact,value");
   }
 }
