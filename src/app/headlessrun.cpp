@@ -51,7 +51,7 @@ int runHeadlessMode(const CommandLine& cl, QByteArray& output) {
       history::HistoryLocation where;
       QString error;
       if (!history::parseHistoryUrl(cl.historyUrl, where, error) ||
-          !history.start(where, cl.runFile, {}, error)) {
+          !history.start(where, cl.runFile, recorderOptionsFromProfile(), error)) {
         std::fprintf(stderr, "stendor: %s\n", error.toUtf8().constData());
         return 1;
       }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "history/csvexport.h"
+#include "platform/profile.h"
 #include "project/componentrecord.h"
 #include "project/projectloader.h"
 #include "runtime/valuerecording.h"
@@ -80,6 +81,15 @@ void HistoryFeed::stop() {
   m_recorder->stop();
   passNotes();
   m_recorder.reset();
+}
+
+history::RecorderOptions recorderOptionsFromProfile() {
+  history::RecorderOptions options;
+  const int days =
+      platform::profile::getInt(QString::fromLatin1(platform::profile::kSettingsSection),
+                                QStringLiteral("HistoryRetentionDays"), options.retentionDays);
+  if (days >= 0) options.retentionDays = days;
+  return options;
 }
 
 int exportHistoryCsv(const QString& url, const history::HistoryQuery& query) {

@@ -39,6 +39,10 @@ class HistoryFeed {
   QTimer m_notes;
 };
 
+// The recorder's settings of the profile: "HistoryRetentionDays" in "Settings" (30; 0 keeps
+// everything, a negative number is taken for the default).
+history::RecorderOptions recorderOptionsFromProfile();
+
 // --history-csv URL [--from] [--to] [--component]: the CSV on stdout; 0, or 1 with one line on
 // stderr.
 int exportHistoryCsv(const QString& url, const history::HistoryQuery& query);

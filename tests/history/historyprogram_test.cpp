@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -9,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "history/sqlitestore.h"
+#include "platform/profile.h"
 #include "support/programrun.h"
 
 namespace {
@@ -128,4 +131,37 @@ TEST(HistoryProgram, TheDefaultFileAndAKilledRunBothLeaveAReadableHistory) {
     EXPECT_EQ(back.exitCode, 0) << back.err.toStdString();
     EXPECT_EQ(csvLines(back).value(0), "time,component,contact,value");
   }
+}
+
+// The profile's "HistoryRetentionDays" decides what a run removes of what earlier runs recorded.
+TEST(HistoryProgram, TheProfilesRetentionRemovesWhatIsOlder) {
+  const std::int64_t day = 24LL * 3600 * 1000;
+  const struct {
+    int days;
+    bool oldKept;
+  } cases[] = {{0, true}, {35, false}, {-1, false}, {60, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.days);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("h.sqlite"));
+    {
+      history::SqliteStore store(file);
+      QString error;
+      ASSERT_TRUE(store.open(error));
+      history::HistoryValue old;
+      old.timeMs = QDateTime::currentMSecsSinceEpoch() - 40 * day;
+      old.caption = QStringLiteral("Старый");
+      ASSERT_TRUE(store.write({old}, error));
+    }
+    ASSERT_TRUE(platform::profile::writeInt(QStringLiteral("Settings"),
+                                            QStringLiteral("HistoryRetentionDays"), c.days));
+    const ProgramRun run =
+        stendor({"--headless", "--run", kDemo, "--for", "300", "--history", "sqlite:" + file});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const ProgramRun old =
+        stendor({"--headless", "--history-csv", "sqlite:" + file, "--component", "Старый"});
+    EXPECT_EQ(csvLines(old).size(), c.oldKept ? 2 : 1) << old.out.toStdString();
+  }
+  platform::profile::writeInt(QStringLiteral("Settings"), QStringLiteral("HistoryRetentionDays"),
+                              30);
 }
