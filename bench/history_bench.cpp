@@ -1,7 +1,8 @@
 // Recording into SQLite must take at least 200 000 values/s in batched transactions (the whole
 // path: queued on the calling thread, written by the recorder's thread, WAL), into PostgreSQL over
 // loopback at least 50 000 values/s (a server of the benchmark's own, as the live tests start
-// it), and a value queued on the user-interface thread must cost that thread a small fraction of
+// it), one component's day at 1 value/s must come back from SQLite well within a trend's 50 ms,
+// and a value queued on the user-interface thread must cost that thread a small fraction of
 // it.
 
 #include <benchmark/benchmark.h>
@@ -104,6 +105,35 @@ static void SqliteBatch(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(SqliteBatch)->Arg(20'000)->Unit(benchmark::kMillisecond);
+
+// One component's day at 1 value/s, among ten such components, read back as a trend would.
+static void ReadOneComponentsDay(benchmark::State& state) {
+  QTemporaryDir dir;
+  SqliteStore store(dir.filePath(QStringLiteral("h.sqlite")));
+  QString error;
+  if (!store.open(error)) state.SkipWithError(error.toUtf8().constData());
+  const std::int64_t start = 1'800'000'000'000;
+  std::vector<HistoryValue> hour;
+  for (int h = 0; h < 24; ++h) {
+    hour.clear();
+    for (int s = 0; s < 3600; ++s)
+      for (int c = 0; c < 10; ++c) {
+        HistoryValue v = sample(c);
+        v.timeMs = start + (h * 3600 + s) * 1000LL;
+        hour.push_back(std::move(v));
+      }
+    store.write(hour, error);
+  }
+  const HistoryQuery day{start, start + 24 * 3600 * 1000LL, QStringLiteral("Генератор_3")};
+  std::int64_t rows = 0;
+  for (auto _ : state) {
+    rows = 0;
+    store.read(
+        day, [&](const HistoryValue&) { return ++rows, true; }, error);
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(ReadOneComponentsDay)->Unit(benchmark::kMillisecond);
 
 // What record() costs the user-interface thread while the writer keeps up.
 static void QueueOneValue(benchmark::State& state) {

@@ -117,6 +117,8 @@ bool SqliteStore::open(QString& error) {
           "CREATE TABLE IF NOT EXISTS samples(time_ms INTEGER NOT NULL,"
           " source INTEGER NOT NULL REFERENCES sources(id), value);"
           "CREATE INDEX IF NOT EXISTS samples_time ON samples(time_ms);"
+          // One component's values over a day (a trend) without reading everyone else's.
+          "CREATE INDEX IF NOT EXISTS samples_source_time ON samples(source, time_ms);"
           "PRAGMA user_version=1;",
           error) &&
       prepare("INSERT INTO samples(time_ms, source, value) VALUES(?, ?, ?)", m_insertSample,
@@ -215,20 +217,37 @@ bool SqliteStore::read(const HistoryQuery& query,
     error = QStringLiteral("history %1: the database is not open").arg(m_path);
     return false;
   }
+  // The sources once each: the rows name theirs by id, so a row makes no strings of its own.
+  QHash<std::int64_t, HistoryValue> sources;
+  {
+    Finalizer all;
+    if (!prepare("SELECT id, caption, guid, contact, contact_name FROM sources", all.s, error))
+      return false;
+    for (int step; (step = sqlite3_step(all.s)) != SQLITE_DONE;) {
+      if (step != SQLITE_ROW) {
+        error = failure("cannot read the database");
+        return false;
+      }
+      HistoryValue& source = sources[sqlite3_column_int64(all.s, 0)];
+      source.caption = columnText(all.s, 1);
+      source.guid = columnText(all.s, 2);
+      source.contact = sqlite3_column_int(all.s, 3);
+      source.contactName = columnText(all.s, 4);
+    }
+  }
   Finalizer f;
   const char* sql = query.caption.isEmpty()
-                        ? "SELECT s.time_ms, c.caption, c.guid, c.contact, c.contact_name, s.value"
-                          " FROM samples s JOIN sources c ON c.id = s.source"
-                          " WHERE s.time_ms >= ?1 AND s.time_ms < ?2 ORDER BY s.time_ms, s.rowid"
-                        : "SELECT s.time_ms, c.caption, c.guid, c.contact, c.contact_name, s.value"
-                          " FROM samples s JOIN sources c ON c.id = s.source"
-                          " WHERE s.time_ms >= ?1 AND s.time_ms < ?2 AND c.caption = ?3"
-                          " ORDER BY s.time_ms, s.rowid";
+                        ? "SELECT time_ms, source, value FROM samples"
+                          " WHERE time_ms >= ?1 AND time_ms < ?2 ORDER BY time_ms, rowid"
+                        : "SELECT time_ms, source, value FROM samples"
+                          " WHERE source IN (SELECT id FROM sources WHERE caption = ?3)"
+                          " AND time_ms >= ?1 AND time_ms < ?2 ORDER BY time_ms, rowid";
   if (!prepare(sql, f.s, error)) return false;
   sqlite3_bind_int64(f.s, 1, query.fromMs);
   sqlite3_bind_int64(f.s, 2, query.toMs);
   if (!query.caption.isEmpty()) bindText(f.s, 3, query.caption);
   HistoryValue v;
+  std::int64_t current = -1;
   for (;;) {
     const int step = sqlite3_step(f.s);
     if (step == SQLITE_DONE) return true;
@@ -236,20 +255,23 @@ bool SqliteStore::read(const HistoryQuery& query,
       error = failure("cannot read the database");
       return false;
     }
+    const std::int64_t source = sqlite3_column_int64(f.s, 1);
+    if (source != current) {
+      const HistoryValue known = sources.value(source);  // a row without its source: blank
+      v.caption = known.caption, v.guid = known.guid, v.contact = known.contact;
+      v.contactName = known.contactName;
+      current = source;
+    }
     v.timeMs = sqlite3_column_int64(f.s, 0);
-    v.caption = columnText(f.s, 1);
-    v.guid = columnText(f.s, 2);
-    v.contact = sqlite3_column_int(f.s, 3);
-    v.contactName = columnText(f.s, 4);
-    switch (sqlite3_column_type(f.s, 5)) {
+    switch (sqlite3_column_type(f.s, 2)) {
       case SQLITE_INTEGER:
-        v.kind = ValueKind::Int, v.integer = sqlite3_column_int64(f.s, 5);
+        v.kind = ValueKind::Int, v.integer = sqlite3_column_int64(f.s, 2);
         break;
       case SQLITE_FLOAT:
-        v.kind = ValueKind::Float, v.number = sqlite3_column_double(f.s, 5);
+        v.kind = ValueKind::Float, v.number = sqlite3_column_double(f.s, 2);
         break;
       default:
-        v.kind = ValueKind::Text, v.text = columnText(f.s, 5);
+        v.kind = ValueKind::Text, v.text = columnText(f.s, 2);
         break;
     }
     if (!row(v)) return true;

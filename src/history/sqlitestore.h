@@ -7,7 +7,8 @@
 //   sources(id INTEGER PRIMARY KEY, guid TEXT, caption TEXT, contact INTEGER, contact_name TEXT,
 //           UNIQUE(guid, caption, contact, contact_name))
 //   samples(time_ms INTEGER NOT NULL, source INTEGER NOT NULL, value)  -- value untyped: REAL,
-//           INTEGER or TEXT as it arrived; index samples_time(time_ms)
+//           INTEGER or TEXT as it arrived; indexes samples_time(time_ms),
+//           samples_source_time(source, time_ms)
 
 #include <QHash>
 #include <QString>
