@@ -1,5 +1,6 @@
 #include "app/historyfeed.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <cstdio>
 
