@@ -1,6 +1,9 @@
 #include "app/commandline.h"
 
 #include <QCommandLineParser>
+#include <QDateTime>
+
+#include "history/historyurl.h"
 
 namespace app {
 
@@ -33,6 +36,22 @@ struct Options {
   QCommandLineOption quitAfter{QStringLiteral("quit-after"),
                                QStringLiteral("When --screenshot takes its picture."),
                                QStringLiteral("MS")};
+  QCommandLineOption history{
+      QStringLiteral("history"),
+      QStringLiteral("Record the watched values of --run: sqlite:PATH, postgresql://…"),
+      QStringLiteral("URL")};
+  QCommandLineOption historyCsv{QStringLiteral("history-csv"),
+                                QStringLiteral("Print recorded values as CSV."),
+                                QStringLiteral("URL")};
+  QCommandLineOption from{QStringLiteral("from"),
+                          QStringLiteral("--history-csv: values from this time on (UTC)."),
+                          QStringLiteral("ISO")};
+  QCommandLineOption to{QStringLiteral("to"),
+                        QStringLiteral("--history-csv: values before this time (UTC)."),
+                        QStringLiteral("ISO")};
+  QCommandLineOption component{QStringLiteral("component"),
+                               QStringLiteral("--history-csv: one component's values."),
+                               QStringLiteral("CAPTION")};
   QCommandLineOption build{QStringLiteral("build"),
                            QStringLiteral("Build the standalone program of a project."),
                            QStringLiteral("FILE")};
@@ -52,8 +71,10 @@ struct Options {
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("A project (.sdx) to open."),
                                  QStringLiteral("[FILE]"));
-    parser.addOptions({help, version, headless, setup, dump, run, runFor, convert, render,
-                       screenshot, quitAfter, build, automation, registerServer, unregisterServer});
+    parser.addOptions({help,       version,        headless,         setup,      dump,       run,
+                       runFor,     convert,        render,           screenshot, quitAfter,  build,
+                       automation, registerServer, unregisterServer, history,    historyCsv, from,
+                       to,         component});
   }
 };
 
@@ -68,11 +89,49 @@ bool readCount(const QCommandLineParser& parser, const QCommandLineOption& optio
   return false;
 }
 
+// A time of --from or --to: ISO 8601, UTC unless it names an offset.
+bool readTime(const QCommandLineParser& parser, const QCommandLineOption& option, std::int64_t& out,
+              QString& error) {
+  if (!parser.isSet(option)) return true;
+  QDateTime time = QDateTime::fromString(parser.value(option), Qt::ISODateWithMs);
+  if (time.isValid()) {
+    if (time.timeSpec() == Qt::LocalTime) time.setTimeSpec(Qt::UTC);
+    out = time.toMSecsSinceEpoch();
+    return true;
+  }
+  error = QStringLiteral("--") + option.names().constLast() +
+          QStringLiteral(" needs a time like 2027-01-31T12:00:00Z");
+  return false;
+}
+
+bool readHistory(const QCommandLineParser& parser, const Options& o, CommandLine& cl) {
+  cl.historyUrl = parser.value(o.history);
+  cl.historyCsvUrl = parser.value(o.historyCsv);
+  cl.historyQuery.caption = parser.value(o.component);
+  history::HistoryLocation where;
+  for (const QString& url : {cl.historyUrl, cl.historyCsvUrl})
+    if (!url.isEmpty() && !history::parseHistoryUrl(url, where, cl.error)) return false;
+  if (!readTime(parser, o.from, cl.historyQuery.fromMs, cl.error) ||
+      !readTime(parser, o.to, cl.historyQuery.toMs, cl.error))
+    return false;
+  if (!cl.historyUrl.isEmpty() && cl.runFile.isEmpty()) {
+    cl.error = QStringLiteral("--history needs --run");
+    return false;
+  }
+  if (cl.historyCsvUrl.isEmpty() &&
+      (parser.isSet(o.from) || parser.isSet(o.to) || parser.isSet(o.component))) {
+    cl.error = QStringLiteral("--from, --to and --component need --history-csv");
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool CommandLine::headlessMode() const {
   return headless || setup || !dumpFile.isEmpty() || !convertIn.isEmpty() || !runFile.isEmpty() ||
-         !buildFile.isEmpty() || runEmbedded || registerServer || unregisterServer;
+         !buildFile.isEmpty() || runEmbedded || registerServer || unregisterServer ||
+         !historyCsvUrl.isEmpty();
 }
 
 CommandLine parseCommandLine(const QStringList& arguments, bool embeddedProject) {
@@ -101,7 +160,7 @@ CommandLine parseCommandLine(const QStringList& arguments, bool embeddedProject)
   cl.screenshotFile = parser.value(o.screenshot);
   cl.buildFile = parser.value(o.build);
   if (!readCount(parser, o.runFor, cl.runForMs, cl.error) ||
-      !readCount(parser, o.quitAfter, cl.quitAfterMs, cl.error))
+      !readCount(parser, o.quitAfter, cl.quitAfterMs, cl.error) || !readHistory(parser, o, cl))
     return cl;
   QStringList files = parser.positionalArguments();
   auto takeFile = [&files](QString& out) {

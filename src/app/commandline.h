@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "history/historystore.h"
+
 namespace app {
 
 struct CommandLine {
@@ -24,6 +26,9 @@ struct CommandLine {
   bool help = false, version = false;
   bool automation = false;  // --automation: started for an automation client
   bool registerServer = false, unregisterServer = false;  // --register, --unregister
+  QString historyUrl;     // --history URL with --run: where the run records
+  QString historyCsvUrl;  // --history-csv URL [--from ISO] [--to ISO] [--component C]
+  history::HistoryQuery historyQuery;
   QString error;  // non-empty when the arguments make no sense
 
   // Modes that show no window: they run without a display and never wait on a message box.

@@ -6,10 +6,12 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
+#include <cstdio>
 #include <string>
 
 #include "app/commandlineproject.h"
 #include "app/frametimers.h"
+#include "app/historyfeed.h"
 #include "app/host.h"
 #include "app/projectdump.h"
 #include "app/runtable.h"
@@ -42,6 +44,18 @@ int runHeadlessMode(const CommandLine& cl, QByteArray& output) {
 
   if (!cl.runFile.isEmpty()) {
     if (!openCommandLineProject(host, cl.runFile)) return 1;
+    HistoryFeed history([&host](int level, std::uint32_t code, const QString& text) {
+      host.journal(level, code, text);
+    });
+    if (!cl.historyUrl.isEmpty()) {
+      history::HistoryLocation where;
+      QString error;
+      if (!history::parseHistoryUrl(cl.historyUrl, where, error) ||
+          !history.start(where, cl.runFile, recorderOptionsFromProfile(), error)) {
+        std::fprintf(stderr, "stendor: %s\n", error.toUtf8().constData());
+        return 1;
+      }
+    }
     host.runCommand();
     // The run goes on in the event loop, which sleeps while nothing happens.
     QEventLoop loop;
@@ -49,6 +63,7 @@ int runHeadlessMode(const CommandLine& cl, QByteArray& output) {
     loop.exec();
     host.runCommand();
     QCoreApplication::processEvents();
+    history.stop();  // what the stop reported is recorded, and the table shows lost values
     if (cl.dumpFile.isEmpty()) {
       output = runTable(host.journalEntries()).toUtf8();
     } else {

@@ -15,6 +15,7 @@
 #include "app/commandlineproject.h"
 #include "app/compilecommand.h"
 #include "app/headlessrun.h"
+#include "app/historyfeed.h"
 #include "app/mainframe.h"
 #include "app/qttranslations.h"
 #include "app/setup.h"
@@ -91,6 +92,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (cl.render) return startRenderer(cl.renderArguments);
+  // Reading a history needs no host, no modules and no display.
+  if (!cl.historyCsvUrl.isEmpty()) return app::exportHistoryCsv(cl.historyCsvUrl, cl.historyQuery);
   if (cl.headlessMode()) app::prepareHeadlessEnvironment();
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Stendor2"));

@@ -6,6 +6,7 @@
 #include "runtime/componentevents.h"
 #include "runtime/contactvalues.h"
 #include "runtime/eventhandlers.h"
+#include "runtime/valuerecording.h"
 #include "runtime/valuetrace.h"
 #include "runtime/watchhook.h"
 
@@ -51,6 +52,7 @@ void storeContactValue(ComponentEvent& e, const std::function<void(int record)>&
   const Variant& value = e.args[2];
   const Variant& second = e.dispid == 164 && e.args.size() > 3 ? e.args[3] : e.args[2];
   traceContactValue(common, e.record, e.dispid, e.i4(1), value);
+  recordContactValue(r, e.i4(1), e.dispid, value);
   if (r.isOperatorView) {
     const int twin = common.findTwin(e.record);
     if (twin >= 0 && setContactValue(common, twin, e.i4(1), e.dispid, value, second) && stored)

@@ -114,9 +114,10 @@ TEST(CommandLine, TheProgramAnswersHelpVersionAndBadArgumentsAsScriptsExpect) {
       testsupport::runProgram(QStringLiteral(STENDOR_EXECUTABLE), {"--help"});
   EXPECT_EQ(help.exitCode, 0);
   const QStringList lines = QString::fromUtf8(help.out).split(u'\n');
-  for (const char* option : {"--headless", "--dump", "--run", "--for", "--convert", "--render",
-                             "--screenshot", "--setup", "--build", "--automation", "--register",
-                             "--unregister", "--version", "--help"}) {
+  for (const char* option :
+       {"--headless", "--dump", "--run", "--for", "--convert", "--render", "--screenshot",
+        "--setup", "--build", "--automation", "--register", "--unregister", "--version", "--help",
+        "--history", "--history-csv", "--from", "--to", "--component"}) {
     const auto line = std::find_if(lines.begin(), lines.end(), [&](const QString& l) {
       return l.trimmed().startsWith(QString::fromUtf8(option)) ||
              l.trimmed().startsWith(QStringLiteral("-h, ") + QString::fromUtf8(option));

@@ -1,0 +1,154 @@
+// Recording into SQLite must take at least 200 000 values/s in batched transactions (the whole
+// path: queued on the calling thread, written by the recorder's thread, WAL), into PostgreSQL over
+// loopback at least 50 000 values/s (a server of the benchmark's own, as the live tests start
+// it), one component's day at 1 value/s must come back from SQLite well within a trend's 50 ms,
+// and a value queued on the user-interface thread must cost that thread a small fraction of
+// it.
+
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+
+#include "history/postgresserver.h"
+#include "history/postgresstore.h"
+#include "history/recorder.h"
+#include "history/sqlitestore.h"
+
+using namespace history;
+
+namespace {
+
+// 50 components × 4 contacts, mixed kinds, as a watched project sends them.
+HistoryValue sample(std::int64_t i) {
+  HistoryValue v;
+  v.timeMs = 1'800'000'000'000 + i / 100;
+  const int component = static_cast<int>(i % 50);
+  v.caption = QStringLiteral("Генератор_%1").arg(component);
+  v.guid = QStringLiteral("{5A2C9F00-0000-0000-0000-%1}").arg(component, 12, 10, QChar(u'0'));
+  v.contact = static_cast<int>(i / 50 % 4) + 1;
+  v.contactName = QStringLiteral("Выход");
+  if (v.contact == 4)
+    v.kind = ValueKind::Int, v.integer = i;
+  else
+    v.kind = ValueKind::Float, v.number = 0.001 * static_cast<double>(i);
+  return v;
+}
+
+std::vector<HistoryValue> samples(std::size_t n) {
+  std::vector<HistoryValue> out;
+  out.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) out.push_back(sample(static_cast<std::int64_t>(i)));
+  return out;
+}
+
+}  // namespace
+
+// values/s from record() until the stop has committed them.
+static void RecordIntoSqlite(benchmark::State& state) {
+  const std::vector<HistoryValue> values = samples(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    QTemporaryDir dir;
+    auto store = std::make_unique<SqliteStore>(dir.filePath(QStringLiteral("h.sqlite")));
+    QString error;
+    if (!store->open(error)) state.SkipWithError(error.toUtf8().constData());
+    state.ResumeTiming();
+    // Room for all of them: what is measured is the writer, not how fast values are dropped.
+    RecorderOptions options;
+    options.queueLimit = values.size();
+    Recorder recorder(std::move(store), options);
+    for (const HistoryValue& v : values) recorder.record(v);
+    recorder.stop();
+    if (recorder.committed() != state.range(0)) state.SkipWithError("values were dropped");
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(RecordIntoSqlite)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// values/s through the recorder into a PostgreSQL server on loopback.
+static void RecordIntoPostgres(benchmark::State& state) {
+  static testsupport::PostgresServer server;
+  static QString why;
+  static const bool ready = server.start(why);
+  if (!ready) {
+    state.SkipWithError(("needs " + why).toUtf8().constData());
+    return;
+  }
+  const std::vector<HistoryValue> values = samples(static_cast<std::size_t>(state.range(0)));
+  int run = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto store = std::make_unique<PostgresStore>(server.url(), QStringLiteral("bench%1").arg(run++),
+                                                 QStringLiteral("station"));
+    QString error;
+    if (!store->open(error)) state.SkipWithError(error.toUtf8().constData());
+    state.ResumeTiming();
+    RecorderOptions options;
+    options.queueLimit = values.size();
+    Recorder recorder(std::move(store), options);
+    for (const HistoryValue& v : values) recorder.record(v);
+    recorder.stop();
+    if (recorder.committed() != state.range(0)) state.SkipWithError("values were dropped");
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(RecordIntoPostgres)->Arg(200'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One batched transaction of the store alone, without the queue.
+static void SqliteBatch(benchmark::State& state) {
+  const std::vector<HistoryValue> values = samples(static_cast<std::size_t>(state.range(0)));
+  QTemporaryDir dir;
+  SqliteStore store(dir.filePath(QStringLiteral("h.sqlite")));
+  QString error;
+  if (!store.open(error)) state.SkipWithError(error.toUtf8().constData());
+  for (auto _ : state) benchmark::DoNotOptimize(store.write(values, error));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(SqliteBatch)->Arg(20'000)->Unit(benchmark::kMillisecond);
+
+// One component's day at 1 value/s, among ten such components, read back as a trend would.
+static void ReadOneComponentsDay(benchmark::State& state) {
+  QTemporaryDir dir;
+  SqliteStore store(dir.filePath(QStringLiteral("h.sqlite")));
+  QString error;
+  if (!store.open(error)) state.SkipWithError(error.toUtf8().constData());
+  const std::int64_t start = 1'800'000'000'000;
+  std::vector<HistoryValue> hour;
+  for (int h = 0; h < 24; ++h) {
+    hour.clear();
+    for (int s = 0; s < 3600; ++s)
+      for (int c = 0; c < 10; ++c) {
+        HistoryValue v = sample(c);
+        v.timeMs = start + (h * 3600 + s) * 1000LL;
+        hour.push_back(std::move(v));
+      }
+    store.write(hour, error);
+  }
+  const HistoryQuery day{start, start + 24 * 3600 * 1000LL, QStringLiteral("Генератор_3")};
+  std::int64_t rows = 0;
+  for (auto _ : state) {
+    rows = 0;
+    store.read(
+        day, [&](const HistoryValue&) { return ++rows, true; }, error);
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(ReadOneComponentsDay)->Unit(benchmark::kMillisecond);
+
+// What record() costs the user-interface thread while the writer keeps up.
+static void QueueOneValue(benchmark::State& state) {
+  QTemporaryDir dir;
+  auto store = std::make_unique<SqliteStore>(dir.filePath(QStringLiteral("h.sqlite")));
+  QString error;
+  if (!store->open(error)) state.SkipWithError(error.toUtf8().constData());
+  RecorderOptions options;
+  options.queueLimit = static_cast<std::size_t>(state.max_iterations);
+  Recorder recorder(std::move(store), options);
+  const HistoryValue v = sample(1);
+  for (auto _ : state) recorder.record(v);
+  recorder.stop();
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(QueueOneValue)->Iterations(1'000'000);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,125 @@
+#include "app/historyfeed.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <cstdio>
+
+#include "history/csvexport.h"
+#include "platform/profile.h"
+#include "project/componentrecord.h"
+#include "project/projectloader.h"
+#include "runtime/valuerecording.h"
+
+namespace app {
+
+namespace {
+
+constexpr std::uint32_t kJournalInfoCode = 0x200D8;
+
+history::HistoryValue historyValue(const project::ComponentRecord& r, int contact,
+                                   automation::DISPID kind, const automation::Variant& value) {
+  history::HistoryValue v;
+  v.timeMs = QDateTime::currentMSecsSinceEpoch();
+  v.caption = r.caption;
+  v.guid = r.guid().toString();
+  v.contact = contact;
+  v.contactName = r.contacts[contact - 1].name;
+  switch (kind) {
+    case 161:
+      v.kind = history::ValueKind::Float, v.number = value.toDouble();
+      break;
+    case 162:
+      v.kind = history::ValueKind::Int, v.integer = value.toInt();
+      break;
+    default:
+      v.kind = history::ValueKind::Text, v.text = value.toText();
+      break;
+  }
+  return v;
+}
+
+}  // namespace
+
+HistoryFeed::HistoryFeed(JournalSink journal) : m_journal(std::move(journal)) {
+  m_notes.setInterval(1000);
+  QObject::connect(&m_notes, &QTimer::timeout, [this] { passNotes(); });
+}
+
+HistoryFeed::~HistoryFeed() {
+  stop();
+}
+
+bool HistoryFeed::start(const history::HistoryLocation& where, const QString& projectFile,
+                        const history::RecorderOptions& options, QString& error) {
+  stop();
+  std::unique_ptr<history::HistoryStore> store = history::makeHistoryStore(where, projectFile);
+  if (!store) {
+    error = QStringLiteral("no history store");
+    return false;
+  }
+  if (!store->open(error)) return false;
+  m_recorder = std::make_unique<history::Recorder>(std::move(store), options);
+  history::Recorder* recorder = m_recorder.get();
+  runtime::setValueRecording([recorder](const project::ComponentRecord& r, int contact,
+                                        automation::DISPID kind, const automation::Variant& value) {
+    recorder->record(historyValue(r, contact, kind, value));
+  });
+  m_notes.start();
+  return true;
+}
+
+void HistoryFeed::passNotes() {
+  if (!m_recorder) return;
+  for (const history::RecorderNote& note : m_recorder->takeJournalLines())
+    m_journal(note.error ? 2 : 4, note.error ? project::kJournalErrorCode : kJournalInfoCode,
+              note.text);
+}
+
+void HistoryFeed::stop() {
+  if (!m_recorder) return;
+  runtime::setValueRecording({});
+  m_notes.stop();
+  m_recorder->stop();
+  passNotes();
+  m_recorder.reset();
+}
+
+history::RecorderOptions recorderOptionsFromProfile() {
+  history::RecorderOptions options;
+  const int days =
+      platform::profile::getInt(QString::fromLatin1(platform::profile::kSettingsSection),
+                                QStringLiteral("HistoryRetentionDays"), options.retentionDays);
+  if (days >= 0) options.retentionDays = days;
+  return options;
+}
+
+int exportHistoryCsv(const QString& url, const history::HistoryQuery& query) {
+  history::HistoryLocation where;
+  QString error;
+  using Kind = history::HistoryLocation::Kind;
+  if (!history::parseHistoryUrl(url, where, error)) {
+  } else if (where.kind == Kind::Sqlite && where.path.isEmpty()) {
+    error = QStringLiteral("--history-csv needs the database's path: sqlite:PATH");
+  } else if (where.kind == Kind::Sqlite && !QFileInfo(where.path).isFile()) {
+    error = where.path + QStringLiteral(": no such database");
+  } else if (where.kind == Kind::Postgres && where.site.isEmpty()) {
+    error = QStringLiteral("--history-csv needs the site: postgresql://…/db?site=NAME");
+  }
+  std::unique_ptr<history::HistoryStore> store;
+  if (error.isEmpty()) {
+    store = history::makeHistoryStore(where, {});
+    if (store) store->openForReading(error);
+  }
+  if (error.isEmpty())
+    history::exportCsv(
+        *store, query,
+        [](const QByteArray& chunk) {
+          std::fwrite(chunk.constData(), 1, static_cast<std::size_t>(chunk.size()), stdout);
+        },
+        error);
+  if (error.isEmpty()) return std::fflush(stdout) == 0 ? 0 : 1;
+  std::fprintf(stderr, "stendor: %s\n", error.toUtf8().constData());
+  return 1;
+}
+
+}  // namespace app

@@ -1,0 +1,50 @@
+#pragma once
+// What a run records into its history (--history URL): every value a watched component reports,
+// through the runtime's value recording, queued on the user-interface thread and written by the
+// recorder's own thread. The recorder's journal lines reach the journal once a second and at the
+// stop.
+
+#include <QString>
+#include <QTimer>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "history/historyurl.h"
+#include "history/recorder.h"
+
+namespace app {
+
+using JournalSink = std::function<void(int level, std::uint32_t code, const QString& text)>;
+
+class HistoryFeed {
+ public:
+  explicit HistoryFeed(JournalSink journal);
+  ~HistoryFeed();
+  HistoryFeed(const HistoryFeed&) = delete;
+  HistoryFeed& operator=(const HistoryFeed&) = delete;
+
+  // Opens the store of `where` (a default path is the project's) and starts recording; false with
+  // `error` set when the store cannot be opened.
+  bool start(const history::HistoryLocation& where, const QString& projectFile,
+             const history::RecorderOptions& options, QString& error);
+  // Ends the recording: what is queued is written, the recorder's last lines are journalled.
+  void stop();
+
+ private:
+  void passNotes();
+
+  JournalSink m_journal;
+  std::unique_ptr<history::Recorder> m_recorder;
+  QTimer m_notes;
+};
+
+// The recorder's settings of the profile: "HistoryRetentionDays" in "Settings" (30; 0 keeps
+// everything, a negative number is taken for the default).
+history::RecorderOptions recorderOptionsFromProfile();
+
+// --history-csv URL [--from] [--to] [--component]: the CSV on stdout; 0, or 1 with one line on
+// stderr.
+int exportHistoryCsv(const QString& url, const history::HistoryQuery& query);
+
+}  // namespace app

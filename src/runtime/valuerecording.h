@@ -1,0 +1,25 @@
+#pragma once
+// Who is told of every value a watched component reports (events 161 float, 162 integer, 163
+// text), beside the watch and the value trace: the history recorder. The watch sees the same
+// values whether a recorder listens or not.
+
+#include <functional>
+
+#include "automation/variant.h"
+
+namespace project {
+class ComponentRecord;
+}
+
+namespace runtime {
+
+// `record` is the reporting component (the firing twin), `contact` 1 … 100. Cleared with {}.
+using ValueRecording =
+    std::function<void(const project::ComponentRecord& record, int contact, automation::DISPID kind,
+                       const automation::Variant& value)>;
+void setValueRecording(ValueRecording recording);
+
+void recordContactValue(const project::ComponentRecord& record, int contact,
+                        automation::DISPID kind, const automation::Variant& value);
+
+}  // namespace runtime

@@ -1,0 +1,134 @@
+// The PostgreSQL store against a real server the test starts itself.
+
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include "history/csvexport.h"
+#include "history/historyurl.h"
+#include "history/postgresstore.h"
+#include "history/recorder.h"
+#include "postgresserver.h"
+#include "support/liveskip.h"
+#include "support/programrun.h"
+
+using namespace history;
+
+namespace {
+
+HistoryValue value(std::int64_t ms, const QString& caption, ValueKind kind, double number,
+                   std::int64_t integer, const QString& text) {
+  HistoryValue v;
+  v.timeMs = ms;
+  v.caption = caption;
+  v.guid = QStringLiteral("{11111111-2222-3333-4444-555555555555}");
+  v.contact = 2;
+  v.contactName = QStringLiteral("Выход\tB");
+  v.kind = kind, v.number = number, v.integer = integer, v.text = text;
+  return v;
+}
+
+class PostgresLive : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QString why;
+    const bool ready = server.start(why);
+    REQUIRE_LIVE(ready, why.toStdString());
+  }
+  std::unique_ptr<PostgresStore> store(const QString& site, const QString& station) {
+    auto s = std::make_unique<PostgresStore>(server.url(), site, station);
+    QString error;
+    EXPECT_TRUE(s->open(error)) << error.toStdString();
+    return s;
+  }
+  QByteArray csv(HistoryStore& s, const HistoryQuery& q = {}) {
+    QByteArray text;
+    QString error;
+    EXPECT_TRUE(exportCsv(
+        s, q, [&](const QByteArray& c) { text += c; }, error))
+        << error.toStdString();
+    return text;
+  }
+  std::int64_t scalar(const char* sql) {
+    PGconn* c = PQconnectdb(server.url().toUtf8().constData());
+    PGresult* r = PQexec(c, sql);
+    const std::int64_t n =
+        PQresultStatus(r) == PGRES_TUPLES_OK ? QByteArray(PQgetvalue(r, 0, 0)).toLongLong() : -1;
+    PQclear(r);
+    PQfinish(c);
+    return n;
+  }
+  testsupport::PostgresServer server;
+};
+
+}  // namespace
+
+TEST_F(PostgresLive, TwoStationsWriteOneSiteAndItComesBackInTimeOrder) {
+  auto north = store(QStringLiteral("Цех 1"), QStringLiteral("north"));
+  auto south = store(QStringLiteral("Цех 1"), QStringLiteral("south"));
+  auto other = store(QStringLiteral("other"), QStringLiteral("north"));
+  QString error;
+  ASSERT_TRUE(north->write(
+      {value(3000, "A", ValueKind::Float, 0.1, 0, {}), value(1000, "A", ValueKind::Int, 0, -5, {})},
+      error))
+      << error.toStdString();
+  ASSERT_TRUE(south->write({value(2000, "Б", ValueKind::Text, 0, 0, "a\\b\tc, \"d\"\ne")}, error));
+  ASSERT_TRUE(other->write({value(1500, "X", ValueKind::Int, 0, 1, {})}, error));
+  EXPECT_EQ(csv(*north),
+            "time,component,contact,value\n"
+            "1970-01-01T00:00:01.000Z,A,2,-5\n"
+            "1970-01-01T00:00:02.000Z,Б,2,\"a\\b\tc, \"\"d\"\"\ne\"\n"
+            "1970-01-01T00:00:03.000Z,A,2,0.1\n");
+  EXPECT_EQ(csv(*south, {0, 2500, QStringLiteral("A")}),
+            "time,component,contact,value\n1970-01-01T00:00:01.000Z,A,2,-5\n");
+  EXPECT_EQ(scalar("SELECT count(DISTINCT station) FROM \"history_Цех 1\""), 2);
+  std::int64_t removed = 0;
+  ASSERT_TRUE(north->removeBefore(2500, 1, removed, error)) << error.toStdString();
+  EXPECT_EQ(removed, 2);
+  EXPECT_EQ(csv(*north), "time,component,contact,value\n1970-01-01T00:00:03.000Z,A,2,0.1\n");
+}
+
+TEST_F(PostgresLive, ALostServerNeitherBlocksNorLosesWhatTheQueueHeld) {
+  RecorderOptions options;
+  options.flushMs = 5;
+  options.retryMs = 100;
+  options.batchLimit = 100;
+  options.retentionDays = 0;
+  Recorder recorder(store(QStringLiteral("plant"), QStringLiteral("s1")), options);
+  std::int64_t t = 0;
+  for (; t < 500; ++t) recorder.record(value(t, "A", ValueKind::Int, 0, t, {}));
+  QElapsedTimer wait;
+  wait.start();
+  while (recorder.committed() < 500 && wait.elapsed() < 10000) QThread::msleep(5);
+  ASSERT_EQ(recorder.committed(), 500);
+
+  server.kill();
+  for (; t < 1000; ++t) recorder.record(value(t, "A", ValueKind::Int, 0, t, {}));
+  wait.restart();
+  while (recorder.takeJournalLines().empty() && wait.elapsed() < 10000) QThread::msleep(5);
+  EXPECT_LT(wait.elapsed(), 10000) << "the lost server was not journalled";
+  QString why;
+  ASSERT_TRUE(server.restart(why)) << why.toStdString();
+  recorder.stop();
+  EXPECT_EQ(recorder.committed(), 1000);
+  EXPECT_EQ(scalar("SELECT count(*) FROM history_plant"), 1000);
+  EXPECT_EQ(scalar("SELECT count(DISTINCT integer) FROM history_plant"), 1000);
+}
+
+TEST_F(PostgresLive, TheProgramRecordsTheDemoAndPrintsItBack) {
+  const QString demo = QStringLiteral(STENDOR_SOURCE_DIR "/examples/measurement-demo.sdx");
+  const testsupport::ProgramRun run = testsupport::runProgram(
+      QStringLiteral(STENDOR_EXECUTABLE),
+      {"--headless", "--run", demo, "--for", "1000", "--history", server.url()});
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  const testsupport::ProgramRun out = testsupport::runProgram(
+      QStringLiteral(STENDOR_EXECUTABLE),
+      {"--headless", "--history-csv", server.url() + "?site=measurement-demo"});
+  ASSERT_EQ(out.exitCode, 0) << out.err.toStdString();
+  const QList<QByteArray> lines = out.out.split('\n');
+  EXPECT_EQ(lines.first(), "time,component,contact,value");
+  EXPECT_GT(lines.size(), 30);
+}

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include "project/componentrecord.h"
+#include "runtime/componentevents.h"
+#include "runtime/valuerecording.h"
+#include "runtime/watchhook.h"
+#include "support/nullpageview.h"
+#include "views/viewsfixture.h"
+
+using automation::Variant;
+
+namespace {
+
+struct Recorded {
+  QString caption, guid, contactName;
+  int contact;
+  automation::DISPID kind;
+  QString value;
+};
+
+class ValueRecordingTest : public testsupport::RecordsTest {
+ protected:
+  void TearDown() override {
+    runtime::setValueRecording({});
+    runtime::setWatchRefresh({});
+    RecordsTest::TearDown();
+  }
+  void report(int record, automation::DISPID dispid, int contact, const Variant& value) {
+    std::vector<Variant> args{Variant::i4(0), Variant::i4(contact), value, Variant::i4(0)};
+    runtime::dispatchComponentEvent(pageView, record, dispid, args);
+  }
+  testsupport::NullPageView pageView;
+};
+
+}  // namespace
+
+// The recorder hears the reporting component's float, integer and text values (not an array's
+// count), and the watch is told and shows the same as without it.
+TEST_F(ValueRecordingTest, TheRecorderHearsEachValueAndTheWatchStaysAsItWas) {
+  const int record = addComponent("QOV.TestBlock.1", {{1, 1, 2}, {2, 2, 1}});
+  common.record(record).caption = QStringLiteral("Генератор_1");
+  common.record(record).contacts.at(1).name = QStringLiteral("Выход");
+  std::vector<Recorded> heard;
+  int refreshed = 0;
+  runtime::setWatchRefresh([&](int) { ++refreshed; });
+  runtime::setValueRecording([&](const project::ComponentRecord& r, int contact,
+                                 automation::DISPID kind, const Variant& value) {
+    heard.push_back({r.caption, r.guid().toString(), r.contacts[contact - 1].name, contact, kind,
+                     value.toText()});
+  });
+  report(record, 161, 2, Variant::r4(41.5f));
+  report(record, 162, 1, Variant::i4(-7));
+  report(record, 163, 2, Variant::text(QStringLiteral("текст")));
+  report(record, 164, 1, Variant::i4(1025));
+  report(record, 161, 101, Variant::r4(1.f));  // no such contact
+  ASSERT_EQ(heard.size(), 3u);
+  EXPECT_EQ(heard[0].caption, "Генератор_1");
+  EXPECT_EQ(heard[0].guid, common.record(record).guid().toString());
+  EXPECT_EQ(heard[0].contactName, "Выход");
+  EXPECT_EQ(heard[0].kind, 161);
+  EXPECT_EQ(heard[0].value.toDouble(), 41.5);
+  EXPECT_EQ(heard[1].contact, 1);
+  EXPECT_EQ(heard[1].value, "-7");
+  EXPECT_EQ(heard[2].value, "текст");
+  EXPECT_EQ(refreshed, 4);
+  const project::ContactSlots& contactSlots = common.record(record).contacts;
+  EXPECT_EQ(contactSlots[0].valueKind, project::ContactValueKind::Array);
+  EXPECT_EQ(contactSlots[1].valueText, "текст");
+
+  runtime::setValueRecording({});
+  report(record, 162, 1, Variant::i4(3));
+  EXPECT_EQ(heard.size(), 3u);
+  EXPECT_EQ(common.record(record).contacts[0].valueInt, 3);
+}
