@@ -29,7 +29,7 @@ class ValueRecordingTest : public testsupport::RecordsTest {
     std::vector<Variant> args{Variant::i4(0), Variant::i4(contact), value, Variant::i4(0)};
     runtime::dispatchComponentEvent(pageView, record, dispid, args);
   }
-  testsupport::NullPageView pageView;
+  testsupport::NullPageView pageView{session};
 };
 
 }  // namespace
