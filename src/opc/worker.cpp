@@ -211,9 +211,11 @@ void HostWorker::addItems(int s, OpcServer& server, const std::vector<int>& whic
     asked.push_back(i);
   }
   std::vector<MonitoredItemCreateResult> results;
-  const bool answered =
-      !requests.empty() &&
-      server.client->createMonitoredItems(server.subscriptionId, requests, results) == status::Good;
+  // Asked in parts of the server's limit: a part that failed leaves the others created, and only
+  // its own items wait for the retry.
+  if (!requests.empty())
+    server.client->createMonitoredItems(server.subscriptionId, requests, results);
+  const bool answered = results.size() == requests.size();
   for (size_t k = 0; k < asked.size(); ++k) {
     OpcItem& item = *server.items[static_cast<size_t>(asked[k])];
     if (answered && isGood(results[k].statusCode)) {
