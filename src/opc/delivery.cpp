@@ -1,8 +1,11 @@
 #include "opc/delivery.h"
 
 #include <array>
+#include <unordered_map>
 
 #include "automation/dispatch.h"
+#include "automation/opcvaluetarget.h"
+#include "platform/messagetarget.h"
 #include "project/common.h"
 
 namespace opc {
@@ -28,19 +31,51 @@ bool hasText(automation::IDispatch* d, automation::DISPID id) {
   return d->invoke(id, automation::InvokeKind::PropertyGet, {}, &v) >= 0 && !v.toText().isEmpty();
 }
 
+// What the sink found for a component: its dispatch and its direct interface, when it offers one.
+// Valid while the component's window exists (window handles are never used again).
+struct KnownComponent {
+  automation::IDispatch* dispatch = nullptr;
+  automation::IOpcValueTarget* target = nullptr;
+};
+
 class WindowSink : public ComponentSink {
  public:
   bool accepts(platform::HWND component) override {
-    automation::IDispatch* d = dispatchOf(component);
-    return d && hasText(d, 9) && hasText(d, 10);
+    const KnownComponent* c = find(component);
+    if (!c) return false;
+    if (c->target) return c->target->namesItemsAndServers();
+    return hasText(c->dispatch, 9) && hasText(c->dispatch, 10);
   }
   void deliver(platform::HWND component, const Variant& value, std::uint16_t quality) override {
-    if (automation::IDispatch* d = dispatchOf(component)) {
-      std::array<Variant, 2> args = {value, Variant::i2(static_cast<std::int16_t>(quality))};
-      Variant ignored;
-      d->invoke(15, automation::InvokeKind::Method, args, &ignored);
+    const KnownComponent* c = find(component);
+    if (!c) return;
+    if (c->target) {
+      c->target->takeOpcValue(value, quality);
+      return;
     }
+    std::array<Variant, 2> args = {value, Variant::i2(static_cast<std::int16_t>(quality))};
+    Variant ignored;
+    c->dispatch->invoke(15, automation::InvokeKind::Method, args, &ignored);
   }
+  void forgetComponents() override { known_.clear(); }
+
+ private:
+  // Null once the component's window is gone.
+  const KnownComponent* find(platform::HWND window) {
+    if (!platform::isWindow(window)) {
+      known_.erase(window);
+      return nullptr;
+    }
+    auto [it, added] = known_.try_emplace(window);
+    KnownComponent& c = it->second;
+    if (added || !c.dispatch) {
+      c.dispatch = dispatchOf(window);
+      c.target = dynamic_cast<automation::IOpcValueTarget*>(c.dispatch);
+    }
+    return c.dispatch ? &c : nullptr;
+  }
+
+  std::unordered_map<platform::HWND, KnownComponent> known_;
 };
 
 ItemOwner* ownerIn(OpcItem* item, platform::HWND component) {

@@ -15,12 +15,16 @@ class ComponentSink {
   // Method 15 with the value and the quality.
   virtual void deliver(platform::HWND component, const automation::Variant& value,
                        std::uint16_t quality) = 0;
+  // The project's components changed (a new run): what the sink keeps about them goes.
+  virtual void forgetComponents() {}
 
  protected:
   ~ComponentSink() = default;
 };
 
-// The sink of the running program: the component's window, reached through its dispatch.
+// The sink of the running program: the component's window, reached through its direct interface
+// (automation::IOpcValueTarget) or else its dispatch. What it found for a window is kept and
+// checked against the component's record at every value.
 ComponentSink& windowSink();
 
 // Hands one arrived value to every component naming the item: each gets it unless an earlier

@@ -36,6 +36,7 @@ void startWithProject(project::ProjectHost& host, platform::HWND frame) {
   runtime::registerEventHandler(130, 130, [](runtime::ComponentEvent& e) {
     requestWrites(runtime::splitOpcRequest(e.args));
   });
+  windowSink().forgetComponents();
   programClient().start(
       projectOpcComponents(),
       [&host](int level, std::uint32_t code, const QString& text) {
