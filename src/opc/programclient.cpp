@@ -3,6 +3,7 @@
 #include "automation/dispatchcall.h"
 #include "opc/gathering.h"
 #include "opc/journaltexts.h"
+#include "opc/subscriptionrates.h"
 #include "platform/messages.h"
 #include "platform/usermessages.h"
 #include "project/common.h"
@@ -37,6 +38,9 @@ void startWithProject(project::ProjectHost& host, platform::HWND frame) {
     requestWrites(runtime::splitOpcRequest(e.args));
   });
   windowSink().forgetComponents();
+  QStringList problems;
+  programClient().setSubscriptionRates(subscriptionRatesFromProfile(problems));
+  for (const QString& problem : problems) host.journal(2, kJournalOpcError, problem);
   programClient().start(
       projectOpcComponents(),
       [&host](int level, std::uint32_t code, const QString& text) {

@@ -141,7 +141,8 @@ bool HostWorker::connectServer(OpcServer& server) {
         QStringLiteral("Не могу создать объект %1 %2.").arg(at(server.progId, host), codeText(s)));
     return false;
   }
-  CreateSubscriptionRequest request;  // one subscription per server, 1000 ms
+  CreateSubscriptionRequest request;  // one subscription per server
+  request.requestedPublishingInterval = options_.rates.publishingMs;
   CreateSubscriptionResponse subscription;
   s = client->createSubscription(request, subscription);
   if (s != status::Good) {
@@ -207,6 +208,7 @@ void HostWorker::addItems(int s, OpcServer& server, const std::vector<int>& whic
     MonitoredItemCreateRequest request;
     request.itemToMonitor.nodeId = item.node;
     request.clientHandle = item.clientHandle;
+    request.samplingInterval = options_.rates.samplingMs;
     requests.push_back(request);
     asked.push_back(i);
   }

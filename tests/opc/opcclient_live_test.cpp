@@ -188,6 +188,27 @@ TEST_F(OpcLive, TwoComponentsOnTheTemperatureBothReceiveItChanging) {
   EXPECT_LT(t.elapsed(), 1000) << "the workers end within a second";
 }
 
+// The temperature changes every 100 ms: a subscription of 100 ms brings most of its values, the
+// specified one of 1 000 ms one a second.
+TEST_F(OpcLive, PublishingAndSamplingIntervalsAreSettings) {
+  auto valuesInTwoSeconds = [this](SubscriptionRates rates) {
+    WorkerOptions options = fastOptions();
+    options.rates = rates;
+    sink_.received.clear();
+    start({component(1, "ns=1;s=Device1.Temperature")}, options);
+    EXPECT_TRUE(waitFor([this] { return !sink_.received.empty(); }, 8000));
+    const size_t first = sink_.received.size();
+    waitFor([] { return false; }, 2000);
+    const size_t n = sink_.received.size() - first;
+    client_->stop(sink_);
+    return n;
+  };
+  const size_t fast = valuesInTwoSeconds({100, 100});
+  const size_t specified = valuesInTwoSeconds({});
+  EXPECT_GE(fast, 8u);
+  EXPECT_LE(specified, 4u);
+}
+
 // Twice node-opcua's own limit of 10 000 nodes per call, on a server that takes 3 000: every
 // component gets its item's value.
 TEST_F(OpcLive, TwentyThousandItemsOnOneServerAllDeliver) {
