@@ -4,9 +4,11 @@
 //
 // The program: `stendor --run` of a project of N OPC inputs (both twins, as a saved project has
 // them), each on its own variable. The reference: tests/opc/peer/client.js, which keeps every
-// value it receives. Each process runs twice, for 4 s and for 14 s after its start-up, and the
-// difference of its CPU time (user + system) is the cost of 10 s of values, start-up and loading
-// cancelled out.
+// value it receives. The program runs twice, for 4 s and for 14 s after loading the project, and
+// the difference of its CPU time (user + system) is the cost of 10 s of values, loading
+// cancelled out. The reference is measured from 5 s to 15 s of one run, well after it
+// subscribed (node-opcua's own start-up varies too much for a difference). The smaller of two
+// such measures counts for each.
 //
 // Goal: the program's CPU per value ≤ 2 × the reference's ("ratio").
 //
@@ -25,6 +27,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -82,6 +85,38 @@ double cpuSecondsOf(const QString& dir, const QStringList& command, const QStrin
   }
   auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// CPU seconds (user + system) of a running process so far, from /proc.
+double cpuSecondsSoFar(pid_t pid) {
+  const QByteArray stat = readAll(QStringLiteral("/proc/%1/stat").arg(pid));
+  // The fields after the command name, which is in parentheses and may hold spaces.
+  const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+  if (fields.size() < 13) return -1;
+  return (fields[11].toDouble() + fields[12].toDouble()) /
+         static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// Runs the command to its end; its CPU seconds between `fromMs` and `toMs` after its start, or
+// −1 when it failed.
+double cpuSecondsWithin(const QString& dir, const QStringList& command, const QString& log,
+                        const QList<QByteArray>& env, int fromMs, int toMs) {
+  const Spawned s = spawnIn(dir, command, log, env);
+  if (!s.pid) return -1;
+  QElapsedTimer t;
+  t.start();
+  QThread::msleep(static_cast<unsigned long>(fromMs));
+  const double from = cpuSecondsSoFar(s.pid);
+  QThread::msleep(static_cast<unsigned long>(std::max<qint64>(0, toMs - t.elapsed())));
+  const double to = cpuSecondsSoFar(s.pid);
+  int status = 0;
+  if (::waitpid(s.pid, &status, 0) != s.pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+      from < 0 || to < 0) {
+    std::fprintf(stderr, "%s failed:\n%s\n", qPrintable(command.join(' ')),
+                 readAll(log).right(2000).constData());
+    return -1;
+  }
+  return to - from;
 }
 
 // The test server with N changing variables; stopped with the object.
@@ -176,29 +211,33 @@ void BM_OpcCpuPerValue(benchmark::State& state) {
     return cpuSecondsOf(scratch.path(), {program, "--run", project, "--for", QString::number(ms)},
                         scratch.filePath("program.log"), home);
   };
-  QString referenceLog;
-  auto referenceCpu = [&](int seconds) {
-    referenceLog = scratch.filePath(QStringLiteral("client-%1.log").arg(seconds));
-    return cpuSecondsOf(
-        kPeerDir, {"node", "client.js", url, QString::number(items), QString::number(seconds)},
-        referenceLog);
+  // node-opcua's start-up varies too much from run to run for the difference of two runs: the
+  // client is measured from 5 s to 15 s of one run, well after it subscribed.
+  QString referenceLog = scratch.filePath("client.log");
+  auto referenceCpu = [&] {
+    return cpuSecondsWithin(
+        kPeerDir, {"node", "client.js", url, QString::number(items), "16"}, referenceLog,
+        {"XDG_CONFIG_HOME=" + QFile::encodeName(scratch.filePath("xdg"))}, 5000, 15000);
   };
   double ours = 0, reference = 0, values = 0;
   for (auto _ : state) {
-    const double oursShort = programCpu(4000);
-    ours = programCpu(14000) - oursShort;
-    const double referenceShort = referenceCpu(4);
-    reference = referenceCpu(14) - referenceShort;
+    // The smaller of two measures each: the machine's other work only ever adds.
+    ours = reference = 1e9;
+    for (int round = 0; round < 2; ++round) {
+      const double oursShort = programCpu(4000);
+      ours = std::min(ours, programCpu(14000) - oursShort);
+      reference = std::min(reference, referenceCpu());
+    }
     const QByteArray out = readAll(referenceLog);
     const qsizetype at = out.indexOf("VALUES ");
     values = at < 0 ? 0 : out.mid(at + 7).trimmed().split('\n').front().toDouble();
   }
-  // Every variable changes once a second; the reference's count over its 14 s shows that the
+  // Every variable changes once a second; the reference's count over its 16 s shows that the
   // values came.
   const double perTen = items * 10.0;
   state.counters["program_ms_per_10s"] = ours * 1000;
   state.counters["reference_ms_per_10s"] = reference * 1000;
-  state.counters["reference_values_per_s"] = values / 14;
+  state.counters["reference_values_per_s"] = values / 16;
   state.counters["program_us_per_value"] = ours * 1e6 / perTen;
   state.counters["reference_us_per_value"] = reference * 1e6 / perTen;
   state.counters["ratio"] = reference > 0 ? ours / reference : 0;

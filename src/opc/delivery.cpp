@@ -57,25 +57,37 @@ class WindowSink : public ComponentSink {
     Variant ignored;
     c->dispatch->invoke(15, automation::InvokeKind::Method, args, &ignored);
   }
-  void forgetComponents() override { known_.clear(); }
+  void forgetComponents() override {
+    known_.clear();
+    last_ = nullptr;
+  }
 
  private:
   // Null once the component's window is gone.
   const KnownComponent* find(platform::HWND window) {
     if (!platform::isWindow(window)) {
       known_.erase(window);
+      last_ = nullptr;
       return nullptr;
     }
+    // The delivery asks twice for one component in a row: whether it accepts, then with the value.
+    if (last_ && lastWindow_ == window) return last_;
     auto [it, added] = known_.try_emplace(window);
     KnownComponent& c = it->second;
     if (added || !c.dispatch) {
       c.dispatch = dispatchOf(window);
       c.target = dynamic_cast<automation::IOpcValueTarget*>(c.dispatch);
     }
-    return c.dispatch ? &c : nullptr;
+    if (!c.dispatch) return nullptr;
+    // Elements of the map stay where they are until erased.
+    lastWindow_ = window;
+    last_ = &c;
+    return &c;
   }
 
   std::unordered_map<platform::HWND, KnownComponent> known_;
+  platform::HWND lastWindow_ = 0;
+  KnownComponent* last_ = nullptr;
 };
 
 ItemOwner* ownerIn(OpcItem* item, platform::HWND component) {

@@ -119,7 +119,8 @@ void OpcInput::takeValue(const Variant& value, std::uint16_t quality) {
   // Contact 1 always holds the last value, so a partner's request is answered at any time.
   component_base::ContactDescriptor& c = contacts()[0];
   c.hasValue = 1;
-  c.companionText = helpString();
+  // Shared already after the first value: the assignment would touch the text's count each time.
+  if (!c.companionText.isSharedWith(helpString())) c.companionText = helpString();
   if (isNumber(value)) {
     c.valueKind = 1;
     // A boolean travels as 1 or 0, not as the automation true (−1).
