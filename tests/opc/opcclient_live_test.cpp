@@ -241,6 +241,9 @@ TEST_F(OpcLive, TwentyThousandItemsOnOneServerAllDeliver) {
       60000);
   EXPECT_TRUE(all) << goodCount << " of " << kItems << " components got their value";
   EXPECT_FALSE(journalHas(QStringLiteral("Операция чтения из OPC@") + host_ + " не произведена"));
+  client_->stop(sink_);
+  // The later tests of this process get the usual server.
+  EXPECT_TRUE(TestPeer::restartWith({}));
 }
 
 TEST_F(OpcLive, BrowsePathAndNodeIdItemsOfAServerFoundByName) {

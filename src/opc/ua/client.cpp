@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <iterator>
 
 namespace opc::ua {
 
@@ -109,15 +110,18 @@ void Client::readOperationLimits() {
   std::vector<ReadValueId> nodes;
   for (std::uint32_t id : ids) nodes.push_back({NodeId::numericId(0, id)});
   std::vector<DataValue> values;
-  if (readOnce(nodes, values) != status::Good) {
+  const StatusCode s = readOnce(nodes, values);
+  if (s == status::BadTooManyOperations) {
     // A server that takes fewer than three nodes a call.
     values.clear();
     for (const ReadValueId& node : nodes) {
       std::vector<DataValue> one;
       values.push_back(readOnce({node}, one) == status::Good ? one.front() : DataValue());
     }
+  } else if (s != status::Good) {
+    return;  // a server that does not answer this answers the next calls no better
   }
-  for (size_t k = 0; k < values.size(); ++k) {
+  for (size_t k = 0; k < values.size() && k < std::size(fields); ++k) {
     double limit = 0;
     if (isGood(values[k].status) && values[k].value.toDouble(limit) && limit >= 1 &&
         limit <= 0xFFFFFFFFu)

@@ -168,7 +168,7 @@ TEST(UaLiveLimits, ReadsWritesAndSubscriptionsBeyondTheServersLimitsGoInParts) {
   ASSERT_EQ(written.size(), writes.size());
   EXPECT_EQ(written[6999], written[0]);
   EXPECT_TRUE(isBad(written[0]));  // BadNotWritable, not BadTooManyOperations for a whole part
-  EXPECT_NE(written[0], 0x80100000u);
+  EXPECT_NE(written[0], status::BadTooManyOperations);
 
   CreateSubscriptionResponse subscription;
   ASSERT_EQ(client.createSubscription({}, subscription), status::Good);
@@ -177,6 +177,20 @@ TEST(UaLiveLimits, ReadsWritesAndSubscriptionsBeyondTheServersLimitsGoInParts) {
   ASSERT_EQ(created.size(), items.size());
   EXPECT_TRUE(std::all_of(created.begin(), created.end(),
                           [](const auto& r) { return isGood(r.statusCode); }));
+
+  // A server that takes two nodes a call refuses the read of the three limits at once: they are
+  // read one by one.
+  ASSERT_TRUE(TestPeer::restartWith({"OPCUA_ITEMS=5", "OPCUA_OPERATION_LIMIT=2"}));
+  Client small;
+  ASSERT_EQ(small.connect(TestPeer::url()), status::Good);
+  EXPECT_EQ(small.operationLimits().maxNodesPerRead, 2u);
+  EXPECT_EQ(small.operationLimits().maxMonitoredItemsPerCall, 2u);
+  nodes.resize(5);
+  ASSERT_EQ(small.read(nodes, values), status::Good);
+  ASSERT_EQ(values.size(), 5u);
+  EXPECT_EQ(values[4].value, Variant::doubleValue(4));
+  // The later tests of this process get the usual server.
+  EXPECT_TRUE(TestPeer::restartWith({}));
 }
 
 TEST_F(UaLive, ResolvesItemsByNodeIdAndBrowsePath) {
