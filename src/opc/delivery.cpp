@@ -1,8 +1,11 @@
 #include "opc/delivery.h"
 
 #include <array>
+#include <unordered_map>
 
 #include "automation/dispatch.h"
+#include "automation/opcvaluetarget.h"
+#include "platform/messagetarget.h"
 #include "project/common.h"
 
 namespace opc {
@@ -50,16 +53,48 @@ bool earlierSourceDelivers(HostTable& table, const ItemOwner& owner) {
 }  // namespace
 
 bool WindowSink::accepts(platform::HWND component) {
-  automation::IDispatch* d = dispatchOf(m_common, component);
-  return d && hasText(d, 9) && hasText(d, 10);
+  const KnownComponent* c = find(component);
+  if (!c) return false;
+  if (c->target) return c->target->namesItemsAndServers();
+  return hasText(c->dispatch, 9) && hasText(c->dispatch, 10);
 }
 
 void WindowSink::deliver(platform::HWND component, const Variant& value, std::uint16_t quality) {
-  if (automation::IDispatch* d = dispatchOf(m_common, component)) {
-    std::array<Variant, 2> args = {value, Variant::i2(static_cast<std::int16_t>(quality))};
-    Variant ignored;
-    d->invoke(15, automation::InvokeKind::Method, args, &ignored);
+  const KnownComponent* c = find(component);
+  if (!c) return;
+  if (c->target) {
+    c->target->takeOpcValue(value, quality);
+    return;
   }
+  std::array<Variant, 2> args = {value, Variant::i2(static_cast<std::int16_t>(quality))};
+  Variant ignored;
+  c->dispatch->invoke(15, automation::InvokeKind::Method, args, &ignored);
+}
+
+void WindowSink::forgetComponents() {
+  m_known.clear();
+  m_last = nullptr;
+}
+
+const WindowSink::KnownComponent* WindowSink::find(platform::HWND window) {
+  if (!platform::isWindow(window)) {
+    m_known.erase(window);
+    m_last = nullptr;
+    return nullptr;
+  }
+  // The delivery asks twice for one component in a row: whether it accepts, then with the value.
+  if (m_last && m_lastWindow == window) return m_last;
+  auto [it, added] = m_known.try_emplace(window);
+  KnownComponent& c = it->second;
+  if (added || !c.dispatch) {
+    c.dispatch = dispatchOf(m_common, window);
+    c.target = dynamic_cast<automation::IOpcValueTarget*>(c.dispatch);
+  }
+  if (!c.dispatch) return nullptr;
+  // Elements of the map stay where they are until erased.
+  m_lastWindow = window;
+  m_last = &c;
+  return &c;
 }
 
 void deliverArrival(HostTable& table, const Arrival& arrival, ComponentSink& sink) {

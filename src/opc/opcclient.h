@@ -35,6 +35,8 @@ class OpcClient {
   // so far is handed over. Waits only for the workers of an earlier stop still closing.
   void stop(ComponentSink& sink);
   bool running() const { return !workers_.empty(); }
+  // For the next start.
+  void setSubscriptionRates(const SubscriptionRates& rates) { options_.rates = rates; }
 
   // Event 130: the item named by host, server and item id is written at the next write cycle
   // with the value and the quality. Unknown items are ignored. Takes the table lock only.

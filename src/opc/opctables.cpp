@@ -90,9 +90,10 @@ ItemLocation HostTable::find(const QString& host, const QString& server,
   const auto& servers = hosts_[static_cast<size_t>(at.host)]->servers;
   at.server = indexOf(servers, [&](const OpcServer& s) { return s.progId == server; });
   if (at.server < 0) return {};
-  const auto& items = servers[static_cast<size_t>(at.server)]->items;
-  at.item = indexOf(items, [&](const OpcItem& i) { return i.itemId == itemId; });
-  if (at.item < 0) return {};
+  const auto& index = servers[static_cast<size_t>(at.server)]->itemOfId;
+  const auto found = index.find(itemId);
+  if (found == index.end()) return {};
+  at.item = found->second;
   return at;
 }
 
@@ -113,12 +114,14 @@ ItemLocation HostTable::findOrAppend(const QString& host, const QString& server,
     servers.back()->progId = server;
     at.server = static_cast<int>(servers.size()) - 1;
   }
-  auto& items = servers[static_cast<size_t>(at.server)]->items;
-  at.item = indexOf(items, [&](const OpcItem& i) { return i.itemId == itemId; });
-  if (at.item < 0) {
-    items.push_back(std::make_unique<OpcItem>());
-    items.back()->itemId = itemId;
-    at.item = static_cast<int>(items.size()) - 1;
+  // By an index: a project of thousands of items on one server made the gathering quadratic.
+  OpcServer& entry = *servers[static_cast<size_t>(at.server)];
+  const auto [found, added] =
+      entry.itemOfId.try_emplace(itemId, static_cast<int>(entry.items.size()));
+  at.item = found->second;
+  if (added) {
+    entry.items.push_back(std::make_unique<OpcItem>());
+    entry.items.back()->itemId = itemId;
     appended = true;
   }
   return at;

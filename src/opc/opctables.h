@@ -66,6 +66,7 @@ struct OpcItem {
 struct OpcServer {
   QString progId;
   std::vector<std::unique_ptr<OpcItem>> items;
+  std::unordered_map<QString, int> itemOfId;  // HostTable's index of `items`
   std::vector<int> retryItems;  // refused by the server, tried again at each health check
   std::uint32_t nextClientHandle = 0;
   bool failureMark = false;

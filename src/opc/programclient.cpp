@@ -1,8 +1,11 @@
 #include "opc/programclient.h"
 
+#include <memory>
+
 #include "automation/dispatchcall.h"
 #include "opc/gathering.h"
 #include "opc/journaltexts.h"
+#include "opc/subscriptionrates.h"
 #include "platform/messages.h"
 #include "platform/usermessages.h"
 #include "project/common.h"
@@ -31,13 +34,24 @@ void requestWrites(std::vector<runtime::OpcRequest> requests) {
   }
 }
 
+// One sink for the runs of one component table, so what it found for a window serves every value.
+WindowSink& sinkFor(const project::CCommon& common) {
+  static std::unique_ptr<WindowSink> sink;
+  if (!sink || &sink->common() != &common) sink = std::make_unique<WindowSink>(common);
+  return *sink;
+}
+
 }  // namespace
 
 void startWithProject(project::ProjectHost& host, platform::HWND frame) {
-  WindowSink sink(host.session().common());
+  WindowSink& sink = sinkFor(host.session().common());
   runtime::registerEventHandler(130, 130, [](runtime::ComponentEvent& e) {
     requestWrites(runtime::splitOpcRequest(e.args));
   });
+  sink.forgetComponents();
+  QStringList problems;
+  programClient().setSubscriptionRates(subscriptionRatesFromProfile(problems));
+  for (const QString& problem : problems) host.journal(2, kJournalOpcError, problem);
   programClient().start(
       projectOpcComponents(host.session().common()),
       [&host](int level, std::uint32_t code, const QString& text) {
@@ -51,13 +65,11 @@ void startWithProject(project::ProjectHost& host, platform::HWND frame) {
 }
 
 void stopWithProject(const project::CCommon& common) {
-  WindowSink sink(common);
-  programClient().stop(sink);
+  programClient().stop(sinkFor(common));
 }
 
 void deliverArrivedValues(const project::CCommon& common) {
-  WindowSink sink(common);
-  programClient().deliverArrived(sink);
+  programClient().deliverArrived(sinkFor(common));
 }
 
 void refreshOpcInputs(project::CCommon& common) {

@@ -141,7 +141,8 @@ bool HostWorker::connectServer(OpcServer& server) {
         QStringLiteral("Не могу создать объект %1 %2.").arg(at(server.progId, host), codeText(s)));
     return false;
   }
-  CreateSubscriptionRequest request;  // one subscription per server, 1000 ms
+  CreateSubscriptionRequest request;  // one subscription per server
+  request.requestedPublishingInterval = options_.rates.publishingMs;
   CreateSubscriptionResponse subscription;
   s = client->createSubscription(request, subscription);
   if (s != status::Good) {
@@ -207,13 +208,16 @@ void HostWorker::addItems(int s, OpcServer& server, const std::vector<int>& whic
     MonitoredItemCreateRequest request;
     request.itemToMonitor.nodeId = item.node;
     request.clientHandle = item.clientHandle;
+    request.samplingInterval = options_.rates.samplingMs;
     requests.push_back(request);
     asked.push_back(i);
   }
   std::vector<MonitoredItemCreateResult> results;
-  const bool answered =
-      !requests.empty() &&
-      server.client->createMonitoredItems(server.subscriptionId, requests, results) == status::Good;
+  // Asked in parts of the server's limit: a part that failed leaves the others created, and only
+  // its own items wait for the retry.
+  if (!requests.empty())
+    server.client->createMonitoredItems(server.subscriptionId, requests, results);
+  const bool answered = results.size() == requests.size();
   for (size_t k = 0; k < asked.size(); ++k) {
     OpcItem& item = *server.items[static_cast<size_t>(asked[k])];
     if (answered && isGood(results[k].statusCode)) {

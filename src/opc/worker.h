@@ -14,6 +14,7 @@
 
 #include "opc/opctables.h"
 #include "opc/outbox.h"
+#include "opc/subscriptionrates.h"
 #include "opc/ua/client.h"
 
 namespace opc {
@@ -32,6 +33,7 @@ struct WorkerOptions {
   int reachTimeoutMs = 1000;  // the reachability test's TCP connect
   int reconnectSettleMs = 200;
   int stopGraceMs = 300;  // closing the sessions politely; then the waits are cut
+  SubscriptionRates rates;
   ua::ClientOptions client = defaultClientOptions();
   static ua::ClientOptions defaultClientOptions();
 };

@@ -188,6 +188,64 @@ TEST_F(OpcLive, TwoComponentsOnTheTemperatureBothReceiveItChanging) {
   EXPECT_LT(t.elapsed(), 1000) << "the workers end within a second";
 }
 
+// The temperature changes every 100 ms: a subscription of 100 ms brings most of its values, the
+// specified one of 1 000 ms one a second.
+TEST_F(OpcLive, PublishingAndSamplingIntervalsAreSettings) {
+  auto valuesInTwoSeconds = [this](SubscriptionRates rates) {
+    WorkerOptions options = fastOptions();
+    options.rates = rates;
+    sink_.received.clear();
+    start({component(1, "ns=1;s=Device1.Temperature")}, options);
+    EXPECT_TRUE(waitFor([this] { return !sink_.received.empty(); }, 8000));
+    const size_t first = sink_.received.size();
+    waitFor([] { return false; }, 2000);
+    const size_t n = sink_.received.size() - first;
+    client_->stop(sink_);
+    return n;
+  };
+  const size_t fast = valuesInTwoSeconds({100, 100});
+  const size_t specified = valuesInTwoSeconds({});
+  EXPECT_GE(fast, 8u);
+  EXPECT_LE(specified, 4u);
+}
+
+// Twice node-opcua's own limit of 10 000 nodes per call, on a server that takes 3 000: every
+// component gets its item's value.
+TEST_F(OpcLive, TwentyThousandItemsOnOneServerAllDeliver) {
+  ASSERT_TRUE(TestPeer::restartWith({"OPCUA_ITEMS=20000", "OPCUA_OPERATION_LIMIT=3000"}))
+      << TestPeer::whyNotRunning().toStdString();
+  constexpr int kItems = 20000;
+  std::vector<OpcComponent> components;
+  for (int i = 0; i < kItems; ++i)
+    components.push_back(component(static_cast<platform::HWND>(i + 1),
+                                   QStringLiteral("ns=1;s=Device1.Item%1").arg(i)));
+  WorkerOptions options = fastOptions();
+  options.client.requestTimeoutMs = 20000;  // thousands of items a call
+  start(components, options);
+  std::vector<char> good(kItems + 1, 0);
+  int goodCount = 0;
+  size_t seen = 0;
+  const bool all = waitFor(
+      [&] {
+        for (; seen < sink_.received.size(); ++seen) {
+          const Received& r = sink_.received[seen];
+          const auto w = static_cast<size_t>(r.component);
+          if (w <= kItems && !good[w] && r.quality == kQualityGood &&
+              r.value.toDouble() == static_cast<double>(w - 1)) {
+            good[w] = 1;
+            ++goodCount;
+          }
+        }
+        return goodCount == kItems;
+      },
+      60000);
+  EXPECT_TRUE(all) << goodCount << " of " << kItems << " components got their value";
+  EXPECT_FALSE(journalHas(QStringLiteral("Операция чтения из OPC@") + host_ + " не произведена"));
+  client_->stop(sink_);
+  // The later tests of this process get the usual server.
+  EXPECT_TRUE(TestPeer::restartWith({}));
+}
+
 TEST_F(OpcLive, BrowsePathAndNodeIdItemsOfAServerFoundByName) {
   start({{3, host_, "NodeOPCUA", "1:Device1/1:Fixed", false},
          {4, host_, "NodeOPCUA", "ns=1;s=Device1.Fixed", false},

@@ -27,6 +27,18 @@ QString qualityText(std::uint16_t quality) {
   }
 }
 
+// The local time of a second as the faces show it. Worked out once a second for all inputs (each
+// working out looks up the time zone), since the values of one second reach many of them.
+const QString& clockText(qint64 second) {
+  static qint64 shownSecond = -1;
+  static QString text;
+  if (second != shownSecond) {
+    shownSecond = second;
+    text = QDateTime::fromMSecsSinceEpoch(second * 1000).toString(QStringLiteral("HH:mm:ss"));
+  }
+  return text;
+}
+
 bool isNumber(const Variant& v) {
   Variant number;
   return !v.value().isEmpty() && !v.bstr() && v.changeType(VT_R8, number) >= 0;
@@ -101,13 +113,14 @@ int OpcInput::onCreate() {
 void OpcInput::takeValue(const Variant& value, std::uint16_t quality) {
   m_value = value;
   m_quality = quality;
-  // UTC: the local time is worked out only for the face, and once a second at most.
+  // UTC: the local time is worked out only for the face, once a second for all inputs.
   m_timeMs = QDateTime::currentMSecsSinceEpoch();
   showValue();
   // Contact 1 always holds the last value, so a partner's request is answered at any time.
   component_base::ContactDescriptor& c = contacts()[0];
   c.hasValue = 1;
-  c.companionText = helpString();
+  // Shared already after the first value: the assignment would touch the text's count each time.
+  if (!c.companionText.isSharedWith(helpString())) c.companionText = helpString();
   if (isNumber(value)) {
     c.valueKind = 1;
     // A boolean travels as 1 or 0, not as the automation true (−1).
@@ -128,15 +141,11 @@ void OpcInput::showValue() {
     m_face->setText(QStringLiteral("---"));
     return;
   }
-  if (const qint64 second = m_timeMs / 1000; second != m_clockSecond) {
-    m_clockSecond = second;
-    m_clockText =
-        QDateTime::fromMSecsSinceEpoch(second * 1000).toString(QStringLiteral("HH:mm:ss"));
-  }
   // Six significant digits: a measured double's full 17 would not fit the face.
   const QString value =
       isNumber(m_value) ? QString::number(m_value.toDouble(), 'g', 6) : m_value.toText();
-  m_face->setText(QStringLiteral("%1\n%2  %3").arg(value, qualityText(m_quality), m_clockText));
+  m_face->setText(
+      QStringLiteral("%1\n%2  %3").arg(value, qualityText(m_quality), clockText(m_timeMs / 1000)));
 }
 
 std::int32_t OpcInput::RefreshData(std::int32_t sender, std::int32_t contact, const QString& text,

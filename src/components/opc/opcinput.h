@@ -5,6 +5,7 @@
 
 #include <QPointer>
 
+#include "automation/opcvaluetarget.h"
 #include "component_base/qovbasicole.h"
 
 class QLabel;
@@ -13,12 +14,17 @@ namespace opcinput {
 
 component_base::ComponentModuleState& moduleState();
 
-class OpcInput : public component_base::CQovBasicOle {
+class OpcInput : public component_base::CQovBasicOle, public automation::IOpcValueTarget {
  public:
   OpcInput(const platform::Guid& clsid, const automation::ControlCreateParams& params);
   int onCreate() override;
   // Method 15: a value from the OPC client.
   void takeValue(const automation::Variant& value, std::uint16_t quality);
+  // The OPC client's direct calls (members 9, 10 and 15).
+  bool namesItemsAndServers() const override { return !m_items.isEmpty() && !m_servers.isEmpty(); }
+  void takeOpcValue(const automation::Variant& value, std::uint16_t quality) override {
+    takeValue(value, quality);
+  }
 
  protected:
   std::int32_t RefreshData(std::int32_t sender, std::int32_t contact, const QString& text,
@@ -37,8 +43,6 @@ class OpcInput : public component_base::CQovBasicOle {
   automation::Variant m_value;
   std::uint16_t m_quality = 64;
   qint64 m_timeMs = -1;  // when the last value came, UTC milliseconds; -1 before the first
-  qint64 m_clockSecond = -1;
-  QString m_clockText;  // the local time of that second, as the face shows it
   QPointer<QLabel> m_face;
 };
 

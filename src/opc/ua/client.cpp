@@ -2,8 +2,39 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <iterator>
 
 namespace opc::ua {
+
+namespace {
+
+// Server/ServerCapabilities/OperationLimits/…
+constexpr std::uint32_t kMaxNodesPerRead = 11705;
+constexpr std::uint32_t kMaxNodesPerWrite = 11707;
+constexpr std::uint32_t kMaxMonitoredItemsPerCall = 11714;
+
+// The list cut into parts of at most `limit` entries (0: one part), each handed to `call` with
+// its results appended; stops at the first part that fails and answers its code.
+template <typename Item, typename Result, typename Call>
+StatusCode inParts(const std::vector<Item>& items, std::uint32_t limit,
+                   std::vector<Result>& results, Call call) {
+  if (limit == 0 || items.size() <= limit) return call(items, results);
+  results.clear();
+  results.reserve(items.size());
+  std::vector<Result> part;
+  for (size_t from = 0; from < items.size(); from += limit) {
+    const auto begin = items.begin() + static_cast<std::ptrdiff_t>(from);
+    const auto end =
+        items.begin() + static_cast<std::ptrdiff_t>(std::min(items.size(), from + limit));
+    const StatusCode s = call(std::vector<Item>(begin, end), part);
+    if (s != status::Good) return s;
+    results.insert(results.end(), std::make_move_iterator(part.begin()),
+                   std::make_move_iterator(part.end()));
+  }
+  return status::Good;
+}
+
+}  // namespace
 
 Client::Client(ClientOptions options) : options_(std::move(options)) {}
 
@@ -65,7 +96,37 @@ StatusCode Client::connect(const QString& url) {
     return s;
   }
   url_ = url;
+  readOperationLimits();
   return status::Good;
+}
+
+// Unknown limits (a server without the nodes, or one refusing the read) stay 0: the lists go
+// whole, as before.
+void Client::readOperationLimits() {
+  limits_ = OperationLimits();
+  std::uint32_t* fields[] = {&limits_.maxNodesPerRead, &limits_.maxNodesPerWrite,
+                             &limits_.maxMonitoredItemsPerCall};
+  const std::uint32_t ids[] = {kMaxNodesPerRead, kMaxNodesPerWrite, kMaxMonitoredItemsPerCall};
+  std::vector<ReadValueId> nodes;
+  for (std::uint32_t id : ids) nodes.push_back({NodeId::numericId(0, id)});
+  std::vector<DataValue> values;
+  const StatusCode s = readOnce(nodes, values);
+  if (s == status::BadTooManyOperations) {
+    // A server that takes fewer than three nodes a call.
+    values.clear();
+    for (const ReadValueId& node : nodes) {
+      std::vector<DataValue> one;
+      values.push_back(readOnce({node}, one) == status::Good ? one.front() : DataValue());
+    }
+  } else if (s != status::Good) {
+    return;  // a server that does not answer this answers the next calls no better
+  }
+  for (size_t k = 0; k < values.size() && k < std::size(fields); ++k) {
+    double limit = 0;
+    if (isGood(values[k].status) && values[k].value.toDouble(limit) && limit >= 1 &&
+        limit <= 0xFFFFFFFFu)
+      *fields[k] = static_cast<std::uint32_t>(limit);
+  }
 }
 
 StatusCode Client::activate() {
@@ -136,16 +197,24 @@ StatusCode Client::getEndpoints(const QString& url, std::vector<EndpointDescript
   return s;
 }
 
-StatusCode Client::read(const std::vector<ReadValueId>& nodes, std::vector<DataValue>& results) {
+StatusCode Client::readOnce(const std::vector<ReadValueId>& nodes,
+                            std::vector<DataValue>& results) {
   ReadRequest request;
   request.nodesToRead = nodes;
   return callForResults<ReadResponse>(request, results, nodes.size());
 }
 
+StatusCode Client::read(const std::vector<ReadValueId>& nodes, std::vector<DataValue>& results) {
+  return inParts(nodes, limits_.maxNodesPerRead, results,
+                 [this](const auto& part, auto& out) { return readOnce(part, out); });
+}
+
 StatusCode Client::write(const std::vector<WriteValue>& values, std::vector<StatusCode>& results) {
-  WriteRequest request;
-  request.nodesToWrite = values;
-  return callForResults<WriteResponse>(request, results, values.size());
+  return inParts(values, limits_.maxNodesPerWrite, results, [this](const auto& part, auto& out) {
+    WriteRequest request;
+    request.nodesToWrite = part;
+    return callForResults<WriteResponse>(request, out, part.size());
+  });
 }
 
 StatusCode Client::browse(const std::vector<BrowseDescription>& nodes,
@@ -230,10 +299,31 @@ StatusCode Client::createSubscription(const CreateSubscriptionRequest& request,
 StatusCode Client::createMonitoredItems(std::uint32_t subscriptionId,
                                         const std::vector<MonitoredItemCreateRequest>& items,
                                         std::vector<MonitoredItemCreateResult>& results) {
-  CreateMonitoredItemsRequest request;
-  request.subscriptionId = subscriptionId;
-  request.itemsToCreate = items;
-  return callForResults<CreateMonitoredItemsResponse>(request, results, items.size());
+  const std::uint32_t limit = limits_.maxMonitoredItemsPerCall;
+  const size_t partSize = limit == 0 ? std::max<size_t>(1, items.size()) : limit;
+  results.clear();
+  results.reserve(items.size());
+  StatusCode first = status::Good;
+  std::vector<MonitoredItemCreateResult> part;
+  for (size_t from = 0; from < items.size(); from += partSize) {
+    const size_t to = std::min(items.size(), from + partSize);
+    CreateMonitoredItemsRequest request;
+    request.subscriptionId = subscriptionId;
+    request.itemsToCreate.assign(items.begin() + static_cast<std::ptrdiff_t>(from),
+                                 items.begin() + static_cast<std::ptrdiff_t>(to));
+    const StatusCode s =
+        callForResults<CreateMonitoredItemsResponse>(request, part, request.itemsToCreate.size());
+    if (s == status::Good) {
+      results.insert(results.end(), part.begin(), part.end());
+      continue;
+    }
+    // The other parts may have been created: their items must not be asked for again.
+    if (first == status::Good) first = s;
+    MonitoredItemCreateResult failed;
+    failed.statusCode = s;
+    results.insert(results.end(), to - from, failed);
+  }
+  return first;
 }
 
 StatusCode Client::deleteSubscriptions(const std::vector<std::uint32_t>& ids,

@@ -23,6 +23,13 @@ struct ClientOptions {
   int publishDepth = 2;  // Publish requests kept outstanding
 };
 
+// What the server takes in one call (Server/ServerCapabilities/OperationLimits); 0: no limit.
+struct OperationLimits {
+  std::uint32_t maxNodesPerRead = 0;
+  std::uint32_t maxNodesPerWrite = 0;
+  std::uint32_t maxMonitoredItemsPerCall = 0;
+};
+
 class Client {
  public:
   explicit Client(ClientOptions options = {});
@@ -41,6 +48,8 @@ class Client {
   StatusCode reconnect(bool& sameSession);
   SecureChannel& channel() { return channel_; }
   const CreateSessionResponse& session() const { return session_; }
+  // Read at every connect; read, write and createMonitoredItems split their lists to them.
+  const OperationLimits& operationLimits() const { return limits_; }
 
   // Discovery: answered on a channel of their own, no session needed.
   StatusCode findServers(const QString& url, std::vector<ApplicationDescription>& servers);
@@ -62,6 +71,8 @@ class Client {
 
   StatusCode createSubscription(const CreateSubscriptionRequest& request,
                                 CreateSubscriptionResponse& response);
+  // One result per item even when a part of the list failed: those items carry the failure,
+  // which is also answered (the first one); the items of the other parts are created.
   StatusCode createMonitoredItems(std::uint32_t subscriptionId,
                                   const std::vector<MonitoredItemCreateRequest>& items,
                                   std::vector<MonitoredItemCreateResult>& results);
@@ -91,6 +102,8 @@ class Client {
   template <typename Request, typename Response>
   StatusCode discover(const QString& url, Response& response, Deadline latest = Deadline::max());
   StatusCode activate();
+  void readOperationLimits();
+  StatusCode readOnce(const std::vector<ReadValueId>& nodes, std::vector<DataValue>& results);
   void forgetPublishes();
 
   ClientOptions options_;
@@ -99,6 +112,7 @@ class Client {
   QString url_;  // of the last successful connect, for reconnecting
   CreateSessionResponse session_;
   bool activated_ = false;
+  OperationLimits limits_;
   std::uint32_t nextHandle_ = 0;
   std::deque<std::uint32_t> publishIds_;
   std::vector<SubscriptionAcknowledgement> acknowledgements_;

@@ -22,6 +22,7 @@ const char* statusName(StatusCode s) {
       {status::BadServiceUnsupported, "BadServiceUnsupported"},
       {status::BadShutdown, "BadShutdown"},
       {status::BadNothingToDo, "BadNothingToDo"},
+      {status::BadTooManyOperations, "BadTooManyOperations"},
       {status::BadSecureChannelIdInvalid, "BadSecureChannelIdInvalid"},
       {status::BadSessionIdInvalid, "BadSessionIdInvalid"},
       {status::BadSessionNotActivated, "BadSessionNotActivated"},

@@ -20,6 +20,7 @@ inline constexpr StatusCode BadTimeout = 0x800A0000;
 inline constexpr StatusCode BadServiceUnsupported = 0x800B0000;
 inline constexpr StatusCode BadShutdown = 0x800C0000;
 inline constexpr StatusCode BadNothingToDo = 0x800F0000;
+inline constexpr StatusCode BadTooManyOperations = 0x80100000;
 inline constexpr StatusCode BadSecureChannelIdInvalid = 0x80220000;
 inline constexpr StatusCode BadSessionIdInvalid = 0x80250000;
 inline constexpr StatusCode BadSessionNotActivated = 0x80270000;

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QThread>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -129,6 +130,67 @@ TEST_F(UaLive, RefusedWritesComeBackPerItem) {
   EXPECT_TRUE(isBad(results[0]));
   EXPECT_EQ(results[1], status::BadTypeMismatch);
   EXPECT_EQ(readOne(kFixed).value, Variant::int32(42));
+}
+
+// More nodes than the server takes in one call go in parts of its operation limits, read at
+// the connect (uneven parts: 7 000 with a limit of 3 000).
+TEST(UaLiveLimits, ReadsWritesAndSubscriptionsBeyondTheServersLimitsGoInParts) {
+  ASSERT_TRUE(TestPeer::restartWith({"OPCUA_ITEMS=7000", "OPCUA_OPERATION_LIMIT=3000"}))
+      << TestPeer::whyNotRunning().toStdString();
+  Client client;
+  ASSERT_EQ(client.connect(TestPeer::url()), status::Good);
+  EXPECT_EQ(client.operationLimits().maxNodesPerRead, 3000u);
+  EXPECT_EQ(client.operationLimits().maxNodesPerWrite, 3000u);
+  EXPECT_EQ(client.operationLimits().maxMonitoredItemsPerCall, 3000u);
+  constexpr int kItems = 7000;
+  std::vector<ReadValueId> nodes;
+  std::vector<MonitoredItemCreateRequest> items;
+  for (int i = 0; i < kItems; ++i) {
+    nodes.push_back({NodeId::stringId(1, "Device1.Item" + QByteArray::number(i))});
+    MonitoredItemCreateRequest item;
+    item.itemToMonitor = nodes.back();
+    item.clientHandle = static_cast<std::uint32_t>(i);
+    items.push_back(item);
+  }
+  std::vector<DataValue> values;
+  ASSERT_EQ(client.read(nodes, values), status::Good);
+  ASSERT_EQ(values.size(), nodes.size());
+  EXPECT_EQ(values[6999].value, Variant::doubleValue(6999));
+  // Written with the read-only variables' refusals, one per node.
+  std::vector<WriteValue> writes(kItems);
+  for (int i = 0; i < kItems; ++i) {
+    writes[static_cast<size_t>(i)].nodeId = nodes[static_cast<size_t>(i)].nodeId;
+    writes[static_cast<size_t>(i)].value.mask = DataValue::HasValue;
+    writes[static_cast<size_t>(i)].value.value = Variant::doubleValue(1);
+  }
+  std::vector<StatusCode> written;
+  ASSERT_EQ(client.write(writes, written), status::Good);
+  ASSERT_EQ(written.size(), writes.size());
+  EXPECT_EQ(written[6999], written[0]);
+  EXPECT_TRUE(isBad(written[0]));  // BadNotWritable, not BadTooManyOperations for a whole part
+  EXPECT_NE(written[0], status::BadTooManyOperations);
+
+  CreateSubscriptionResponse subscription;
+  ASSERT_EQ(client.createSubscription({}, subscription), status::Good);
+  std::vector<MonitoredItemCreateResult> created;
+  ASSERT_EQ(client.createMonitoredItems(subscription.subscriptionId, items, created), status::Good);
+  ASSERT_EQ(created.size(), items.size());
+  EXPECT_TRUE(std::all_of(created.begin(), created.end(),
+                          [](const auto& r) { return isGood(r.statusCode); }));
+
+  // A server that takes two nodes a call refuses the read of the three limits at once: they are
+  // read one by one.
+  ASSERT_TRUE(TestPeer::restartWith({"OPCUA_ITEMS=5", "OPCUA_OPERATION_LIMIT=2"}));
+  Client small;
+  ASSERT_EQ(small.connect(TestPeer::url()), status::Good);
+  EXPECT_EQ(small.operationLimits().maxNodesPerRead, 2u);
+  EXPECT_EQ(small.operationLimits().maxMonitoredItemsPerCall, 2u);
+  nodes.resize(5);
+  ASSERT_EQ(small.read(nodes, values), status::Good);
+  ASSERT_EQ(values.size(), 5u);
+  EXPECT_EQ(values[4].value, Variant::doubleValue(4));
+  // The later tests of this process get the usual server.
+  EXPECT_TRUE(TestPeer::restartWith({}));
 }
 
 TEST_F(UaLive, ResolvesItemsByNodeIdAndBrowsePath) {

@@ -19,6 +19,7 @@ extern char** environ;
 
 namespace {
 QString g_url;
+QList<QByteArray> g_environment;  // for the server's every start
 QString g_reason = "not started";
 qint64 g_pid = 0;
 TestPeer* g_instance = nullptr;
@@ -45,11 +46,11 @@ std::uint16_t freeLoopbackPort() {
 // synchronisation after QProcess forks, and then reports every hand-over of the client's threads.
 // The child's output goes to `log`, so a chatty child never blocks on a full pipe.
 pid_t spawn(const QString& dir, const QStringList& command, const QString& log,
-            const QByteArray& extraEnv = {}) {
+            const QList<QByteArray>& extraEnv = {}) {
   std::vector<QByteArray> args, env;
   for (const QString& a : command) args.push_back(a.toLocal8Bit());
   for (char** e = environ; *e; ++e) env.emplace_back(*e);
-  if (!extraEnv.isEmpty()) env.push_back(extraEnv);
+  for (const QByteArray& e : extraEnv) env.push_back(e);
   std::vector<char*> argv, envp;
   for (QByteArray& a : args) argv.push_back(a.data());
   for (QByteArray& e : env) envp.push_back(e.data());
@@ -135,9 +136,10 @@ bool TestPeer::start(std::uint16_t port) {
   }
   const QString log = scratch_->filePath("server.log");
   QFile::remove(log);
-  pid_ =
-      spawn(QStringLiteral(STENDOR_OPCUA_PEER_WORK), {"node", "server.js", QString::number(port)},
-            log, "XDG_CONFIG_HOME=" + QFile::encodeName(scratch_->filePath("xdg")));
+  pid_ = spawn(
+      QStringLiteral(STENDOR_OPCUA_PEER_WORK), {"node", "server.js", QString::number(port)}, log,
+      QList<QByteArray>{"XDG_CONFIG_HOME=" + QFile::encodeName(scratch_->filePath("xdg"))} +
+          g_environment);
   if (!pid_) {
     g_reason = "node is not installed (scripts/install-deps installs nodejs and npm)";
     return false;
@@ -167,6 +169,15 @@ bool TestPeer::kill() {
 bool TestPeer::startAgain() {
   if (!g_instance || g_url.isEmpty()) return false;
   const auto port = static_cast<std::uint16_t>(QUrl(g_url).port());
+  return g_instance->start(port);
+}
+
+bool TestPeer::restartWith(const QList<QByteArray>& environment) {
+  g_environment = environment;
+  if (g_url.isEmpty()) return ensureRunning();
+  const auto port = static_cast<std::uint16_t>(QUrl(g_url).port());
+  if (!kill()) return false;
+  g_url.clear();
   return g_instance->start(port);
 }
 

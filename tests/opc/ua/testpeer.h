@@ -10,6 +10,8 @@
 #include "support/liveskip.h"
 
 #include <sys/types.h>
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
 #include <cstdint>
@@ -31,6 +33,9 @@ class TestPeer : public ::testing::Environment {
   // stays. For the reconnection tests.
   static bool kill();
   static bool startAgain();
+  // Starts the server again (on the same port when it ran) with these environment entries
+  // ("OPCUA_ITEMS=20000", see tests/opc/peer/server.js); they stay for later starts.
+  static bool restartWith(const QList<QByteArray>& environment);
 
  private:
   bool start(std::uint16_t port = 0);
