@@ -26,7 +26,8 @@ void initLibrary() {
 }
 
 QString failureText(int rc, int savedErrno) {
-  if (rc == MOSQ_ERR_ERRNO && savedErrno != 0) return QString::fromLocal8Bit(std::strerror(savedErrno));
+  if (rc == MOSQ_ERR_ERRNO && savedErrno != 0)
+    return QString::fromLocal8Bit(std::strerror(savedErrno));
   return QString::fromUtf8(mosquitto_strerror(rc));
 }
 
@@ -75,9 +76,9 @@ bool Connection::start() {
       m_error = QStringLiteral("нет файла сертификатов \"%1\"").arg(m_settings.caFile);
       return false;
     }
-    int rc = ca.isEmpty() ? mosquitto_int_option(m_client, MOSQ_OPT_TLS_USE_OS_CERTS, 1)
-                          : mosquitto_tls_set(m_client, ca.constData(), nullptr, nullptr, nullptr,
-                                              nullptr);
+    int rc = ca.isEmpty()
+                 ? mosquitto_int_option(m_client, MOSQ_OPT_TLS_USE_OS_CERTS, 1)
+                 : mosquitto_tls_set(m_client, ca.constData(), nullptr, nullptr, nullptr, nullptr);
     if (rc == MOSQ_ERR_SUCCESS) rc = mosquitto_tls_opts_set(m_client, 1, nullptr, nullptr);
     if (rc != MOSQ_ERR_SUCCESS) {
       m_error = QStringLiteral("TLS: %1").arg(failureText(rc, errno));
@@ -86,10 +87,9 @@ bool Connection::start() {
   }
   if (!m_settings.willTopic.isEmpty()) {
     const QByteArray topic = m_settings.willTopic.toUtf8();
-    if (mosquitto_will_set(m_client, topic.constData(),
-                           static_cast<int>(m_settings.willPayload.size()),
-                           m_settings.willPayload.constData(), 1,
-                           m_settings.willRetain) != MOSQ_ERR_SUCCESS) {
+    if (mosquitto_will_set(
+            m_client, topic.constData(), static_cast<int>(m_settings.willPayload.size()),
+            m_settings.willPayload.constData(), 1, m_settings.willRetain) != MOSQ_ERR_SUCCESS) {
       m_error = QStringLiteral("неверное последнее сообщение \"%1\"").arg(m_settings.willTopic);
       return false;
     }
@@ -185,7 +185,9 @@ void Connection::onMessage(mosquitto*, void* self, const mosquitto_message* mess
     wake = c->m_arrivals.empty();
     c->m_arrivals.push_back(std::move(a));
   }
-  if (wake) QMetaObject::invokeMethod(c, [c] { c->drainArrivals(); }, Qt::QueuedConnection);
+  if (wake)
+    QMetaObject::invokeMethod(
+        c, [c] { c->drainArrivals(); }, Qt::QueuedConnection);
 }
 
 void Connection::report(bool up, const QString& reason) {
@@ -193,7 +195,11 @@ void Connection::report(bool up, const QString& reason) {
   if (m_reported == state) return;
   m_reported = state;
   QMetaObject::invokeMethod(
-      this, [this, up, reason] { deliverState({up, false, reason}); }, Qt::QueuedConnection);
+      this,
+      [this, up, reason] {
+        deliverState({up, false, reason});
+      },
+      Qt::QueuedConnection);
 }
 
 // --- publishing (any thread) ---

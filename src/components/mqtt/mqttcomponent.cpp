@@ -153,8 +153,7 @@ bool MqttComponent::connectBroker() {
   }
   const QString url = s.url;
   m_listener = m_connection->addStateListener([this, url](const mqtt::StateChange& c) {
-    if (c.outageBegins)
-      journal(QStringLiteral("брокер MQTT %1 недоступен: %2").arg(url, c.reason));
+    if (c.outageBegins) journal(QStringLiteral("брокер MQTT %1 недоступен: %2").arg(url, c.reason));
   });
   return true;
 }

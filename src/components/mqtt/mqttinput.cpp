@@ -34,10 +34,10 @@ MqttInput::~MqttInput() {
 
 int MqttInput::onCreate() {
   if (CreateComponent(QStringLiteral("MQTT")) != 0) return -1;
-  AddContact(1, QStringLiteral("Значение"), QStringLiteral("Значение из сообщения"), 1.f, 0.35f,
-             2, 11, 1, false, false);
-  AddContact(2, QStringLiteral("Топик"), QStringLiteral("Топик последнего сообщения"), 1.f, 0.7f,
-             2, 13, 4, false, false);
+  AddContact(1, QStringLiteral("Значение"), QStringLiteral("Значение из сообщения"), 1.f, 0.35f, 2,
+             11, 1, false, false);
+  AddContact(2, QStringLiteral("Топик"), QStringLiteral("Топик последнего сообщения"), 1.f, 0.7f, 2,
+             13, 4, false, false);
   SetContactSides(false, true, false, false);
   SetDefaultSizes(62, 52, 180, 40, true);
   SetDefaultCaption(QStringLiteral("MQTT_вход"));
@@ -53,9 +53,8 @@ void MqttInput::connected() {
     return;
   }
   m_subscription = connection()->subscribe(
-      m_topic, m_qos, [this](const QString& topic, const QByteArray& payload) {
-        takeMessage(topic, payload);
-      });
+      m_topic, m_qos,
+      [this](const QString& topic, const QByteArray& payload) { takeMessage(topic, payload); });
 }
 
 void MqttInput::disconnecting() {

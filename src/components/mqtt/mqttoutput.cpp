@@ -47,8 +47,8 @@ void MqttOutput::connected() {
   if (!m_topicValid) journal(QStringLiteral("неверный топик MQTT \"%1\"").arg(m_topic));
 }
 
-std::int32_t MqttOutput::RefreshData(std::int32_t sender, std::int32_t contact,
-                                     const QString& text, std::int32_t value, std::int32_t type) {
+std::int32_t MqttOutput::RefreshData(std::int32_t sender, std::int32_t contact, const QString& text,
+                                     std::int32_t value, std::int32_t type) {
   if (contact == 1 && isRunning()) {
     switch (type) {
       case component_base::BUS_INT:

@@ -1,0 +1,149 @@
+// The MQTT connection against a real broker (mosquitto on a loopback port of the test's own):
+// wildcard subscriptions, reconnecting after the broker is killed (one outage, one report), and
+// the bounded queue of QoS 1 messages while the broker is away.
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <memory>
+
+#include "mqtt/connection.h"
+#include "support/liveskip.h"
+#include "testbroker.h"
+
+using namespace mqtt;
+using mqtttest::TestBroker;
+using mqtttest::waitUntil;
+
+namespace {
+
+class MqttLiveTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    REQUIRE_LIVE(!TestBroker::program().isEmpty(), "the mosquitto broker (scripts/install-deps)");
+  }
+  std::unique_ptr<Connection> connect(int minBackoffMs = 50, int queueLimit = 1000) {
+    ConnectionSettings s;
+    s.url = broker.url();
+    s.minBackoffMs = minBackoffMs;
+    s.maxBackoffMs = std::max(minBackoffMs, 400);
+    s.queueLimit = queueLimit;
+    auto c = std::make_unique<Connection>(s);
+    EXPECT_TRUE(c->start()) << c->error().toStdString();
+    return c;
+  }
+  TestBroker broker;
+};
+
+struct Received {
+  QStringList topics;
+  QList<QByteArray> payloads;
+  Connection::MessageHandler handler() {
+    return [this](const QString& t, const QByteArray& p) {
+      topics << t;
+      payloads << p;
+    };
+  }
+};
+
+}  // namespace
+
+TEST_F(MqttLiveTest, WildcardSubscriptionsGetWhatTheirFiltersMatch) {
+  ASSERT_TRUE(broker.start());
+  auto subscriber = connect();
+  auto publisher = connect();
+  Received plus, hash;
+  subscriber->subscribe(QStringLiteral("plant/+/temperature"), 1, plus.handler());
+  subscriber->subscribe(QStringLiteral("plant/#"), 1, hash.handler());
+  ASSERT_TRUE(waitUntil([&] { return subscriber->isConnected() && publisher->isConnected(); }));
+  // The subscriptions travel after the connection is acknowledged; a marker shows they hold.
+  ASSERT_TRUE(waitUntil([&] {
+    publisher->publish(QStringLiteral("plant/marker"), "m", 0, false);
+    return !hash.topics.isEmpty();
+  }));
+  publisher->publish(QStringLiteral("plant/line1/temperature"), "21.5", 1, false);
+  publisher->publish(QStringLiteral("plant/line2/pressure"), "3", 1, false);
+  publisher->publish(QStringLiteral("other/line1/temperature"), "9", 1, false);
+  const auto unmarked = [&] {
+    QStringList t = hash.topics;
+    t.removeAll(QStringLiteral("plant/marker"));
+    return t.join(u' ').toStdString();
+  };
+  ASSERT_TRUE(waitUntil([&] { return unmarked().size() > 40; }));
+  ASSERT_TRUE(waitUntil([&] { return !plus.topics.isEmpty(); }));
+  EXPECT_EQ(plus.topics.join(u' ').toStdString(), "plant/line1/temperature");
+  EXPECT_EQ(plus.payloads.value(0), QByteArray("21.5"));
+  EXPECT_EQ(unmarked(), "plant/line1/temperature plant/line2/pressure");
+}
+
+TEST_F(MqttLiveTest, ABrokerDownAtStartOrKilledIsRetriedAndReportedOncePerOutage) {
+  auto c = connect(50);  // the broker is not there yet
+  int outages = 0, outagesSeenBySecond = 0, ups = 0;
+  c->addStateListener([&](const StateChange& s) {
+    if (s.outageBegins) ++outages;
+    if (s.up) ++ups;
+  });
+  c->addStateListener([&](const StateChange& s) {
+    if (s.outageBegins) ++outagesSeenBySecond;
+  });
+  Received got;
+  c->subscribe(QStringLiteral("t/#"), 1, got.handler());
+  ASSERT_TRUE(waitUntil([&] { return outages == 1; }));
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(broker.start());
+  ASSERT_TRUE(waitUntil([&] { return ups == 1; }));
+  EXPECT_EQ(outages, 1);
+
+  broker.kill();
+  ASSERT_TRUE(waitUntil([&] { return outages == 2; }));
+  // Several retries fail meanwhile (every 50 … 400 ms); none is a new outage.
+  waitUntil([] { return false; }, 1500);
+  EXPECT_EQ(outages, 2);
+  ASSERT_TRUE(broker.start());
+  ASSERT_TRUE(waitUntil([&] { return ups == 2; }));
+  EXPECT_EQ(outages, 2);
+  EXPECT_EQ(outagesSeenBySecond, 0);
+
+  // The subscription was renewed on the new connection.
+  auto publisher = connect();
+  ASSERT_TRUE(waitUntil([&] {
+    publisher->publish(QStringLiteral("t/again"), "1", 0, false);
+    return !got.topics.isEmpty();
+  }));
+  EXPECT_EQ(got.topics.value(0), QStringLiteral("t/again"));
+}
+
+TEST_F(MqttLiveTest, Qos1MessagesWhileTheBrokerIsAwayAreBoundedAndTheNewestSurvive) {
+  ASSERT_TRUE(broker.start());
+  constexpr int kLimit = 10;
+  // The publisher waits longer between retries, so the subscriber is back first.
+  auto publisher = connect(1500, kLimit);
+  auto subscriber = connect(50);
+  Received got;
+  subscriber->subscribe(QStringLiteral("q/#"), 1, got.handler());
+  ASSERT_TRUE(waitUntil([&] { return publisher->isConnected() && subscriber->isConnected(); }));
+  broker.kill();
+  ASSERT_TRUE(waitUntil([&] { return !publisher->isConnected(); }));
+  for (int i = 0; i < 100; ++i)
+    EXPECT_NE(publisher->publish(QStringLiteral("q/n"), QByteArray::number(i), 1, false),
+              Connection::Publish::Sent);
+  ConnectionStats s = publisher->stats();
+  EXPECT_EQ(s.held, kLimit);
+  EXPECT_EQ(s.dropped, 100 - kLimit);
+  // QoS 0 is never kept while away.
+  EXPECT_EQ(publisher->publish(QStringLiteral("q/zero"), "0", 0, false),
+            Connection::Publish::Dropped);
+
+  ASSERT_TRUE(broker.start());
+  ASSERT_TRUE(waitUntil([&] { return got.payloads.size() >= kLimit; }, 10000));
+  QList<QByteArray> expected;
+  for (int i = 100 - kLimit; i < 100; ++i) expected << QByteArray::number(i);
+  EXPECT_EQ(got.payloads, expected);
+  ASSERT_TRUE(waitUntil([&] { return publisher->stats().unacknowledged == 0; }));
+  s = publisher->stats();
+  EXPECT_EQ(s.held, 0);
+  // And the queue is not stuck afterwards.
+  EXPECT_EQ(publisher->publish(QStringLiteral("q/n"), "after", 1, false),
+            Connection::Publish::Sent);
+  ASSERT_TRUE(waitUntil([&] { return got.payloads.size() == kLimit + 1; }));
+}

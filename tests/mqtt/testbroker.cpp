@@ -1,0 +1,74 @@
+#include "testbroker.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <functional>
+
+namespace mqtttest {
+
+TestBroker::TestBroker() {
+  QTcpServer probe;
+  if (probe.listen(QHostAddress::LocalHost, 0)) m_port = probe.serverPort();
+}
+
+TestBroker::~TestBroker() {
+  kill();
+}
+
+QString TestBroker::program() {
+  QString p = QStandardPaths::findExecutable(QStringLiteral("mosquitto"));
+  if (p.isEmpty())
+    p = QStandardPaths::findExecutable(QStringLiteral("mosquitto"), {QStringLiteral("/usr/sbin")});
+  return p;
+}
+
+bool TestBroker::start() {
+  if (m_port == 0) return false;
+  const QString config = m_dir.filePath(QStringLiteral("mosquitto.conf"));
+  QFile f(config);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  f.write(QStringLiteral("listener %1 127.0.0.1\nallow_anonymous true\npersistence false\n"
+                         "log_dest none\n")
+              .arg(m_port)
+              .toUtf8());
+  f.close();
+  m_process = std::make_unique<QProcess>();
+  m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  m_process->start(program(), {QStringLiteral("-c"), config});
+  if (!m_process->waitForStarted(5000)) return false;
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < 5000) {
+    QTcpSocket s;
+    s.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(m_port));
+    if (s.waitForConnected(200)) return true;
+    if (m_process->state() != QProcess::Running) return false;
+    QThread::msleep(20);
+  }
+  return false;
+}
+
+void TestBroker::kill() {
+  if (!m_process) return;
+  m_process->kill();
+  m_process->waitForFinished(5000);
+  m_process.reset();
+}
+
+bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
+  QElapsedTimer t;
+  t.start();
+  while (!done()) {
+    if (t.elapsed() > timeoutMs) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(1);
+  }
+  return true;
+}
+
+}  // namespace mqtttest

@@ -1,0 +1,35 @@
+#pragma once
+// A mosquitto broker of the test's own on a free loopback port, configured in a temporary folder;
+// it can be killed and started again on the same port.
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+
+namespace mqtttest {
+
+class TestBroker {
+ public:
+  TestBroker();
+  ~TestBroker();
+  // The broker program, or empty when it is not installed.
+  static QString program();
+  // Starts the broker on its port (chosen when it is made, free then) and waits until it takes
+  // connections.
+  bool start();
+  void kill();
+  int port() const { return m_port; }
+  QString url() const { return QStringLiteral("mqtt://127.0.0.1:%1").arg(m_port); }
+
+ private:
+  QTemporaryDir m_dir;
+  std::unique_ptr<QProcess> m_process;
+  int m_port = 0;
+};
+
+// Runs the event loop until `done` or `timeoutMs`; whether `done` came true.
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+
+}  // namespace mqtttest
