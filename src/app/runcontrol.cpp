@@ -1,11 +1,13 @@
 // Running and stopping the project: the run command of the host.
 
+#include <QFileInfo>
 #include <functional>
 
 #include "app/frametimers.h"
 #include "app/host.h"
 #include "automation/dispatchcall.h"
 #include "automation/standarddispids.h"
+#include "mqtt/station/stationpublisher.h"
 #include "opc/programclient.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
@@ -56,7 +58,10 @@ void Host::runCommand() {
     startComponents();
     connectUnits();
     opc::startWithProject(*this, handle());
+    if (state.compileParams.mqttPublish)
+      mqtt::station::startPublishing(QFileInfo(state.projectPath).completeBaseName());
   } else {
+    mqtt::station::stopPublishing();
     opc::stopWithProject();
     stopComponents();
     disconnectUnits();

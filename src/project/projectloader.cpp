@@ -147,6 +147,7 @@ void Loader::readCompileParams(const pugi::xml_node& project) {
     if (hasAttribute(child, "CX")) cp.cx = encoding::readGeometry(attributeText(child, "CX"));
     if (hasAttribute(child, "CY")) cp.cy = encoding::readGeometry(attributeText(child, "CY"));
     cp.saveConfigOnClose = readBoolAttribute(child, "SaveConfigOnClose", cp.saveConfigOnClose);
+    cp.mqttPublish = readBoolAttribute(child, "MqttPublish", cp.mqttPublish);
     if (const auto guid = encoding::readGuid(attributeText(child, "ProjectGUID")))
       cp.projectGuid = *guid;
     m_host.feedback().setRibbonSizeBoxes(cp.cx, cp.cy);

@@ -199,6 +199,9 @@ XmlElement buildProjectDocument(ProjectHost& host) {
   }
   cp.setAttribute(QStringLiteral("SaveConfigOnClose"),
                   enc::writeBool(state.compileParams.saveConfigOnClose));
+  // Written only when on, so the files of projects without it stay as they were.
+  if (state.compileParams.mqttPublish)
+    cp.setAttribute(QStringLiteral("MqttPublish"), enc::writeBool(true));
   cp.setAttribute(QStringLiteral("ProjectGUID"),
                   enc::writeGuid(state.standaloneMode ? state.compileParams.projectGuid
                                                       : platform::Guid::create()));

@@ -51,6 +51,7 @@ void storeContactValue(ComponentEvent& e, const std::function<void(int record)>&
   const Variant& value = e.args[2];
   const Variant& second = e.dispid == 164 && e.args.size() > 3 ? e.args[3] : e.args[2];
   traceContactValue(e.record, e.dispid, e.i4(1), value);
+  observeContactValue(e.record, e.dispid, e.i4(1), value);
   if (r.isOperatorView) {
     const int twin = common.findTwin(e.record);
     if (twin >= 0 && setContactValue(twin, e.i4(1), e.dispid, value, second) && stored)

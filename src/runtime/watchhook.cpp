@@ -10,6 +10,10 @@ std::function<void(int)>& removeHook() {
   static std::function<void(int)> f;
   return f;
 }
+ContactValueObserver& valueObserver() {
+  static ContactValueObserver f;
+  return f;
+}
 }  // namespace
 
 void setWatchRefresh(std::function<void(int record)> refresh) {
@@ -24,6 +28,14 @@ void setWatchRemove(std::function<void(int record)> remove) {
 }
 void watchRemove(int record) {
   if (removeHook()) removeHook()(record);
+}
+
+void setContactValueObserver(ContactValueObserver observer) {
+  valueObserver() = std::move(observer);
+}
+void observeContactValue(int record, automation::DISPID kind, int contact,
+                         const automation::Variant& value) {
+  if (valueObserver()) valueObserver()(record, kind, contact, value);
 }
 
 }  // namespace runtime
