@@ -147,3 +147,22 @@ TEST_F(MqttLiveTest, Qos1MessagesWhileTheBrokerIsAwayAreBoundedAndTheNewestSurvi
             Connection::Publish::Sent);
   ASSERT_TRUE(waitUntil([&] { return got.payloads.size() == kLimit + 1; }));
 }
+
+TEST_F(MqttLiveTest, AFilterGivenUpAndTakenAgainReceivesAgain) {
+  ASSERT_TRUE(broker.start());
+  auto subscriber = connect();
+  auto publisher = connect();
+  ASSERT_TRUE(waitUntil([&] { return subscriber->isConnected() && publisher->isConnected(); }));
+  Received first, second;
+  const int id = subscriber->subscribe(QStringLiteral("again/#"), 1, first.handler());
+  ASSERT_TRUE(waitUntil([&] {
+    publisher->publish(QStringLiteral("again/a"), "1", 0, false);
+    return !first.topics.isEmpty();
+  }));
+  subscriber->unsubscribe(id);
+  subscriber->subscribe(QStringLiteral("again/#"), 1, second.handler());
+  ASSERT_TRUE(waitUntil([&] {
+    publisher->publish(QStringLiteral("again/b"), "2", 0, false);
+    return !second.topics.isEmpty();
+  }));
+}

@@ -67,7 +67,6 @@ class MqttStationPublishingTest : public ::testing::Test {
   QString project;
   std::unique_ptr<mqtt::Connection> watcher;
   std::map<QString, QByteArray> last;
-  int subscription = 0;
 };
 
 }  // namespace
@@ -102,13 +101,16 @@ TEST_F(MqttStationPublishingTest, WatchedValuesAndTheStateArriveRetained) {
   ASSERT_TRUE(waitUntil([&] { return last[state] == "offline"; }));
 
   // Retained: a newcomer gets the last value and the state at once.
-  last.clear();
-  watcher->unsubscribe(subscription);
-  watcher->subscribe(
+  std::map<QString, QByteArray> got;
+  mqtt::ConnectionSettings s;
+  s.url = broker.url();
+  mqtt::Connection newcomer(s);
+  ASSERT_TRUE(newcomer.start());
+  newcomer.subscribe(
       QStringLiteral("stendor/station/#"), 1,
-      [this](const QString& topic, const QByteArray& payload) { last[topic] = payload; });
-  ASSERT_TRUE(waitUntil([&] { return last.count(state) && last.count(value); }));
-  EXPECT_EQ(last[state], "offline");
+      [&](const QString& topic, const QByteArray& payload) { got[topic] = payload; });
+  ASSERT_TRUE(waitUntil([&] { return got.count(state) && got.count(value); }));
+  EXPECT_EQ(got[state], "offline");
 }
 
 TEST_F(MqttStationPublishingTest, AKilledStationIsReportedOfflineByTheBrokersWill) {
