@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QStringList>
+#include <algorithm>
 #include <memory>
 
 #include "mqtt/connection.h"

@@ -1,5 +1,7 @@
 #include "mqttinput.h"
 
+#include <algorithm>
+
 #include "mqtt/topicfilter.h"
 
 namespace mqttcomponents {

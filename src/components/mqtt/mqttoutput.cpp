@@ -1,5 +1,6 @@
 #include "mqttoutput.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "mqtt/topicfilter.h"
