@@ -32,10 +32,13 @@ bool TestBroker::start() {
   const QString config = m_dir.filePath(QStringLiteral("mosquitto.conf"));
   QFile f(config);
   if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-  f.write(QStringLiteral("listener %1 127.0.0.1\nallow_anonymous true\npersistence false\n"
-                         "log_dest none\n")
-              .arg(m_port)
-              .toUtf8());
+  f.write(
+      QStringLiteral("listener %1 127.0.0.1\npersistence false\nlog_dest stderr\nlog_type error\n")
+          .arg(m_port)
+          .toUtf8());
+  f.write(m_passwordFile.isEmpty()
+              ? QByteArray("allow_anonymous true\n")
+              : "allow_anonymous false\npassword_file " + QFile::encodeName(m_passwordFile) + '\n');
   f.close();
   m_process = std::make_unique<QProcess>();
   m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -47,10 +50,28 @@ bool TestBroker::start() {
     QTcpSocket s;
     s.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(m_port));
     if (s.waitForConnected(200)) return true;
-    if (m_process->state() != QProcess::Running) return false;
+    if (m_process->state() != QProcess::Running) {
+      qWarning("mosquitto ended at its start (exit code %d)", m_process->exitCode());
+      return false;
+    }
     QThread::msleep(20);
   }
   return false;
+}
+
+bool TestBroker::requirePassword(const QString& user, const QString& password) {
+  m_passwordFile = m_dir.filePath(QStringLiteral("passwords"));
+  QFile::remove(m_passwordFile);
+  if (QProcess::execute(
+          QStringLiteral("mosquitto_passwd"),
+          {QStringLiteral("-b"), QStringLiteral("-c"), m_passwordFile, user, password}) != 0)
+    return false;
+  // Started as root, the broker reads the file as its own user "mosquitto".
+  using P = QFileDevice;
+  return QFile::setPermissions(m_dir.path(), P::ReadOwner | P::WriteOwner | P::ExeOwner |
+                                                 P::ExeGroup | P::ExeOther) &&
+         QFile::setPermissions(m_passwordFile,
+                               P::ReadOwner | P::WriteOwner | P::ReadGroup | P::ReadOther);
 }
 
 void TestBroker::kill() {

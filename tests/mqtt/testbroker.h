@@ -19,6 +19,8 @@ class TestBroker {
   // Starts the broker on its port (chosen when it is made, free then) and waits until it takes
   // connections.
   bool start();
+  // From the next start on, only this user with this password may connect.
+  bool requirePassword(const QString& user, const QString& password);
   void kill();
   int port() const { return m_port; }
   QString url() const { return QStringLiteral("mqtt://127.0.0.1:%1").arg(m_port); }
@@ -27,6 +29,7 @@ class TestBroker {
   QTemporaryDir m_dir;
   std::unique_ptr<QProcess> m_process;
   int m_port = 0;
+  QString m_passwordFile;
 };
 
 // Runs the event loop until `done` or `timeoutMs`; whether `done` came true.

@@ -5,9 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "automation/classregistry.h"
 #include "component_base/bushost.h"
+#include "component_base/propertyexchange.h"
+#include "component_base/qovbasicole.h"
 #include "mqtt/connection.h"
+#include "platform/widgets/windowops.h"
 #include "support/liveskip.h"
 #include "support/testmodules.h"
 #include "testbroker.h"
@@ -43,9 +49,11 @@ class MqttComponentsTest : public ::testing::Test {
     return lines;
   }
   // A second client of the test's own, to publish what a foreign station would.
-  std::unique_ptr<mqtt::Connection> client() {
+  std::unique_ptr<mqtt::Connection> client(const QString& user = {}, const QString& password = {}) {
     mqtt::ConnectionSettings s;
     s.url = broker.url();
+    s.user = user;
+    s.password = password;
     auto c = std::make_unique<mqtt::Connection>(s);
     EXPECT_TRUE(c->start());
     EXPECT_TRUE(waitUntil([&] { return c->isConnected(); }));
@@ -126,4 +134,50 @@ TEST_F(MqttComponentsTest, ABrokerOutageIsJournalledOnceAndTheInputResumes) {
       },
       10000));
   EXPECT_EQ(journal().size(), 1u);
+}
+
+TEST_F(MqttComponentsTest, APasswordFromItsFileLetsInAWrongOneIsRefusedAndNoneIsSaved) {
+  ASSERT_TRUE(broker.requirePassword(QStringLiteral("station"), QStringLiteral("s3cret")));
+  ASSERT_TRUE(broker.start());
+  QTemporaryDir dir;
+  const QString passwordFile = dir.filePath(QStringLiteral("password"));
+  QFile f(passwordFile);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("s3cret\n");
+  f.close();
+  const int in = input("auth/#", 0, "");
+  putProperty(host.dispatch(in), 22, Variant::text("station"));
+  putProperty(host.dispatch(in), 24, Variant::text(passwordFile));
+  const int value = host.create("QOV.Indicator.1");
+  host.link(in, 1, value, 1);
+  const int intruder = input("auth/#", 0, "");
+  putProperty(host.dispatch(intruder), 22, Variant::text("station"));
+  putProperty(host.dispatch(intruder), 23, Variant::text("wrong"));
+  host.setRunning(true);
+  auto station = client(QStringLiteral("station"), QStringLiteral("s3cret"));
+  ASSERT_TRUE(waitUntil([&] {
+    station->publish(QStringLiteral("auth/x"), "5", 0, false);
+    return text(value, 2) == u"5.00";
+  }));
+  ASSERT_TRUE(waitUntil([&] { return !journal().empty(); }));
+  ASSERT_EQ(journal().size(), 1u);
+  EXPECT_TRUE(journal()[0].contains(QStringLiteral("not authorised")))
+      << journal()[0].toStdString();
+  EXPECT_EQ(text(intruder, 23), QStringLiteral("***"));
+
+  // What the project file gets: the file's name, never a password.
+  for (int c : {in, intruder}) {
+    auto* component =
+        dynamic_cast<component_base::CQovBasicOle*>(platform::targetFromHandle(host.window(c)));
+    ASSERT_NE(component, nullptr);
+    component_base::PropertyBag bag;
+    component->saveProperties(bag);
+    EXPECT_TRUE(bag.contains(QStringLiteral("PasswordFile")));
+    for (const auto& [key, v] : bag.values()) {
+      EXPECT_NE(key, QStringLiteral("Password"));
+      EXPECT_FALSE(v.toString().contains(QStringLiteral("s3cret")) ||
+                   v.toString().contains(QStringLiteral("wrong")))
+          << key.toStdString();
+    }
+  }
 }
