@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QStandardPaths>
 #include <QStringList>
 #include <algorithm>
 #include <memory>
@@ -167,4 +168,47 @@ TEST_F(MqttLiveTest, AFilterGivenUpAndTakenAgainReceivesAgain) {
     publisher->publish(QStringLiteral("again/b"), "2", 0, false);
     return !second.topics.isEmpty();
   }));
+}
+
+TEST_F(MqttLiveTest, TlsConnectsWithTheRightAuthorityOnly) {
+  REQUIRE_LIVE(!QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty(),
+               "openssl to make the test's certificates");
+  QString otherCa, ca;
+  ASSERT_TRUE(broker.useTls(otherCa));  // an authority that signs nothing the broker shows
+  ASSERT_TRUE(broker.useTls(ca));
+  ASSERT_TRUE(broker.start());
+  const auto tls = [&](const QString& caFile) {
+    ConnectionSettings s;
+    s.url = broker.tlsUrl();
+    s.caFile = caFile;
+    auto c = std::make_unique<Connection>(s);
+    EXPECT_TRUE(c->start()) << c->error().toStdString();
+    return c;
+  };
+  auto subscriber = tls(ca), publisher = tls(ca), stranger = tls(otherCa);
+  int strangerOutages = 0;
+  stranger->addStateListener([&](const StateChange& s) { strangerOutages += s.outageBegins; });
+  Received got;
+  subscriber->subscribe(QStringLiteral("secure/#"), 1, got.handler());
+  ASSERT_TRUE(waitUntil([&] {
+    publisher->publish(QStringLiteral("secure/a"), "1", 0, false);
+    return !got.topics.isEmpty();
+  }));
+  ASSERT_TRUE(waitUntil([&] { return strangerOutages == 1; }));
+  EXPECT_FALSE(stranger->isConnected());
+  // A plain connection to the TLS port gets nowhere either.
+  ConnectionSettings plain;
+  plain.url = broker.url();
+  Connection c(plain);
+  ASSERT_TRUE(c.start());
+  waitUntil([] { return false; }, 500);
+  EXPECT_FALSE(c.isConnected());
+
+  // A certificate file that is not there is refused at once.
+  ConnectionSettings missing;
+  missing.url = broker.tlsUrl();
+  missing.caFile = QStringLiteral("/nonexistent/ca.crt");
+  Connection m(missing);
+  EXPECT_FALSE(m.start());
+  EXPECT_FALSE(m.error().isEmpty());
 }

@@ -36,6 +36,10 @@ bool TestBroker::start() {
       QStringLiteral("listener %1 127.0.0.1\npersistence false\nlog_dest stderr\nlog_type error\n")
           .arg(m_port)
           .toUtf8());
+  if (m_tls)
+    f.write("cafile " + QFile::encodeName(m_dir.filePath(QStringLiteral("ca.crt"))) +
+            "\ncertfile " + QFile::encodeName(m_dir.filePath(QStringLiteral("server.crt"))) +
+            "\nkeyfile " + QFile::encodeName(m_dir.filePath(QStringLiteral("server.key"))) + '\n');
   f.write(m_passwordFile.isEmpty()
               ? QByteArray("allow_anonymous true\n")
               : "allow_anonymous false\npassword_file " + QFile::encodeName(m_passwordFile) + '\n');
@@ -72,6 +76,44 @@ bool TestBroker::requirePassword(const QString& user, const QString& password) {
                                                  P::ExeGroup | P::ExeOther) &&
          QFile::setPermissions(m_passwordFile,
                                P::ReadOwner | P::WriteOwner | P::ReadGroup | P::ReadOther);
+}
+
+bool TestBroker::useTls(QString& caFile) {
+  static int authorities = 0;
+  const QString ca = m_dir.filePath(QStringLiteral("ca%1").arg(++authorities));
+  const auto openssl = [this](const QStringList& arguments) {
+    QProcess p;
+    p.setWorkingDirectory(m_dir.path());
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("openssl"), arguments);
+    return p.waitForFinished(30000) && p.exitCode() == 0;
+  };
+  const QString dir = m_dir.path() + u'/';
+  if (!openssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
+                "/CN=Stendor test CA", "-keyout", ca + ".key", "-out", ca + ".crt"}) ||
+      !openssl({"req", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=127.0.0.1", "-keyout",
+                dir + "server.key", "-out", dir + "server.csr"}))
+    return false;
+  QFile ext(dir + "server.ext");
+  if (!ext.open(QIODevice::WriteOnly)) return false;
+  ext.write("subjectAltName=IP:127.0.0.1\n");
+  ext.close();
+  if (!openssl({"x509", "-req", "-in", dir + "server.csr", "-CA", ca + ".crt", "-CAkey",
+                ca + ".key", "-CAcreateserial", "-days", "2", "-extfile", dir + "server.ext",
+                "-out", dir + "server.crt"}))
+    return false;
+  QFile::remove(dir + "ca.crt");
+  if (!QFile::copy(ca + ".crt", dir + "ca.crt")) return false;
+  // Started as root, the broker reads its files as its own user "mosquitto".
+  using P = QFileDevice;
+  for (const char* name : {"ca.crt", "server.crt", "server.key"})
+    QFile::setPermissions(dir + QString::fromLatin1(name),
+                          P::ReadOwner | P::WriteOwner | P::ReadGroup | P::ReadOther);
+  QFile::setPermissions(m_dir.path(),
+                        P::ReadOwner | P::WriteOwner | P::ExeOwner | P::ExeGroup | P::ExeOther);
+  m_tls = true;
+  caFile = ca + ".crt";
+  return true;
 }
 
 void TestBroker::kill() {

@@ -21,6 +21,11 @@ class TestBroker {
   bool start();
   // From the next start on, only this user with this password may connect.
   bool requirePassword(const QString& user, const QString& password);
+  // From the next start on, the broker speaks TLS only, with a certificate for 127.0.0.1 signed
+  // by a certificate authority made for it; `caFile` is that authority's certificate. A second
+  // call makes a second authority (the certificate of the first then fails to verify).
+  bool useTls(QString& caFile);
+  QString tlsUrl() const { return QStringLiteral("mqtts://127.0.0.1:%1").arg(m_port); }
   void kill();
   int port() const { return m_port; }
   QString url() const { return QStringLiteral("mqtt://127.0.0.1:%1").arg(m_port); }
@@ -30,6 +35,7 @@ class TestBroker {
   std::unique_ptr<QProcess> m_process;
   int m_port = 0;
   QString m_passwordFile;
+  bool m_tls = false;
 };
 
 // Runs the event loop until `done` or `timeoutMs`; whether `done` came true.
