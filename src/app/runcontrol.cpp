@@ -7,6 +7,7 @@
 #include "app/host.h"
 #include "automation/dispatchcall.h"
 #include "automation/standarddispids.h"
+#include "mqtt/brokeraddress.h"
 #include "mqtt/station/stationpublisher.h"
 #include "opc/programclient.h"
 #include "platform/messages.h"
@@ -58,6 +59,7 @@ void Host::runCommand() {
     startComponents();
     connectUnits();
     opc::startWithProject(*this, handle());
+    mqtt::setProjectBrokerUrl(state.compileParams.mqttBroker);
     if (state.compileParams.mqttPublish)
       mqtt::station::startPublishing(QFileInfo(state.projectPath).completeBaseName());
   } else {

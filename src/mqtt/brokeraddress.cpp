@@ -24,10 +24,22 @@ std::optional<BrokerAddress> parseBrokerUrl(const QString& url) {
   return a;
 }
 
+namespace {
+QString& projectBrokerUrl() {
+  static QString url;
+  return url;
+}
+}  // namespace
+
+void setProjectBrokerUrl(const QString& url) {
+  projectBrokerUrl() = url.trimmed();
+}
+
 QString effectiveBrokerUrl(const QString& configured) {
   const QString fromEnvironment = qEnvironmentVariable(kBrokerUrlVariable).trimmed();
   if (!fromEnvironment.isEmpty()) return fromEnvironment;
   if (!configured.trimmed().isEmpty()) return configured.trimmed();
+  if (!projectBrokerUrl().isEmpty()) return projectBrokerUrl();
   return QString::fromLatin1(kDefaultBrokerUrl);
 }
 

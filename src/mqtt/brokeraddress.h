@@ -20,7 +20,11 @@ inline constexpr const char* kDefaultBrokerUrl = "mqtt://127.0.0.1:1883";
 // nullopt for another scheme, a missing host, a path, credentials in the address or a bad port.
 std::optional<BrokerAddress> parseBrokerUrl(const QString& url);
 
-// The environment's address when it is set, else `configured`, else the default.
+// The environment's address when it is set, else `configured`, else the project's broker, else
+// the default.
 QString effectiveBrokerUrl(const QString& configured);
+
+// The project's broker ("MqttBroker" of its CompileParams; empty: none), set at the run start.
+void setProjectBrokerUrl(const QString& url);
 
 }  // namespace mqtt

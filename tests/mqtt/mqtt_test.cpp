@@ -41,13 +41,18 @@ TEST(MqttAddressTest, ParsesMqttAndMqttsAndRefusesTheRest) {
   }
 }
 
-TEST(MqttAddressTest, TheEnvironmentOverridesTheProperty) {
+TEST(MqttAddressTest, EnvironmentBeforePropertyBeforeProjectBeforeDefault) {
   qunsetenv(kBrokerUrlVariable);
+  setProjectBrokerUrl(QString());
   EXPECT_EQ(effectiveBrokerUrl(QString()), QString::fromLatin1(kDefaultBrokerUrl));
+  setProjectBrokerUrl(QStringLiteral("mqtt://project:3"));
+  EXPECT_EQ(effectiveBrokerUrl(QString()), QStringLiteral("mqtt://project:3"));
   EXPECT_EQ(effectiveBrokerUrl(QStringLiteral(" mqtt://a:1 ")), QStringLiteral("mqtt://a:1"));
   qputenv(kBrokerUrlVariable, "mqtt://b:2");
   EXPECT_EQ(effectiveBrokerUrl(QStringLiteral("mqtt://a:1")), QStringLiteral("mqtt://b:2"));
+  EXPECT_EQ(effectiveBrokerUrl(QString()), QStringLiteral("mqtt://b:2"));
   qunsetenv(kBrokerUrlVariable);
+  setProjectBrokerUrl(QString());
 }
 
 TEST(MqttTopicTest, WildcardsMatchAsTheProtocolSays) {

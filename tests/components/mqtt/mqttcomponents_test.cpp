@@ -12,6 +12,7 @@
 #include "component_base/bushost.h"
 #include "component_base/propertyexchange.h"
 #include "component_base/qovbasicole.h"
+#include "mqtt/brokeraddress.h"
 #include "mqtt/connection.h"
 #include "platform/widgets/windowops.h"
 #include "support/liveskip.h"
@@ -180,4 +181,19 @@ TEST_F(MqttComponentsTest, APasswordFromItsFileLetsInAWrongOneIsRefusedAndNoneIs
           << key.toStdString();
     }
   }
+}
+
+TEST_F(MqttComponentsTest, AComponentWithoutABrokerUsesTheProjects) {
+  ASSERT_TRUE(broker.start());
+  mqtt::setProjectBrokerUrl(broker.url());
+  const int in = host.create("QOV.MQTTInput.1");
+  putProperty(host.dispatch(in), 1, Variant::text("project/#"));
+  host.setRunning(true);
+  auto station = client();
+  const bool arrived = waitUntil([&] {
+    station->publish(QStringLiteral("project/x"), "1", 0, false);
+    return text(in, 6) == u"project/x";
+  });
+  mqtt::setProjectBrokerUrl(QString());
+  EXPECT_TRUE(arrived);
 }
