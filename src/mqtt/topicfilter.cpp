@@ -53,4 +53,14 @@ bool topicMatches(QStringView filter, QStringView topic) {
   }
 }
 
+QString printableTopic(QStringView topic, qsizetype maxChars) {
+  QString text = topic.left(maxChars).toString();
+  for (QChar& c : text)
+    if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+        c == QChar::ParagraphSeparator)
+      c = u'?';
+  if (topic.size() > maxChars) text += u'…';
+  return text;
+}
+
 }  // namespace mqtt

@@ -2,6 +2,7 @@
 // MQTT topic names and filters: '+' stands for one level, '#' (last) for any number of levels,
 // and a topic beginning with '$' is matched by no wildcard in its first level.
 
+#include <QString>
 #include <QStringView>
 
 namespace mqtt {
@@ -12,5 +13,8 @@ bool isValidFilter(QStringView filter);
 bool isValidTopic(QStringView topic);
 // Whether `topic` (a valid topic) falls under `filter` (a valid filter).
 bool topicMatches(QStringView filter, QStringView topic);
+// A topic as one journal line shows it: control characters become '?', and a topic longer than
+// `maxChars` is cut there with "…" (a topic comes from whoever publishes).
+QString printableTopic(QStringView topic, qsizetype maxChars = 200);
 
 }  // namespace mqtt

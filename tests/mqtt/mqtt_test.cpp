@@ -89,6 +89,8 @@ TEST(MqttTopicTest, WildcardsMatchAsTheProtocolSays) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(isValidFilter(QString::fromUtf8(bad)));
   }
+  EXPECT_EQ(printableTopic(u"a/b\nЛиния 2\r\x1b[2J"), QStringLiteral("a/b?Линия 2??[2J"));
+  EXPECT_EQ(printableTopic(QString(300, u'x'), 200), QString(200, u'x') + u'…');
   EXPECT_TRUE(isValidTopic(u"plant/line1/temperature"));
   EXPECT_FALSE(isValidTopic(u"plant/+/temperature"));
   EXPECT_FALSE(isValidTopic(u"plant/#"));

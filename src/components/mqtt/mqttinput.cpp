@@ -70,7 +70,7 @@ void MqttInput::takeMessage(const QString& topic, const QByteArray& payload) {
       mqtt::parsePayload(payload, static_cast<mqtt::PayloadForm>(m_form), m_fieldPath, value);
   if (error != mqtt::PayloadError::None) {
     journalThrottled(QStringLiteral("сообщение в \"%1\" не принято: %2")
-                         .arg(topic, mqtt::payloadErrorText(error)));
+                         .arg(mqtt::printableTopic(topic), mqtt::payloadErrorText(error)));
     return;
   }
   m_value = std::move(value);
