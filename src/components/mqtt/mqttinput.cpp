@@ -9,12 +9,41 @@ namespace mqttcomponents {
 using namespace automation;
 using component_base::bitsFromFloat;
 
+namespace {
+
+const QStringList& formNames() {
+  static const QStringList names{QStringLiteral("Число"), QStringLiteral("Текст"),
+                                 QStringLiteral("JSON")};
+  return names;
+}
+
+// The option's name, or its number; -1 for neither.
+int formIndex(const QString& text) {
+  const QString t = text.trimmed();
+  if (const qsizetype i = formNames().indexOf(t); i >= 0) return static_cast<int>(i);
+  bool ok = false;
+  const int n = t.toInt(&ok);
+  return ok && n >= 0 && n < formNames().size() ? n : -1;
+}
+
+}  // namespace
+
 MqttInput::MqttInput(const platform::Guid& clsid, const ControlCreateParams& params)
     : MqttComponent(clsid, params) {
   addTextProperty(1, QStringLiteral("Topic"), m_topic,
                   QStringLiteral("Топик (+ — один уровень, # — все дальше)"));
-  addIntProperty(2, QStringLiteral("PayloadForm"), m_form, 0, 2,
-                 QStringLiteral("Содержимое: 0 — число, 1 — текст, 2 — JSON"));
+  // A list of options in the properties pane; a script may also give the option's number.
+  addProperty(
+      2, QStringLiteral("PayloadForm"), VT_BSTR,
+      [this] { return Variant::text(formNames().value(m_form)); },
+      [this](const Variant& v) {
+        const int form = formIndex(v.toText());
+        if (form < 0) return E_INVALIDARG;
+        m_form = form;
+        setModified();
+        return S_OK;
+      },
+      QStringLiteral("Содержимое:") + formNames().join(u';') + u';');
   addTextProperty(3, QStringLiteral("FieldPath"), m_fieldPath,
                   QStringLiteral("Поле JSON, например data.values[0]"));
   addIntProperty(4, QStringLiteral("QoS"), m_qos, 0, 1, QStringLiteral("QoS подписки: 0 или 1"));
@@ -111,11 +140,12 @@ void MqttInput::showValue() {
 void MqttInput::DoPropExchange(component_base::PropertyExchange& px) {
   ExchangeCommonProperties(px, 0x10000);
   px.exchange(QStringLiteral("Topic"), m_topic, QString());
-  px.exchange(QStringLiteral("PayloadForm"), m_form, 0);
+  QString form = formNames().value(m_form);
+  px.exchange(QStringLiteral("PayloadForm"), form, formNames().value(0));
+  if (px.isLoading()) m_form = std::max(0, formIndex(form));
   px.exchange(QStringLiteral("FieldPath"), m_fieldPath, QString());
   px.exchange(QStringLiteral("QoS"), m_qos, 0);
   if (px.isLoading()) {
-    m_form = std::clamp(m_form, 0, 2);
     m_qos = std::clamp(m_qos, 0, 1);
   }
   exchangeBrokerProperties(px);

@@ -197,3 +197,30 @@ TEST_F(MqttComponentsTest, AComponentWithoutABrokerUsesTheProjects) {
   mqtt::setProjectBrokerUrl(QString());
   EXPECT_TRUE(arrived);
 }
+
+// No broker needed: the payload form is an option list, saved by name, read by name or number.
+TEST(MqttInputFormTest, ThePayloadFormIsAnOptionSavedByName) {
+  ASSERT_TRUE(testsupport::registerTestModules());
+  ASSERT_TRUE(succeeded(classes::registerModule(QStringLiteral(STENDOR_MQTT_MODULE))));
+  BusHost host;
+  const int in = host.create("QOV.MQTTInput.1");
+  IDispatch* d = host.dispatch(in);
+  EXPECT_EQ(getTextProperty(d, 2), QStringLiteral("Число"));
+  EXPECT_TRUE(succeeded(putProperty(d, 2, Variant::text("JSON"))));
+  EXPECT_EQ(getTextProperty(d, 2), QStringLiteral("JSON"));
+  EXPECT_FALSE(succeeded(putProperty(d, 2, Variant::text("XML"))));
+  EXPECT_FALSE(succeeded(putProperty(d, 2, Variant::i4(3))));
+  EXPECT_EQ(getTextProperty(d, 2), QStringLiteral("JSON"));
+  auto* component =
+      dynamic_cast<component_base::CQovBasicOle*>(platform::targetFromHandle(host.window(in)));
+  ASSERT_NE(component, nullptr);
+  component_base::PropertyBag bag;
+  component->saveProperties(bag);
+  EXPECT_EQ(bag.get(QStringLiteral("PayloadForm"))->toString(), QStringLiteral("JSON"));
+  for (const auto& [stored, shown] :
+       {std::pair{"1", "Текст"}, {"Текст", "Текст"}, {"junk", "Число"}}) {
+    bag.set(QStringLiteral("PayloadForm"), QString::fromUtf8(stored));
+    component->loadProperties(bag);
+    EXPECT_EQ(getTextProperty(d, 2), QString::fromUtf8(shown)) << stored;
+  }
+}
