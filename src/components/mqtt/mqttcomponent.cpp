@@ -32,9 +32,10 @@ qint64 steadyMs() {
 
 MqttComponent::MqttComponent(const platform::Guid& clsid, const ControlCreateParams& params)
     : CQovBasicOle(clsid, params, moduleState()) {
+  // No ';' in a help text: after a ':' the properties pane would take it for a list of options.
   addTextProperty(20, QStringLiteral("BrokerUrl"), m_brokerUrl,
-                  QStringLiteral("Адрес брокера (mqtt://узел:порт или mqtts://…); пусто: "
-                                 "STENDOR_MQTT_URL или mqtt://127.0.0.1:1883"));
+                  QStringLiteral("Адрес брокера, mqtt://узел:порт или mqtts://узел:порт "
+                                 "(пусто — брокер проекта)"));
   addTextProperty(21, QStringLiteral("ClientId"), m_clientId,
                   QStringLiteral("Идентификатор клиента (пусто: случайный)"));
   addTextProperty(22, QStringLiteral("User"), m_user, QStringLiteral("Имя пользователя"));

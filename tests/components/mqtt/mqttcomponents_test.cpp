@@ -224,3 +224,25 @@ TEST(MqttInputFormTest, ThePayloadFormIsAnOptionSavedByName) {
     EXPECT_EQ(getTextProperty(d, 2), QString::fromUtf8(shown)) << stored;
   }
 }
+
+// The properties pane takes a help text with ':' and then ';' for a list of options: only the
+// payload form is one.
+TEST(MqttInputFormTest, OnlyThePayloadFormIsShownAsAList) {
+  ASSERT_TRUE(testsupport::registerTestModules());
+  ASSERT_TRUE(succeeded(classes::registerModule(QStringLiteral(STENDOR_MQTT_MODULE))));
+  BusHost host;
+  for (const char* progId : {"QOV.MQTTInput.1", "QOV.MQTTOutput.1"}) {
+    IDispatch* d = host.dispatch(host.create(progId));
+    const TypeInfo* info = d->typeInfo();
+    ASSERT_NE(info, nullptr);
+    int own = 0;
+    for (const VarDesc& v : info->vars) {
+      if (v.dispid >= 100) continue;  // the standard interface's
+      ++own;
+      const qsizetype colon = v.helpString.indexOf(u':');
+      const bool list = colon >= 0 && v.helpString.indexOf(u';', colon) >= 0;
+      EXPECT_EQ(list, v.name == u"PayloadForm") << progId << " " << v.name.toStdString();
+    }
+    EXPECT_GE(own, 9) << progId;
+  }
+}
