@@ -20,6 +20,15 @@ constexpr std::size_t kArrivalLimit = 100000;
 // How long a stop waits for what is already handed over (and the goodbye) to leave.
 constexpr auto kFlushOnStop = std::chrono::milliseconds(500);
 
+// A connection that lasted this long was a working one, not a flap.
+constexpr qint64 kHeldMs = 10000;
+
+qint64 steadyMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 void initLibrary() {
   static std::once_flag once;
   std::call_once(once, [] { mosquitto_lib_init(); });
@@ -123,10 +132,12 @@ void Connection::run() {
     if (m_stop) break;
     const bool wasUp = m_connected.exchange(false);
     report(false, failureText(rc, savedErrno));
-    // A connection that worked is tried again at once; failures wait longer each time.
-    if (wasUp) pause = minPause;
+    // A connection that held for a while is tried again soon; failures, and connections the
+    // broker drops at once (another client with our id, say), wait longer each time.
+    const bool held = wasUp && steadyMs() - m_upSinceMs.load() >= kHeldMs;
+    if (held) pause = minPause;
     waitFor(pause);
-    if (!wasUp) pause = std::min(maxPause, pause * 2);
+    if (!held) pause = std::min(maxPause, pause * 2);
   }
   if (m_connected) {
     mosquitto_disconnect(m_client);
@@ -155,6 +166,7 @@ void Connection::onConnect(mosquitto*, void* self, int rc) {
     for (const auto& [filter, qos] : c->m_brokerFilters)
       mosquitto_subscribe(c->m_client, nullptr, filter.constData(), qos);
   }
+  c->m_upSinceMs = steadyMs();
   {
     std::lock_guard lock(c->m_queueMutex);
     c->m_connected = true;

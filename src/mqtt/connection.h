@@ -123,6 +123,7 @@ class Connection : public QObject {
   std::thread m_thread;
   std::atomic<bool> m_stop{false};
   std::atomic<bool> m_connected{false};
+  std::atomic<qint64> m_upSinceMs{0};
   std::mutex m_waitMutex;
   std::condition_variable m_wake;
   int m_reported = -1;  // loop thread: -1 nothing said yet, 0 down, 1 up

@@ -212,3 +212,22 @@ TEST_F(MqttLiveTest, TlsConnectsWithTheRightAuthorityOnly) {
   EXPECT_FALSE(m.start());
   EXPECT_FALSE(m.error().isEmpty());
 }
+
+TEST_F(MqttLiveTest, TwoClientsWithOneIdDoNotKickEachOtherOffAtFullSpeed) {
+  ASSERT_TRUE(broker.start());
+  ConnectionSettings s;
+  s.url = broker.url();
+  s.clientId = QStringLiteral("twin");
+  s.minBackoffMs = 100;
+  s.maxBackoffMs = 1600;
+  Connection a(s), b(s);
+  int ups = 0;
+  for (Connection* c : {&a, &b})
+    c->addStateListener([&](const StateChange& change) { ups += change.up; });
+  ASSERT_TRUE(a.start() && b.start());
+  // The broker drops the older of the two at each connect. At a steady 100 ms pause they would
+  // connect about 30 times in these 3 s; each pause after a dropped connection grows instead.
+  waitUntil([] { return false; }, 3000);
+  EXPECT_GE(ups, 2);
+  EXPECT_LE(ups, 12);
+}
