@@ -95,6 +95,8 @@ TEST_F(MqttComponentsTest, AJsonFieldIsTakenAndAMalformedMessageKeepsTheValue) {
   const int in = input("station/#", 2, "data.values[1]");
   const int value = host.create("QOV.Indicator.1");
   host.link(in, 1, value, 1);
+  // On the same connection: a message it takes after the bad ones shows they have been taken.
+  const int marker = input("marker/#", 1, "");
   host.setRunning(true);
   auto station = client();
   ASSERT_TRUE(waitUntil([&] {
@@ -104,7 +106,11 @@ TEST_F(MqttComponentsTest, AJsonFieldIsTakenAndAMalformedMessageKeepsTheValue) {
   host.clearEvents();
   for (const char* bad : {R"({"data":{"values":[1]}})", "not json", R"({"data":)"})
     station->publish(QStringLiteral("station/b"), bad, 1, false);
-  // A good message after them shows they have all been taken.
+  station->publish(QStringLiteral("marker/1"), "1", 1, false);
+  ASSERT_TRUE(waitUntil([&] { return text(marker, 6) == u"marker/1"; }));
+  EXPECT_EQ(text(value, 2), QStringLiteral("23.25"));
+  EXPECT_EQ(text(in, 5), QStringLiteral("23.25"));
+  EXPECT_EQ(text(in, 6), QStringLiteral("station/a"));
   station->publish(QStringLiteral("station/c"), R"({"data":{"values":[0,7]}})", 1, false);
   ASSERT_TRUE(waitUntil([&] { return text(value, 2) == u"7.00"; }));
   const auto lines = journal();
