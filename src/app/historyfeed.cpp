@@ -60,8 +60,9 @@ bool HistoryFeed::start(const history::HistoryLocation& where, const QString& pr
   if (!store->open(error)) return false;
   m_recorder = std::make_unique<history::Recorder>(std::move(store), options);
   history::Recorder* recorder = m_recorder.get();
-  runtime::setValueRecording([recorder](const project::ComponentRecord& r, int contact,
-                                        automation::DISPID kind, const automation::Variant& value) {
+  m_listener = runtime::addValueListener([recorder](const project::ComponentRecord& r, int contact,
+                                                    automation::DISPID kind,
+                                                    const automation::Variant& value) {
     recorder->record(historyValue(r, contact, kind, value));
   });
   m_notes.start();
@@ -77,7 +78,7 @@ void HistoryFeed::passNotes() {
 
 void HistoryFeed::stop() {
   if (!m_recorder) return;
-  runtime::setValueRecording({});
+  runtime::removeValueListener(m_listener);
   m_notes.stop();
   m_recorder->stop();
   passNotes();

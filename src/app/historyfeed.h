@@ -36,6 +36,7 @@ class HistoryFeed {
 
   JournalSink m_journal;
   std::unique_ptr<history::Recorder> m_recorder;
+  int m_listener = 0;  // its value listener while it records
   QTimer m_notes;
 };
 

@@ -1,11 +1,14 @@
 // Running and stopping the project: the run command of the host.
 
+#include <QFileInfo>
 #include <functional>
 
 #include "app/frametimers.h"
 #include "app/host.h"
 #include "automation/dispatchcall.h"
 #include "automation/standarddispids.h"
+#include "mqtt/brokeraddress.h"
+#include "mqtt/station/stationpublisher.h"
 #include "opc/programclient.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
@@ -58,7 +61,11 @@ void Host::runCommand() {
     startComponents();
     connectUnits();
     opc::startWithProject(*this, handle());
+    mqtt::setProjectBrokerUrl(state.compileParams.mqttBroker);
+    if (state.compileParams.mqttPublish)
+      mqtt::station::startPublishing(QFileInfo(state.projectPath).completeBaseName());
   } else {
+    mqtt::station::stopPublishing();
     opc::stopWithProject(session().common());
     stopComponents();
     disconnectUnits();

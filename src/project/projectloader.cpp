@@ -152,6 +152,8 @@ void Loader::readCompileParams(const pugi::xml_node& project) {
     if (hasAttribute(child, "CX")) cp.cx = encoding::readGeometry(attributeText(child, "CX"));
     if (hasAttribute(child, "CY")) cp.cy = encoding::readGeometry(attributeText(child, "CY"));
     cp.saveConfigOnClose = readBoolAttribute(child, "SaveConfigOnClose", cp.saveConfigOnClose);
+    cp.mqttPublish = readBoolAttribute(child, "MqttPublish", cp.mqttPublish);
+    if (hasAttribute(child, "MqttBroker")) cp.mqttBroker = attributeText(child, "MqttBroker");
     if (const auto guid = encoding::readGuid(attributeText(child, "ProjectGUID")))
       cp.projectGuid = *guid;
     m_host.feedback().setRibbonSizeBoxes(cp.cx, cp.cy);

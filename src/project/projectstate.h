@@ -14,6 +14,10 @@ struct CompileParams {
   std::int32_t cx = 498;
   std::int32_t cy = 400;
   bool saveConfigOnClose = false;
+  // The station publishes every watched value to the MQTT broker ("MqttPublish").
+  bool mqttPublish = false;
+  // The broker of the project's MQTT components that name none ("MqttBroker"; empty: none).
+  QString mqttBroker;
   platform::Guid projectGuid;
   // Once a project with AsDialog "True" was read, later loads leave these settings alone.
   bool lockedByAsDialog = false;

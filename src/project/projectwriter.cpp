@@ -200,6 +200,11 @@ XmlElement buildProjectDocument(ProjectHost& host) {
   }
   cp.setAttribute(QStringLiteral("SaveConfigOnClose"),
                   enc::writeBool(state.compileParams.saveConfigOnClose));
+  // Written only when set, so the files of projects without them stay as they were.
+  if (state.compileParams.mqttPublish)
+    cp.setAttribute(QStringLiteral("MqttPublish"), enc::writeBool(true));
+  if (!state.compileParams.mqttBroker.isEmpty())
+    cp.setAttribute(QStringLiteral("MqttBroker"), state.compileParams.mqttBroker);
   cp.setAttribute(QStringLiteral("ProjectGUID"),
                   enc::writeGuid(state.standaloneMode ? state.compileParams.projectGuid
                                                       : platform::Guid::create()));

@@ -1,7 +1,7 @@
 #pragma once
 // Who is told of every value a watched component reports (events 161 float, 162 integer, 163
-// text), beside the watch and the value trace: the history recorder. The watch sees the same
-// values whether a recorder listens or not.
+// text), beside the watch and the value trace: the history recorder, the station's broker
+// publishing. The watch sees the same values whether anyone listens or not.
 
 #include <functional>
 
@@ -13,11 +13,13 @@ class ComponentRecord;
 
 namespace runtime {
 
-// `record` is the reporting component (the firing twin), `contact` 1 … 100. Cleared with {}.
-using ValueRecording =
+// `record` is the reporting component (the firing twin), `contact` 1 … 100.
+using ValueListener =
     std::function<void(const project::ComponentRecord& record, int contact, automation::DISPID kind,
                        const automation::Variant& value)>;
-void setValueRecording(ValueRecording recording);
+// Returns the number removeValueListener takes.
+int addValueListener(ValueListener listener);
+void removeValueListener(int id);
 
 void recordContactValue(const project::ComponentRecord& record, int contact,
                         automation::DISPID kind, const automation::Variant& value);

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "automation/variant.h"
+
 namespace runtime {
 
 void setWatchRefresh(std::function<void(int record)> refresh);

@@ -403,3 +403,20 @@ TEST_F(WriterTest, AProcessKilledWhileSavingNeverLeavesATornFile) {
   const QStringList projects = QDir(dir.path()).entryList({QStringLiteral("*.sdx")}, QDir::Files);
   EXPECT_EQ(projects, (QStringList{QStringLiteral("big.sdx"), QStringLiteral("victim.sdx")}));
 }
+
+TEST_F(WriterTest, TheMqttSettingsAreWrittenOnlyWhenSetAndReadBack) {
+  frame->newPage();
+  project::CompileParams& cp = projectState().compileParams;
+  EXPECT_FALSE(readAll(save(QStringLiteral("plain.sdx"))).contains("Mqtt"));
+  cp.mqttPublish = true;
+  cp.mqttBroker = QStringLiteral("mqtts://broker.plant:8883");
+  const QString path = save(QStringLiteral("station.sdx"));
+  EXPECT_TRUE(readAll(path).contains(
+      "SaveConfigOnClose=\"False\" MqttPublish=\"True\" MqttBroker=\"mqtts://broker.plant:8883\""))
+      << readAll(path).toStdString();
+  cp.mqttPublish = false;
+  cp.mqttBroker.clear();
+  ASSERT_TRUE(open(path));
+  EXPECT_TRUE(projectState().compileParams.mqttPublish);
+  EXPECT_EQ(projectState().compileParams.mqttBroker, QStringLiteral("mqtts://broker.plant:8883"));
+}

@@ -21,7 +21,7 @@ struct Recorded {
 class ValueRecordingTest : public testsupport::RecordsTest {
  protected:
   void TearDown() override {
-    runtime::setValueRecording({});
+    runtime::removeValueListener(listener);
     runtime::setWatchRefresh({});
     RecordsTest::TearDown();
   }
@@ -30,6 +30,7 @@ class ValueRecordingTest : public testsupport::RecordsTest {
     runtime::dispatchComponentEvent(pageView, record, dispid, args);
   }
   testsupport::NullPageView pageView{session};
+  int listener = 0;
 };
 
 }  // namespace
@@ -43,8 +44,8 @@ TEST_F(ValueRecordingTest, TheRecorderHearsEachValueAndTheWatchStaysAsItWas) {
   std::vector<Recorded> heard;
   int refreshed = 0;
   runtime::setWatchRefresh([&](int) { ++refreshed; });
-  runtime::setValueRecording([&](const project::ComponentRecord& r, int contact,
-                                 automation::DISPID kind, const Variant& value) {
+  listener = runtime::addValueListener([&](const project::ComponentRecord& r, int contact,
+                                           automation::DISPID kind, const Variant& value) {
     heard.push_back({r.caption, r.guid().toString(), r.contacts[contact - 1].name, contact, kind,
                      value.toText()});
   });
@@ -67,7 +68,7 @@ TEST_F(ValueRecordingTest, TheRecorderHearsEachValueAndTheWatchStaysAsItWas) {
   EXPECT_EQ(contactSlots[0].valueKind, project::ContactValueKind::Array);
   EXPECT_EQ(contactSlots[1].valueText, "текст");
 
-  runtime::setValueRecording({});
+  runtime::removeValueListener(listener);
   report(record, 162, 1, Variant::i4(3));
   EXPECT_EQ(heard.size(), 3u);
   EXPECT_EQ(common.record(record).contacts[0].valueInt, 3);
