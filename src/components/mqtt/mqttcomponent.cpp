@@ -67,6 +67,7 @@ void MqttComponent::addTextProperty(DISPID id, const QString& name, QString& fie
       [this, &field](const Variant& v) {
         field = v.toText();
         setModified();
+        settingsChanged();
         return S_OK;
       },
       help);
@@ -79,6 +80,7 @@ void MqttComponent::addIntProperty(DISPID id, const QString& name, std::int32_t&
       [this, &field, low, high](const Variant& v) {
         field = std::clamp(v.toInt(), low, high);
         setModified();
+        settingsChanged();
         return S_OK;
       },
       help);
@@ -119,7 +121,7 @@ void MqttComponent::journalThrottled(const QString& text) {
 
 void MqttComponent::OnRunStateMessage(platform::WPARAM running) {
   CQovBasicOle::OnRunStateMessage(running);
-  if (isRunning() && !isOperatorView()) {
+  if (isRunning() && connectsWhileRunning()) {
     if (!m_connection && connectBroker()) connected();
   } else if (m_connection) {
     disconnecting();

@@ -26,7 +26,12 @@ class MqttComponent : public component_base::CQovBasicOle {
  protected:
   // The design twin carries the links, so it alone connects while the project runs.
   void OnRunStateMessage(platform::WPARAM running) override;
+  // Whether this twin talks to the broker while the project runs: the design twin, which carries
+  // the links; an input's operator twin too, for its face.
+  virtual bool connectsWhileRunning() const { return !isOperatorView(); }
   virtual void connected() {}
+  // After a property was put: what shows it follows.
+  virtual void settingsChanged() {}
   virtual void disconnecting() {}
   void exchangeBrokerProperties(component_base::PropertyExchange& px);
   void addTextProperty(automation::DISPID id, const QString& name, QString& field,

@@ -106,6 +106,7 @@ void MqttInput::takeMessage(const QString& topic, const QByteArray& payload) {
   m_hasValue = true;
   m_lastTopic = topic;
   showValue();
+  if (isOperatorView()) return;  // the design twin carries the links
   // The contacts always hold the last value, so a partner's request is answered at any time.
   component_base::ContactDescriptor& c = contacts()[0];
   c.hasValue = 1;
@@ -140,6 +141,7 @@ void MqttInput::showValue() {
 void MqttInput::DoPropExchange(component_base::PropertyExchange& px) {
   ExchangeCommonProperties(px, 0x10000);
   px.exchange(QStringLiteral("Topic"), m_topic, QString());
+  if (px.isLoading()) showValue();
   QString form = formNames().value(m_form);
   px.exchange(QStringLiteral("PayloadForm"), form, formNames().value(0));
   if (px.isLoading()) m_form = std::max(0, formIndex(form));

@@ -17,7 +17,9 @@ class MqttInput : public MqttComponent {
 
  protected:
   void DoPropExchange(component_base::PropertyExchange& px) override;
+  bool connectsWhileRunning() const override { return true; }
   void connected() override;
+  void settingsChanged() override { showValue(); }
   void disconnecting() override;
 
  private:

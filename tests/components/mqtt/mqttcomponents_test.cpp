@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 
 #include "automation/classregistry.h"
@@ -88,6 +89,23 @@ TEST_F(MqttComponentsTest, AnOutputsValuesReachAWildcardInputAndItsIndicators) {
   EXPECT_EQ(text(topic, 2), QStringLiteral("plant/line1/temperature"));
   EXPECT_EQ(text(in, 6), QStringLiteral("plant/line1/temperature"));
   EXPECT_TRUE(journal().empty());
+}
+
+// The operator twin, which has the face, hears the broker itself and shows what came.
+TEST_F(MqttComponentsTest, AnInputsFaceShowsTheTopicAndTheValueThatCame) {
+  ASSERT_TRUE(broker.start());
+  const int face = host.create("QOV.MQTTInput.1", true);
+  putProperty(host.dispatch(face), 1, Variant::text("plant/+/temperature"));
+  putProperty(host.dispatch(face), 20, Variant::text(broker.url()));
+  auto* label = platform::widgetFromHandle(host.window(face))->findChild<QLabel*>();
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text(), QStringLiteral("plant/+/temperature\n---"));
+  host.setRunning(true);
+  const auto station = client();
+  ASSERT_TRUE(waitUntil([&] {
+    station->publish(QStringLiteral("plant/line2/temperature"), "19.25", 0, false);
+    return label->text() == u"plant/line2/temperature\n19.25";
+  })) << label->text().toStdString();
 }
 
 TEST_F(MqttComponentsTest, AJsonFieldIsTakenAndAMalformedMessageKeepsTheValue) {
