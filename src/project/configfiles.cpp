@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <pugixml.hpp>
 
+#include "project/projecthost.h"
 #include "project/projectstate.h"
 #include "project/projectwriter.h"
 #include "project/session.h"
