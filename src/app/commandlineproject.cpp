@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <cstdio>
 
+#include "project/projecthost.h"
 #include "project/projectloader.h"
 #include "project/projectstate.h"
 #include "project/projectwriter.h"

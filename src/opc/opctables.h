@@ -3,6 +3,7 @@
 // every project start. Records are named by index; each host, server and item is held by pointer
 // so an entry a worker is walking is never moved when another is appended.
 
+#include <QHashFunctions>  // std::hash<QString>
 #include <QString>
 #include <cstdint>
 #include <memory>

@@ -7,6 +7,7 @@
 #include "platform/usermessages.h"
 #include "project/common.h"
 #include "project/propertylist.h"
+#include "project/projecthost.h"
 #include "project/session.h"
 
 namespace project {

@@ -8,6 +8,7 @@
 #include "project/linkdragstate.h"
 #include "project/pagerecord.h"
 #include "project/projectstate.h"
+#include "project/session.h"
 #include "runtime/linkrules.h"
 #include "views/childframe.h"
 #include "views/framehooks.h"

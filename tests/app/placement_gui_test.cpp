@@ -18,6 +18,7 @@
 #include "views/stendor2viewoperate.h"
 
 using namespace project;
+using testsupport::WindowProjectTest;
 
 namespace {
 
