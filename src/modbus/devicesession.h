@@ -8,6 +8,8 @@
 
 #include "point.h"
 
+// libmodbus's own name for its context, declared here so this header needs not its header.
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
 typedef struct _modbus modbus_t;
 
 namespace modbus {
