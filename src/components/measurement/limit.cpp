@@ -42,6 +42,13 @@ void Limit::onValue(int contact, double value) {
   if (!m_sent || inRange != m_lastSent) {
     sendBool(kOut, inRange);
     m_sent = true, m_lastSent = inRange;
+    // The host's alarm follows the same verdict (the check's hysteresis is the alarm's deadband).
+    if (!isOperatorView())
+      FireEvent113(!inRange, value,
+                   QStringLiteral("вне границ %1 … %2")
+                       .arg(QString::number(m_low, 'f', m_precision),
+                            QString::number(m_high, 'f', m_precision)),
+                   kAlarmPriority);
   }
   show(value, inRange, true);
 }

@@ -137,6 +137,7 @@ class Limit : public MeasurementComponent {
   int m_precision = 3;
   RangeCheck m_check;
   bool m_sent = false, m_lastSent = false;
+  static constexpr int kAlarmPriority = 2;
   QPointer<LampFace> m_face;
 };
 
