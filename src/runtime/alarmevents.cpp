@@ -23,7 +23,7 @@ void journalTransition(const alarms::AlarmTable& table, const alarms::Transition
                      .arg(a.caption)
                      .arg(a.priority)
                      .arg(a.message, alarms::stateText(t.to))
-                     .arg(t.value, 0, 'g', 15);
+                     .arg(t.value, 0, 'g', 7);
   if (!t.user.isEmpty()) text += QStringLiteral(", пользователь %1").arg(t.user);
   // A raised alarm is a warning in the journal; what follows it is information.
   host->journal(t.to == alarms::State::ActiveUnacknowledged ? 2 : 4, kJournalAlarmCode, text);
