@@ -25,8 +25,9 @@ void journalTransition(const alarms::AlarmTable& table, const alarms::Transition
                      .arg(a.message, alarms::stateText(t.to))
                      .arg(t.value, 0, 'g', 7);
   if (!t.user.isEmpty()) text += QStringLiteral(", пользователь %1").arg(t.user);
-  // A raised alarm is a warning in the journal; what follows it is information.
-  host->journal(t.to == alarms::State::ActiveUnacknowledged ? 2 : 4, kJournalAlarmCode, text);
+  // Information: the journal records the process's alarms, which the operator is shown elsewhere;
+  // its warnings and errors stay those of the system itself.
+  host->journal(4, kJournalAlarmCode, text);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ alarms::AlarmEvent event(alarms::EventKind kind, std::int64_t timeMs, double val
 }
 
 // Every transition is one journal line, the shelving's end included (found at the next event),
-// with the user who acknowledged; a raised alarm is a warning, the rest information.
+// with the user who acknowledged, as information (the system's own problems stay apart).
 TEST(AlarmEventsTest, EachTransitionIsJournalledOnce) {
   JournalHost host;
   runtime::setHostServices(&host);
@@ -46,11 +46,11 @@ TEST(AlarmEventsTest, EachTransitionIsJournalledOnce) {
   runtime::setHostServices(nullptr);
   EXPECT_EQ(host.lines,
             (QStringList{
-                QStringLiteral("2 Тревога Давление (приоритет 1): вне — активна, не квитирована, "
+                QStringLiteral("4 Тревога Давление (приоритет 1): вне — активна, не квитирована, "
                                "значение 2.5"),
                 QStringLiteral("4 Тревога Давление (приоритет 1): вне — отложена, значение 2.5, "
                                "пользователь иванов"),
-                QStringLiteral("2 Тревога Давление (приоритет 1): вне — активна, не квитирована, "
+                QStringLiteral("4 Тревога Давление (приоритет 1): вне — активна, не квитирована, "
                                "значение 2.5"),
                 QStringLiteral("4 Тревога Давление (приоритет 1): вне — активна, квитирована, "
                                "значение 2.5, пользователь петров"),

@@ -9,6 +9,7 @@ Limit::Limit(const platform::Guid& clsid, const automation::ControlCreateParams&
   addReal(2, "High", QStringLiteral("Верхняя граница"), m_high, -1e12, 1e12);
   addReal(3, "Hysteresis", QStringLiteral("Гистерезис"), m_hysteresis, 0, 1e12);
   addInteger(4, "Precision", QStringLiteral("Знаков после запятой"), m_precision, 0, 15);
+  addInteger(5, "AlarmPriority", QStringLiteral("Приоритет тревоги"), m_alarmPriority, 1, 4);
   settingsChanged();
 }
 
@@ -48,7 +49,7 @@ void Limit::onValue(int contact, double value) {
                    QStringLiteral("вне границ %1 … %2")
                        .arg(QString::number(m_low, 'f', m_precision),
                             QString::number(m_high, 'f', m_precision)),
-                   kAlarmPriority);
+                   m_alarmPriority);
   }
   show(value, inRange, true);
 }
