@@ -142,6 +142,7 @@ void Host::discardProject() {
   QCoreApplication::sendPostedEvents();
   runtime::ClearServerLists();
   session().common().clear();
+  session().alarms().clear();  // they name records of the project that goes
   runtime::releaseSharedBuffers();
   deletePageFrames();
   state.closing = false;

@@ -119,6 +119,23 @@ QByteArray dumpProjectUtf8(project::Session& session, const JournalEntries& jour
   }
   w.endArray();
 
+  w.key("alarms").beginArray();
+  const alarms::AlarmTable& alarmTable = session.alarms();
+  for (int i = 0; i < alarmTable.count(); ++i) {
+    const alarms::AlarmRecord& a = alarmTable.alarm(i);
+    w.beginObject();
+    w.key("index").value(i).key("source").value(a.sourceRecord).key("caption").value(a.caption);
+    w.key("state").value(QString::fromLatin1(alarms::stateName(a.status.state)));
+    w.key("priority").value(a.priority).key("message").value(a.message).key("value").value(a.value);
+    w.key("raisedMs").value(static_cast<long long>(a.raisedMs));
+    w.key("acknowledgedMs").value(static_cast<long long>(a.acknowledgedMs));
+    w.key("acknowledgedBy").value(a.acknowledgedBy);
+    w.key("clearedMs").value(static_cast<long long>(a.clearedMs));
+    w.key("changedMs").value(static_cast<long long>(a.changedMs));
+    w.endObject();
+  }
+  w.endArray();
+
   w.key("journal").beginArray();
   for (const JournalEntry& e : journal) {
     w.beginObject();

@@ -436,6 +436,12 @@ void CQovBasicOle::FireEvent112(const QString& text, std::int32_t value) {
   fireEvent(112, std::vector<Variant>{Variant::text(text), Variant::i4(value)});
 }
 
+void CQovBasicOle::FireEvent113(bool outOfLimit, double value, const QString& message,
+                                std::int32_t priority) {
+  fireEvent(113, std::vector<Variant>{Variant::i4(outOfLimit ? 1 : 0), Variant::r8(value),
+                                      Variant::text(message), Variant::i4(priority)});
+}
+
 // --- close ---
 
 void CQovBasicOle::onClose() {

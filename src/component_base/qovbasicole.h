@@ -170,6 +170,9 @@ class CQovBasicOle : public automation::ControlBase {
   void FireEvent109(std::int32_t partnerWindow, automation::IDispatch*& dispatch, QString& caption);
   void FireEvent111(std::int32_t& value);
   void FireEvent112(const QString& text, std::int32_t value);
+  // The component's alarm condition for the host's alarm table: out of limit or back within, the
+  // value that decided it, the alarm's message and priority (1 highest … 4).
+  void FireEvent113(bool outOfLimit, double value, const QString& message, std::int32_t priority);
   // A delivery from the contact was left out because it would have gone round a loop of links
   // (see deliverychain.h): the first of a run goes to the container as event 112.
   void ReportCutLoop(std::int32_t ownContact);

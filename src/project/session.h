@@ -1,11 +1,13 @@
 #pragma once
-// One open project: the component table, the pages, the project state and the two drag states.
+// One open project: the component table, the pages, the project state, the two drag states and
+// the alarms.
 // It is handed to what works on it (the host, the page frames and their views, the panes). The
 // tables' instance() functions answer the parts of the current session for the program's edge,
 // which has no session at hand.
 
 #include <vector>
 
+#include "alarms/alarmtable.h"
 #include "project/common.h"
 #include "project/libraryentry.h"
 #include "project/linkdragstate.h"
@@ -25,6 +27,7 @@ class Session {
   ProjectState& state() { return m_state; }
   LinkDragState& linkDrag() { return m_linkDrag; }
   LibraryDragState& dragFromLibrary() { return m_libraryDrag; }
+  alarms::AlarmTable& alarms() { return m_alarms; }
 
   // The session the instance() functions answer: the program's own unless another is current.
   static Session& current();
@@ -37,6 +40,7 @@ class Session {
   ProjectState m_state;
   LinkDragState m_linkDrag;
   LibraryDragState m_libraryDrag;
+  alarms::AlarmTable m_alarms;
 };
 
 // A fresh session, current for the lifetime of this object; the previous one is current again

@@ -36,6 +36,7 @@ void registerOwnHandlers() {
   registerUnitHandlers();
   registerServerHandlers();
   registerErrorHandlers();
+  registerAlarmHandlers();
 }
 
 }  // namespace

@@ -14,5 +14,6 @@ void registerWatchHandlers();       // 161 … 164: contact values for the watch
 void registerUnitHandlers();        // 165 … 182: the unit lists
 void registerServerHandlers();      // 155, 160: filter and formula-channel parameters
 void registerErrorHandlers();       // 112: a component's error, journalled
+void registerAlarmHandlers();       // 113: a component's alarm condition, into the alarm table
 
 }  // namespace runtime

@@ -9,6 +9,7 @@ Limit::Limit(const platform::Guid& clsid, const automation::ControlCreateParams&
   addReal(2, "High", QStringLiteral("Верхняя граница"), m_high, -1e12, 1e12);
   addReal(3, "Hysteresis", QStringLiteral("Гистерезис"), m_hysteresis, 0, 1e12);
   addInteger(4, "Precision", QStringLiteral("Знаков после запятой"), m_precision, 0, 15);
+  addInteger(5, "AlarmPriority", QStringLiteral("Приоритет тревоги"), m_alarmPriority, 1, 4);
   settingsChanged();
 }
 
@@ -42,6 +43,13 @@ void Limit::onValue(int contact, double value) {
   if (!m_sent || inRange != m_lastSent) {
     sendBool(kOut, inRange);
     m_sent = true, m_lastSent = inRange;
+    // The host's alarm follows the same verdict (the check's hysteresis is the alarm's deadband).
+    if (!isOperatorView())
+      FireEvent113(!inRange, value,
+                   QStringLiteral("вне границ %1 … %2")
+                       .arg(QString::number(m_low, 'f', m_precision),
+                            QString::number(m_high, 'f', m_precision)),
+                   m_alarmPriority);
   }
   show(value, inRange, true);
 }

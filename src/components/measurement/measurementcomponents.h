@@ -135,6 +135,7 @@ class Limit : public MeasurementComponent {
  private:
   double m_low = -1, m_high = 1, m_hysteresis = 0;
   int m_precision = 3;
+  int m_alarmPriority = 2;  // 1 highest … 4
   RangeCheck m_check;
   bool m_sent = false, m_lastSent = false;
   QPointer<LampFace> m_face;

@@ -110,7 +110,11 @@ TEST_F(MeasurementComponentsTest, PropertiesSurviveSaveAndLoad) {
         {5, Variant::r8(44100)}}},
       {"QOV.Formula.1", {{1, Variant::text(QStringLiteral("max(a, b) - c*d"))}}},
       {"QOV.Limit.1",
-       {{1, Variant::r8(-2)}, {2, Variant::r8(7)}, {3, Variant::r8(0.5)}, {4, Variant::i4(1)}}},
+       {{1, Variant::r8(-2)},
+        {2, Variant::r8(7)},
+        {3, Variant::r8(0.5)},
+        {4, Variant::i4(1)},
+        {5, Variant::i4(3)}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.progId);
