@@ -13,22 +13,10 @@
 #include "office/word/documentreader.h"
 #include "report/core/officescripts.h"
 #include "script/engine.h"
+#include "stubfiles.h"
 
 namespace office {
 namespace {
-
-QByteArray contents(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString& path, const QByteArray& bytes, bool executable = false) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
-  f.close();
-  if (executable) f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
-}
 
 TEST(WordRegistration, TheClassIsRegisteredOnlyWhereSofficeIsOnThePath) {
   QTemporaryDir dir;

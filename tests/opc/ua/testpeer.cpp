@@ -1,5 +1,7 @@
 #include "testpeer.h"
 
+#include "support/spawnlogged.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -40,32 +42,6 @@ std::uint16_t freeLoopbackPort() {
     if (free) return port;
   }
   return 0;
-}
-
-// Started with posix_spawn rather than QProcess: the thread checker loses the parent's
-// synchronisation after QProcess forks, and then reports every hand-over of the client's threads.
-// The child's output goes to `log`, so a chatty child never blocks on a full pipe.
-pid_t spawn(const QString& dir, const QStringList& command, const QString& log,
-            const QList<QByteArray>& extraEnv = {}) {
-  std::vector<QByteArray> args, env;
-  for (const QString& a : command) args.push_back(a.toLocal8Bit());
-  for (char** e = environ; *e; ++e) env.emplace_back(*e);
-  for (const QByteArray& e : extraEnv) env.push_back(e);
-  std::vector<char*> argv, envp;
-  for (QByteArray& a : args) argv.push_back(a.data());
-  for (QByteArray& e : env) envp.push_back(e.data());
-  argv.push_back(nullptr);
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, QFile::encodeName(dir).constData());
-  posix_spawn_file_actions_addopen(&actions, 1, QFile::encodeName(log).constData(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  pid_t pid = 0;
-  const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  return failed ? 0 : pid;
 }
 
 // The exit code, or -1 when the child is still running after `ms` (it is then left running).
@@ -136,7 +112,7 @@ bool TestPeer::start(std::uint16_t port) {
   }
   const QString log = scratch_->filePath("server.log");
   QFile::remove(log);
-  pid_ = spawn(
+  pid_ = testsupport::spawnLogged(
       QStringLiteral(STENDOR_OPCUA_PEER_WORK), {"node", "server.js", QString::number(port)}, log,
       QList<QByteArray>{"XDG_CONFIG_HOME=" + QFile::encodeName(scratch_->filePath("xdg"))} +
           g_environment);

@@ -7,22 +7,10 @@
 #include <QTemporaryDir>
 
 #include "office/word/document/libreoffice.h"
+#include "../stubfiles.h"
 
 namespace office {
 namespace {
-
-QByteArray contents(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString& path, const QByteArray& bytes, bool executable = false) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
-  f.close();
-  if (executable) f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
-}
 
 // A process that ran and is gone (a zombie not yet reaped by its new parent counts as gone).
 bool gone(const QByteArray& pid) {
