@@ -1,6 +1,9 @@
 #include "webauth/webusers.h"
 
+#include <QFile>
+
 #include "platform/profile.h"
+#include "platform/stendorhome.h"
 #include "webauth/passwordhash.h"
 
 namespace webauth {
@@ -59,6 +62,9 @@ bool addWebUser(const QString& name, const QString& password, Role role, QString
     error = QStringLiteral("cannot write the profile");
     return false;
   }
+  // Hashes are for the owner's eyes only: a readable hash can be guessed at offline. Later
+  // rewrites of the profile keep the file's permissions.
+  QFile::setPermissions(platform::profileFile(), QFile::ReadOwner | QFile::WriteOwner);
   return true;
 }
 

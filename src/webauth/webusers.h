@@ -30,7 +30,7 @@ QString userNameProblem(const QString& name);
 
 // Creates or replaces the user. False with `error` set when the name is unfit, the password is
 // shorter than kMinPasswordLength characters (or longer than the hash accepts), or the profile
-// cannot be written.
+// cannot be written. The profile file is made readable by its owner alone.
 bool addWebUser(const QString& name, const QString& password, Role role, QString& error);
 
 // False when there was no such user (or the profile cannot be written).

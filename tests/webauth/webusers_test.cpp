@@ -51,6 +51,9 @@ TEST_F(WebUsers, AddVerifyReplaceAndRemove) {
   ASSERT_TRUE(profile.open(QIODevice::ReadOnly));
   const QByteArray text = profile.readAll();
   EXPECT_FALSE(text.contains("first-pass"));
+  EXPECT_EQ(profile.permissions() &
+                (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+            QFile::Permissions());
   EXPECT_TRUE(stored(QStringLiteral("anna")).startsWith(QStringLiteral("viewer:pbkdf2-sha256$")));
 
   // Replacing changes the password and the role.
