@@ -128,6 +128,13 @@ TEST(LoginThrottle, DelaysAreBoundedAndCountersAreBounded) {
   }
   EXPECT_TRUE(throttle.mayTry(QStringLiteral("anna"), QStringLiteral("p"),
                               now + LoginThrottle::kLongestDelayMs));
+  // A long quiet spell starts the delays over at the first one.
+  now += 2 * LoginThrottle::kLongestDelayMs;
+  for (int i = 0; i < 5; ++i) throttle.failed(QStringLiteral("anna"), QStringLiteral("p"), now);
+  EXPECT_FALSE(throttle.mayTry(QStringLiteral("anna"), QStringLiteral("p"),
+                               now + LoginThrottle::kFirstDelayMs - 1));
+  EXPECT_TRUE(throttle.mayTry(QStringLiteral("anna"), QStringLiteral("p"),
+                              now + LoginThrottle::kFirstDelayMs));
   // A flood of names and peers keeps no more than the bound of each.
   for (int i = 0; i < 10000; ++i)
     throttle.failed(QStringLiteral("n%1").arg(i), QStringLiteral("p%1").arg(i), now + i);
