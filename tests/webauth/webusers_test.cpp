@@ -147,3 +147,26 @@ TEST(WebUserRoles, NamesReadBack) {
   EXPECT_FALSE(roleFromName(QStringLiteral("admin")));
   EXPECT_FALSE(roleFromName(QString()));
 }
+
+TEST_F(WebUsers, NamesTheProfileMustEscapeReadBackExactly) {
+  const QString names[] = {
+      QStringLiteral("a=b"),     QStringLiteral("x;y"),        QStringLiteral("[grp]"),
+      QStringLiteral("\"q\""),   QStringLiteral("%41"),        QStringLiteral("#c"),
+      QStringLiteral("General"), QStringLiteral("Оператор 1"), QStringLiteral("a,b"),
+  };
+  QString error;
+  for (const QString& name : names)
+    ASSERT_TRUE(addWebUser(name, QStringLiteral("password-") + name, Role::Viewer, error))
+        << name.toStdString() << error.toStdString();
+  QStringList expected(std::begin(names), std::end(names));
+  expected.sort();
+  EXPECT_EQ(webUserNames(), expected);
+  for (const QString& name : names) {
+    const auto user = verifyWebUser(name, QStringLiteral("password-") + name);
+    ASSERT_TRUE(user) << name.toStdString();
+    EXPECT_EQ(user->name, name);
+  }
+  EXPECT_FALSE(verifyWebUser(QStringLiteral("A"), QStringLiteral("password-%41")));
+  EXPECT_TRUE(removeWebUser(QStringLiteral("%41")));
+  EXPECT_EQ(webUserNames().size(), std::size(names) - 1);
+}
