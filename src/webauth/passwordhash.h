@@ -13,7 +13,7 @@ inline constexpr int kDefaultIterations = 200000;
 // Counts outside these bounds mark a damaged or tampered hash (a huge count would stall a sign-in).
 inline constexpr int kMinIterations = 1000;
 inline constexpr int kMaxIterations = 10000000;
-// Longer passwords are refused: every derivation step rehashes an over-long key.
+// Longer passwords are refused: what a sign-in form may send is bounded.
 inline constexpr int kMaxPasswordBytes = 1024;
 
 // PBKDF2-HMAC-SHA256 of `password` and `salt`, `length` bytes.
