@@ -29,6 +29,8 @@ struct CommandLine {
   QString historyUrl;     // --history URL with --run: where the run records
   QString historyCsvUrl;  // --history-csv URL [--from ISO] [--to ISO] [--component C]
   history::HistoryQuery historyQuery;
+  QString addWebUser, removeWebUser;  // --add-web-user NAME [--role R], --remove-web-user NAME
+  QString webUserRole;
   QString error;  // non-empty when the arguments make no sense
 
   // Modes that show no window: they run without a display and never wait on a message box.
