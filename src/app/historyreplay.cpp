@@ -1,6 +1,7 @@
 #include "app/historyreplay.h"
 
 #include <QEventLoop>
+#include <QStringList>
 #include <algorithm>
 #include <limits>
 
@@ -294,14 +295,13 @@ void HistoryReplay::journalCounts() {
   QString text = QStringLiteral("replay: %1 values delivered").arg(m_delivered);
   if (m_repeats > 0)
     text += QStringLiteral(", %1 repeated reports of a value left out").arg(m_repeats);
-  if (componentValues > 0 || contactValues > 0)
-    text += QStringLiteral(
-                "; not in the project: %1 values of %2 components, %3 values of %4 "
-                "contacts")
-                .arg(componentValues)
-                .arg(components.size())
-                .arg(contactValues)
-                .arg(contacts);
+  QStringList missing;
+  if (componentValues > 0)
+    missing
+        << QStringLiteral("%1 values of %2 components").arg(componentValues).arg(components.size());
+  if (contactValues > 0)
+    missing << QStringLiteral("%1 values of %2 contacts").arg(contactValues).arg(contacts);
+  if (!missing.isEmpty()) text += QStringLiteral("; not in the project: ") + missing.join(u", ");
   const bool lost = componentValues > 0 || contactValues > 0;
   m_journal(lost ? 2 : 4, lost ? project::kJournalErrorCode : kReplayInfoCode, text);
 }

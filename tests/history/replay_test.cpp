@@ -108,6 +108,22 @@ TEST(HistoryReplay, TheConsumerSeesTheRecordedValuesInOrderAndNothingLive) {
     }
 }
 
+// Values recorded at an output go along its links, and the output's live sends are muted.
+TEST(HistoryReplay, AnOutputsValuesGoAlongItsLinksInsteadOfItsLiveSends) {
+  QTemporaryDir dir;
+  std::vector<HistoryValue> values;
+  for (int i = 0; i < 20; ++i) values.push_back(value(kStart + i * 30, kGeneratorGuid, 2, 7 + i));
+  const QString recorded = writeHistory(dir, values);
+  const QString again = dir.filePath(QStringLiteral("again.sqlite"));
+  const ProgramRun run = replayProgram({"--headless", "--replay", "sqlite:" + recorded, "--run",
+                                        kProject, "--history", "sqlite:" + again, "--dump"});
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  QStringList expected;
+  for (int i = 0; i < 20; ++i) expected << QString::number(7 + i);
+  EXPECT_EQ(limitInputs(again), expected);
+  EXPECT_EQ(replayLine(run.out), "replay: 20 values delivered");
+}
+
 // --from and --to choose [from, to); the recorded pace holds the values back, --speed hurries them:
 // within --for 1500 a recording of one value a second gives two, ten times faster all five.
 TEST(HistoryReplay, TheWindowAndThePaceDecideWhatIsDelivered) {
