@@ -59,7 +59,7 @@ struct Options {
       QStringLiteral("--replay: X times the recorded pace; 0 or max: as fast as possible."),
       QStringLiteral("X")};
   QCommandLineOption component{QStringLiteral("component"),
-                               QStringLiteral("--history-csv: one component's values."),
+                               QStringLiteral("--history-csv, --replay: one component's values."),
                                QStringLiteral("CAPTION")};
   QCommandLineOption build{QStringLiteral("build"),
                            QStringLiteral("Build the standalone program of a project."),
@@ -132,12 +132,9 @@ bool readHistory(const QCommandLineParser& parser, const Options& o, CommandLine
     cl.error = QStringLiteral("--replay needs --run");
     return false;
   }
-  if (cl.historyCsvUrl.isEmpty() &&
-      (parser.isSet(o.component) ||
-       (cl.replayUrl.isEmpty() && (parser.isSet(o.from) || parser.isSet(o.to))))) {
-    cl.error = QStringLiteral(
-        "--from and --to need --history-csv or --replay, --component needs "
-        "--history-csv");
+  if (cl.historyCsvUrl.isEmpty() && cl.replayUrl.isEmpty() &&
+      (parser.isSet(o.from) || parser.isSet(o.to) || parser.isSet(o.component))) {
+    cl.error = QStringLiteral("--from, --to and --component need --history-csv or --replay");
     return false;
   }
   if (parser.isSet(o.speed)) {

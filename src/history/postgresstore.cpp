@@ -213,10 +213,20 @@ bool PostgresStore::read(const HistoryQuery& query,
     return false;
   }
   // Row by row: a long history is never held whole, here or in libpq.
-  bool ok = true, wanted = true;
+  bool ok = true, wanted = true, cancelled = false;
   HistoryValue v;
   for (PGresult* r = PQgetResult(m_db); r; r = PQgetResult(m_db)) {
     const Result result(r);
+    if (!wanted && !cancelled) {
+      // A reader that has what it wants (a replay ended early) does not wait for the rest of a
+      // long table to pass by: the server is asked to stop sending it.
+      cancelled = true;
+      if (PGcancel* cancel = PQgetCancel(m_db)) {
+        char why[256];
+        PQcancel(cancel, why, sizeof why);
+        PQfreeCancel(cancel);
+      }
+    }
     if (result.status() == PGRES_SINGLE_TUPLE && wanted) {
       v.timeMs = QByteArray(PQgetvalue(r, 0, 0)).toLongLong();
       v.caption = fieldText(r, 0, 1);
@@ -231,7 +241,8 @@ bool PostgresStore::read(const HistoryQuery& query,
       else
         v.kind = ValueKind::Text, v.text = fieldText(r, 0, 8);
       wanted = row(v);
-    } else if (result.status() != PGRES_SINGLE_TUPLE && result.status() != PGRES_TUPLES_OK) {
+    } else if (result.status() != PGRES_SINGLE_TUPLE && result.status() != PGRES_TUPLES_OK &&
+               !cancelled) {
       ok = false;
     }
   }

@@ -106,6 +106,14 @@ TEST(HistoryReplay, TheConsumerSeesTheRecordedValuesInOrderAndNothingLive) {
       EXPECT_EQ(r["contacts"][0]["value"].toString(), "4.750000")
           << QJsonDocument(r.toObject()).toJson().toStdString();
     }
+
+  // One component's values alone: the other component's are not read at all.
+  const ProgramRun one =
+      replayProgram({"--headless", "--replay", "sqlite:" + recorded, "--component", "Давление",
+                     "--speed", "max", "--run", kProject, "--dump"});
+  ASSERT_EQ(one.exitCode, 0) << one.err.toStdString();
+  EXPECT_EQ(replayLine(one.out),
+            "replay: 20 values delivered; not in the project: 1 values of 1 contacts");
 }
 
 // Values recorded at an output go along its links, and the output's live sends are muted.
