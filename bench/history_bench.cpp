@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdlib>
@@ -179,12 +180,15 @@ static double replayPeakKiB(std::int64_t rows, double& valuesPerSecond) {
       v.contactName = QStringLiteral("Вход");
       v.number = 0.001 * static_cast<double>(i);
       batch.push_back(v);
-      if (batch.size() == 100'000 || i + 1 == rows) {
+      if (batch.size() == 5'000 || i + 1 == rows) {
         if (!store.write(batch, error)) return -1;
         batch.clear();
       }
     }
   }
+  // exec hands this process's high-water mark on to the child: start it from what is resident.
+  if (QFile clear(QStringLiteral("/proc/self/clear_refs")); clear.open(QIODevice::WriteOnly))
+    clear.write("5");
   const QByteArray url = "sqlite:" + file.toLocal8Bit();
   const char* argv[] = {STENDOR_EXECUTABLE,
                         "--headless",
