@@ -27,7 +27,7 @@ bool isInputType(std::int32_t type) {
 }
 
 bool sameValue(const history::HistoryValue& a, const history::HistoryValue& b) {
-  if (a.timeMs != b.timeMs || a.kind != b.kind) return false;
+  if (a.kind != b.kind) return false;
   switch (a.kind) {
     case history::ValueKind::Float:
       return a.number == b.number;
@@ -141,6 +141,10 @@ bool HistoryReplay::prepare(const history::HistoryLocation& where, const QString
     }
     if (target.input) {
       for (int r : records) target.receivers.emplace_back(r, contact);
+      const auto watched = std::count_if(records.begin(), records.end(), [&common](int r) {
+        return common.record(r).isDebug != 0;
+      });
+      target.reportsPerDelivery = std::max<int>(1, static_cast<int>(watched));
     } else {
       target.sender = own.controlWindow();
       target.companionText =
@@ -167,12 +171,17 @@ void HistoryReplay::start(std::function<void()> finished) {
 }
 
 void HistoryReplay::deliver(Target& target, const history::HistoryValue& v) {
-  if (target.any && sameValue(target.last, v)) {
-    ++m_repeats;
-    return;
+  // Every watched twin reported what one delivery brought: the rows after the first are that
+  // delivery's, not deliveries of their own. An output's rows are each a twin's own send.
+  if (target.input) {
+    if (target.skipping > 0 && sameValue(target.last, v)) {
+      --target.skipping;
+      ++m_twinReports;
+      return;
+    }
+    target.skipping = target.reportsPerDelivery - 1;
+    target.last = v;
   }
-  target.any = true;
-  target.last = v;
   ++m_delivered;
   using namespace automation;
   QString text = target.companionText;
@@ -293,8 +302,8 @@ void HistoryReplay::journalCounts() {
     }
   }
   QString text = QStringLiteral("replay: %1 values delivered").arg(m_delivered);
-  if (m_repeats > 0)
-    text += QStringLiteral(", %1 repeated reports of a value left out").arg(m_repeats);
+  if (m_twinReports > 0)
+    text += QStringLiteral(", %1 reports of a second twin left out").arg(m_twinReports);
   QStringList missing;
   if (componentValues > 0)
     missing

@@ -107,6 +107,23 @@ TEST(HistoryReplay, TheConsumerSeesTheRecordedValuesInOrderAndNothingLive) {
           << QJsonDocument(r.toObject()).toJson().toStdString();
     }
 
+  // Both twins report each value: a replay of the replay's recording records the same rows again
+  // (within a millisecond, the order of different contacts' rows is the components' own).
+  const QString third = dir.filePath(QStringLiteral("third.sqlite"));
+  ASSERT_EQ(replayProgram({"--headless", "--replay", "sqlite:" + again, "--speed", "max", "--run",
+                           kProject, "--history", "sqlite:" + third})
+                .exitCode,
+            0);
+  auto rows = [](const QString& file) {
+    QStringList all;
+    for (const QByteArray& line :
+         replayProgram({"--headless", "--history-csv", "sqlite:" + file}).out.split('\n'))
+      all << QString::fromUtf8(line).section(u',', 1);
+    all.sort();
+    return all;
+  };
+  EXPECT_EQ(rows(third), rows(again));
+
   // One component's values alone: the other component's are not read at all.
   const ProgramRun one =
       replayProgram({"--headless", "--replay", "sqlite:" + recorded, "--component", "Давление",
@@ -130,6 +147,33 @@ TEST(HistoryReplay, AnOutputsValuesGoAlongItsLinksInsteadOfItsLiveSends) {
   for (int i = 0; i < 20; ++i) expected << QString::number(7 + i);
   EXPECT_EQ(limitInputs(again), expected);
   EXPECT_EQ(replayLine(run.out), "replay: 20 values delivered");
+}
+
+// A live run of the measurement demo replayed into the demo records what the live run recorded:
+// every watched contact's values, as many of each (both twins report, both may send).
+TEST(HistoryReplay, TheDemoReplayedRecordsWhatItsLiveRunRecorded) {
+  const QString demo = QStringLiteral(STENDOR_SOURCE_DIR "/examples/measurement-demo.sdx");
+  QTemporaryDir dir;
+  const QString live = dir.filePath(QStringLiteral("live.sqlite"));
+  const QString replayed = dir.filePath(QStringLiteral("replayed.sqlite"));
+  ASSERT_EQ(
+      replayProgram({"--headless", "--run", demo, "--for", "1000", "--history", "sqlite:" + live})
+          .exitCode,
+      0);
+  const ProgramRun run = replayProgram({"--headless", "--replay", "sqlite:" + live, "--speed", "4",
+                                        "--run", demo, "--history", "sqlite:" + replayed});
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  auto rows = [](const QString& file) {
+    QStringList all;
+    for (const QByteArray& line :
+         replayProgram({"--headless", "--history-csv", "sqlite:" + file}).out.split('\n'))
+      all << QString::fromUtf8(line).section(u',', 1);
+    all.sort();
+    return all;
+  };
+  const QStringList recorded = rows(live);
+  EXPECT_GT(recorded.size(), 100);
+  EXPECT_EQ(rows(replayed), recorded);
 }
 
 // --from and --to choose [from, to); the recorded pace holds the values back, --speed hurries them:
