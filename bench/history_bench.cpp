@@ -3,11 +3,21 @@
 // loopback at least 50 000 values/s (a server of the benchmark's own, as the live tests start
 // it), one component's day at 1 value/s must come back from SQLite well within a trend's 50 ms,
 // and a value queued on the user-interface thread must cost that thread a small fraction of
-// it.
+// it. A replay as fast as possible reads the history in chunks: the program's peak memory for
+// 2 000 000 rows must stay within 16 MiB of its peak for 100 000.
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <cstdlib>
 
 #include "history/postgresserver.h"
 #include "history/postgresstore.h"
@@ -150,5 +160,85 @@ static void QueueOneValue(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(QueueOneValue)->Iterations(1'000'000);
+
+// The peak resident memory (KiB) of a replay of `rows` values into the limit check of the
+// replay tests' project, as fast as possible, and its values/s; -1 when it failed.
+static double replayPeakKiB(std::int64_t rows, double& valuesPerSecond) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("h.sqlite"));
+  {
+    SqliteStore store(file);
+    QString error;
+    if (!store.open(error)) return -1;
+    std::vector<HistoryValue> batch;
+    for (std::int64_t i = 0; i < rows; ++i) {
+      HistoryValue v;
+      v.timeMs = 1'800'000'000'000 + i;
+      v.caption = QStringLiteral("Давление");
+      v.guid = QStringLiteral("{6D000005-0000-4000-8000-000000000005}");
+      v.contact = 1;
+      v.contactName = QStringLiteral("Вход");
+      v.number = 0.001 * static_cast<double>(i);
+      batch.push_back(v);
+      if (batch.size() == 5'000 || i + 1 == rows) {
+        if (!store.write(batch, error)) return -1;
+        batch.clear();
+      }
+    }
+  }
+  // exec hands this process's high-water mark on to the child: start it from what is resident.
+  if (QFile clear(QStringLiteral("/proc/self/clear_refs")); clear.open(QIODevice::WriteOnly))
+    clear.write("5");
+  const QByteArray url = "sqlite:" + file.toLocal8Bit();
+  const char* argv[] = {STENDOR_EXECUTABLE,
+                        "--headless",
+                        "--replay",
+                        url.constData(),
+                        "--speed",
+                        "max",
+                        "--run",
+                        STENDOR_SOURCE_DIR "/tests/history/data/limit-consumer.sdx",
+                        nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  QElapsedTimer clock;
+  clock.start();
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, STENDOR_EXECUTABLE, &actions, nullptr,
+                                  const_cast<char* const*>(argv), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return -1;
+  valuesPerSecond = static_cast<double>(rows) * 1000.0 / static_cast<double>(clock.elapsed() + 1);
+  return static_cast<double>(usage.ru_maxrss);
+}
+
+// The peak of a long replay beside a short one's: what the length of a history costs.
+static void ReplayPeak(benchmark::State& state) {
+  QTemporaryDir home;
+  qputenv("STENDOR_HOME", home.path().toLocal8Bit());
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QProcess setup;
+  setup.setStandardOutputFile(QProcess::nullDevice());
+  setup.start(QStringLiteral(STENDOR_EXECUTABLE), {QStringLiteral("--setup")});
+  if (!setup.waitForFinished(60000) || setup.exitCode() != 0)
+    state.SkipWithError("stendor --setup failed");
+  double shortPeak = 0, longPeak = 0, shortRate = 0, longRate = 0;
+  for (auto _ : state) {
+    shortPeak = replayPeakKiB(100'000, shortRate);
+    longPeak = replayPeakKiB(2'000'000, longRate);
+    if (shortPeak < 0 || longPeak < 0) state.SkipWithError("a replay failed");
+  }
+  state.counters["peak_100k_KiB"] = shortPeak;
+  state.counters["peak_2M_KiB"] = longPeak;
+  state.counters["growth_KiB"] = longPeak - shortPeak;
+  state.counters["values_per_s"] = longRate;
+}
+BENCHMARK(ReplayPeak)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();

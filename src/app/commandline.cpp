@@ -43,14 +43,23 @@ struct Options {
   QCommandLineOption historyCsv{QStringLiteral("history-csv"),
                                 QStringLiteral("Print recorded values as CSV."),
                                 QStringLiteral("URL")};
-  QCommandLineOption from{QStringLiteral("from"),
-                          QStringLiteral("--history-csv: values from this time on (UTC)."),
-                          QStringLiteral("ISO")};
+  QCommandLineOption from{
+      QStringLiteral("from"),
+      QStringLiteral("--history-csv, --replay: values from this time on (UTC)."),
+      QStringLiteral("ISO")};
   QCommandLineOption to{QStringLiteral("to"),
-                        QStringLiteral("--history-csv: values before this time (UTC)."),
+                        QStringLiteral("--history-csv, --replay: values before this time (UTC)."),
                         QStringLiteral("ISO")};
+  QCommandLineOption replay{
+      QStringLiteral("replay"),
+      QStringLiteral("Feed the values recorded in URL back into the project of --run."),
+      QStringLiteral("URL")};
+  QCommandLineOption speed{
+      QStringLiteral("speed"),
+      QStringLiteral("--replay: X times the recorded pace; 0 or max: as fast as possible."),
+      QStringLiteral("X")};
   QCommandLineOption component{QStringLiteral("component"),
-                               QStringLiteral("--history-csv: one component's values."),
+                               QStringLiteral("--history-csv, --replay: one component's values."),
                                QStringLiteral("CAPTION")};
   QCommandLineOption addWebUser{
       QStringLiteral("add-web-user"),
@@ -82,10 +91,11 @@ struct Options {
                                  QStringLiteral("A project (.sdx) to open."),
                                  QStringLiteral("[FILE]"));
     parser.addOptions(
-        {help,       version,        headless,         setup,      dump,         run,
-         runFor,     convert,        render,           screenshot, quitAfter,    build,
-         automation, registerServer, unregisterServer, history,    historyCsv,   from,
-         to,         component,      addWebUser,       role,       removeWebUser});
+        {help,         version,        headless,         setup,      dump,       run,
+         runFor,       convert,        render,           screenshot, quitAfter,  build,
+         automation,   registerServer, unregisterServer, history,    historyCsv, from,
+         to,           component,      replay,           speed,      addWebUser, role,
+         removeWebUser});
   }
 };
 
@@ -119,8 +129,9 @@ bool readHistory(const QCommandLineParser& parser, const Options& o, CommandLine
   cl.historyUrl = parser.value(o.history);
   cl.historyCsvUrl = parser.value(o.historyCsv);
   cl.historyQuery.caption = parser.value(o.component);
+  cl.replayUrl = parser.value(o.replay);
   history::HistoryLocation where;
-  for (const QString& url : {cl.historyUrl, cl.historyCsvUrl})
+  for (const QString& url : {cl.historyUrl, cl.historyCsvUrl, cl.replayUrl})
     if (!url.isEmpty() && !history::parseHistoryUrl(url, where, cl.error)) return false;
   if (!readTime(parser, o.from, cl.historyQuery.fromMs, cl.error) ||
       !readTime(parser, o.to, cl.historyQuery.toMs, cl.error))
@@ -129,10 +140,27 @@ bool readHistory(const QCommandLineParser& parser, const Options& o, CommandLine
     cl.error = QStringLiteral("--history needs --run");
     return false;
   }
-  if (cl.historyCsvUrl.isEmpty() &&
-      (parser.isSet(o.from) || parser.isSet(o.to) || parser.isSet(o.component))) {
-    cl.error = QStringLiteral("--from, --to and --component need --history-csv");
+  if (!cl.replayUrl.isEmpty() && cl.runFile.isEmpty()) {
+    cl.error = QStringLiteral("--replay needs --run");
     return false;
+  }
+  if (cl.historyCsvUrl.isEmpty() && cl.replayUrl.isEmpty() &&
+      (parser.isSet(o.from) || parser.isSet(o.to) || parser.isSet(o.component))) {
+    cl.error = QStringLiteral("--from, --to and --component need --history-csv or --replay");
+    return false;
+  }
+  if (parser.isSet(o.speed)) {
+    const QString text = parser.value(o.speed);
+    bool ok = text == u"max";
+    cl.replaySpeed = ok ? 0 : text.toDouble(&ok);
+    if (!ok || !(cl.replaySpeed >= 0) || cl.replaySpeed > 1e9) {
+      cl.error = QStringLiteral("--speed needs a factor (0 or max: as fast as possible)");
+      return false;
+    }
+    if (cl.replayUrl.isEmpty()) {
+      cl.error = QStringLiteral("--speed needs --replay");
+      return false;
+    }
   }
   return true;
 }
@@ -181,6 +209,7 @@ CommandLine parseCommandLine(const QStringList& arguments, bool embeddedProject)
            (parser.isSet(o.removeWebUser) && cl.removeWebUser.isEmpty()))
     cl.error = QStringLiteral("a web user needs a name");
   if (!cl.error.isEmpty()) return cl;
+  cl.runForSet = parser.isSet(o.runFor);
   if (!readCount(parser, o.runFor, cl.runForMs, cl.error) ||
       !readCount(parser, o.quitAfter, cl.quitAfterMs, cl.error) || !readHistory(parser, o, cl))
     return cl;

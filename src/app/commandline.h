@@ -15,6 +15,7 @@ struct CommandLine {
   QString convertIn, convertOut;  // --convert IN OUT
   QString runFile;                // --run FILE --for MS
   int runForMs = 0;
+  bool runForSet = false;     // --for was given (a replay without it ends with its last value)
   bool runEmbedded = false;   // a built program's --for MS: its own project runs
   bool dumpAfterRun = false;  // --dump after a run: the project as the run left it
   QString screenshotFile;     // --screenshot OUT.png [--quit-after MS]
@@ -26,12 +27,14 @@ struct CommandLine {
   bool help = false, version = false;
   bool automation = false;  // --automation: started for an automation client
   bool registerServer = false, unregisterServer = false;  // --register, --unregister
-  QString historyUrl;     // --history URL with --run: where the run records
-  QString historyCsvUrl;  // --history-csv URL [--from ISO] [--to ISO] [--component C]
-  history::HistoryQuery historyQuery;
   QString addWebUser, removeWebUser;  // --add-web-user NAME [--role R], --remove-web-user NAME
   QString webUserRole;
-  QString error;  // non-empty when the arguments make no sense
+  QString historyUrl;                  // --history URL with --run: where the run records
+  QString historyCsvUrl;               // --history-csv URL [--from ISO] [--to ISO] [--component C]
+  history::HistoryQuery historyQuery;  // --from, --to (also of --replay), --component
+  QString replayUrl;                   // --replay URL with --run: recorded values fed back
+  double replaySpeed = 1;              // --speed X: X times the recorded pace; 0 (max) at once
+  QString error;                       // non-empty when the arguments make no sense
 
   // Modes that show no window: they run without a display and never wait on a message box.
   bool headlessMode() const;

@@ -12,6 +12,7 @@
 #include "app/commandlineproject.h"
 #include "app/frametimers.h"
 #include "app/historyfeed.h"
+#include "app/historyreplay.h"
 #include "app/host.h"
 #include "app/projectdump.h"
 #include "app/runtable.h"
@@ -44,23 +45,47 @@ int runHeadlessMode(const CommandLine& cl, QByteArray& output) {
 
   if (!cl.runFile.isEmpty()) {
     if (!openCommandLineProject(host, cl.runFile)) return 1;
-    HistoryFeed history([&host](int level, std::uint32_t code, const QString& text) {
+    const JournalSink journal = [&host](int level, std::uint32_t code, const QString& text) {
       host.journal(level, code, text);
-    });
-    if (!cl.historyUrl.isEmpty()) {
-      history::HistoryLocation where;
-      QString error;
-      if (!history::parseHistoryUrl(cl.historyUrl, where, error) ||
-          !history.start(where, cl.runFile, recorderOptionsFromProfile(), error)) {
-        std::fprintf(stderr, "stendor: %s\n", error.toUtf8().constData());
-        return 1;
-      }
-    }
+    };
+    auto refuse = [](const QString& error) {
+      std::fprintf(stderr, "stendor: %s\n", error.toUtf8().constData());
+      return 1;
+    };
+    HistoryFeed history(journal);
+    HistoryReplay replay(host.session(), journal);
+    history::HistoryLocation recordInto, replayFrom;
+    QString error;
+    if ((!cl.historyUrl.isEmpty() && !history::parseHistoryUrl(cl.historyUrl, recordInto, error)) ||
+        (!cl.replayUrl.isEmpty() && !history::parseHistoryUrl(cl.replayUrl, replayFrom, error)))
+      return refuse(error);
+    // Recording what is read back would read its own rows again, without end.
+    if (!cl.historyUrl.isEmpty() && !cl.replayUrl.isEmpty() &&
+        history::sameStore(recordInto, replayFrom, cl.runFile))
+      return refuse(QStringLiteral("--replay and --history name the same store"));
+    if (!cl.replayUrl.isEmpty() &&
+        !replay.prepare(replayFrom, cl.runFile, cl.historyQuery, cl.replaySpeed, error))
+      return refuse(error);
+    HistoryFeed::Filter filter;
+    if (!cl.replayUrl.isEmpty())
+      filter = [&replay](const project::ComponentRecord& r, int contact) {
+        return replay.keepsReport(r, contact);
+      };
+    if (!cl.historyUrl.isEmpty() &&
+        !history.start(recordInto, cl.runFile, recorderOptionsFromProfile(), error,
+                       std::move(filter)))
+      return refuse(error);
     host.runCommand();
     // The run goes on in the event loop, which sleeps while nothing happens.
     QEventLoop loop;
-    QTimer::singleShot(cl.runForMs, &loop, &QEventLoop::quit);
+    if (!cl.replayUrl.isEmpty())
+      replay.start([&loop, &cl] {
+        if (!cl.runForSet) loop.quit();
+      });
+    if (cl.replayUrl.isEmpty() || cl.runForSet)
+      QTimer::singleShot(cl.runForMs, &loop, &QEventLoop::quit);
     loop.exec();
+    replay.stop();
     host.runCommand();
     QCoreApplication::processEvents();
     history.stop();  // what the stop reported is recorded, and the table shows lost values

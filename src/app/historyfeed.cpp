@@ -50,21 +50,28 @@ HistoryFeed::~HistoryFeed() {
 }
 
 bool HistoryFeed::start(const history::HistoryLocation& where, const QString& projectFile,
-                        const history::RecorderOptions& options, QString& error) {
+                        const history::RecorderOptions& options, QString& error, Filter filter) {
   stop();
   std::unique_ptr<history::HistoryStore> store = history::makeHistoryStore(where, projectFile);
   if (!store) {
     error = QStringLiteral("no history store");
     return false;
   }
-  if (!store->open(error)) return false;
-  m_recorder = std::make_unique<history::Recorder>(std::move(store), options);
+  history::RecorderOptions recorderOptions = options;
+  if (where.kind == history::HistoryLocation::Kind::Postgres) {
+    if (!history::checkPostgresConnection(where.connection, error)) return false;
+    recorderOptions.openOnWriter = true;
+  } else if (!store->open(error)) {
+    return false;
+  }
+  m_recorder = std::make_unique<history::Recorder>(std::move(store), recorderOptions);
   history::Recorder* recorder = m_recorder.get();
-  m_listener = runtime::addValueListener([recorder](const project::ComponentRecord& r, int contact,
-                                                    automation::DISPID kind,
-                                                    const automation::Variant& value) {
-    recorder->record(historyValue(r, contact, kind, value));
-  });
+  m_listener =
+      runtime::addValueListener([recorder, filter = std::move(filter)](
+                                    const project::ComponentRecord& r, int contact,
+                                    automation::DISPID kind, const automation::Variant& value) {
+        if (!filter || filter(r, contact)) recorder->record(historyValue(r, contact, kind, value));
+      });
   m_notes.start();
   return true;
 }

@@ -13,6 +13,10 @@
 #include "history/historyurl.h"
 #include "history/recorder.h"
 
+namespace project {
+class ComponentRecord;
+}
+
 namespace app {
 
 using JournalSink = std::function<void(int level, std::uint32_t code, const QString& text)>;
@@ -24,10 +28,16 @@ class HistoryFeed {
   HistoryFeed(const HistoryFeed&) = delete;
   HistoryFeed& operator=(const HistoryFeed&) = delete;
 
+  // Which reports are recorded (all without one): a replay keeps the live reports of the
+  // contacts it feeds out of its recording.
+  using Filter = std::function<bool(const project::ComponentRecord& record, int contact)>;
+
   // Opens the store of `where` (a default path is the project's) and starts recording; false with
-  // `error` set when the store cannot be opened.
+  // `error` set when the store cannot be opened. A server's store is opened by the recorder's own
+  // thread (a server that is down at the start only makes the values wait); here only its URI is
+  // checked.
   bool start(const history::HistoryLocation& where, const QString& projectFile,
-             const history::RecorderOptions& options, QString& error);
+             const history::RecorderOptions& options, QString& error, Filter filter = {});
   // Ends the recording: what is queued is written, the recorder's last lines are journalled.
   void stop();
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "automation/dispatchcall.h"
+#include "automation/mutedlinks.h"
 #include "automation/standarddispids.h"
 #include "component_base/scriptidentifier.h"
 #include "platform/messagetarget.h"
@@ -112,7 +113,8 @@ void CQovBasicOle::SendContactValue(std::int32_t ownContact, const QString& text
   for (std::size_t i = 0; i < m_partnerLinks.size(); ++i) {
     const PartnerLink& link = m_partnerLinks[i];
     if (link.ownContact != ownContact || !link.partnerDispatch ||
-        !platform::isWindow(link.partnerWindow))
+        !platform::isWindow(link.partnerWindow) ||
+        isLinkMuted(m_ownWindow, ownContact, link.partnerWindow, link.partnerContact))
       continue;
     if (const DeliveryScope::Verdict v =
             chain.admit(link.partnerWindow,

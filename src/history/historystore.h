@@ -34,6 +34,11 @@ class HistoryStore {
   // false to stop early.
   virtual bool read(const HistoryQuery& query, const std::function<bool(const HistoryValue&)>& row,
                     QString& error) = 0;
+  // Each contact (the component's GUID and the contact's number) that holds values of `query`,
+  // once. The stores answer from their indexes; this default reads every value.
+  virtual bool readContacts(const HistoryQuery& query,
+                            const std::function<void(const QString& guid, int contact)>& found,
+                            QString& error);
   // Removes values older than `beforeMs`, at most `batchRows` per transaction so that a writer
   // waits on none of them for long; `removed` counts what went.
   virtual bool removeBefore(std::int64_t beforeMs, int batchRows, std::int64_t& removed,

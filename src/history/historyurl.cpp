@@ -47,6 +47,23 @@ QString defaultSqlitePath(const QString& projectFile) {
          (name.isEmpty() ? QStringLiteral("untitled") : name) + QStringLiteral(".sqlite");
 }
 
+bool sameStore(const HistoryLocation& a, const HistoryLocation& b, const QString& projectFile) {
+  using Kind = HistoryLocation::Kind;
+  if (a.kind != b.kind) return false;
+  if (a.kind == Kind::Sqlite) {
+    auto file = [&projectFile](const HistoryLocation& l) {
+      const QFileInfo info(l.path.isEmpty() ? defaultSqlitePath(projectFile) : l.path);
+      const QString canonical = info.canonicalFilePath();
+      return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+    };
+    return file(a) == file(b);
+  }
+  auto site = [&projectFile](const HistoryLocation& l) {
+    return l.site.isEmpty() ? QFileInfo(projectFile).completeBaseName() : l.site;
+  };
+  return a.kind == Kind::Postgres && a.connection == b.connection && site(a) == site(b);
+}
+
 std::unique_ptr<HistoryStore> makeHistoryStore(const HistoryLocation& location,
                                                const QString& projectFile) {
   switch (location.kind) {

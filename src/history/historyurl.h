@@ -24,6 +24,13 @@ bool parseHistoryUrl(const QString& url, HistoryLocation& out, QString& error);
 // STENDOR_HOME/history/<project>.sqlite, <project> being the project file's base name.
 QString defaultSqlitePath(const QString& projectFile);
 
+// Whether two locations name one store (the same database file, or the same server, database
+// and site), a default path and site being the project's.
+bool sameStore(const HistoryLocation& a, const HistoryLocation& b, const QString& projectFile);
+
+// False with `error` set for a connection URI libpq cannot read (nothing is connected).
+bool checkPostgresConnection(const QString& connection, QString& error);
+
 // The store of `location` (not yet opened); a default path needs `projectFile`.
 std::unique_ptr<HistoryStore> makeHistoryStore(const HistoryLocation& location,
                                                const QString& projectFile);

@@ -2,6 +2,8 @@
 
 #include <libpq-fe.h>
 
+#include "history/historyurl.h"
+
 namespace history {
 
 namespace {
@@ -43,6 +45,20 @@ QString fieldText(PGresult* r, int row, int column) {
 }
 
 }  // namespace
+
+bool checkPostgresConnection(const QString& connection, QString& error) {
+  char* why = nullptr;
+  PQconninfoOption* options = PQconninfoParse(connection.toUtf8().constData(), &why);
+  if (options) {
+    PQconninfoFree(options);
+    return true;
+  }
+  QString reason = why ? QString::fromUtf8(why).trimmed() : QStringLiteral("out of memory");
+  reason.replace(u'\n', u' ');
+  PQfreemem(why);
+  error = QStringLiteral("history: %1 is no connection URI (%2)").arg(connection, reason);
+  return false;
+}
 
 PostgresStore::PostgresStore(QString connection, QString site, QString station)
     : m_connection(std::move(connection)), m_site(std::move(site)), m_station(std::move(station)) {}
@@ -197,10 +213,20 @@ bool PostgresStore::read(const HistoryQuery& query,
     return false;
   }
   // Row by row: a long history is never held whole, here or in libpq.
-  bool ok = true, wanted = true;
+  bool ok = true, wanted = true, cancelled = false;
   HistoryValue v;
   for (PGresult* r = PQgetResult(m_db); r; r = PQgetResult(m_db)) {
     const Result result(r);
+    if (!wanted && !cancelled) {
+      // A reader that has what it wants (a replay ended early) does not wait for the rest of a
+      // long table to pass by: the server is asked to stop sending it.
+      cancelled = true;
+      if (PGcancel* cancel = PQgetCancel(m_db)) {
+        char why[256];
+        PQcancel(cancel, why, sizeof why);
+        PQfreeCancel(cancel);
+      }
+    }
     if (result.status() == PGRES_SINGLE_TUPLE && wanted) {
       v.timeMs = QByteArray(PQgetvalue(r, 0, 0)).toLongLong();
       v.caption = fieldText(r, 0, 1);
@@ -215,12 +241,35 @@ bool PostgresStore::read(const HistoryQuery& query,
       else
         v.kind = ValueKind::Text, v.text = fieldText(r, 0, 8);
       wanted = row(v);
-    } else if (result.status() != PGRES_SINGLE_TUPLE && result.status() != PGRES_TUPLES_OK) {
+    } else if (result.status() != PGRES_SINGLE_TUPLE && result.status() != PGRES_TUPLES_OK &&
+               !cancelled) {
       ok = false;
     }
   }
   if (!ok) error = failure("cannot read the values");
   return ok;
+}
+
+bool PostgresStore::readContacts(const HistoryQuery& query,
+                                 const std::function<void(const QString&, int)>& found,
+                                 QString& error) {
+  if (!connect(error)) return false;
+  const QByteArray from = QByteArray::number(static_cast<qint64>(query.fromMs));
+  const QByteArray to = QByteArray::number(static_cast<qint64>(query.toMs));
+  const QByteArray caption = query.caption.toUtf8();
+  const char* params[] = {from.constData(), to.constData(), caption.constData()};
+  const QByteArray sql = "SELECT DISTINCT guid, contact FROM " + m_table +
+                         " WHERE time_ms >= $1 AND time_ms < $2" +
+                         (query.caption.isEmpty() ? "" : " AND caption = $3");
+  const Result r(PQexecParams(m_db, sql.constData(), query.caption.isEmpty() ? 2 : 3, nullptr,
+                              params, nullptr, nullptr, 0));
+  if (r.status() != PGRES_TUPLES_OK) {
+    error = failure("cannot read the values");
+    return false;
+  }
+  for (int i = 0; i < PQntuples(r.r); ++i)
+    found(fieldText(r.r, i, 0), QByteArray(PQgetvalue(r.r, i, 1)).toInt());
+  return true;
 }
 
 bool PostgresStore::removeBefore(std::int64_t beforeMs, int batchRows, std::int64_t& removed,

@@ -31,6 +31,9 @@ class PostgresStore final : public HistoryStore {
   bool write(const std::vector<HistoryValue>& values, QString& error) override;
   bool read(const HistoryQuery& query, const std::function<bool(const HistoryValue&)>& row,
             QString& error) override;
+  bool readContacts(const HistoryQuery& query,
+                    const std::function<void(const QString& guid, int contact)>& found,
+                    QString& error) override;
   bool removeBefore(std::int64_t beforeMs, int batchRows, std::int64_t& removed,
                     QString& error) override;
 

@@ -86,8 +86,41 @@ void Recorder::applyRetention(std::int64_t nowMs) {
                                     .arg(m_options.retentionDays)});
 }
 
+void Recorder::noteFailure(std::unique_lock<std::mutex>&, const QString& error) {
+  if (error != m_lastWriteError) m_journal.push_back({true, error});
+  m_lastWriteError = error;
+}
+
+bool Recorder::openStore() {
+  for (;;) {
+    QString error;
+    const bool opened = m_store->open(error);
+    std::unique_lock lock(m_mutex);
+    if (opened) {
+      m_lastWriteError.clear();
+      return true;
+    }
+    noteFailure(lock, error);
+    if (m_stopping) {
+      const auto lost = static_cast<std::int64_t>(m_queue.size());
+      if (lost > 0)
+        m_journal.push_back(
+            {true,
+             QStringLiteral("history: %1 values were not recorded: the store failed at the stop")
+                 .arg(lost)});
+      m_queue.clear();
+      m_textHeld = 0;
+      return false;
+    }
+    // Meanwhile the queue fills, and what it cannot take is journalled as an outage.
+    m_wake.wait_for(lock, std::chrono::milliseconds(m_options.retryMs),
+                    [this] { return m_stopping; });
+  }
+}
+
 void Recorder::writerLoop() {
   using Clock = std::chrono::steady_clock;
+  if (m_options.openOnWriter && !openStore()) return;
   std::vector<HistoryValue> batch;
   batch.reserve(m_options.batchLimit);
   std::int64_t nextRetention = 0;
@@ -129,8 +162,7 @@ void Recorder::writerLoop() {
       continue;
     }
     std::unique_lock lock(m_mutex);
-    if (error != m_lastWriteError) m_journal.push_back({true, error});
-    m_lastWriteError = error;
+    noteFailure(lock, error);
     if (m_stopping) {
       // The store keeps failing at the end: what is left is lost, and the journal says so.
       std::int64_t lost = static_cast<std::int64_t>(batch.size() + m_queue.size());

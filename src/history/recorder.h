@@ -27,6 +27,9 @@ struct RecorderOptions {
   int retentionDays = 30;           // 0: keep everything
   int retentionBatchRows = 10'000;
   int retryMs = 1000;  // after a failed write, the batch is tried again this much later
+  // The writer opens the store itself (a server that is down at the start costs the run nothing:
+  // values wait in the queue and the store is tried again every retryMs until it opens).
+  bool openOnWriter = false;
 };
 
 // A line for the journal: an error (lost values, a failing store) or a note (retention).
@@ -37,7 +40,7 @@ struct RecorderNote {
 
 class Recorder {
  public:
-  // The store must be open; the recorder owns it from here on.
+  // The store must be open unless options.openOnWriter; the recorder owns it from here on.
   Recorder(std::unique_ptr<HistoryStore> store, RecorderOptions options = {});
   ~Recorder();  // stops, writing what is queued
   Recorder(const Recorder&) = delete;
@@ -61,6 +64,9 @@ class Recorder {
   void writerLoop();
   void endOutage(std::unique_lock<std::mutex>& lock);
   void applyRetention(std::int64_t nowMs);
+  // Writer thread: true once the store is open; false when the stop came first.
+  bool openStore();
+  void noteFailure(std::unique_lock<std::mutex>& lock, const QString& error);
 
   std::unique_ptr<HistoryStore> m_store;
   const RecorderOptions m_options;

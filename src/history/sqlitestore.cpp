@@ -278,6 +278,37 @@ bool SqliteStore::read(const HistoryQuery& query,
   }
 }
 
+bool SqliteStore::readContacts(const HistoryQuery& query,
+                               const std::function<void(const QString&, int)>& found,
+                               QString& error) {
+  if (!m_db) {
+    error = QStringLiteral("history %1: the database is not open").arg(m_path);
+    return false;
+  }
+  // Per source through its (source, time) index: the samples themselves are not read.
+  Finalizer f;
+  const char* sql = query.caption.isEmpty()
+                        ? "SELECT guid, contact FROM sources s WHERE EXISTS (SELECT 1 FROM samples"
+                          " WHERE source = s.id AND time_ms >= ?1 AND time_ms < ?2)"
+                          " GROUP BY guid, contact"
+                        : "SELECT guid, contact FROM sources s WHERE caption = ?3 AND EXISTS"
+                          " (SELECT 1 FROM samples WHERE source = s.id AND time_ms >= ?1"
+                          " AND time_ms < ?2) GROUP BY guid, contact";
+  if (!prepare(sql, f.s, error)) return false;
+  sqlite3_bind_int64(f.s, 1, query.fromMs);
+  sqlite3_bind_int64(f.s, 2, query.toMs);
+  if (!query.caption.isEmpty()) bindText(f.s, 3, query.caption);
+  for (;;) {
+    const int step = sqlite3_step(f.s);
+    if (step == SQLITE_DONE) return true;
+    if (step != SQLITE_ROW) {
+      error = failure("cannot read the database");
+      return false;
+    }
+    found(columnText(f.s, 0), sqlite3_column_int(f.s, 1));
+  }
+}
+
 bool SqliteStore::removeBefore(std::int64_t beforeMs, int batchRows, std::int64_t& removed,
                                QString& error) {
   removed = 0;

@@ -166,3 +166,37 @@ TEST(CommandLine, WebUserOptions) {
   for (const QStringList& arguments : refused)
     EXPECT_FALSE(parseCommandLine(arguments).error.isEmpty()) << arguments.join(u' ').toStdString();
 }
+
+TEST(CommandLine, ReplayOptions) {
+  const struct {
+    QStringList extra;
+    double speed;
+    bool forSet;
+    const char* error;  // a part of the error, or "" for none
+  } cases[] = {
+      {{}, 1, false, ""},
+      {{"--speed", "max"}, 0, false, ""},
+      {{"--speed", "0"}, 0, false, ""},
+      {{"--speed", "2.5", "--for", "100"}, 2.5, true, ""},
+      {{"--from", "2027-01-31T12:00:00Z", "--to", "2027-02-01T00:00:00Z"}, 1, false, ""},
+      {{"--speed", "-1"}, 1, false, "--speed"},
+      {{"--speed", "fast"}, 1, false, "--speed"},
+      {{"--speed", "nan"}, 1, false, "--speed"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.extra.join(u' ').toStdString());
+    const auto cl = parseCommandLine(
+        QStringList{"stendor", "--headless", "--replay", "sqlite:h", "--run", "d.sdx"} + c.extra);
+    EXPECT_TRUE(cl.error.contains(QString::fromLatin1(c.error))) << cl.error.toStdString();
+    if (*c.error) continue;
+    EXPECT_TRUE(cl.error.isEmpty()) << cl.error.toStdString();
+    EXPECT_EQ(cl.replayUrl, "sqlite:h");
+    EXPECT_EQ(cl.replaySpeed, c.speed);
+    EXPECT_EQ(cl.runForSet, c.forSet);
+  }
+  EXPECT_TRUE(parseCommandLine({"stendor", "--replay", "sqlite:h"}).error.contains("--run"));
+  EXPECT_TRUE(parseCommandLine({"stendor", "--run", "d.sdx", "--from", "2027-01-31T12:00:00Z"})
+                  .error.contains("--replay"));
+  EXPECT_FALSE(
+      parseCommandLine({"stendor", "--replay", "mysql://x", "--run", "d.sdx"}).error.isEmpty());
+}

@@ -4,6 +4,7 @@
 #include <libpq-fe.h>
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -131,4 +132,59 @@ TEST_F(PostgresLive, TheProgramRecordsTheDemoAndPrintsItBack) {
   const QList<QByteArray> lines = out.out.split('\n');
   EXPECT_EQ(lines.first(), "time,component,contact,value");
   EXPECT_GT(lines.size(), 30);
+}
+
+// A server that is down when the run starts costs the run nothing: the values wait in the queue,
+// the journal says the server cannot be reached, and once it is up they flow. A URI libpq cannot
+// read is still refused at the start.
+TEST_F(PostgresLive, ARunStartedWhileTheServerIsDownRecordsOnceItIsUp) {
+  const QString demo = QStringLiteral(STENDOR_SOURCE_DIR "/examples/measurement-demo.sdx");
+  server.kill();
+  QProcess run;
+  run.start(QStringLiteral(STENDOR_EXECUTABLE),
+            {"--headless", "--run", demo, "--for", "5000", "--history", server.url()});
+  ASSERT_TRUE(run.waitForStarted());
+  EXPECT_FALSE(run.waitForFinished(1500)) << run.readAllStandardError().toStdString();
+  QString why;
+  ASSERT_TRUE(server.restart(why)) << why.toStdString();
+  ASSERT_TRUE(run.waitForFinished(60000));
+  const QByteArray table = run.readAllStandardOutput();
+  EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+  EXPECT_TRUE(table.contains("cannot reach the server")) << table.toStdString();
+  EXPECT_GT(scalar("SELECT count(*) FROM \"history_measurement-demo\""), 30);
+  // Values from before the server came up are there too (the queue held them).
+  EXPECT_GT(scalar("SELECT max(time_ms) - min(time_ms) FROM \"history_measurement-demo\""), 3000);
+
+  const testsupport::ProgramRun malformed = testsupport::runProgram(
+      QStringLiteral(STENDOR_EXECUTABLE),
+      {"--headless", "--run", demo, "--for", "10", "--history", "postgresql://%zz@127.0.0.1/db"});
+  EXPECT_EQ(malformed.exitCode, 1) << malformed.err.toStdString();
+  EXPECT_EQ(malformed.err.count('\n'), 1) << malformed.err.toStdString();
+}
+
+// A history on the server replays like a file: its contacts come from the table, its values in
+// time order.
+TEST_F(PostgresLive, AServersHistoryReplaysIntoTheProject) {
+  auto site = store(QStringLiteral("plant"), QStringLiteral("s1"));
+  std::vector<HistoryValue> values;
+  for (int i = 0; i < 50; ++i) {
+    HistoryValue v =
+        value(1'800'000'000'000 + i, QStringLiteral("Давление"), ValueKind::Float, i * 0.5, 0, {});
+    v.guid = QStringLiteral("{6D000005-0000-4000-8000-000000000005}");
+    v.contact = 1;
+    values.push_back(v);
+  }
+  values.push_back(value(1'800'000'000'010, QStringLiteral("other"), ValueKind::Int, 0, 1, {}));
+  QString error;
+  ASSERT_TRUE(site->write(values, error)) << error.toStdString();
+  const testsupport::ProgramRun run = testsupport::runProgram(
+      QStringLiteral(STENDOR_EXECUTABLE),
+      {"--headless", "--replay", server.url() + "?site=plant", "--speed", "max", "--run",
+       QStringLiteral(STENDOR_SOURCE_DIR "/tests/history/data/limit-consumer.sdx"), "--dump"});
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_TRUE(
+      run.out.contains("replay: 50 values delivered; not in the project: 1 values of 1 "
+                       "components"))
+      << run.out.toStdString();
+  EXPECT_TRUE(run.out.contains("\"value\":\"24.500000\"")) << run.out.toStdString();
 }

@@ -20,13 +20,18 @@ class GatedStore final : public HistoryStore {
   struct Shared {
     std::mutex mutex;
     std::condition_variable changed;
-    bool open = true;      // false: writes wait
-    bool failing = false;  // writes fail
+    bool open = true;          // false: writes wait
+    bool failing = false;      // writes fail
+    bool unreachable = false;  // opening fails
     int writesEntered = 0;
     std::vector<std::int64_t> written;
   };
   explicit GatedStore(std::shared_ptr<Shared> s) : m_s(std::move(s)) {}
-  bool open(QString&) override { return true; }
+  bool open(QString& error) override {
+    std::unique_lock lock(m_s->mutex);
+    if (m_s->unreachable) error = QStringLiteral("history: cannot reach the server");
+    return !m_s->unreachable;
+  }
   bool openForReading(QString&) override { return true; }
   bool write(const std::vector<HistoryValue>& values, QString& error) override {
     std::unique_lock lock(m_s->mutex);
@@ -216,4 +221,46 @@ TEST(Recorder, WritesEverythingQueuedAtTheStopAndRemovesValuesPastRetention) {
       error));
   EXPECT_EQ(count, 1001);
   EXPECT_EQ(first, now - 29 * day);
+}
+
+// A store the writer opens itself: while it cannot be opened the values wait in the queue and the
+// journal says why once; once it opens they are written. Still closed at the stop, they are lost
+// and said to be.
+TEST(Recorder, AStoreThatCannotBeOpenedYetMakesTheValuesWait) {
+  for (const bool opensLater : {true, false}) {
+    SCOPED_TRACE(opensLater);
+    auto shared = std::make_shared<GatedStore::Shared>();
+    shared->unreachable = true;
+    RecorderOptions options;
+    options.flushMs = 1;
+    options.retryMs = 10;
+    options.retentionDays = 0;
+    options.openOnWriter = true;
+    Recorder recorder(std::make_unique<GatedStore>(shared), options);
+    for (int i = 0; i < 5; ++i) recorder.record(at(i));
+    std::vector<RecorderNote> lines;
+    ASSERT_TRUE(waitFor([&] {
+      for (RecorderNote& n : recorder.takeJournalLines()) lines.push_back(std::move(n));
+      return !lines.empty();
+    }));
+    QThread::msleep(50);  // several attempts, one line
+    for (RecorderNote& n : recorder.takeJournalLines()) lines.push_back(std::move(n));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].text, "history: cannot reach the server");
+    EXPECT_EQ(recorder.committed(), 0);
+    if (opensLater) {
+      {
+        std::unique_lock lock(shared->mutex);
+        shared->unreachable = false;
+      }
+      ASSERT_TRUE(waitFor([&] { return recorder.committed() == 5; }));
+      recorder.stop();
+      EXPECT_TRUE(recorder.takeJournalLines().empty());
+    } else {
+      recorder.stop();
+      const std::vector<RecorderNote> last = recorder.takeJournalLines();
+      ASSERT_EQ(last.size(), 1u);
+      EXPECT_EQ(last[0].text, "history: 5 values were not recorded: the store failed at the stop");
+    }
+  }
 }

@@ -5,6 +5,7 @@
 
 #include "automation/dispatchcall.h"
 #include "automation/lentarrays.h"
+#include "automation/mutedlinks.h"
 #include "automation/standarddispids.h"
 
 namespace measurement {
@@ -212,7 +213,8 @@ void MeasurementComponent::sendFloats(int number, std::span<const float> values)
   for (std::size_t i = 0; i < partnerLinks().size(); ++i) {
     const component_base::PartnerLink link = partnerLinks()[i];
     if (link.ownContact != number || !link.partnerDispatch ||
-        !platform::isWindow(link.partnerWindow))
+        !platform::isWindow(link.partnerWindow) ||
+        automation::isLinkMuted(m_ownWindow, number, link.partnerWindow, link.partnerContact))
       continue;
     const int* mark = link.partnerComponent ? &link.partnerComponent->deliveryMark() : nullptr;
     if (chain.admit(link.partnerWindow, mark) != component_base::DeliveryScope::Verdict::Deliver) {
