@@ -39,6 +39,39 @@ TrendComponent::TrendComponent(const platform::Guid& clsid, const ControlCreateP
           m_gapSeconds, 0, 86400);
   addInteger(6, "LivePoints", QStringLiteral("Наибольшее число точек пера"), m_livePoints, 1000,
              5'000'000);
+  // What scripts ask of the pens (numbered from 1), of the twin that keeps them.
+  const auto penOf = [this](const Variant& v) -> const Pen* {
+    const int i = v.toInt();
+    return i >= 1 && i <= kPens ? &keeper().m_pens[static_cast<std::size_t>(i - 1)] : nullptr;
+  };
+  addMethod(7, QStringLiteral("PenSource"), {VT_I4}, VT_BSTR,
+            [penOf](std::span<Variant> args, Variant& result) {
+              const Pen* p = penOf(args[0]);
+              if (!p) return E_INVALIDARG;
+              result = Variant::text(p->source.caption);
+              return S_OK;
+            });
+  addMethod(8, QStringLiteral("PointCount"), {VT_I4}, VT_I4,
+            [penOf](std::span<Variant> args, Variant& result) {
+              const Pen* p = penOf(args[0]);
+              if (!p) return E_INVALIDARG;
+              result = Variant::i4(static_cast<std::int32_t>(p->points.size()));
+              return S_OK;
+            });
+  addMethod(9, QStringLiteral("PointValue"), {VT_I4, VT_I4}, VT_R8,
+            [penOf](std::span<Variant> args, Variant& result) {
+              const Pen* p = penOf(args[0]);
+              const int index = args[1].toInt();
+              if (!p || index < 0 || static_cast<std::size_t>(index) >= p->points.size())
+                return E_INVALIDARG;
+              result = Variant::r8(p->points.points()[static_cast<std::size_t>(index)].value);
+              return S_OK;
+            });
+  addMethod(10, QStringLiteral("ReadingHistory"), {}, VT_BOOL,
+            [this](std::span<Variant>, Variant& result) {
+              result = Variant::boolean(keeper().readingHistory());
+              return S_OK;
+            });
   m_window = TimeWindow(static_cast<std::int64_t>(m_spanSeconds * 1000), nowMs());
   m_follow.setInterval(kFollowTickMs);
   QObject::connect(&m_follow, &QTimer::timeout, [this] {

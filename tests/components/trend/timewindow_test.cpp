@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "components/trend/core/timewindow.h"
 #include "components/trend/core/trendpoints.h"
+#include "components/trend/core/valueaxis.h"
 
 using trend::TimeWindow;
 
@@ -123,4 +126,27 @@ TEST(PointSeriesTest, StaysInTimeOrderWithinItsBound) {
   t.setCapacity(2);
   ASSERT_EQ(t.size(), 2u);
   EXPECT_EQ(t.points().front().timeMs, 100);
+}
+
+TEST(ValueAxisTest, LabelsAreRoundStepsWithinTheRange) {
+  struct Case {
+    double low, high;
+    int maxTicks;
+    std::vector<double> ticks;
+  };
+  const Case cases[] = {
+      {-11, 11, 5, {-10, -5, 0, 5, 10}},
+      {0, 1, 4, {0, 0.5, 1}},
+      {0.1, 0.35, 5, {0.1, 0.15, 0.2, 0.25, 0.3, 0.35}},
+      {990, 1010, 4, {990, 995, 1000, 1005, 1010}},
+      {-1.7e-5, 3, 4, {0, 1, 2, 3}},
+      {5, 5, 4, {}},
+      {0, std::numeric_limits<double>::infinity(), 4, {}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<double> got = trend::valueTicks(c.low, c.high, c.maxTicks);
+    ASSERT_EQ(got.size(), c.ticks.size()) << c.low << " " << c.high;
+    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], c.ticks[i], 1e-12);
+    EXPECT_LE(got.size(), static_cast<std::size_t>(c.maxTicks) + 1);
+  }
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "components/trend/core/decimation.h"
+#include "components/trend/core/valueaxis.h"
 
 namespace trend {
 
@@ -96,15 +97,14 @@ void paintTrend(QPainter& painter, const QRect& area, const TrendScene& scene) {
     painter.drawText(QRect(left, plot.bottom() + 2, w + 2, kBottomMargin - 2),
                      Qt::AlignLeft | Qt::AlignVCenter, label);
   }
-  constexpr int kValueLines = 4;
-  for (int i = 0; i <= kValueLines; ++i) {
-    const double v = low + (high - low) * i / kValueLines;
+  const int valueLines = std::max(2, plot.height() / 40);
+  for (const double v : valueTicks(low, high, valueLines)) {
     const double y = yOf(v);
     painter.setPen(grid);
     painter.drawLine(QLineF(plot.left(), y, plot.right(), y));
     painter.setPen(text);
     painter.drawText(QRectF(area.left() + 2, y - 8, kLeftMargin - 6, 16),
-                     Qt::AlignRight | Qt::AlignVCenter, QString::number(v, 'g', 4));
+                     Qt::AlignRight | Qt::AlignVCenter, QString::number(v, 'g', 6));
   }
 
   // The pens: a stroke from minimum to maximum per column, joined to the column before.
