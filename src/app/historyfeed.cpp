@@ -113,6 +113,16 @@ history::RecorderOptions recorderOptionsFromProfile() {
   return options;
 }
 
+QString historyUrlFromProfile() {
+  const QString url =
+      platform::profile::getString(QString::fromLatin1(platform::profile::kSettingsSection),
+                                   QStringLiteral("HistoryUrl"))
+          .trimmed();
+  if (url.compare(QLatin1String("default"), Qt::CaseInsensitive) == 0)
+    return QStringLiteral("sqlite:");
+  return url;
+}
+
 int exportHistoryCsv(const QString& url, const history::HistoryQuery& query) {
   history::HistoryLocation where;
   QString error;
