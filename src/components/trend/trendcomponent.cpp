@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/recordinghistory.h"
 #include "platform/widgets/windowops.h"
@@ -159,6 +160,10 @@ void TrendComponent::beginRun(const std::array<PenSource, kPens>& sources) {
     m_historyFloorMs = now - TimeWindow::kMaxSpanMs;
     readBefore(m_window.fromMs(), now);
   }
+  // This run's values do not continue the line of the last run's (recorded or kept): a break.
+  for (Pen& p : m_pens)
+    if (!p.source.caption.isEmpty() && (!m_historyUrl.isEmpty() || !p.points.empty()))
+      p.points.append({now, std::numeric_limits<double>::quiet_NaN()});
   m_follow.start();
   repaint();
 }
@@ -178,15 +183,22 @@ std::int32_t TrendComponent::RefreshData(std::int32_t sender, std::int32_t numbe
                                          const QString& text, std::int32_t value,
                                          std::int32_t type) {
   if (number >= 1 && number <= kPens) {
+    component_base::ContactDescriptor* c = nullptr;
+    for (component_base::ContactDescriptor& d : contacts())
+      if (d.number == number && d.side == 1) c = &d;
     switch (type) {
       case component_base::BUS_INT:
+        if (c) c->hasValue = 1, c->valueKind = 0, c->lastInteger = value;
         keeper().addLive(number - 1, nowMs(), value);
         break;
       case component_base::BUS_REAL:
       case component_base::BUS_REAL7:
-      case component_base::BUS_REAL8:
-        keeper().addLive(number - 1, nowMs(), component_base::floatFromBits(value));
+      case component_base::BUS_REAL8: {
+        const float v = component_base::floatFromBits(value);
+        if (c) c->hasValue = 1, c->valueKind = 1, c->lastReal = v;
+        keeper().addLive(number - 1, nowMs(), v);
         break;
+      }
       default:
         break;  // a text has no place on a trend
     }

@@ -80,6 +80,14 @@ TEST(DecimationTest, ColumnsKeepMinimumMaximumAndGaps) {
        200,
        {"1", "-", "-", "-", "-", "-", "-", "-", "-", "-"}},
       {"no points", {}, 0, {"-", "-", "-", "-", "-", "-", "-", "-", "-", "-"}},
+      {"a point that is no number breaks the line",
+       {{50, 1}, {150, 2}, {160, std::nan("")}, {250, 3}, {350, 4}},
+       0,
+       {"1", "j2", "3", "j4", "-", "-", "-", "-", "-", "-"}},
+      {"a break just before the window",
+       {{-10, std::nan("")}, {50, 1}},
+       0,
+       {"1", "-", "-", "-", "-", "-", "-", "-", "-", "-"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -107,7 +115,7 @@ TEST(DecimationTest, DegenerateRequestsGiveEmptyColumns) {
   EXPECT_TRUE(trend::decimate(points, 0, 1000, 0, 0).empty());
   EXPECT_TRUE(trend::decimate(points, 0, 1000, -3, 0).empty());
   for (const Column& c : trend::decimate(points, 1000, 1000, 4, 0)) EXPECT_TRUE(c.empty);
-  // A non-finite value does not widen the range of its column.
+  // A value that is no number does not widen the range of its column.
   const std::vector<TrendPoint> withNan = {{10, 1}, {20, std::nan("")}, {30, 2}};
   const std::vector<Column> columns = trend::decimate(withNan, 0, 1000, 1, 0);
   double low = 0, high = 0;

@@ -115,6 +115,8 @@ TEST_F(TrendComponentTest, ReadsTheSourcesRecordedValuesThenAppendsLiveOnes) {
   ASSERT_GE(recorded, 120);
   for (int i = 0; i < 120; ++i)
     ASSERT_DOUBLE_EQ(pointValue(trend, 1, i), std::sin(i / 10.0) * 10) << i;
+  // The run's own values do not continue the recorded line.
+  EXPECT_TRUE(std::isnan(pointValue(trend, 1, 120)));
   sendLive(trend, sensor, 1, 99.5f);
   sendLive(trend, sensor, 1, -3.25f);
   ASSERT_EQ(pointCount(trend, 1), recorded + 2);

@@ -14,11 +14,15 @@ std::vector<Column> decimate(std::span<const TrendPoint> points, std::int64_t fr
   const auto end = std::lower_bound(it, points.end(), toMs, byTime);
   const double span = static_cast<double>(toMs - fromMs);
   const double perMs = static_cast<double>(columns) / span;
-  const bool haveBefore = it != points.begin();
+  const bool haveBefore = it != points.begin() && std::isfinite((it - 1)->value);
   std::int64_t previousTime = haveBefore ? (it - 1)->timeMs : 0;
   bool havePrevious = haveBefore;
   for (; it != end; ++it) {
     const TrendPoint& p = *it;
+    if (!std::isfinite(p.value)) {
+      havePrevious = false;  // a break: the line does not go through it
+      continue;
+    }
     auto c = static_cast<int>(static_cast<double>(p.timeMs - fromMs) * perMs);
     c = std::clamp(c, 0, columns - 1);
     Column& col = out[static_cast<std::size_t>(c)];
@@ -27,7 +31,6 @@ std::vector<Column> decimate(std::span<const TrendPoint> points, std::int64_t fr
       col.minimum = col.maximum = col.first = col.last = p.value;
       col.joined = havePrevious && (gapMs <= 0 || p.timeMs - previousTime <= gapMs);
     } else {
-      // NaN stays out of the range: min/max keep the first operand when comparing to NaN.
       col.minimum = std::min(col.minimum, p.value);
       col.maximum = std::max(col.maximum, p.value);
       col.last = p.value;

@@ -22,7 +22,8 @@ struct Column {
 // The columns of [fromMs, toMs) over `columns` pixels; column i covers
 // [from + i·span/columns, from + (i+1)·span/columns). Points are in time order. Two consecutive
 // points further apart than `gapMs` are not joined (a gap in the recording); gapMs <= 0 joins
-// every pair.
+// every pair. A point whose value is no number is a break: nothing is drawn for it and the line
+// does not go through it (a new run starts with one).
 std::vector<Column> decimate(std::span<const TrendPoint> points, std::int64_t fromMs,
                              std::int64_t toMs, int columns, std::int64_t gapMs);
 
