@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWidget>
 #include <cmath>
 
@@ -92,6 +95,43 @@ class TrendComponentTest : public ::testing::Test {
     return r.toText();
   }
 
+  // The pixel columns below the legend where the first pen is drawn.
+  static int penColumns(QWidget* face) {
+    const QImage image = face->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb pen = qRgb(255, 214, 0);  // the first pen's colour
+    int columns = 0;
+    for (int x = 0; x < image.width(); ++x)
+      for (int y = 20; y < image.height(); ++y)
+        if (image.pixel(x, y) == pen) {
+          ++columns;
+          break;
+        }
+    return columns;
+  }
+  // The operator twin on the display, linked to "Датчик", its run started and its history read.
+  QWidget* shownFace(int& trend) {
+    int op = 0;
+    trend = twins("QOV.Trend.1", op);
+    const int sensor = source(QStringLiteral("Датчик"));
+    host.link(sensor, 1, trend, 1);
+    QWidget* component = platform::widgetFromHandle(host.window(op));
+    if (!component) return nullptr;
+    component->setEnabled(true);
+    component->resize(420, 220);
+    host.frame.resize(500, 300);
+    host.frame.show();
+    if (!QTest::qWaitForWindowExposed(&host.frame)) return nullptr;
+    host.setRunning(true);
+    if (!QTest::qWaitFor([&] { return !reading(trend) && pointCount(trend, 1) >= 300; }, 10000))
+      return nullptr;
+    QTest::qWait(250);  // the face's gathered repaint
+    return component;
+  }
+  static void settle(QWidget* face) {
+    face->repaint();
+    QTest::qWait(150);
+  }
+
   QTemporaryDir dir;
   BusHost host;
 };
@@ -171,37 +211,65 @@ TEST_F(TrendComponentTest, AStoreThatCannotBeReadLeavesLiveValues) {
   host.setRunning(false);
 }
 
-// The operator face on a real display, with a recorded hour: the pen is drawn.
+// The operator face on a real display, with five recorded minutes: the pen is drawn over half
+// of the ten-minute window.
 TEST_F(TrendComponentTest, TheFacePaintsTheRecordedValues) {
   REQUIRE_LIVE(QGuiApplication::platformName() == QLatin1String("xcb"), "a display (xvfb-run)");
   recordFixture(QStringLiteral("Датчик"), 300, 1);
-  int op = 0;
-  const int trend = twins("QOV.Trend.1", op);
-  const int sensor = source(QStringLiteral("Датчик"));
-  host.link(sensor, 1, trend, 1);
-  QWidget* face = platform::widgetFromHandle(host.window(op));
+  int trend = 0;
+  QWidget* face = shownFace(trend);
   ASSERT_NE(face, nullptr);
-  face->setEnabled(true);
-  face->resize(420, 220);
-  host.frame.resize(500, 300);
-  host.frame.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host.frame));
-  host.setRunning(true);
-  ASSERT_TRUE(
-      QTest::qWaitFor([&] { return !reading(trend) && pointCount(trend, 1) >= 300; }, 10000));
-  QTest::qWait(300);  // the face's gathered repaint
   const QImage image = face->grab().toImage().convertToFormat(QImage::Format_RGB32);
   ASSERT_FALSE(image.isNull());
-  const QRgb pen = qRgb(255, 214, 0);  // the first pen's colour
-  int penPixels = 0, columnsWithPen = 0;
-  for (int x = 0; x < image.width(); ++x) {
-    bool inColumn = false;
-    for (int y = 0; y < image.height(); ++y)
-      if (image.pixel(x, y) == pen) ++penPixels, inColumn = true;
-    columnsWithPen += inColumn ? 1 : 0;
-  }
-  // Five minutes of a ten-minute window, plus the legend's swatch.
-  EXPECT_GT(columnsWithPen, 100);
+  int penPixels = 0;
+  for (int x = 0; x < image.width(); ++x)
+    for (int y = 0; y < image.height(); ++y) penPixels += image.pixel(x, y) == qRgb(255, 214, 0);
   EXPECT_GT(penPixels, 300);
+  const int columns = penColumns(face);
+  EXPECT_GT(columns, face->width() / 3);
+  EXPECT_LT(columns, face->width() * 2 / 3);
+  host.setRunning(false);
+}
+
+// The wheel, a drag and a double-click on the face: five recorded minutes fill half of the
+// ten-minute window, all of it zoomed in, less of it panned back before them, and all again
+// when the face follows the live values once more.
+TEST_F(TrendComponentTest, TheWheelZoomsADragPansAndADoubleClickFollowsAgain) {
+  REQUIRE_LIVE(QGuiApplication::platformName() == QLatin1String("xcb"), "a display (xvfb-run)");
+  recordFixture(QStringLiteral("Датчик"), 300, 1);
+  int trend = 0;
+  QWidget* component = shownFace(trend);
+  ASSERT_NE(component, nullptr);
+  QWidget* face = component->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+  ASSERT_NE(face, nullptr);
+  const int width = face->width();
+
+  const QPointF middle(face->width() / 2.0, face->height() / 2.0);
+  QWheelEvent wheel(middle, face->mapToGlobal(middle), QPoint(), QPoint(0, 5 * 120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(face, &wheel);  // 600 s × 0.8^5: about 197 s, all of them recorded
+  settle(face);
+  const int zoomed = penColumns(face);
+  EXPECT_GT(zoomed, width * 3 / 4);
+
+  // Dragged right by the width: the window shows 197 s earlier, the older half unrecorded.
+  const auto mouse = [&](QEvent::Type type, double x, Qt::MouseButtons buttons) {
+    const QPointF at(x, middle.y());
+    QMouseEvent e(type, at, face->mapToGlobal(at),
+                  type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                  Qt::NoModifier);
+    QApplication::sendEvent(face, &e);
+  };
+  mouse(QEvent::MouseButtonPress, 2, Qt::LeftButton);
+  for (int x = 2; x <= width; x += 20) mouse(QEvent::MouseMove, x, Qt::LeftButton);
+  mouse(QEvent::MouseMove, width, Qt::LeftButton);
+  mouse(QEvent::MouseButtonRelease, width, Qt::NoButton);
+  settle(face);
+  const int panned = penColumns(face);
+  EXPECT_LT(panned, zoomed - width / 5);
+
+  mouse(QEvent::MouseButtonDblClick, middle.x(), Qt::LeftButton);
+  settle(face);
+  EXPECT_GT(penColumns(face), width * 3 / 4);
   host.setRunning(false);
 }
