@@ -65,6 +65,9 @@ class TrendComponent : public component_base::CQovBasicOle {
   std::int32_t RefreshData(std::int32_t sender, std::int32_t contact, const QString& text,
                            std::int32_t value, std::int32_t type) override;
   void DoPropExchange(component_base::PropertyExchange& px) override;
+  // A trend shows values as they arrive: the last value a source kept from before the run is
+  // not asked for, or it would be drawn at the run's start time.
+  void PostRunFromScada(std::int32_t) override {}
 
  private:
   struct Pen {

@@ -148,6 +148,7 @@ TEST_F(TrendComponentTest, ReadsTheSourcesRecordedValuesThenAppendsLiveOnes) {
   host.link(sensor, 1, trend, 1);
   EXPECT_EQ(penSource(trend, 1), QStringLiteral("Датчик"));
   EXPECT_EQ(penSource(trend, 2), QString());
+  ASSERT_EQ(putProperty(host.dispatch(sensor), 1, Variant::r8(42)), S_OK);  // kept from before
   host.setRunning(true);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !reading(trend); }, 10000));
   const int recorded = pointCount(trend, 1);
@@ -157,6 +158,9 @@ TEST_F(TrendComponentTest, ReadsTheSourcesRecordedValuesThenAppendsLiveOnes) {
     ASSERT_DOUBLE_EQ(pointValue(trend, 1, i), std::sin(i / 10.0) * 10) << i;
   // The run's own values do not continue the recorded line.
   EXPECT_TRUE(std::isnan(pointValue(trend, 1, 120)));
+  // The start's requests for values ask the source nothing: its old value is no live value.
+  invokeMethod(host.dispatch(trend), dispid::PostRunFromScada, {Variant::i4(0)});
+  ASSERT_EQ(pointCount(trend, 1), recorded);
   sendLive(trend, sensor, 1, 99.5f);
   sendLive(trend, sensor, 1, -3.25f);
   ASSERT_EQ(pointCount(trend, 1), recorded + 2);
