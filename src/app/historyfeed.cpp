@@ -2,10 +2,12 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QUrl>
 #include <cstdio>
 
 #include "history/csvexport.h"
 #include "platform/profile.h"
+#include "platform/recordinghistory.h"
 #include "project/componentrecord.h"
 #include "project/projectloader.h"
 #include "runtime/valuerecording.h"
@@ -36,6 +38,20 @@ history::HistoryValue historyValue(const project::ComponentRecord& r, int contac
       break;
   }
   return v;
+}
+
+// The URL that names `where` again, for readers of the same store.
+QString urlOf(const history::HistoryLocation& where) {
+  if (where.kind == history::HistoryLocation::Kind::Sqlite)
+    return QStringLiteral("sqlite:") + where.path;
+  QString url = where.connection;
+  for (const auto& [key, value] : {std::pair{QStringLiteral("site"), where.site},
+                                   std::pair{QStringLiteral("station"), where.station}}) {
+    if (value.isEmpty()) continue;
+    url += (url.contains(u'?') ? u'&' : u'?') + key + u'=' +
+           QString::fromLatin1(QUrl::toPercentEncoding(value));
+  }
+  return url;
 }
 
 }  // namespace
@@ -73,6 +89,8 @@ bool HistoryFeed::start(const history::HistoryLocation& where, const QString& pr
         if (!filter || filter(r, contact)) recorder->record(historyValue(r, contact, kind, value));
       });
   m_notes.start();
+  // Components that show recorded values read from the same store.
+  platform::setRecordingHistory({urlOf(where), projectFile});
   return true;
 }
 
@@ -85,6 +103,7 @@ void HistoryFeed::passNotes() {
 
 void HistoryFeed::stop() {
   if (!m_recorder) return;
+  platform::setRecordingHistory({});
   runtime::removeValueListener(m_listener);
   m_notes.stop();
   m_recorder->stop();
@@ -99,6 +118,16 @@ history::RecorderOptions recorderOptionsFromProfile() {
                                 QStringLiteral("HistoryRetentionDays"), options.retentionDays);
   if (days >= 0) options.retentionDays = days;
   return options;
+}
+
+QString historyUrlFromProfile() {
+  const QString url =
+      platform::profile::getString(QString::fromLatin1(platform::profile::kSettingsSection),
+                                   QStringLiteral("HistoryUrl"))
+          .trimmed();
+  if (url.compare(QLatin1String("default"), Qt::CaseInsensitive) == 0)
+    return QStringLiteral("sqlite:");
+  return url;
 }
 
 int exportHistoryCsv(const QString& url, const history::HistoryQuery& query) {

@@ -54,6 +54,10 @@ class HistoryFeed {
 // everything, a negative number is taken for the default).
 history::RecorderOptions recorderOptionsFromProfile();
 
+// Where the editor's runs record: the profile's "HistoryUrl" in "Settings". Empty: nowhere;
+// "default" (or "sqlite:" alone): the project's STENDOR_HOME/history/<project>.sqlite.
+QString historyUrlFromProfile();
+
 // --history-csv URL [--from] [--to] [--component]: the CSV on stdout; 0, or 1 with one line on
 // stderr.
 int exportHistoryCsv(const QString& url, const history::HistoryQuery& query);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/frametimers.h"
+#include "app/historyfeed.h"
 #include "app/scriptdialogs.h"
 #include "opc/programclient.h"
 #include "platform/journalfile.h"

@@ -5,6 +5,7 @@
 
 #include <QSize>
 #include <atomic>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -23,6 +24,8 @@ class CChildFrame;
 }
 
 namespace app {
+
+class HistoryFeed;
 
 class Host : public platform::MessageTarget,
              public project::ProjectHost,
@@ -124,6 +127,9 @@ class Host : public platform::MessageTarget,
   virtual void setRunModeLook(bool running) { (void)running; }
   // At every start and stop: the properties pane forgets what it showed and shows record 0.
   virtual void resetPropertiesPane() {}
+  // Whether a run records where the profile's "HistoryUrl" says: the editor's runs do; a
+  // headless run records only what its --history names.
+  virtual bool recordsFromProfile() const { return false; }
   // runtime::RunSurface: the pages and component windows of the run.
   void showRunInterfaces(bool running) override;
   void setComponentLive(platform::HWND window, bool live) override;
@@ -153,8 +159,12 @@ class Host : public platform::MessageTarget,
   void stopComponents();
   void connectUnits();
   void disconnectUnits();
+  // The profile's recording, around the components' start and stop (profilerecording.cpp).
+  void startProfileRecording();
+  void stopProfileRecording();
 
   runtime::RunControl m_run;
+  std::unique_ptr<HistoryFeed> m_profileHistory;
   bool m_startedStandalone = false;
   bool m_untitledAutosaveOurs = false;  // this run wrote or recovered "_autosave.sdx"
   bool m_shuttingDown = false;

@@ -179,6 +179,7 @@ class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
   QSize clientSize() const override;
   void setRunModeLook(bool running) override;
   void resetPropertiesPane() override;
+  bool recordsFromProfile() const override { return true; }
   void showWindow() override;
   void requestClose() override;
   void closeEvent(QCloseEvent* event) override;

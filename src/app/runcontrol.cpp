@@ -58,6 +58,7 @@ void Host::runCommand() {
   resetPropertiesPane();
   state.busy = true;
   if (state.running) {
+    startProfileRecording();  // before the components, so what they read at their start is there
     startComponents();
     connectUnits();
     opc::startWithProject(*this, handle());
@@ -69,6 +70,7 @@ void Host::runCommand() {
     opc::stopWithProject(session().common());
     stopComponents();
     disconnectUnits();
+    stopProfileRecording();  // after the components: what they sent at their stop is recorded
   }
   setRunModeLook(state.running);
   state.busy = false;
