@@ -26,6 +26,7 @@ class ConditionEvaluator {
   void setLimits(const ConditionLimits& limits) { m_limits = limits; }
   void reset() { m_active = false, m_pendingSinceMs.reset(); }
   bool active() const { return m_active; }
+  const ConditionLimits& limits() const { return m_limits; }
 
   // The event the value at `timeMs` causes, if the condition changes.
   std::optional<EventKind> feed(double value, std::int64_t timeMs);

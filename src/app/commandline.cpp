@@ -52,6 +52,9 @@ struct Options {
   QCommandLineOption component{QStringLiteral("component"),
                                QStringLiteral("--history-csv: one component's values."),
                                QStringLiteral("CAPTION")};
+  QCommandLineOption alarms{
+      QStringLiteral("alarms"),
+      QStringLiteral("--history-csv: the alarm transitions, not the values.")};
   QCommandLineOption build{QStringLiteral("build"),
                            QStringLiteral("Build the standalone program of a project."),
                            QStringLiteral("FILE")};
@@ -71,10 +74,13 @@ struct Options {
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("A project (.sdx) to open."),
                                  QStringLiteral("[FILE]"));
-    parser.addOptions({help,       version,        headless,         setup,      dump,       run,
-                       runFor,     convert,        render,           screenshot, quitAfter,  build,
-                       automation, registerServer, unregisterServer, history,    historyCsv, from,
-                       to,         component});
+    parser.addOptions({help,       version,        headless,
+                       setup,      dump,           run,
+                       runFor,     convert,        render,
+                       screenshot, quitAfter,      build,
+                       automation, registerServer, unregisterServer,
+                       history,    historyCsv,     from,
+                       to,         component,      alarms});
   }
 };
 
@@ -108,6 +114,7 @@ bool readHistory(const QCommandLineParser& parser, const Options& o, CommandLine
   cl.historyUrl = parser.value(o.history);
   cl.historyCsvUrl = parser.value(o.historyCsv);
   cl.historyQuery.caption = parser.value(o.component);
+  cl.historyAlarms = parser.isSet(o.alarms);
   history::HistoryLocation where;
   for (const QString& url : {cl.historyUrl, cl.historyCsvUrl})
     if (!url.isEmpty() && !history::parseHistoryUrl(url, where, cl.error)) return false;
@@ -118,9 +125,9 @@ bool readHistory(const QCommandLineParser& parser, const Options& o, CommandLine
     cl.error = QStringLiteral("--history needs --run");
     return false;
   }
-  if (cl.historyCsvUrl.isEmpty() &&
-      (parser.isSet(o.from) || parser.isSet(o.to) || parser.isSet(o.component))) {
-    cl.error = QStringLiteral("--from, --to and --component need --history-csv");
+  if (cl.historyCsvUrl.isEmpty() && (parser.isSet(o.from) || parser.isSet(o.to) ||
+                                     parser.isSet(o.component) || cl.historyAlarms)) {
+    cl.error = QStringLiteral("--from, --to, --component and --alarms need --history-csv");
     return false;
   }
   return true;

@@ -26,8 +26,9 @@ struct CommandLine {
   bool help = false, version = false;
   bool automation = false;  // --automation: started for an automation client
   bool registerServer = false, unregisterServer = false;  // --register, --unregister
-  QString historyUrl;     // --history URL with --run: where the run records
-  QString historyCsvUrl;  // --history-csv URL [--from ISO] [--to ISO] [--component C]
+  QString historyUrl;          // --history URL with --run: where the run records
+  QString historyCsvUrl;       // --history-csv URL [--from ISO] [--to ISO] [--component C]
+  bool historyAlarms = false;  // --alarms: the alarm transitions instead of the values
   history::HistoryQuery historyQuery;
   QString error;  // non-empty when the arguments make no sense
 

@@ -37,6 +37,7 @@ class HistoryFeed {
   JournalSink m_journal;
   std::unique_ptr<history::Recorder> m_recorder;
   int m_listener = 0;  // its value listener while it records
+  int m_alarmListener = 0;
   QTimer m_notes;
 };
 
@@ -44,8 +45,8 @@ class HistoryFeed {
 // everything, a negative number is taken for the default).
 history::RecorderOptions recorderOptionsFromProfile();
 
-// --history-csv URL [--from] [--to] [--component]: the CSV on stdout; 0, or 1 with one line on
-// stderr.
-int exportHistoryCsv(const QString& url, const history::HistoryQuery& query);
+// --history-csv URL [--from] [--to] [--component] [--alarms]: the CSV on stdout (the values, or
+// with `alarms` the alarm transitions); 0, or 1 with one line on stderr.
+int exportHistoryCsv(const QString& url, const history::HistoryQuery& query, bool alarms = false);
 
 }  // namespace app

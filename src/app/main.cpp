@@ -93,7 +93,8 @@ int main(int argc, char** argv) {
   }
   if (cl.render) return startRenderer(cl.renderArguments);
   // Reading a history needs no host, no modules and no display.
-  if (!cl.historyCsvUrl.isEmpty()) return app::exportHistoryCsv(cl.historyCsvUrl, cl.historyQuery);
+  if (!cl.historyCsvUrl.isEmpty())
+    return app::exportHistoryCsv(cl.historyCsvUrl, cl.historyQuery, cl.historyAlarms);
   if (cl.headlessMode()) app::prepareHeadlessEnvironment();
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Stendor2"));

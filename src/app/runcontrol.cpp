@@ -20,6 +20,7 @@
 #include "project/session.h"
 #include "project/stackingorder.h"
 #include "project/startpasses.h"
+#include "runtime/contactmonitor.h"
 #include "runtime/linkprotocol.h"
 #include "runtime/unitlists.h"
 #include "views/childframe.h"
@@ -59,6 +60,7 @@ void Host::runCommand() {
   state.busy = true;
   if (state.running) {
     startComponents();
+    runtime::startContactMonitor(session());
     connectUnits();
     opc::startWithProject(*this, handle());
     mqtt::setProjectBrokerUrl(state.compileParams.mqttBroker);
@@ -66,6 +68,7 @@ void Host::runCommand() {
       mqtt::station::startPublishing(QFileInfo(state.projectPath).completeBaseName());
   } else {
     mqtt::station::stopPublishing();
+    runtime::stopContactMonitor();
     opc::stopWithProject(session().common());
     stopComponents();
     disconnectUnits();

@@ -98,7 +98,8 @@ void startPublishing(const QString& projectName) {
   p->values =
       runtime::addValueListener([c, prefix](const project::ComponentRecord& r, int contact,
                                             automation::DISPID, const automation::Variant& v) {
-        if (!c->isConnected()) return;
+        // Components that report only for their contact settings are no watched ones.
+        if (!c->isConnected() || !r.isDebug) return;
         const QString topic = prefix + topicLevel(r.caption) + u'/' + QString::number(contact);
         c->publish(topic, valueJson(v, QDateTime::currentMSecsSinceEpoch(), kGoodQuality), 0, true);
       });
