@@ -44,8 +44,8 @@ class LevelEvaluator {
  public:
   explicit LevelEvaluator(const LevelLimits& limits = {});
 
-  // The events the value at `timeMs` causes, the outer levels first when raised, the inner ones
-  // first when cleared. NaN is beyond every level.
+  // The events the value at `timeMs` causes: what is raised before what clears, the outer levels
+  // first when raised, the inner ones first when cleared. NaN is beyond every level.
   std::vector<LevelEvent> feed(double value, std::int64_t timeMs);
   // On-delays running out without a new value.
   std::vector<LevelEvent> poll(std::int64_t timeMs);
