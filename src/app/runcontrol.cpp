@@ -59,8 +59,9 @@ void Host::runCommand() {
   resetPropertiesPane();
   state.busy = true;
   if (state.running) {
-    startComponents();
+    // Before the components start: what they send at their start is checked and recorded too.
     runtime::startContactMonitor(session());
+    startComponents();
     connectUnits();
     opc::startWithProject(*this, handle());
     mqtt::setProjectBrokerUrl(state.compileParams.mqttBroker);
