@@ -33,7 +33,9 @@ struct Monitor {
   project::Session* session = nullptr;
   std::vector<CheckedContact> checked;
   std::unordered_map<platform::Guid, std::vector<std::size_t>> byGuid;
-  std::vector<int> reporting;  // records made to report for the monitor
+  // The records whose reports count; at the stop those no longer watched stop reporting (a
+  // watch that ended during the run left them on for the monitor).
+  std::vector<int> reporting;
   int listener = 0;
   std::unique_ptr<QTimer> poll;
 };
@@ -145,10 +147,9 @@ void startContactMonitor(project::Session& session) {
     for (const project::ContactSetting& s : common.record(i).contactSettings.entries())
       delayed = delayed || (s.alarm.enabled && s.alarm.onDelayMs > 0);
     // Reporting is what the watch switches on; a watched component reports already.
-    if (!common.record(i).isDebug) {
+    if (!common.record(i).isDebug)
       platform::sendMessage(common.record(i).controlWindow(), platform::kMsgWatch, 1, 1);
-      m->reporting.push_back(i);
-    }
+    m->reporting.push_back(i);
   }
   if (m->checked.empty() && m->reporting.empty()) return;
   Monitor* raw = m.get();

@@ -138,13 +138,15 @@ TEST(MqttStationTest, AlarmsHaveATopicEachAndTheirStateAsJson) {
                            R"("t":"2027-01-03T14:05:10.123Z","user":"оператор","v":null})"));
 }
 
-// The alarm example publishing itself, with limits on the check's input: the check's own alarm
-// and the input's high level arrive retained, each under its own topic.
+// The alarm example publishing itself, with limits on the check's input and the check not
+// watched: the check's own alarm and the input's high level arrive retained, each under its own
+// topic, and the values the check reports only for its limits are not published.
 TEST_F(MqttStationPublishingTest, AlarmTransitionsArriveRetainedPerAlarm) {
   QFile example(QStringLiteral(STENDOR_SOURCE_DIR "/examples/alarm-demo.sdx"));
   ASSERT_TRUE(example.open(QIODevice::ReadOnly));
   QByteArray text = example.readAll();
   text.replace("SaveConfigOnClose=\"False\"", "SaveConfigOnClose=\"False\" MqttPublish=\"True\"");
+  text.replace("IsDebug=\"True\"", "IsDebug=\"False\"");
   text.replace("Precision=\"3\"/>",
                "Precision=\"3\"><ContactSettings Contact=\"1\" Alarms=\"True\" High=\"0.5\""
                " Priority=\"3\" Message=\"вход\"/></Component>");
@@ -169,6 +171,9 @@ TEST_F(MqttStationPublishingTest, AlarmTransitionsArriveRetainedPerAlarm) {
   EXPECT_EQ(o["raised"].toString(), o["t"].toString());
   ASSERT_TRUE(station.waitForFinished(30000));
   EXPECT_EQ(station.exitCode(), 0) << station.readAllStandardError().toStdString();
+  for (const auto& [topic, payload] : last)
+    EXPECT_FALSE(topic.startsWith(QStringLiteral("stendor/station/Давление/")))
+        << topic.toStdString();
 
   // Retained: a newcomer sees them at once.
   std::map<QString, QByteArray> got;
