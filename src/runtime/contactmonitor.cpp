@@ -40,7 +40,7 @@ struct Monitor {
   std::unique_ptr<QTimer> poll;
 };
 
-std::unique_ptr<Monitor>& current() {
+std::unique_ptr<Monitor>& currentMonitor() {
   static std::unique_ptr<Monitor> m;
   return m;
 }
@@ -49,8 +49,8 @@ int slotOf(alarms::Level level) {
   return static_cast<int>(level) - 1;
 }
 
-void apply(Monitor& m, CheckedContact& c, const std::vector<alarms::LevelEvent>& events,
-           double value, std::int64_t nowMs) {
+void applyLevelEvents(Monitor& m, CheckedContact& c, const std::vector<alarms::LevelEvent>& events,
+                      double value, std::int64_t nowMs) {
   for (const alarms::LevelEvent& e : events) {
     const int alarm = c.alarmOfLevel[static_cast<std::size_t>(slotOf(e.level))];
     if (alarm < 0) continue;
@@ -123,14 +123,14 @@ void onValue(Monitor& m, const project::ComponentRecord& r, int contact, automat
     CheckedContact& c = m.checked[i];
     if (c.contact != contact || c.operatorTwin != (r.isOperatorView != 0)) continue;
     c.lastValue = v;
-    apply(m, c, c.evaluator.feed(v, now), v, now);
+    applyLevelEvents(m, c, c.evaluator.feed(v, now), v, now);
   }
 }
 
 void onPoll(Monitor& m) {
   const std::int64_t now = QDateTime::currentMSecsSinceEpoch();
   for (CheckedContact& c : m.checked)
-    if (c.evaluator.pending()) apply(m, c, c.evaluator.poll(now), c.lastValue, now);
+    if (c.evaluator.pending()) applyLevelEvents(m, c, c.evaluator.poll(now), c.lastValue, now);
 }
 
 }  // namespace
@@ -163,11 +163,11 @@ void startContactMonitor(project::Session& session) {
     QObject::connect(m->poll.get(), &QTimer::timeout, [raw] { onPoll(*raw); });
     m->poll->start();
   }
-  current() = std::move(m);
+  currentMonitor() = std::move(m);
 }
 
 void stopContactMonitor() {
-  std::unique_ptr<Monitor>& m = current();
+  std::unique_ptr<Monitor>& m = currentMonitor();
   if (!m) return;
   if (m->listener) removeValueListener(m->listener);
   project::CCommon& common = m->session->common();
@@ -178,7 +178,7 @@ void stopContactMonitor() {
 }
 
 bool contactMonitorNeedsReports(const project::ComponentRecord& record) {
-  return current() && record.contactSettings.anyActive();
+  return currentMonitor() && record.contactSettings.anyActive();
 }
 
 }  // namespace runtime
