@@ -120,6 +120,12 @@ bool LevelEvaluator::active(Level level) const {
   return e && e->active();
 }
 
+void LevelEvaluator::assumeActive(Level level) {
+  if (level == Level::None) return;
+  auto& e = m_levels[static_cast<std::size_t>(slot(level))];
+  if (e) e->assumeActive();
+}
+
 bool LevelEvaluator::pending() const {
   return std::any_of(m_pending.begin(), m_pending.end(), [](bool p) { return p; });
 }

@@ -50,6 +50,8 @@ class LevelEvaluator {
   // On-delays running out without a new value.
   std::vector<LevelEvent> poll(std::int64_t timeMs);
   bool active(Level level) const;
+  // The level's condition is raised already (its alarm is still active from an earlier run).
+  void assumeActive(Level level);
   bool pending() const;
 
  private:

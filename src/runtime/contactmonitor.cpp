@@ -97,6 +97,8 @@ void addChecks(Monitor& m, int index) {
       const int alarm = session.alarms().alarmOf(index, s.contact, level, r.caption, message,
                                                  alarms::levelPriority(level, a.priority));
       c.alarmOfLevel[static_cast<std::size_t>(slotOf(level))] = alarm;
+      // An alarm a run before left out of limit clears at the first value back inside.
+      if (session.alarms().alarm(alarm).status.conditionActive) c.evaluator.assumeActive(level);
       const bool suppressed =
           session.alarms().alarm(alarm).status.state == alarms::State::Suppressed;
       if (a.suppressedByDesign != suppressed) {

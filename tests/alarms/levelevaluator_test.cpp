@@ -95,6 +95,17 @@ TEST(LevelEvaluatorTest, SequencesOfValues) {
   runLevels("no level set", LevelLimits{}, {{0, 1e9, ""}, {1, nan, ""}});
 }
 
+// A level taken as raised (its alarm still active from an earlier run) clears at the first value
+// back inside and raises again only after that.
+TEST(LevelEvaluatorTest, ALevelAssumedActiveClearsAtTheFirstValueInside) {
+  LevelEvaluator e(fourLevels(1));
+  e.assumeActive(Level::High);
+  EXPECT_TRUE(e.active(Level::High));
+  EXPECT_EQ(levelEventsText(e.feed(85, 0)), "");
+  EXPECT_EQ(levelEventsText(e.feed(50, 1)), "-H");
+  EXPECT_EQ(levelEventsText(e.feed(85, 2)), "+H");
+}
+
 TEST(LevelEvaluatorTest, TheOuterLevelsAreOneStepMoreUrgent) {
   EXPECT_EQ(alarms::levelPriority(Level::High, 3), 3);
   EXPECT_EQ(alarms::levelPriority(Level::HighHigh, 3), 2);
