@@ -95,11 +95,16 @@ std::optional<bool> readFlag(const QString& text) {
 ContactSettings readContactSettings(const pugi::xml_node& component,
                                     const std::function<void(const QString& why)>& refused) {
   ContactSettings settings;
+  // A hostile file could hold a million bad elements: the journal hears of the first few.
+  constexpr int kTold = 10;
+  int refusals = 0;
+  auto tell = [&](const QString& why) {
+    if (refused && ++refusals <= kTold) refused(why);
+  };
   for (const pugi::xml_node e : component.children(kContactSettingsElement)) {
     auto refuse = [&](const char* name, const QString& text) {
-      if (refused)
-        refused(QStringLiteral("настройка контакта %1: значение «%2» атрибута %3 не читается")
-                    .arg(attributeText(e, "Contact"), text, QString::fromLatin1(name)));
+      tell(QStringLiteral("настройка контакта %1: значение «%2» атрибута %3 не читается")
+               .arg(attributeText(e, "Contact"), text, QString::fromLatin1(name)));
     };
     const QString contactText = attributeText(e, "Contact");
     const auto contact = readWhole(contactText, 1, 100);
@@ -108,9 +113,7 @@ ContactSettings readContactSettings(const pugi::xml_node& component,
       continue;
     }
     if (settings.find(static_cast<int>(*contact))) {
-      if (refused)
-        refused(
-            QStringLiteral("настройка контакта %1 повторена, повтор не применён").arg(*contact));
+      tell(QStringLiteral("настройка контакта %1 повторена, повтор не применён").arg(*contact));
       continue;
     }
     ContactSetting s;
@@ -154,6 +157,9 @@ ContactSettings readContactSettings(const pugi::xml_node& component,
     flag("SuppressedByDesign", a.suppressedByDesign);
     settings.set(s);
   }
+  if (refused && refusals > kTold)
+    refused(
+        QStringLiteral("настройка контактов: ещё %1 значений не читаются").arg(refusals - kTold));
   return settings;
 }
 

@@ -69,7 +69,8 @@ void writeContactSettings(XmlElement& component, const ContactSettings& settings
 
 // The settings of a Component element's children. A value that does not read (a number that is
 // none, a priority outside 1 … 4, a contact outside 1 … 100 or named twice) is told to `refused`
-// and left at its default; attributes and elements of other names are passed over.
+// and left at its default (the first ten such, then one line with the count of the others);
+// attributes and elements of other names are passed over.
 ContactSettings readContactSettings(const pugi::xml_node& component,
                                     const std::function<void(const QString& why)>& refused);
 

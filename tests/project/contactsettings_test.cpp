@@ -79,7 +79,7 @@ class ContactSettingsFileTest : public ProjectTest {
     std::vector<QString> lines;
     const auto& entries = frame->journalEntries();
     for (std::size_t i = from; i < entries.size(); ++i)
-      if (entries[i].text.contains(u"настройка контакта")) lines.push_back(entries[i].text);
+      if (entries[i].text.contains(u"настройка контакт")) lines.push_back(entries[i].text);
     return lines;
   }
   QTemporaryDir dir;
@@ -197,6 +197,18 @@ TEST_F(ContactSettingsFileTest, ASecondElementForOneContactIsJournalledAndTheFir
   EXPECT_TRUE(s->record);
   EXPECT_FALSE(s->alarm.enabled);
   EXPECT_EQ(settingLines().size(), 2u);
+}
+
+// Many bad elements cost the journal ten lines and one with the count of the rest.
+TEST_F(ContactSettingsFileTest, ManyBadElementsAreJournalledTenTimesAndThenCounted) {
+  QByteArray many;
+  for (int i = 0; i < 1000; ++i) many += "<ContactSettings Contact=\"0\"/>";
+  ASSERT_TRUE(open(write("many.sdx", projectWith(many))));
+  const std::vector<QString> lines = settingLines();
+  ASSERT_EQ(lines.size(), 22u);  // per twin
+  EXPECT_EQ(lines[10], QStringLiteral("Компонент QOV.TestBlock.1 «A»: настройка контактов: ещё 990 "
+                                      "значений не читаются, не применено"));
+  EXPECT_TRUE(rec(0).contactSettings.empty());
 }
 
 TEST_F(ContactSettingsFileTest, CopyAndPasteCarryTheSettings) {
