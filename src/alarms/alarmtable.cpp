@@ -5,9 +5,31 @@
 namespace alarms {
 
 int AlarmTable::find(int sourceRecord) const {
-  for (int i = 0; i < count(); ++i)
-    if (m_alarms[static_cast<std::size_t>(i)].sourceRecord == sourceRecord) return i;
+  return find(sourceRecord, 0, Level::None);
+}
+
+int AlarmTable::find(int sourceRecord, int contact, Level level) const {
+  for (int i = 0; i < count(); ++i) {
+    const AlarmRecord& a = m_alarms[static_cast<std::size_t>(i)];
+    if (a.sourceRecord == sourceRecord && a.contact == contact && a.level == level) return i;
+  }
   return -1;
+}
+
+int AlarmTable::alarmOf(int sourceRecord, int contact, Level level, const QString& caption,
+                        const QString& message, int priority) {
+  if (const int found = find(sourceRecord, contact, level); found >= 0) {
+    AlarmRecord& a = m_alarms[static_cast<std::size_t>(found)];
+    a.caption = caption, a.message = message;
+    a.priority = std::clamp(priority, 1, kLowestPriority);
+    return found;
+  }
+  AlarmRecord r;
+  r.sourceRecord = sourceRecord, r.contact = contact, r.level = level;
+  r.caption = caption, r.message = message;
+  r.priority = std::clamp(priority, 1, kLowestPriority);
+  m_alarms.push_back(std::move(r));
+  return count() - 1;
 }
 
 int AlarmTable::alarmOf(int sourceRecord, const QString& caption, const QString& message,

@@ -11,12 +11,17 @@
 #include <vector>
 
 #include "alarms/alarmstate.h"
+#include "alarms/levelevaluator.h"
 
 namespace alarms {
 
 struct AlarmRecord {
   int sourceRecord = -1;  // the component record that raises it
-  QString caption;        // the source's caption
+  // 0: the component's own alarm (event 113); else the input contact whose limit it watches,
+  // and which of its levels.
+  int contact = 0;
+  Level level = Level::None;
+  QString caption;  // the source's caption
   QString message;
   int priority = 2;  // 1 (highest) … 4
   AlarmStatus status;
@@ -48,6 +53,11 @@ class AlarmTable {
   // 1 … 4) the first time.
   int alarmOf(int sourceRecord, const QString& caption, const QString& message, int priority);
   int find(int sourceRecord) const;
+  // The alarm of one level of a source's input contact, made the first time; a later call gives
+  // it the caption, message and priority it is asked with (the project may have changed them).
+  int alarmOf(int sourceRecord, int contact, Level level, const QString& caption,
+              const QString& message, int priority);
+  int find(int sourceRecord, int contact, Level level) const;
 
   // Applies the event; answers the transition when the state changed (also appended to the log).
   std::optional<Transition> apply(int alarm, const AlarmEvent& event);

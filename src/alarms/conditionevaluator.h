@@ -26,6 +26,10 @@ class ConditionEvaluator {
   void setLimits(const ConditionLimits& limits) { m_limits = limits; }
   void reset() { m_active = false, m_pendingSinceMs.reset(); }
   bool active() const { return m_active; }
+  const ConditionLimits& limits() const { return m_limits; }
+  // Takes the condition as raised already (an alarm still active from an earlier run): the next
+  // value back inside clears it.
+  void assumeActive() { m_active = true, m_pendingSinceMs.reset(); }
 
   // The event the value at `timeMs` causes, if the condition changes.
   std::optional<EventKind> feed(double value, std::int64_t timeMs);

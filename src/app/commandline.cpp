@@ -71,6 +71,9 @@ struct Options {
   QCommandLineOption removeWebUser{QStringLiteral("remove-web-user"),
                                    QStringLiteral("Remove a web view user."),
                                    QStringLiteral("NAME")};
+  QCommandLineOption alarms{
+      QStringLiteral("alarms"),
+      QStringLiteral("--history-csv: the alarm transitions, not the values.")};
   QCommandLineOption build{QStringLiteral("build"),
                            QStringLiteral("Build the standalone program of a project."),
                            QStringLiteral("FILE")};
@@ -91,11 +94,11 @@ struct Options {
                                  QStringLiteral("A project (.sdx) to open."),
                                  QStringLiteral("[FILE]"));
     parser.addOptions(
-        {help,         version,        headless,         setup,      dump,       run,
-         runFor,       convert,        render,           screenshot, quitAfter,  build,
-         automation,   registerServer, unregisterServer, history,    historyCsv, from,
-         to,           component,      replay,           speed,      addWebUser, role,
-         removeWebUser});
+        {help,       version,        headless,         setup,      dump,       run,
+         runFor,     convert,        render,           screenshot, quitAfter,  build,
+         automation, registerServer, unregisterServer, history,    historyCsv, from,
+         to,         component,      alarms,           replay,     speed,      addWebUser,
+         role,       removeWebUser});
   }
 };
 
@@ -130,6 +133,7 @@ bool readHistory(const QCommandLineParser& parser, const Options& o, CommandLine
   cl.historyCsvUrl = parser.value(o.historyCsv);
   cl.historyQuery.caption = parser.value(o.component);
   cl.replayUrl = parser.value(o.replay);
+  cl.historyAlarms = parser.isSet(o.alarms);
   history::HistoryLocation where;
   for (const QString& url : {cl.historyUrl, cl.historyCsvUrl, cl.replayUrl})
     if (!url.isEmpty() && !history::parseHistoryUrl(url, where, cl.error)) return false;
@@ -142,6 +146,10 @@ bool readHistory(const QCommandLineParser& parser, const Options& o, CommandLine
   }
   if (!cl.replayUrl.isEmpty() && cl.runFile.isEmpty()) {
     cl.error = QStringLiteral("--replay needs --run");
+    return false;
+  }
+  if (cl.historyCsvUrl.isEmpty() && cl.historyAlarms) {
+    cl.error = QStringLiteral("--alarms needs --history-csv");
     return false;
   }
   if (cl.historyCsvUrl.isEmpty() && cl.replayUrl.isEmpty() &&

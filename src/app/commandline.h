@@ -31,6 +31,7 @@ struct CommandLine {
   QString webUserRole;
   QString historyUrl;                  // --history URL with --run: where the run records
   QString historyCsvUrl;               // --history-csv URL [--from ISO] [--to ISO] [--component C]
+  bool historyAlarms = false;          // --alarms: the alarm transitions instead of the values
   history::HistoryQuery historyQuery;  // --from, --to (also of --replay), --component
   QString replayUrl;                   // --replay URL with --run: recorded values fed back
   double replaySpeed = 1;              // --speed X: X times the recorded pace; 0 (max) at once

@@ -15,6 +15,7 @@
 #include "project/common.h"
 #include "project/projectstate.h"
 #include "project/session.h"
+#include "runtime/contactmonitor.h"
 #include "runtime/watchhook.h"
 #include "views/childframe.h"
 #include "views/stendor2view.h"
@@ -104,7 +105,9 @@ void CMainFrame::removeSelectionFromWatch() {
     for (int w : {r, common.findTwin(r)}) {
       if (!common.isValidIndex(w)) continue;
       common.record(w).isDebug = 0;
-      platform::postMessage(common.record(w).controlWindow(), platform::kMsgWatch, 0, 0);
+      // A component whose inputs a run records or checks goes on reporting for that.
+      if (!runtime::contactMonitorNeedsReports(common.record(w)))
+        platform::postMessage(common.record(w).controlWindow(), platform::kMsgWatch, 0, 0);
     }
     m_watch->remove(r);
   }

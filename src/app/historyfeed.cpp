@@ -8,8 +8,11 @@
 #include "history/csvexport.h"
 #include "platform/profile.h"
 #include "platform/recordinghistory.h"
+#include "project/common.h"
 #include "project/componentrecord.h"
 #include "project/projectloader.h"
+#include "project/session.h"
+#include "runtime/alarmlisteners.h"
 #include "runtime/valuerecording.h"
 
 namespace app {
@@ -54,6 +57,25 @@ QString urlOf(const history::HistoryLocation& where) {
   return url;
 }
 
+history::AlarmEventRow alarmRow(project::Session& session, const alarms::AlarmRecord& a,
+                                const alarms::Transition& t) {
+  history::AlarmEventRow row;
+  row.timeMs = t.timeMs;
+  const project::CCommon& common = session.common();
+  if (common.isValidIndex(a.sourceRecord))
+    row.guid = common.record(a.sourceRecord).guid().toString();
+  row.caption = a.caption;
+  row.contact = a.contact;
+  row.level = QString::fromLatin1(alarms::levelName(a.level));
+  row.from = QString::fromLatin1(alarms::stateName(t.from));
+  row.to = QString::fromLatin1(alarms::stateName(t.to));
+  row.priority = a.priority;
+  row.message = a.message;
+  row.value = t.value;
+  row.user = t.user;
+  return row;
+}
+
 }  // namespace
 
 HistoryFeed::HistoryFeed(JournalSink journal) : m_journal(std::move(journal)) {
@@ -86,8 +108,14 @@ bool HistoryFeed::start(const history::HistoryLocation& where, const QString& pr
       runtime::addValueListener([recorder, filter = std::move(filter)](
                                     const project::ComponentRecord& r, int contact,
                                     automation::DISPID kind, const automation::Variant& value) {
+        // A watched component's every value; of the others, those at contacts set to record
+        // (the contact monitor has them report for that, and for their alarm limits).
+        if (!r.isDebug && !r.contactSettings.records(contact)) return;
         if (!filter || filter(r, contact)) recorder->record(historyValue(r, contact, kind, value));
       });
+  m_alarmListener = runtime::addAlarmListener(
+      [recorder](project::Session& session, const alarms::AlarmRecord& a,
+                 const alarms::Transition& t) { recorder->recordAlarm(alarmRow(session, a, t)); });
   m_notes.start();
   // Components that show recorded values read from the same store.
   platform::setRecordingHistory({urlOf(where), projectFile});
@@ -105,6 +133,7 @@ void HistoryFeed::stop() {
   if (!m_recorder) return;
   platform::setRecordingHistory({});
   runtime::removeValueListener(m_listener);
+  runtime::removeAlarmListener(m_alarmListener);
   m_notes.stop();
   m_recorder->stop();
   passNotes();
@@ -130,7 +159,7 @@ QString historyUrlFromProfile() {
   return url;
 }
 
-int exportHistoryCsv(const QString& url, const history::HistoryQuery& query) {
+int exportHistoryCsv(const QString& url, const history::HistoryQuery& query, bool alarms) {
   history::HistoryLocation where;
   QString error;
   using Kind = history::HistoryLocation::Kind;
@@ -147,13 +176,15 @@ int exportHistoryCsv(const QString& url, const history::HistoryQuery& query) {
     store = history::makeHistoryStore(where, {});
     if (store) store->openForReading(error);
   }
-  if (error.isEmpty())
-    history::exportCsv(
-        *store, query,
-        [](const QByteArray& chunk) {
-          std::fwrite(chunk.constData(), 1, static_cast<std::size_t>(chunk.size()), stdout);
-        },
-        error);
+  auto print = [](const QByteArray& chunk) {
+    std::fwrite(chunk.constData(), 1, static_cast<std::size_t>(chunk.size()), stdout);
+  };
+  if (error.isEmpty()) {
+    if (alarms)
+      history::exportAlarmsCsv(*store, query, print, error);
+    else
+      history::exportCsv(*store, query, print, error);
+  }
   if (error.isEmpty()) return std::fflush(stdout) == 0 ? 0 : 1;
   std::fprintf(stderr, "stendor: %s\n", error.toUtf8().constData());
   return 1;

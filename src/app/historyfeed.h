@@ -47,6 +47,7 @@ class HistoryFeed {
   JournalSink m_journal;
   std::unique_ptr<history::Recorder> m_recorder;
   int m_listener = 0;  // its value listener while it records
+  int m_alarmListener = 0;
   QTimer m_notes;
 };
 
@@ -58,8 +59,8 @@ history::RecorderOptions recorderOptionsFromProfile();
 // "default" (or "sqlite:" alone): the project's STENDOR_HOME/history/<project>.sqlite.
 QString historyUrlFromProfile();
 
-// --history-csv URL [--from] [--to] [--component]: the CSV on stdout; 0, or 1 with one line on
-// stderr.
-int exportHistoryCsv(const QString& url, const history::HistoryQuery& query);
+// --history-csv URL [--from] [--to] [--component] [--alarms]: the CSV on stdout (the values, or
+// with `alarms` the alarm transitions); 0, or 1 with one line on stderr.
+int exportHistoryCsv(const QString& url, const history::HistoryQuery& query, bool alarms = false);
 
 }  // namespace app

@@ -22,6 +22,7 @@
 #include "project/projectstate.h"
 #include "project/session.h"
 #include "project/stackingorder.h"
+#include "runtime/contactmonitor.h"
 #include "runtime/linkprotocol.h"
 #include "runtime/serverlists.h"
 #include "runtime/sharedbuffers.h"
@@ -142,6 +143,7 @@ void Host::discardProject() {
   // first, so closing a large project does not scan a long queue once per control.
   QCoreApplication::sendPostedEvents();
   runtime::ClearServerLists();
+  runtime::stopContactMonitor();  // it names records of the project that goes
   session().common().clear();
   session().alarms().clear();  // they name records of the project that goes
   runtime::releaseSharedBuffers();

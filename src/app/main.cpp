@@ -94,7 +94,8 @@ int main(int argc, char** argv) {
   }
   if (cl.render) return startRenderer(cl.renderArguments);
   // Reading a history needs no host, no modules and no display.
-  if (!cl.historyCsvUrl.isEmpty()) return app::exportHistoryCsv(cl.historyCsvUrl, cl.historyQuery);
+  if (!cl.historyCsvUrl.isEmpty())
+    return app::exportHistoryCsv(cl.historyCsvUrl, cl.historyQuery, cl.historyAlarms);
   // Managing web users needs only the profile.
   if (!cl.addWebUser.isEmpty()) return webauth::runAddWebUser(cl.addWebUser, cl.webUserRole);
   if (!cl.removeWebUser.isEmpty()) return webauth::runRemoveWebUser(cl.removeWebUser);

@@ -52,6 +52,29 @@ void writeContacts(JsonWriter& w, const ComponentRecord& r, const DumpOptions& o
   w.endArray();
 }
 
+void writeContactSettings(JsonWriter& w, const ComponentRecord& r) {
+  w.key("contactSettings").beginArray();
+  for (const project::ContactSetting& s : r.contactSettings.entries()) {
+    const project::ContactAlarmLimits& a = s.alarm;
+    w.beginObject();
+    w.key("contact").value(s.contact).key("record").value(s.record);
+    w.key("alarms").value(a.enabled);
+    auto level = [&w](const char* name, const std::optional<double>& v) {
+      if (v) w.key(name).value(*v);
+    };
+    level("highHigh", a.highHigh);
+    level("high", a.high);
+    level("low", a.low);
+    level("lowLow", a.lowLow);
+    w.key("deadband").value(a.deadband);
+    w.key("onDelayMs").value(static_cast<long long>(a.onDelayMs));
+    w.key("priority").value(a.priority).key("message").value(a.message);
+    w.key("suppressedByDesign").value(a.suppressedByDesign);
+    w.endObject();
+  }
+  w.endArray();
+}
+
 }  // namespace
 
 QByteArray dumpProjectUtf8(project::Session& session, const JournalEntries& journal,
@@ -102,6 +125,7 @@ QByteArray dumpProjectUtf8(project::Session& session, const JournalEntries& jour
     w.key("sortIndex").value(r.sortIndex).key("isDebug").value(r.isDebug != 0);
     w.key("twin").value(common.findTwin(i));
     writeContacts(w, r, options);
+    writeContactSettings(w, r);
     // A built program keeps only the operator twins: what their faces show is where its values
     // are seen.
     if (options.withValues && r.isOperatorView && r.dispatch())
@@ -125,6 +149,8 @@ QByteArray dumpProjectUtf8(project::Session& session, const JournalEntries& jour
     const alarms::AlarmRecord& a = alarmTable.alarm(i);
     w.beginObject();
     w.key("index").value(i).key("source").value(a.sourceRecord).key("caption").value(a.caption);
+    w.key("contact").value(a.contact);
+    w.key("level").value(QString::fromLatin1(alarms::levelName(a.level)));
     w.key("state").value(QString::fromLatin1(alarms::stateName(a.status.state)));
     w.key("priority").value(a.priority).key("message").value(a.message).key("value").value(a.value);
     w.key("raisedMs").value(static_cast<long long>(a.raisedMs));

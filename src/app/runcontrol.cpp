@@ -20,6 +20,7 @@
 #include "project/session.h"
 #include "project/stackingorder.h"
 #include "project/startpasses.h"
+#include "runtime/contactmonitor.h"
 #include "runtime/linkprotocol.h"
 #include "runtime/unitlists.h"
 #include "views/childframe.h"
@@ -59,6 +60,8 @@ void Host::runCommand() {
   state.busy = true;
   if (state.running) {
     startProfileRecording();  // before the components, so what they read at their start is there
+    // Before the components start: what they send at their start is checked and recorded too.
+    runtime::startContactMonitor(session());
     startComponents();
     connectUnits();
     opc::startWithProject(*this, handle());
@@ -67,6 +70,7 @@ void Host::runCommand() {
       mqtt::station::startPublishing(QFileInfo(state.projectPath).completeBaseName());
   } else {
     mqtt::station::stopPublishing();
+    runtime::stopContactMonitor();
     opc::stopWithProject(session().common());
     stopComponents();
     disconnectUnits();

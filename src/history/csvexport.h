@@ -16,4 +16,9 @@ bool exportCsv(HistoryStore& store, const HistoryQuery& query,
 
 QString csvField(const QString& text);
 
+// The alarm transitions of a store: "time,source,state,priority,message,value,user", one row per
+// transition in time order; the state is the one the alarm went to, the source its caption.
+bool exportAlarmsCsv(HistoryStore& store, const HistoryQuery& query,
+                     const std::function<void(const QByteArray&)>& out, QString& error);
+
 }  // namespace history

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "history/alarmeventrow.h"
 #include "history/historyvalue.h"
 
 namespace history {
@@ -43,6 +44,21 @@ class HistoryStore {
   // waits on none of them for long; `removed` counts what went.
   virtual bool removeBefore(std::int64_t beforeMs, int batchRows, std::int64_t& removed,
                             QString& error) = 0;
+  // Alarm transitions, in a table of their own: one transaction for all of `rows`.
+  virtual bool writeAlarmEvents(const std::vector<AlarmEventRow>& rows, QString& error) {
+    (void)rows;
+    error = QStringLiteral("history: this store keeps no alarm events");
+    return false;
+  }
+  // Every transition in [query.fromMs, query.toMs) in time order (of one caption when it names
+  // one); a store from before alarm events has none.
+  virtual bool readAlarmEvents(const HistoryQuery& query,
+                               const std::function<bool(const AlarmEventRow&)>& row,
+                               QString& error) {
+    (void)query, (void)row;
+    error = QStringLiteral("history: this store keeps no alarm events");
+    return false;
+  }
 };
 
 }  // namespace history

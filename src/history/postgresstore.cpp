@@ -2,6 +2,9 @@
 
 #include <libpq-fe.h>
 
+#include <cmath>
+#include <limits>
+
 #include "history/historyurl.h"
 
 namespace history {
@@ -94,20 +97,21 @@ bool PostgresStore::command(const QByteArray& sql, QString& error) {
 }
 
 bool PostgresStore::nameTable(QString& error) {
-  const QByteArray name = (QStringLiteral("history_") + m_site).toUtf8();
-  char* quoted = PQescapeIdentifier(m_db, name.constData(), static_cast<size_t>(name.size()));
-  char* index =
-      PQescapeIdentifier(m_db, (name + "_time").constData(), static_cast<size_t>(name.size() + 5));
-  const bool ok = quoted && index;
-  if (ok) {
-    m_table = quoted;
-    m_index = index;
-  } else {
-    error = failure("cannot name the site's table");
-  }
-  PQfreemem(quoted);
-  PQfreemem(index);
-  return ok;
+  auto names = [this](const char* prefix, QByteArray& table, QByteArray& tableIndex) {
+    const QByteArray name = (QString::fromLatin1(prefix) + m_site).toUtf8();
+    char* quoted = PQescapeIdentifier(m_db, name.constData(), static_cast<size_t>(name.size()));
+    char* index = PQescapeIdentifier(m_db, (name + "_time").constData(),
+                                     static_cast<size_t>(name.size() + 5));
+    const bool ok = quoted && index;
+    if (ok) table = quoted, tableIndex = index;
+    PQfreemem(quoted);
+    PQfreemem(index);
+    return ok;
+  };
+  if (names("history_", m_table, m_index) && names("alarms_", m_alarmTable, m_alarmIndex))
+    return true;
+  error = failure("cannot name the site's table");
+  return false;
 }
 
 bool PostgresStore::openForReading(QString& error) {
@@ -125,7 +129,15 @@ bool PostgresStore::open(QString& error) {
           " contact_name TEXT NOT NULL, kind CHAR(1) NOT NULL,"
           " number DOUBLE PRECISION, integer BIGINT, text TEXT);"
           "CREATE INDEX IF NOT EXISTS " +
-          m_index + " ON " + m_table + " (time_ms, seq)",
+          m_index + " ON " + m_table + " (time_ms, seq);" + "CREATE TABLE IF NOT EXISTS " +
+          m_alarmTable +
+          " (seq BIGSERIAL, time_ms BIGINT NOT NULL, station TEXT NOT NULL,"
+          " guid TEXT NOT NULL, caption TEXT NOT NULL, contact INTEGER NOT NULL,"
+          " level TEXT NOT NULL, state_from TEXT NOT NULL, state_to TEXT NOT NULL,"
+          " priority INTEGER NOT NULL, message TEXT NOT NULL, value DOUBLE PRECISION,"
+          " \"user\" TEXT NOT NULL);"
+          "CREATE INDEX IF NOT EXISTS " +
+          m_alarmIndex + " ON " + m_alarmTable + " (time_ms, seq)",
       error);
 }
 
@@ -291,6 +303,98 @@ bool PostgresStore::removeBefore(std::int64_t beforeMs, int batchRows, std::int6
     removed += gone;
     if (gone < (batchRows > 0 ? batchRows : 1)) return true;
   }
+}
+
+bool PostgresStore::writeAlarmEvents(const std::vector<AlarmEventRow>& rows, QString& error) {
+  if (!connect(error) || !command("BEGIN", error)) return false;
+  const QByteArray sql = "INSERT INTO " + m_alarmTable +
+                         " (time_ms, station, guid, caption, contact, level, state_from, state_to,"
+                         " priority, message, value, \"user\")"
+                         " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12)";
+  const QByteArray station = m_station.toUtf8();
+  bool ok = true;
+  for (const AlarmEventRow& r : rows) {
+    const QByteArray time = QByteArray::number(static_cast<qint64>(r.timeMs));
+    const QByteArray guid = r.guid.toUtf8(), caption = r.caption.toUtf8();
+    const QByteArray contact = QByteArray::number(r.contact), level = r.level.toUtf8();
+    const QByteArray from = r.from.toUtf8(), to = r.to.toUtf8();
+    const QByteArray priority = QByteArray::number(r.priority), message = r.message.toUtf8();
+    const QByteArray value = QByteArray::number(r.value, 'g', 17), user = r.user.toUtf8();
+    const bool number = std::isfinite(r.value);
+    const char* params[] = {time.constData(),
+                            station.constData(),
+                            guid.constData(),
+                            caption.constData(),
+                            contact.constData(),
+                            level.constData(),
+                            from.constData(),
+                            to.constData(),
+                            priority.constData(),
+                            message.constData(),
+                            number ? value.constData() : nullptr,
+                            user.constData()};
+    const Result result(
+        PQexecParams(m_db, sql.constData(), 12, nullptr, params, nullptr, nullptr, 0));
+    if (result.status() != PGRES_COMMAND_OK) {
+      error = failure("cannot write the alarm events");
+      ok = false;
+      break;
+    }
+  }
+  if (ok && command("COMMIT", error)) return true;
+  QString ignored;
+  if (PQstatus(m_db) == CONNECTION_OK) command("ROLLBACK", ignored);
+  return false;
+}
+
+bool PostgresStore::readAlarmEvents(const HistoryQuery& query,
+                                    const std::function<bool(const AlarmEventRow&)>& row,
+                                    QString& error) {
+  if (!connect(error)) return false;
+  {
+    // A site recorded before alarm events were kept: none to read.
+    const QByteArray name = (QStringLiteral("alarms_") + m_site).toUtf8();
+    const char* params[] = {name.constData()};
+    const Result found(PQexecParams(m_db, "SELECT to_regclass(quote_ident($1)) IS NOT NULL", 1,
+                                    nullptr, params, nullptr, nullptr, 0));
+    if (found.status() != PGRES_TUPLES_OK) {
+      error = failure("cannot read the alarm events");
+      return false;
+    }
+    if (PQgetvalue(found.r, 0, 0)[0] != 't') return true;
+  }
+  const QByteArray from = QByteArray::number(static_cast<qint64>(query.fromMs));
+  const QByteArray to = QByteArray::number(static_cast<qint64>(query.toMs));
+  const QByteArray caption = query.caption.toUtf8();
+  const char* params[] = {from.constData(), to.constData(), caption.constData()};
+  const QByteArray sql =
+      "SELECT time_ms, guid, caption, contact, level, state_from, state_to, priority, message,"
+      " value, \"user\" FROM " +
+      m_alarmTable + " WHERE time_ms >= $1 AND time_ms < $2" +
+      (query.caption.isEmpty() ? "" : " AND caption = $3") + " ORDER BY time_ms, seq";
+  const Result r(PQexecParams(m_db, sql.constData(), query.caption.isEmpty() ? 2 : 3, nullptr,
+                              params, nullptr, nullptr, 0));
+  if (r.status() != PGRES_TUPLES_OK) {
+    error = failure("cannot read the alarm events");
+    return false;
+  }
+  AlarmEventRow e;
+  for (int i = 0; i < PQntuples(r.r); ++i) {
+    e.timeMs = QByteArray(PQgetvalue(r.r, i, 0)).toLongLong();
+    e.guid = fieldText(r.r, i, 1);
+    e.caption = fieldText(r.r, i, 2);
+    e.contact = QByteArray(PQgetvalue(r.r, i, 3)).toInt();
+    e.level = fieldText(r.r, i, 4);
+    e.from = fieldText(r.r, i, 5);
+    e.to = fieldText(r.r, i, 6);
+    e.priority = QByteArray(PQgetvalue(r.r, i, 7)).toInt();
+    e.message = fieldText(r.r, i, 8);
+    e.value = PQgetisnull(r.r, i, 9) ? std::numeric_limits<double>::quiet_NaN()
+                                     : QByteArray(PQgetvalue(r.r, i, 9)).toDouble();
+    e.user = fieldText(r.r, i, 10);
+    if (!row(e)) break;
+  }
+  return true;
 }
 
 }  // namespace history

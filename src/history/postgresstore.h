@@ -9,6 +9,13 @@
 //                  contact_name TEXT NOT NULL, kind CHAR(1) NOT NULL,  -- f, i or t
 //                  number DOUBLE PRECISION, integer BIGINT, text TEXT)
 //   index history_<site>_time (time_ms, seq)
+//
+//   alarms_<site>(seq BIGSERIAL, time_ms BIGINT NOT NULL, station TEXT NOT NULL,
+//                 guid TEXT NOT NULL, caption TEXT NOT NULL, contact INTEGER NOT NULL,
+//                 level TEXT NOT NULL, state_from TEXT NOT NULL, state_to TEXT NOT NULL,
+//                 priority INTEGER NOT NULL, message TEXT NOT NULL, value DOUBLE PRECISION,
+//                 "user" TEXT NOT NULL)
+//   index alarms_<site>_time (time_ms, seq)
 
 #include <QString>
 
@@ -36,6 +43,10 @@ class PostgresStore final : public HistoryStore {
                     QString& error) override;
   bool removeBefore(std::int64_t beforeMs, int batchRows, std::int64_t& removed,
                     QString& error) override;
+  bool writeAlarmEvents(const std::vector<AlarmEventRow>& rows, QString& error) override;
+  bool readAlarmEvents(const HistoryQuery& query,
+                       const std::function<bool(const AlarmEventRow&)>& row,
+                       QString& error) override;
 
  private:
   bool connect(QString& error);
@@ -45,6 +56,7 @@ class PostgresStore final : public HistoryStore {
 
   QString m_connection, m_site, m_station;
   QByteArray m_table, m_index;  // quoted names
+  QByteArray m_alarmTable, m_alarmIndex;
   pg_conn* m_db = nullptr;
 };
 

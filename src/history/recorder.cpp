@@ -38,6 +38,21 @@ void Recorder::record(HistoryValue value) {
   if (m_queue.size() == m_options.batchLimit) m_wake.notify_one();
 }
 
+void Recorder::recordAlarm(AlarmEventRow row) {
+  std::unique_lock lock(m_mutex);
+  if (m_stopping) return;
+  if (m_alarmQueue.size() >= kAlarmQueueLimit) {
+    ++m_alarmsDropped;
+    return;
+  }
+  m_alarmQueue.push_back(std::move(row));
+}
+
+std::int64_t Recorder::committedAlarms() const {
+  std::unique_lock lock(m_mutex);
+  return m_alarmsCommitted;
+}
+
 void Recorder::endOutage(std::unique_lock<std::mutex>&) {
   m_journal.push_back(
       {true,
@@ -57,6 +72,10 @@ void Recorder::stop() {
   if (m_writer.joinable()) m_writer.join();
   std::unique_lock lock(m_mutex);
   if (m_dropped != 0) endOutage(lock);
+  if (m_alarmsDropped != 0)
+    m_journal.push_back(
+        {true, QStringLiteral("history: %1 alarm events were not recorded").arg(m_alarmsDropped)});
+  m_alarmsDropped = 0;
 }
 
 std::vector<RecorderNote> Recorder::takeJournalLines() {
@@ -86,35 +105,15 @@ void Recorder::applyRetention(std::int64_t nowMs) {
                                     .arg(m_options.retentionDays)});
 }
 
-void Recorder::noteFailure(std::unique_lock<std::mutex>&, const QString& error) {
-  if (error != m_lastWriteError) m_journal.push_back({true, error});
-  m_lastWriteError = error;
-}
-
 bool Recorder::openStore() {
   for (;;) {
     QString error;
-    const bool opened = m_store->open(error);
-    std::unique_lock lock(m_mutex);
-    if (opened) {
+    if (m_store->open(error)) {
+      std::unique_lock lock(m_mutex);
       m_lastWriteError.clear();
       return true;
     }
-    noteFailure(lock, error);
-    if (m_stopping) {
-      const auto lost = static_cast<std::int64_t>(m_queue.size());
-      if (lost > 0)
-        m_journal.push_back(
-            {true,
-             QStringLiteral("history: %1 values were not recorded: the store failed at the stop")
-                 .arg(lost)});
-      m_queue.clear();
-      m_textHeld = 0;
-      return false;
-    }
-    // Meanwhile the queue fills, and what it cannot take is journalled as an outage.
-    m_wake.wait_for(lock, std::chrono::milliseconds(m_options.retryMs),
-                    [this] { return m_stopping; });
+    if (failedWrite(error, 0)) return false;
   }
 }
 
@@ -123,6 +122,7 @@ void Recorder::writerLoop() {
   if (m_options.openOnWriter && !openStore()) return;
   std::vector<HistoryValue> batch;
   batch.reserve(m_options.batchLimit);
+  std::vector<AlarmEventRow> alarms;  // taken with the values, written before them
   std::int64_t nextRetention = 0;
   for (;;) {
     const std::int64_t now = QDateTime::currentMSecsSinceEpoch();
@@ -142,15 +142,30 @@ void Recorder::writerLoop() {
         batch.push_back(std::move(m_queue.front()));
         m_queue.pop_front();
       }
+      takeAlarms(alarms);
     } else {
       std::unique_lock lock(m_mutex);
       stopping = m_stopping;
+      takeAlarms(alarms);
     }
-    if (batch.empty()) {
+    if (batch.empty() && alarms.empty()) {
       if (stopping) return;
       continue;
     }
     QString error;
+    if (!alarms.empty()) {
+      if (m_store->writeAlarmEvents(alarms, error)) {
+        std::unique_lock lock(m_mutex);
+        m_alarmsCommitted += static_cast<std::int64_t>(alarms.size());
+        m_lastWriteError.clear();
+        alarms.clear();
+      } else if (failedWrite(error, batch.size() + alarms.size())) {
+        return;
+      } else {
+        continue;
+      }
+    }
+    if (batch.empty()) continue;
     if (m_store->write(batch, error)) {
       std::size_t text = 0;
       for (const HistoryValue& v : batch) text += static_cast<std::size_t>(v.text.size());
@@ -161,23 +176,37 @@ void Recorder::writerLoop() {
       batch.clear();
       continue;
     }
-    std::unique_lock lock(m_mutex);
-    noteFailure(lock, error);
-    if (m_stopping) {
-      // The store keeps failing at the end: what is left is lost, and the journal says so.
-      std::int64_t lost = static_cast<std::int64_t>(batch.size() + m_queue.size());
+    if (failedWrite(error, batch.size() + alarms.size())) return;
+  }
+}
+
+void Recorder::takeAlarms(std::vector<AlarmEventRow>& alarms) {
+  // The caller holds the lock.
+  for (AlarmEventRow& r : m_alarmQueue) alarms.push_back(std::move(r));
+  m_alarmQueue.clear();
+}
+
+bool Recorder::failedWrite(const QString& error, std::size_t held) {
+  std::unique_lock lock(m_mutex);
+  if (error != m_lastWriteError) m_journal.push_back({true, error});
+  m_lastWriteError = error;
+  if (m_stopping) {
+    // The store keeps failing at the end: what is left is lost, and the journal says so.
+    const auto lost = static_cast<std::int64_t>(held + m_queue.size() + m_alarmQueue.size());
+    if (lost > 0)
       m_journal.push_back(
           {true,
            QStringLiteral("history: %1 values were not recorded: the store failed at the stop")
                .arg(lost)});
-      m_queue.clear();
-      m_textHeld = 0;
-      return;
-    }
-    // The batch is kept and tried again; meanwhile the queue fills and drops say so.
-    m_wake.wait_for(lock, std::chrono::milliseconds(m_options.retryMs),
-                    [this] { return m_stopping; });
+    m_queue.clear();
+    m_alarmQueue.clear();
+    m_textHeld = 0;
+    return true;
   }
+  // What failed is kept and tried again; meanwhile the queue fills and drops say so.
+  m_wake.wait_for(lock, std::chrono::milliseconds(m_options.retryMs),
+                  [this] { return m_stopping; });
+  return false;
 }
 
 }  // namespace history

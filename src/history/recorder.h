@@ -48,6 +48,10 @@ class Recorder {
 
   // User-interface thread: queues the value, or drops it when the queue is full.
   void record(HistoryValue value);
+  // User-interface thread: queues an alarm transition for the store's alarm table (at most
+  // kAlarmQueueLimit wait; beyond that they are dropped and the journal says so at the stop).
+  void recordAlarm(AlarmEventRow row);
+  static constexpr std::size_t kAlarmQueueLimit = 10'000;
 
   // Writes everything queued (unless the store keeps failing: then it is dropped and said so),
   // ends the writer. Journal lines are ready after it.
@@ -59,6 +63,8 @@ class Recorder {
 
   // Values committed to the store so far (any thread).
   std::int64_t committed() const;
+  // Alarm transitions committed so far (any thread).
+  std::int64_t committedAlarms() const;
 
  private:
   void writerLoop();
@@ -66,13 +72,18 @@ class Recorder {
   void applyRetention(std::int64_t nowMs);
   // Writer thread: true once the store is open; false when the stop came first.
   bool openStore();
-  void noteFailure(std::unique_lock<std::mutex>& lock, const QString& error);
+  void takeAlarms(std::vector<AlarmEventRow>& alarms);
+  // Journals a failed write; true when the recorder is stopping (what it held is lost), else
+  // after waiting out the retry time.
+  bool failedWrite(const QString& error, std::size_t held);
 
   std::unique_ptr<HistoryStore> m_store;
   const RecorderOptions m_options;
   mutable std::mutex m_mutex;
   std::condition_variable m_wake;
   std::deque<HistoryValue> m_queue;
+  std::vector<AlarmEventRow> m_alarmQueue;
+  std::int64_t m_alarmsCommitted = 0, m_alarmsDropped = 0;
   std::size_t m_textHeld = 0;  // characters of the texts queued or in the writer's batch
   bool m_stopping = false;
   std::int64_t m_committed = 0;

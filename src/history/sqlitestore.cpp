@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <limits>
 
 namespace history {
 
@@ -119,6 +120,12 @@ bool SqliteStore::open(QString& error) {
           "CREATE INDEX IF NOT EXISTS samples_time ON samples(time_ms);"
           // One component's values over a day (a trend) without reading everyone else's.
           "CREATE INDEX IF NOT EXISTS samples_source_time ON samples(source, time_ms);"
+          // Added to version 1: a program that does not know it passes it over.
+          "CREATE TABLE IF NOT EXISTS alarm_events(time_ms INTEGER NOT NULL, guid TEXT NOT NULL,"
+          " caption TEXT NOT NULL, contact INTEGER NOT NULL, level TEXT NOT NULL,"
+          " state_from TEXT NOT NULL, state_to TEXT NOT NULL, priority INTEGER NOT NULL,"
+          " message TEXT NOT NULL, value REAL, user TEXT NOT NULL);"
+          "CREATE INDEX IF NOT EXISTS alarm_events_time ON alarm_events(time_ms);"
           "PRAGMA user_version=1;",
           error) &&
       prepare("INSERT INTO samples(time_ms, source, value) VALUES(?, ?, ?)", m_insertSample,
@@ -332,6 +339,95 @@ bool SqliteStore::removeBefore(std::int64_t beforeMs, int batchRows, std::int64_
     const int gone = sqlite3_changes(m_db);
     removed += gone;
     if (gone < batchRows) return true;
+  }
+}
+
+bool SqliteStore::writeAlarmEvents(const std::vector<AlarmEventRow>& rows, QString& error) {
+  if (!m_db) {
+    error = QStringLiteral("history %1: the database is not open").arg(m_path);
+    return false;
+  }
+  Finalizer f;
+  if (!prepare("INSERT INTO alarm_events(time_ms, guid, caption, contact, level, state_from,"
+               " state_to, priority, message, value, user) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+               f.s, error) ||
+      !exec("BEGIN", error))
+    return false;
+  bool ok = true;
+  for (const AlarmEventRow& r : rows) {
+    sqlite3_reset(f.s);
+    sqlite3_bind_int64(f.s, 1, r.timeMs);
+    bindText(f.s, 2, r.guid);
+    bindText(f.s, 3, r.caption);
+    sqlite3_bind_int(f.s, 4, r.contact);
+    bindText(f.s, 5, r.level);
+    bindText(f.s, 6, r.from);
+    bindText(f.s, 7, r.to);
+    sqlite3_bind_int(f.s, 8, r.priority);
+    bindText(f.s, 9, r.message);
+    sqlite3_bind_double(f.s, 10, r.value);  // NaN is stored as NULL
+    bindText(f.s, 11, r.user);
+    if (sqlite3_step(f.s) != SQLITE_DONE) {
+      error = failure("cannot write the database");
+      ok = false;
+      break;
+    }
+  }
+  if (ok && exec("COMMIT", error)) return true;
+  QString ignored;
+  exec("ROLLBACK", ignored);
+  return false;
+}
+
+bool SqliteStore::readAlarmEvents(const HistoryQuery& query,
+                                  const std::function<bool(const AlarmEventRow&)>& row,
+                                  QString& error) {
+  if (!m_db) {
+    error = QStringLiteral("history %1: the database is not open").arg(m_path);
+    return false;
+  }
+  {
+    // A history written before alarm events were kept: none to read.
+    Finalizer table;
+    if (!prepare("SELECT count(*) FROM sqlite_master WHERE type='table' AND name='alarm_events'",
+                 table.s, error))
+      return false;
+    if (sqlite3_step(table.s) != SQLITE_ROW) {
+      error = failure("cannot read the database");
+      return false;
+    }
+    if (sqlite3_column_int(table.s, 0) == 0) return true;
+  }
+  Finalizer f;
+  const char* sql =
+      "SELECT time_ms, guid, caption, contact, level, state_from, state_to, priority, message,"
+      " value, user FROM alarm_events WHERE time_ms >= ?1 AND time_ms < ?2"
+      " AND (?3 IS NULL OR caption = ?3) ORDER BY time_ms, rowid";
+  if (!prepare(sql, f.s, error)) return false;
+  sqlite3_bind_int64(f.s, 1, query.fromMs);
+  sqlite3_bind_int64(f.s, 2, query.toMs);
+  if (!query.caption.isEmpty()) bindText(f.s, 3, query.caption);
+  AlarmEventRow r;
+  for (;;) {
+    const int step = sqlite3_step(f.s);
+    if (step == SQLITE_DONE) return true;
+    if (step != SQLITE_ROW) {
+      error = failure("cannot read the database");
+      return false;
+    }
+    r.timeMs = sqlite3_column_int64(f.s, 0);
+    r.guid = columnText(f.s, 1);
+    r.caption = columnText(f.s, 2);
+    r.contact = sqlite3_column_int(f.s, 3);
+    r.level = columnText(f.s, 4);
+    r.from = columnText(f.s, 5);
+    r.to = columnText(f.s, 6);
+    r.priority = sqlite3_column_int(f.s, 7);
+    r.message = columnText(f.s, 8);
+    r.value = sqlite3_column_type(f.s, 9) == SQLITE_NULL ? std::numeric_limits<double>::quiet_NaN()
+                                                         : sqlite3_column_double(f.s, 9);
+    r.user = columnText(f.s, 10);
+    if (!row(r)) return true;
   }
 }
 

@@ -37,6 +37,10 @@ class SqliteStore final : public HistoryStore {
                     QString& error) override;
   bool removeBefore(std::int64_t beforeMs, int batchRows, std::int64_t& removed,
                     QString& error) override;
+  bool writeAlarmEvents(const std::vector<AlarmEventRow>& rows, QString& error) override;
+  bool readAlarmEvents(const HistoryQuery& query,
+                       const std::function<bool(const AlarmEventRow&)>& row,
+                       QString& error) override;
 
   const QString& path() const { return m_path; }
 

@@ -110,6 +110,9 @@ void CPropertiesWnd::reset() {
   m_shown.clear();
   m_rowOf.clear();
   m_mode = Mode::None;
+  m_contactGroups.clear();
+  m_shownContacts.clear();
+  m_shownSettings = {};
   // Rows that no longer name a list would take edits that go nowhere.
   m_grid->clear();
 }
@@ -120,6 +123,8 @@ void CPropertiesWnd::refresh(int record) {
   std::vector<PropertyDescriptor> list;
   Mode mode = Mode::None;
   bool designTwin = false;
+  std::vector<InputContact> contacts;
+  project::ContactSettings settings;
   if (!common.isValidIndex(record)) {
     views::CChildFrame* frame = m_activePage ? m_activePage() : nullptr;
     const int page =
@@ -137,21 +142,29 @@ void CPropertiesWnd::refresh(int record) {
       list = project::collectPropertyList(m_session.common(), first);
       mode = Mode::Component;
       designTwin = !r.isOperatorView;
+      contacts = inputContactsOf(common, first);
+      settings = r.contactSettings;
     }
   }
   const bool same = mode == m_mode && designTwin == m_designTwin && list.size() == m_shown.size() &&
                     std::equal(list.begin(), list.end(), m_shown.begin(), sameDescriptor) &&
+                    contacts == m_shownContacts && settings == m_shownSettings &&
                     m_grid->itemCount() > 0;
   if (same) return;
   m_shown = std::move(list);
   m_mode = mode;
   m_designTwin = designTwin;
+  m_shownContacts = std::move(contacts);
+  m_shownSettings = std::move(settings);
+  m_contactGroups.clear();
   if (m_shown.empty()) return;  // the last grid stays on screen
   m_grid->clear();
   const QString group = libraryGroupTitle(m_progId);
   const QString title = group.isEmpty() ? QStringLiteral("Общие свойства")
                                         : QStringLiteral("Общие свойства (%1)").arg(group);
   m_rowOf = buildPropertyRows(*m_grid, m_shown, designTwin, title, m_progId, m_session.pages());
+  if (mode == Mode::Component)
+    m_contactGroups = buildContactSettingRows(*m_grid, m_shownContacts, m_shownSettings);
   ++m_rebuilds;
 }
 
@@ -198,10 +211,37 @@ void CPropertiesWnd::apply() {
     runtime::watchRefresh(t);  // the watch pane shows what was written
     if (m_written) m_written(t);
   }
+  applyContactSettings(primary);
   common.clearSelection();
   for (int t : primary) common.select(t);
   m_session.state().modified = true;
   if (!primary.empty()) showWrittenValues(primary.front());
+}
+
+void CPropertiesWnd::applyContactSettings(const std::vector<int>& primary) {
+  CCommon& common = m_session.common();
+  for (ContactSettingGroup& g : m_contactGroups) {
+    int refused = -1;
+    project::ContactSetting edited = g.shown;
+    if (!applyChangedRows(*m_grid, g, edited, refused)) {
+      const propertygrid::ItemSpec& row = m_grid->item(refused);
+      platform::messageBox(QStringLiteral("Свойство не поддерживается: \n\t") + row.name +
+                           QStringLiteral("\n\t") + row.description);
+      m_grid->setValue(refused, shownRowValue(g, refused));  // what the component keeps
+      continue;
+    }
+    if (edited == g.shown) continue;
+    // Only what changed: other targets keep their other settings of this contact.
+    for (int t : m_lastTargets) {
+      project::ComponentRecord& r = common.record(t);
+      if (!r.hasLiveControl()) continue;
+      project::ContactSetting setting = r.contactSettings.of(g.contact.number);
+      int ignored = -1;
+      if (applyChangedRows(*m_grid, g, setting, ignored)) r.contactSettings.set(setting);
+    }
+    g.shown = edited;
+  }
+  if (!primary.empty()) m_shownSettings = common.record(primary.front()).contactSettings;
 }
 
 void CPropertiesWnd::showWrittenValues(int record) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "panes/contactsettingrows.h"
 #include "platform/widgets/window.h"
 #include "project/propertylist.h"
 
@@ -70,6 +71,8 @@ class CPropertiesWnd : public platform::Window {
   // Writes the changed rows to one target.
   void writeComponent(int record, bool shownInterface, const std::vector<char>& changed);
   void showWrittenValues(int record);
+  // Writes the contact settings' changed rows to every target.
+  void applyContactSettings(const std::vector<int>& primary);
   int rowOf(const QString& name) const;
 
   project::Session& m_session;
@@ -81,6 +84,10 @@ class CPropertiesWnd : public platform::Window {
   bool m_designTwin = false;
   QString m_progId;
   std::vector<int> m_lastTargets;
+  // The contact settings shown after the properties, and what they were built from.
+  std::vector<ContactSettingGroup> m_contactGroups;
+  std::vector<InputContact> m_shownContacts;
+  project::ContactSettings m_shownSettings;
   std::function<void(int)> m_written;
   int m_rebuilds = 0;
 };

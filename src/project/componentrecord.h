@@ -8,6 +8,7 @@
 #include "automation/controlsite.h"
 #include "platform/guid.h"
 #include "platform/wintypes.h"
+#include "project/contactsettings.h"
 #include "project/contactslot.h"
 #include "project/geometrylimits.h"
 #include "project/linkdata.h"
@@ -72,6 +73,8 @@ class ComponentRecord {
   std::uint32_t linkColor = 0;
   std::uint32_t groupColor = 0;
   ContactSlots contacts;
+  // The host's own settings of its input contacts (recording, alarm limits), kept with the file.
+  ContactSettings contactSettings;
   // The file's element of a component whose control could not be created (its module is
   // missing): written back unchanged when the project is saved.
   std::shared_ptr<const XmlElement> keptElement;

@@ -88,6 +88,11 @@ void ElementLoader::createComponent(const pugi::xml_node& element, PageView* vie
   ApplyStandardAttributes(m_common, element, last, view, projectXmlVersion);
   ApplyComponentProperties(m_common, element, last);
   ComponentRecord& rec = m_common.record(last);
+  rec.contactSettings = readContactSettings(element, [&](const QString& why) {
+    m_host.journal(2, kJournalErrorCode,
+                   QStringLiteral("Компонент ") + progId + QStringLiteral(" «") + rec.caption +
+                       QStringLiteral("»: ") + why + QStringLiteral(", не применено"));
+  });
   const platform::HWND window = rec.controlWindow();
   if (isOperator)
     platform::postMessage(window, platform::kMsgFillColour, view->backgroundColour(), 0);

@@ -176,6 +176,7 @@ bool writeElement(CCommon& common, XmlElement& e, int recordIndex, const QString
     const QString text = descriptorText(d);
     if (!text.isNull()) e.setAttribute(d.name, text);
   }
+  writeContactSettings(e, r.contactSettings);
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <QDateTime>
 
 #include "project/session.h"
+#include "runtime/alarmlisteners.h"
 #include "runtime/componentevents.h"
 #include "runtime/eventhandlers.h"
 #include "runtime/hostservices.h"
@@ -34,10 +35,13 @@ void journalTransition(const alarms::AlarmTable& table, const alarms::Transition
 
 bool applyAlarmEvent(project::Session& session, int alarm, const alarms::AlarmEvent& event) {
   alarms::AlarmTable& table = session.alarms();
-  for (const alarms::Transition& t : table.expireShelving(event.timeMs))
+  auto told = [&](const alarms::Transition& t) {
     journalTransition(table, t);
+    notifyAlarmTransition(session, table.alarm(t.alarm), t);
+  };
+  for (const alarms::Transition& t : table.expireShelving(event.timeMs)) told(t);
   const auto t = table.apply(alarm, event);
-  if (t) journalTransition(table, *t);
+  if (t) told(*t);
   return t.has_value();
 }
 

@@ -193,3 +193,29 @@ TEST_F(ProjectPaneTest, ANewCaptionIsListedAtOnceWhereverItWasWritten) {
   frame->discardProject();
   EXPECT_EQ(frame->projectView().tree().topLevelItemCount(), 0);
 }
+
+// A component whose input a run checks goes on reporting when the user ends its watch during
+// the run: its limits still see the values.
+TEST_F(WindowProjectTest, EndingAWatchDuringARunKeepsTheInputsLimitsChecked) {
+  ASSERT_TRUE(open(QStringLiteral(STENDOR_SOURCE_DIR "/examples/demo.sdx")));
+  // Records: operator twins 0 … 5, design twins 6 … 11; the first indicator (1, 7) is watched.
+  ASSERT_TRUE(rec(7).isDebug);
+  ContactSetting limits;
+  limits.contact = 1;
+  limits.alarm.enabled = true;
+  limits.alarm.high = 20;
+  for (int r : {1, 7}) rec(r).contactSettings.set(limits);
+  frame->runCommand();
+  ASSERT_TRUE(frame->isRunning());
+  common.selectOnly(7);
+  frame->removeSelectionFromWatch();
+  QApplication::processEvents();
+  EXPECT_FALSE(rec(7).isDebug);
+  ASSERT_FALSE(automation::failed(
+      automation::putProperty(rec(6).dispatch(), 1, automation::Variant::r4(33.f))));
+  const alarms::AlarmTable& table = session.session().alarms();
+  const int high = table.find(7, 1, alarms::Level::High);
+  ASSERT_GE(high, 0);
+  EXPECT_EQ(table.alarm(high).status.state, alarms::State::ActiveUnacknowledged);
+  frame->runCommand();
+}

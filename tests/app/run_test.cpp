@@ -232,3 +232,39 @@ TEST_F(RunTest, UnitParametersAreKeptWhileStoppedAndForwardedWhileRunning) {
   frame->runCommand();
   EXPECT_TRUE(getTextProperty(vibrometer, 900).endsWith(QStringLiteral("1()")));  // disconnected
 }
+
+// Limits set on the first indicator's input: the selector's value at the start and the values the
+// operator gives are checked. A second run takes up an alarm the first left active: the first
+// value back inside clears it.
+TEST_F(RunTest, InputLimitsCheckTheValuesOfEveryRun) {
+  ASSERT_TRUE(open(QStringLiteral(STENDOR_SOURCE_DIR "/examples/demo.sdx")));
+  ContactSetting limits;
+  limits.contact = 1;
+  limits.alarm.enabled = true;
+  limits.alarm.high = 20;
+  for (int r : {1, 7}) rec(r).contactSettings.set(limits);
+  const alarms::AlarmTable& table = session.session().alarms();
+  auto state = [&] {
+    const int a = table.find(7, 1, alarms::Level::High);
+    return a < 0 ? std::string("none") : alarms::stateName(table.alarm(a).status.state);
+  };
+  auto select = [&](double v) {
+    platform::widgetFromHandle(rec(0).controlWindow())->findChild<QDoubleSpinBox*>()->setValue(v);
+  };
+
+  frame->runCommand();
+  EXPECT_EQ(state(), "normal");  // 12.5 at the start
+  showOperatorInterfaces();
+  select(33);
+  EXPECT_EQ(state(), "active-unacknowledged");
+  frame->runCommand();
+  EXPECT_EQ(state(), "active-unacknowledged");
+
+  // Set back while stopped: the next run's first value is inside.
+  ASSERT_FALSE(failed(putProperty(rec(6).dispatch(), 1, Variant::r4(10.f))));
+  frame->runCommand();
+  EXPECT_EQ(state(), "cleared-unacknowledged");
+  select(25);
+  EXPECT_EQ(state(), "active-unacknowledged");
+  EXPECT_EQ(table.alarm(table.find(7, 1, alarms::Level::High)).value, 25);
+}

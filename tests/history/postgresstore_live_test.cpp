@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <cmath>
 
 #include "history/csvexport.h"
 #include "history/historyurl.h"
@@ -187,4 +188,49 @@ TEST_F(PostgresLive, AServersHistoryReplaysIntoTheProject) {
                        "components"))
       << run.out.toStdString();
   EXPECT_TRUE(run.out.contains("\"value\":\"24.500000\"")) << run.out.toStdString();
+}
+
+// Transitions go through the recorder's thread into the site's alarm table, each row naming the
+// station, and come back in time order; a site recorded before that table existed has none.
+TEST_F(PostgresLive, AlarmTransitionsGoIntoTheSitesAlarmTableWithTheStation) {
+  {
+    Recorder recorder(store(QStringLiteral("Цех 1"), QStringLiteral("north")));
+    for (std::int64_t t : {2000, 1000}) {
+      AlarmEventRow r;
+      r.timeMs = t;
+      r.guid = QStringLiteral("{G}");
+      r.caption = QStringLiteral("Давление");
+      r.contact = 1;
+      r.level = QStringLiteral("HH");
+      r.from = QStringLiteral("normal");
+      r.to = t == 1000 ? QStringLiteral("active-unacknowledged") : QStringLiteral("normal");
+      r.priority = 1;
+      r.message = QStringLiteral("выше\tграницы");
+      r.value = t == 1000 ? 0.95 : std::nan("");
+      recorder.recordAlarm(r);
+    }
+    recorder.stop();
+    EXPECT_EQ(recorder.committedAlarms(), 2);
+  }
+  EXPECT_EQ(scalar("SELECT count(*) FROM \"alarms_Цех 1\" WHERE station = 'north'"), 2);
+  EXPECT_EQ(scalar("SELECT count(*) FROM \"alarms_Цех 1\" WHERE value IS NULL"), 1);
+  PostgresStore reader(server.url(), QStringLiteral("Цех 1"), QStringLiteral("x"));
+  QString error;
+  ASSERT_TRUE(reader.openForReading(error)) << error.toStdString();
+  QByteArray text;
+  ASSERT_TRUE(exportAlarmsCsv(
+      reader, {}, [&](const QByteArray& c) { text += c; }, error))
+      << error.toStdString();
+  EXPECT_EQ(text.toStdString(),
+            "time,source,state,priority,message,value,user\n"
+            "1970-01-01T00:00:01.000Z,Давление,active-unacknowledged,1,выше\tграницы,0.95,\n"
+            "1970-01-01T00:00:02.000Z,Давление,normal,1,выше\tграницы,,\n");
+
+  PostgresStore never(server.url(), QStringLiteral("never"), QStringLiteral("x"));
+  ASSERT_TRUE(never.openForReading(error));
+  text.clear();
+  ASSERT_TRUE(exportAlarmsCsv(
+      never, {}, [&](const QByteArray& c) { text += c; }, error))
+      << error.toStdString();
+  EXPECT_EQ(text, "time,source,state,priority,message,value,user\n");
 }

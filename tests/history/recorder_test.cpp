@@ -6,6 +6,7 @@
 #include <QThread>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #include "history/recorder.h"
 #include "history/sqlitestore.h"
@@ -25,6 +26,8 @@ class GatedStore final : public HistoryStore {
     bool unreachable = false;  // opening fails
     int writesEntered = 0;
     std::vector<std::int64_t> written;
+    std::vector<std::int64_t> alarmsWritten;
+    std::thread::id alarmThread;
   };
   explicit GatedStore(std::shared_ptr<Shared> s) : m_s(std::move(s)) {}
   bool open(QString& error) override {
@@ -43,6 +46,16 @@ class GatedStore final : public HistoryStore {
       return false;
     }
     for (const HistoryValue& v : values) m_s->written.push_back(v.timeMs);
+    return true;
+  }
+  bool writeAlarmEvents(const std::vector<AlarmEventRow>& rows, QString& error) override {
+    std::unique_lock lock(m_s->mutex);
+    m_s->alarmThread = std::this_thread::get_id();
+    if (m_s->failing) {
+      error = QStringLiteral("history: the server is gone");
+      return false;
+    }
+    for (const AlarmEventRow& r : rows) m_s->alarmsWritten.push_back(r.timeMs);
     return true;
   }
   bool read(const HistoryQuery&, const std::function<bool(const HistoryValue&)>&,
@@ -263,4 +276,42 @@ TEST(Recorder, AStoreThatCannotBeOpenedYetMakesTheValuesWait) {
       EXPECT_EQ(last[0].text, "history: 5 values were not recorded: the store failed at the stop");
     }
   }
+}
+
+// Alarm transitions wait in a queue of their own and are written by the writer's thread, before
+// the values taken with them; a failing store keeps them and writes them once it is back.
+TEST(Recorder, AlarmTransitionsAreWrittenOnTheWritersThreadAndKeptWhileTheStoreFails) {
+  auto shared = std::make_shared<GatedStore::Shared>();
+  shared->failing = true;
+  RecorderOptions options;
+  options.retentionDays = 0;
+  options.flushMs = 10;
+  options.retryMs = 20;
+  Recorder recorder(std::make_unique<GatedStore>(shared), options);
+  for (std::int64_t t : {1, 2}) {
+    AlarmEventRow row;
+    row.timeMs = t;
+    recorder.recordAlarm(row);
+  }
+  recorder.record(at(3));
+  ASSERT_TRUE(waitFor([&] {
+    std::unique_lock lock(shared->mutex);
+    return shared->alarmThread != std::thread::id{};
+  }));
+  QThread::msleep(60);  // a few tries, all failing
+  {
+    std::unique_lock lock(shared->mutex);
+    EXPECT_TRUE(shared->alarmsWritten.empty());
+    EXPECT_TRUE(shared->written.empty());  // the values wait behind them
+    EXPECT_NE(shared->alarmThread, std::this_thread::get_id());
+    shared->failing = false;
+  }
+  ASSERT_TRUE(
+      waitFor([&] { return recorder.committedAlarms() == 2 && recorder.committed() == 1; }));
+  recorder.stop();
+  EXPECT_EQ(shared->alarmsWritten, (std::vector<std::int64_t>{1, 2}));
+  EXPECT_EQ(shared->written, (std::vector<std::int64_t>{3}));
+  const std::vector<RecorderNote> notes = recorder.takeJournalLines();
+  ASSERT_EQ(notes.size(), 1u);  // the failure, once
+  EXPECT_EQ(notes[0].text, QStringLiteral("history: the server is gone"));
 }

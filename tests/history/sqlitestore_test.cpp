@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <cmath>
 
 #include "history/csvexport.h"
 #include "history/historyurl.h"
@@ -214,4 +215,82 @@ TEST_F(SqliteStoreTest, FilesThatHoldNoHistoryAreRefusedAndLeftAlone) {
   ASSERT_TRUE(reader.openForReading(error)) << error.toStdString();
   EXPECT_EQ(readAll(reader).size(), 1u);
   EXPECT_FALSE(reader.write({value(2, "A", 1, ValueKind::Int, 0, 2)}, error));
+}
+
+// Transitions come back in time order, of one source when asked; a value that was none (NaN) is
+// an empty field. A history from before the alarm table exports none, and opening it for
+// recording adds the table and keeps its values.
+TEST_F(SqliteStoreTest, AlarmEventsComeBackAsCsvAndAnOlderHistoryHasNone) {
+  auto row = [](std::int64_t ms, const char* caption, const char* to, double v) {
+    AlarmEventRow r;
+    r.timeMs = ms;
+    r.guid = QStringLiteral("{G}");
+    r.caption = QString::fromUtf8(caption);
+    r.contact = 1;
+    r.level = QStringLiteral("H");
+    r.from = QStringLiteral("normal");
+    r.to = QString::fromLatin1(to);
+    r.priority = 3;
+    r.message = QStringLiteral("вход, \"высоко\"");
+    r.value = v;
+    r.user = QStringLiteral("оператор");
+    return r;
+  };
+  auto alarmsCsv = [](HistoryStore& store, const HistoryQuery& q = {}) {
+    QByteArray text;
+    QString error;
+    EXPECT_TRUE(exportAlarmsCsv(
+        store, q, [&](const QByteArray& c) { text += c; }, error))
+        << error.toStdString();
+    return text;
+  };
+  {
+    SqliteStore store(path());
+    QString error;
+    ASSERT_TRUE(store.open(error)) << error.toStdString();
+    ASSERT_TRUE(store.writeAlarmEvents({row(2000, "Б", "active-acknowledged", std::nan("")),
+                                        row(1000, "А", "active-unacknowledged", 0.5)},
+                                       error))
+        << error.toStdString();
+  }
+  SqliteStore reader(path());
+  QString error;
+  ASSERT_TRUE(reader.openForReading(error)) << error.toStdString();
+  EXPECT_EQ(
+      alarmsCsv(reader).toStdString(),
+      "time,source,state,priority,message,value,user\n"
+      "1970-01-01T00:00:01.000Z,А,active-unacknowledged,3,\"вход, \"\"высоко\"\"\",0.5,"
+      "оператор\n"
+      "1970-01-01T00:00:02.000Z,Б,active-acknowledged,3,\"вход, \"\"высоко\"\"\",,оператор\n");
+  HistoryQuery one;
+  one.caption = QStringLiteral("Б");
+  EXPECT_EQ(alarmsCsv(reader, one).count('\n'), 2);
+
+  // A version-1 history made before the table existed.
+  const QString old = dir.filePath(QStringLiteral("old.sqlite"));
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(QFile::encodeName(old).constData(), &db), SQLITE_OK);
+  ASSERT_EQ(
+      sqlite3_exec(db,
+                   "CREATE TABLE sources(id INTEGER PRIMARY KEY, guid TEXT NOT NULL,"
+                   " caption TEXT NOT NULL, contact INTEGER NOT NULL,"
+                   " contact_name TEXT NOT NULL, UNIQUE(guid, caption, contact, contact_name));"
+                   "CREATE TABLE samples(time_ms INTEGER NOT NULL, source INTEGER NOT NULL"
+                   " REFERENCES sources(id), value);"
+                   "INSERT INTO sources VALUES(1, '{G}', 'A', 1, 'c1');"
+                   "INSERT INTO samples VALUES(5, 1, 2.5);"
+                   "PRAGMA user_version=1;",
+                   nullptr, nullptr, nullptr),
+      SQLITE_OK);
+  sqlite3_close(db);
+  {
+    SqliteStore before(old);
+    ASSERT_TRUE(before.openForReading(error)) << error.toStdString();
+    EXPECT_EQ(alarmsCsv(before), "time,source,state,priority,message,value,user\n");
+  }
+  SqliteStore recording(old);
+  ASSERT_TRUE(recording.open(error)) << error.toStdString();
+  ASSERT_TRUE(recording.writeAlarmEvents({row(7, "A", "normal", 1)}, error));
+  EXPECT_EQ(readAll(recording).size(), 1u);
+  EXPECT_EQ(alarmsCsv(recording).count('\n'), 2);
 }

@@ -114,6 +114,79 @@ TEST_F(MqttStationPublishingTest, WatchedValuesAndTheStateArriveRetained) {
   EXPECT_EQ(got[state], "offline");
 }
 
+TEST(MqttStationTest, AlarmsHaveATopicEachAndTheirStateAsJson) {
+  alarms::AlarmRecord own;
+  own.caption = QStringLiteral("Давление/1");
+  own.priority = 2;
+  own.message = QStringLiteral("вне границ");
+  own.raisedMs = QDateTime(QDate(2027, 1, 3), QTime(14, 5, 9, 123), Qt::UTC).toMSecsSinceEpoch();
+  EXPECT_EQ(mqtt::station::alarmTopic(own), QStringLiteral("$alarms/Давление_1"));
+  alarms::AlarmRecord level = own;
+  level.contact = 3;
+  level.level = alarms::Level::LowLow;
+  EXPECT_EQ(mqtt::station::alarmTopic(level), QStringLiteral("$alarms/Давление_1/3/LL"));
+  alarms::Transition t;
+  t.from = alarms::State::ActiveUnacknowledged;
+  t.to = alarms::State::ActiveAcknowledged;
+  t.timeMs = own.raisedMs + 1000;
+  t.value = std::nan("");
+  t.user = QStringLiteral("оператор");
+  EXPECT_EQ(QString::fromUtf8(mqtt::station::alarmJson(own, t)),
+            QStringLiteral(R"({"acknowledged":null,"cleared":null,"from":"active-unacknowledged",)"
+                           R"("message":"вне границ","priority":2,)"
+                           R"("raised":"2027-01-03T14:05:09.123Z","state":"active-acknowledged",)"
+                           R"("t":"2027-01-03T14:05:10.123Z","user":"оператор","v":null})"));
+}
+
+// The alarm example publishing itself, with limits on the check's input and the check not
+// watched: the check's own alarm and the input's high level arrive retained, each under its own
+// topic, and the values the check reports only for its limits are not published.
+TEST_F(MqttStationPublishingTest, AlarmTransitionsArriveRetainedPerAlarm) {
+  QFile example(QStringLiteral(STENDOR_SOURCE_DIR "/examples/alarm-demo.sdx"));
+  ASSERT_TRUE(example.open(QIODevice::ReadOnly));
+  QByteArray text = example.readAll();
+  text.replace("SaveConfigOnClose=\"False\"", "SaveConfigOnClose=\"False\" MqttPublish=\"True\"");
+  text.replace("IsDebug=\"True\"", "IsDebug=\"False\"");
+  text.replace("Precision=\"3\"/>",
+               "Precision=\"3\"><ContactSettings Contact=\"1\" Alarms=\"True\" High=\"0.5\""
+               " Priority=\"3\" Message=\"вход\"/></Component>");
+  const QString path = dir.filePath(QStringLiteral("station.sdx"));  // the project "station"
+  QFile out(path);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(text);
+  out.close();
+  project = path;
+  QProcess station;
+  startStation(station, "1200");
+  const QString own = QStringLiteral("stendor/station/$alarms/Давление");
+  const QString high = QStringLiteral("stendor/station/$alarms/Давление/1/H");
+  ASSERT_TRUE(waitUntil([&] { return last.count(own) && last.count(high); }, 10000));
+  const QJsonObject o = QJsonDocument::fromJson(last[high]).object();
+  EXPECT_EQ(o["state"].toString(), QStringLiteral("active-unacknowledged"));
+  EXPECT_EQ(o["from"].toString(), QStringLiteral("normal"));
+  EXPECT_EQ(o["priority"].toInt(), 3);
+  EXPECT_EQ(o["message"].toString(),
+            QStringLiteral("вход: выше верхней предупредительной границы"));
+  EXPECT_GT(o["v"].toDouble(), 0.5);
+  EXPECT_EQ(o["raised"].toString(), o["t"].toString());
+  ASSERT_TRUE(station.waitForFinished(30000));
+  EXPECT_EQ(station.exitCode(), 0) << station.readAllStandardError().toStdString();
+  for (const auto& [topic, payload] : last)
+    EXPECT_FALSE(topic.startsWith(QStringLiteral("stendor/station/Давление/")))
+        << topic.toStdString();
+
+  // Retained: a newcomer sees them at once.
+  std::map<QString, QByteArray> got;
+  mqtt::ConnectionSettings s;
+  s.url = broker.url();
+  mqtt::Connection newcomer(s);
+  ASSERT_TRUE(newcomer.start());
+  newcomer.subscribe(
+      QStringLiteral("stendor/station/$alarms/#"), 1,
+      [&](const QString& topic, const QByteArray& payload) { got[topic] = payload; });
+  ASSERT_TRUE(waitUntil([&] { return got.count(own) && got.count(high); }));
+}
+
 TEST_F(MqttStationPublishingTest, AKilledStationIsReportedOfflineByTheBrokersWill) {
   QProcess station;
   startStation(station, "20000");

@@ -11,6 +11,8 @@
 #include "platform/usermessages.h"
 #include "project/library.h"
 #include "project/pagerecord.h"
+#include "project/projectwriter.h"
+#include "project/xmlelement.h"
 #include "views/colorref.h"
 
 using namespace automation;
@@ -291,4 +293,61 @@ TEST_F(PropertiesTest, TheCommonGroupIsTitledWithTheLibraryGroupOfTheType) {
   select({a});
   pane.refresh(a);
   EXPECT_EQ(pane.grid().item(0).name, QStringLiteral("Общие свойства (Ввод)"));
+}
+
+// An indicator's input gets a group of its own after the properties: a limit entered there
+// reaches both twins and their saved elements, a text that is no number is refused and shown
+// back, and a second edit keeps the first.
+TEST_F(PropertiesTest, AnInputsGroupEditsItsAlarmLimitsAndTheyAreSaved) {
+  const auto [a, aDesign] = place("QOV.Indicator.1", "{5A1C0003-7D3E-4B8A-9C21-0F5E3A6B7C03}");
+  select({a});
+  pane.refresh(a);
+  const int group = row("Контакт 1 «Вход»");
+  ASSERT_GE(group, 0);
+  EXPECT_EQ(pane.grid().parentOf(group), -1);
+  auto inGroup = [&](const char* name) { return pane.grid().find(QString::fromUtf8(name), group); };
+  auto editInGroup = [&](const char* name, const QVariant& value) {
+    ASSERT_GE(inGroup(name), 0) << name;
+    pane.grid().editValue(inGroup(name), value);
+    QApplication::processEvents();
+  };
+  EXPECT_EQ(pane.grid().item(inGroup("Верхняя предупредительная граница")).value.toString(), "");
+  EXPECT_EQ(pane.grid().item(inGroup("Тревоги")).value, QVariant(false));
+
+  editInGroup("Тревоги", true);
+  editInGroup("Верхняя предупредительная граница", QStringLiteral("80,5"));
+  for (int r : {a, aDesign}) {
+    const project::ContactSetting s = common.record(r).contactSettings.of(1);
+    EXPECT_TRUE(s.alarm.enabled) << r;
+    ASSERT_TRUE(s.alarm.high) << r;
+    EXPECT_EQ(*s.alarm.high, 80.5) << r;
+    EXPECT_FALSE(s.alarm.highHigh) << r;
+  }
+  EXPECT_TRUE(session.state().modified);
+
+  const size_t boxes = platform::recordedMessageBoxes().size();
+  editInGroup("Верхняя аварийная граница", QStringLiteral("много"));
+  ASSERT_EQ(platform::recordedMessageBoxes().size(), boxes + 1);
+  EXPECT_TRUE(platform::recordedMessageBoxes().back().text.startsWith(
+      QStringLiteral("Свойство не поддерживается: \n\tВерхняя аварийная граница")));
+  EXPECT_EQ(pane.grid().item(inGroup("Верхняя аварийная граница")).value.toString(), "");
+  EXPECT_FALSE(common.record(a).contactSettings.of(1).alarm.highHigh);
+
+  editInGroup("Приоритет", qulonglong(1));
+  for (int r : {a, aDesign}) {
+    project::XmlElement e(QStringLiteral("Component"));
+    ASSERT_TRUE(project::WriteComponentElement(common, e, r, QStringLiteral("{G}")));
+    ASSERT_EQ(e.children.size(), 1u) << r;
+    const project::XmlElement& c = e.children.front();
+    EXPECT_EQ(c.name, QStringLiteral("ContactSettings"));
+    EXPECT_EQ(c.attribute(QStringLiteral("Contact")), QStringLiteral("1"));
+    EXPECT_EQ(c.attribute(QStringLiteral("Alarms")), QStringLiteral("True"));
+    EXPECT_EQ(c.attribute(QStringLiteral("High")), QStringLiteral("80.5"));
+    EXPECT_EQ(c.attribute(QStringLiteral("Priority")), QStringLiteral("1"));
+    EXPECT_TRUE(c.attribute(QStringLiteral("HighHigh")).isNull());
+  }
+  // The edited settings are what the grid was built from now: it is not built again.
+  const int rebuilds = pane.rebuildCount();
+  pane.refresh(a);
+  EXPECT_EQ(pane.rebuildCount(), rebuilds);
 }

@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -348,4 +349,46 @@ TEST_F(StandaloneProgramTest, AValueChangedOnScreenIsWhatTheNextStartOpens) {
   EXPECT_GT(QFileInfo(configuration).lastModified(), firstClose);
   EXPECT_TRUE(saved().contains("Value=\"42\"")) << saved().toStdString();
   EXPECT_FALSE(saved().contains("Value=\"12.5\""));
+}
+
+// A program built from a project with limits on an input raises and journals their alarms: it
+// carries the alarm core and reads the settings of its embedded project as the editor does. The
+// demo's selector sends its 12.5 to the indicator as it starts, which the limit must see too.
+TEST_F(StandaloneProgramTest, ABuiltProgramRaisesTheAlarmsOfItsInputLimits) {
+  QFile demo(QStringLiteral(STENDOR_SOURCE_DIR "/examples/demo.sdx"));
+  ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+  QByteArrayList lines = demo.readAll().split('\n');
+  int withLimits = 0;
+  for (QByteArray& line : lines) {
+    if (!line.contains("<Component ") || !line.contains("Caption=\"Индикатор_1\"")) continue;
+    line = line.left(line.lastIndexOf("/>")) +
+           "><ContactSettings Contact=\"1\" Alarms=\"True\" High=\"10\" HighHigh=\"20\""
+           " Priority=\"3\" Message=\"уставка\"/></Component>\r";
+    ++withLimits;
+  }
+  ASSERT_EQ(withLimits, 2);  // both twins
+  const QString path = dir->filePath(QStringLiteral("limits/Limits.sdx"));
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile source(path);
+  ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+  source.write(lines.join('\n'));
+  source.close();
+  const ProgramRun built = run(QStringLiteral(STENDOR_EXECUTABLE), {"--headless", "--build", path});
+  ASSERT_EQ(built.exitCode, 0) << built.err.toStdString();
+  const ProgramRun r =
+      run(QString::fromUtf8(built.out.trimmed()), {"--headless", "--for", "800", "--dump"});
+  ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+  const QJsonObject d = QJsonDocument::fromJson(r.out).object();
+  QMap<QString, QJsonObject> byLevel;
+  for (const QJsonValue& a : d["alarms"].toArray()) byLevel[a["level"].toString()] = a.toObject();
+  ASSERT_EQ(byLevel.size(), 2) << r.out.toStdString();
+  EXPECT_EQ(byLevel["H"]["state"].toString(), QStringLiteral("active-unacknowledged"));
+  EXPECT_EQ(byLevel["H"]["value"].toDouble(), 12.5);
+  EXPECT_EQ(byLevel["H"]["caption"].toString(), QStringLiteral("Индикатор_1"));
+  EXPECT_EQ(byLevel["HH"]["state"].toString(), QStringLiteral("normal"));
+  int journalled = 0;
+  for (const QJsonValue& e : d["journal"].toArray())
+    journalled += e["text"].toString().startsWith(
+        QStringLiteral("Тревога Индикатор_1 (приоритет 3): уставка: выше верхней"));
+  EXPECT_EQ(journalled, 1);
 }

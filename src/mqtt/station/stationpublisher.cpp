@@ -10,6 +10,7 @@
 #include "mqtt/connection.h"
 #include "project/componentrecord.h"
 #include "project/projectloader.h"
+#include "runtime/alarmlisteners.h"
 #include "runtime/hostservices.h"
 #include "runtime/valuerecording.h"
 
@@ -24,6 +25,7 @@ struct Publisher {
   QString prefix;  // "stendor/<project>/"
   int listener = 0;
   int values = 0;  // the value listener
+  int alarms = 0;  // the alarm listener
 };
 
 void stopNow(std::unique_ptr<Publisher>& p);
@@ -52,6 +54,39 @@ QString topicLevel(const QString& name) {
   for (QChar& c : level)
     if (c == u'/' || c == u'+' || c == u'#' || c.unicode() < 0x20) c = u'_';
   return level.isEmpty() ? QStringLiteral("_") : level;
+}
+
+namespace {
+
+QJsonValue timeJson(qint64 utcMs) {
+  if (utcMs == 0) return QJsonValue();
+  return QDateTime::fromMSecsSinceEpoch(utcMs, Qt::UTC)
+      .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ"));
+}
+
+}  // namespace
+
+QString alarmTopic(const alarms::AlarmRecord& a) {
+  QString topic = QStringLiteral("$alarms/") + topicLevel(a.caption);
+  if (a.contact > 0)
+    topic +=
+        u'/' + QString::number(a.contact) + u'/' + QString::fromLatin1(alarms::levelName(a.level));
+  return topic;
+}
+
+QByteArray alarmJson(const alarms::AlarmRecord& a, const alarms::Transition& t) {
+  QJsonObject o;
+  o.insert(QStringLiteral("state"), QString::fromLatin1(alarms::stateName(t.to)));
+  o.insert(QStringLiteral("from"), QString::fromLatin1(alarms::stateName(t.from)));
+  o.insert(QStringLiteral("priority"), a.priority);
+  o.insert(QStringLiteral("message"), a.message);
+  o.insert(QStringLiteral("v"), std::isfinite(t.value) ? QJsonValue(t.value) : QJsonValue());
+  o.insert(QStringLiteral("t"), timeJson(t.timeMs));
+  o.insert(QStringLiteral("raised"), timeJson(a.raisedMs));
+  o.insert(QStringLiteral("acknowledged"), timeJson(a.acknowledgedMs));
+  o.insert(QStringLiteral("cleared"), timeJson(a.clearedMs));
+  o.insert(QStringLiteral("user"), t.user);
+  return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
 QByteArray valueJson(const automation::Variant& value, qint64 utcMs, int quality) {
@@ -98,9 +133,16 @@ void startPublishing(const QString& projectName) {
   p->values =
       runtime::addValueListener([c, prefix](const project::ComponentRecord& r, int contact,
                                             automation::DISPID, const automation::Variant& v) {
-        if (!c->isConnected()) return;
+        // Components that report only for their contact settings are no watched ones.
+        if (!c->isConnected() || !r.isDebug) return;
         const QString topic = prefix + topicLevel(r.caption) + u'/' + QString::number(contact);
         c->publish(topic, valueJson(v, QDateTime::currentMSecsSinceEpoch(), kGoodQuality), 0, true);
+      });
+  // Retained at QoS 1: a client that subscribes later sees every alarm's last state, and none
+  // is lost to a reconnection.
+  p->alarms = runtime::addAlarmListener(
+      [c, prefix](project::Session&, const alarms::AlarmRecord& a, const alarms::Transition& t) {
+        c->publish(prefix + alarmTopic(a), alarmJson(a, t), 1, true);
       });
   current() = std::move(p);
 }
@@ -109,6 +151,7 @@ namespace {
 void stopNow(std::unique_ptr<Publisher>& p) {
   if (!p) return;
   runtime::removeValueListener(p->values);
+  runtime::removeAlarmListener(p->alarms);
   // A station that stops says so itself: the broker keeps the will for those that vanish.
   p->connection->publish(p->prefix + QStringLiteral("$state"), "offline", 1, true);
   p.reset();
