@@ -75,7 +75,9 @@ void Connection::write(int subscriber, const Point& point, const Words& words, b
              w.point.address == point.address;
     });
     if (same != m_writes.end()) {
-      *same = WriteJob{subscriber, point, words, multiple, false};
+      // The writer already heard of this register's failure: the newer value is told of once
+      // it lands, not failed again.
+      *same = WriteJob{subscriber, point, words, multiple, same->failureReported};
     } else {
       if (m_writes.size() >= kMaxWaitingWrites) m_writes.pop_front();
       m_writes.push_back(WriteJob{subscriber, point, words, multiple, false});
@@ -188,12 +190,13 @@ void Connection::run() {
       // its writer has gone.
       for (std::size_t i = writes.size(); i-- > answered;) {
         const WriteJob& w = writes[i];
-        const bool superseded =
-            std::any_of(m_writes.begin(), m_writes.end(), [&](const WriteJob& n) {
-              return n.subscriber == w.subscriber && n.point.table == w.point.table &&
-                     n.point.address == w.point.address;
-            });
-        if (!superseded && m_writers.count(w.subscriber) && m_writes.size() < kMaxWaitingWrites)
+        const auto newer = std::find_if(m_writes.begin(), m_writes.end(), [&](const WriteJob& n) {
+          return n.subscriber == w.subscriber && n.point.table == w.point.table &&
+                 n.point.address == w.point.address;
+        });
+        if (newer != m_writes.end())
+          newer->failureReported = newer->failureReported || w.failureReported;
+        else if (m_writers.count(w.subscriber) && m_writes.size() < kMaxWaitingWrites)
           m_writes.push_front(w);
       }
     }
