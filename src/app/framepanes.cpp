@@ -2,8 +2,11 @@
 // messages and hooks that reach them, and their visibility in run mode.
 
 #include <QDockWidget>
+#include <QTableView>
 
+#include "app/alarmstatus.h"
 #include "app/mainframe.h"
+#include "panes/alarmview.h"
 #include "panes/classview.h"
 #include "panes/projectview.h"
 #include "panes/propertieswnd.h"
@@ -25,7 +28,8 @@ namespace app {
 namespace {
 constexpr int kLibraryPane = platform::kCmdLibraryPane,
               kPropertiesPane = platform::kCmdPropertiesPane,
-              kProjectPane = platform::kCmdProjectPane, kWatchPane = platform::kCmdWatchPane;
+              kProjectPane = platform::kCmdProjectPane, kWatchPane = platform::kCmdWatchPane,
+              kAlarmPane = platform::kCmdAlarmPane;
 }
 
 QWidget* CMainFrame::createPane(int command) {
@@ -41,6 +45,7 @@ QWidget* CMainFrame::createPane(int command) {
     m_properties = new panes::CPropertiesWnd(session(), [this] { return activePage(); });
     return m_properties;
   }
+  if (command == kAlarmPane) return m_alarms = new panes::CAlarmView(session());
   if (command != kWatchPane) return nullptr;
   m_watch = new panes::CWatchView(session());
   panes::registerWatchEvents();
@@ -123,6 +128,17 @@ void CMainFrame::discardProject() {
   if (m_projectView) m_projectView->clear();
   panes::clearWatchArrays();
   Host::discardProject();
+  // The alarm table is empty now, without a transition to say so.
+  if (m_alarms) m_alarms->model().refresh();
+  if (m_alarmStatus) m_alarmStatus->refresh();
+}
+
+void CMainFrame::showAlarmPane() {
+  QDockWidget* dock = m_panes[kAlarmPane];
+  if (!dock) return;
+  dock->show();
+  dock->raise();
+  if (m_alarms) m_alarms->table()->setFocus();
 }
 
 void CMainFrame::hidePanesForRun(bool running) {

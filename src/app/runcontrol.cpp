@@ -60,11 +60,13 @@ void Host::runCommand() {
   if (state.running) {
     startComponents();
     connectUnits();
+    platform::setTimer(handle(), timer::kAlarmShelving, timer::kAlarmShelvingMs);
     opc::startWithProject(*this, handle());
     mqtt::setProjectBrokerUrl(state.compileParams.mqttBroker);
     if (state.compileParams.mqttPublish)
       mqtt::station::startPublishing(QFileInfo(state.projectPath).completeBaseName());
   } else {
+    platform::killTimer(handle(), timer::kAlarmShelving);
     mqtt::station::stopPublishing();
     opc::stopWithProject(session().common());
     stopComponents();

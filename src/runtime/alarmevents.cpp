@@ -5,6 +5,7 @@
 #include "runtime/alarmevents.h"
 
 #include <QDateTime>
+#include <map>
 
 #include "project/session.h"
 #include "runtime/componentevents.h"
@@ -30,14 +31,41 @@ void journalTransition(const alarms::AlarmTable& table, const alarms::Transition
   host->journal(4, kJournalAlarmCode, text);
 }
 
+std::map<int, AlarmListener>& listeners() {
+  static std::map<int, AlarmListener> all;
+  return all;
+}
+
+void announce(const project::Session& session, const alarms::Transition& t) {
+  journalTransition(session.alarms(), t);
+  // A copy: a listener may remove itself.
+  const std::map<int, AlarmListener> now = listeners();
+  for (const auto& [id, listener] : now) listener(session, t);
+}
+
 }  // namespace
+
+int addAlarmListener(AlarmListener listener) {
+  static int next = 1;
+  listeners()[next] = std::move(listener);
+  return next++;
+}
+
+void removeAlarmListener(int id) {
+  listeners().erase(id);
+}
+
+int expireAlarmShelving(project::Session& session, std::int64_t nowMs) {
+  const std::vector<alarms::Transition> ended = session.alarms().expireShelving(nowMs);
+  for (const alarms::Transition& t : ended) announce(session, t);
+  return static_cast<int>(ended.size());
+}
 
 bool applyAlarmEvent(project::Session& session, int alarm, const alarms::AlarmEvent& event) {
   alarms::AlarmTable& table = session.alarms();
-  for (const alarms::Transition& t : table.expireShelving(event.timeMs))
-    journalTransition(table, t);
+  expireAlarmShelving(session, event.timeMs);
   const auto t = table.apply(alarm, event);
-  if (t) journalTransition(table, *t);
+  if (t) announce(session, *t);
   return t.has_value();
 }
 

@@ -4,6 +4,7 @@
 // too, so every outlet sees every transition.
 
 #include <cstdint>
+#include <functional>
 
 #include "alarms/alarmtable.h"
 
@@ -18,5 +19,15 @@ inline constexpr std::uint32_t kJournalAlarmCode = 0x20113;
 // Applies `event` to the alarm (first ending any shelving that has run out by its time) and
 // journals the transitions; answers whether the alarm's state changed.
 bool applyAlarmEvent(project::Session& session, int alarm, const alarms::AlarmEvent& event);
+
+// Ends the shelving that has run out by `nowMs` (the run's timer calls it, so a shelved alarm comes
+// back on time without a new value), journalling each; answers how many ended.
+int expireAlarmShelving(project::Session& session, std::int64_t nowMs);
+
+// Told of every transition applied through here, after its journal line (the alarm pane, the
+// status bar). User-interface thread only; a listener must not apply alarm events itself.
+using AlarmListener = std::function<void(const project::Session&, const alarms::Transition&)>;
+int addAlarmListener(AlarmListener listener);
+void removeAlarmListener(int id);
 
 }  // namespace runtime

@@ -1,0 +1,56 @@
+#include "panes/alarmcommands.h"
+
+#include "platform/profile.h"
+#include "project/session.h"
+#include "runtime/alarmevents.h"
+
+namespace panes {
+
+namespace {
+
+int applyToEach(project::Session& session, const std::vector<int>& alarms,
+                const alarms::AlarmEvent& event) {
+  int changed = 0;
+  for (int a : alarms)
+    if (session.alarms().isValidIndex(a) && runtime::applyAlarmEvent(session, a, event)) ++changed;
+  return changed;
+}
+
+alarms::AlarmEvent operatorEvent(alarms::EventKind kind, const QString& user, std::int64_t nowMs) {
+  alarms::AlarmEvent e;
+  e.kind = kind;
+  e.timeMs = nowMs;
+  e.user = user;
+  return e;
+}
+
+}  // namespace
+
+QString alarmUser() {
+  const QString named =
+      platform::profile::getString(QString::fromLatin1(platform::profile::kSettingsSection),
+                                   QStringLiteral("OperatorName"))
+          .trimmed();
+  if (!named.isEmpty()) return named;
+  const QString user = qEnvironmentVariable("USER");
+  return user.isEmpty() ? qEnvironmentVariable("LOGNAME") : user;
+}
+
+int acknowledgeAlarms(project::Session& session, const std::vector<int>& alarms,
+                      const QString& user, std::int64_t nowMs) {
+  return applyToEach(session, alarms, operatorEvent(alarms::EventKind::Acknowledge, user, nowMs));
+}
+
+int shelveAlarms(project::Session& session, const std::vector<int>& alarms, const QString& user,
+                 std::int64_t nowMs, int minutes) {
+  alarms::AlarmEvent e = operatorEvent(alarms::EventKind::Shelve, user, nowMs);
+  e.untilMs = nowMs + static_cast<std::int64_t>(minutes) * 60000;
+  return applyToEach(session, alarms, e);
+}
+
+int unshelveAlarms(project::Session& session, const std::vector<int>& alarms, const QString& user,
+                   std::int64_t nowMs) {
+  return applyToEach(session, alarms, operatorEvent(alarms::EventKind::Unshelve, user, nowMs));
+}
+
+}  // namespace panes
