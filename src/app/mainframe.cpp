@@ -260,8 +260,7 @@ void CMainFrame::createDocks() {
     m_panes[d.command] = dock;
   }
   // The alarms share the bottom with the watch, behind it until asked for (the status bar's count).
-  tabifyDockWidget(m_panes[platform::kCmdWatchPane], m_panes[platform::kCmdAlarmPane]);
-  m_panes[platform::kCmdWatchPane]->raise();
+  tabifyDockWidget(m_panes[platform::kCmdAlarmPane], m_panes[platform::kCmdWatchPane]);
 }
 
 void CMainFrame::loadLibrary() {

@@ -1,5 +1,8 @@
 #include "panes/alarmcommands.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include "platform/profile.h"
 #include "project/session.h"
 #include "runtime/alarmevents.h"
@@ -32,8 +35,12 @@ QString alarmUser() {
                                    QStringLiteral("OperatorName"))
           .trimmed();
   if (!named.isEmpty()) return named;
-  const QString user = qEnvironmentVariable("USER");
-  return user.isEmpty() ? qEnvironmentVariable("LOGNAME") : user;
+  for (const char* variable : {"USER", "LOGNAME"})
+    if (const QString user = qEnvironmentVariable(variable); !user.isEmpty()) return user;
+  // Started without a login's environment (a service, a test run): the account itself.
+  if (const passwd* account = getpwuid(getuid()); account && account->pw_name)
+    return QString::fromLocal8Bit(account->pw_name);
+  return QStringLiteral("%1").arg(getuid());
 }
 
 int acknowledgeAlarms(project::Session& session, const std::vector<int>& alarms,

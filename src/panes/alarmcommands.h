@@ -13,7 +13,7 @@ class Session;
 namespace panes {
 
 // Who acknowledges or shelves: the profile's "OperatorName" (settings) when set, else the user
-// the program runs as.
+// the program runs as ($USER, $LOGNAME, then the account of the process).
 QString alarmUser();
 
 // Each answers how many of the alarms changed their state.
