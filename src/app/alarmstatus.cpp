@@ -1,6 +1,7 @@
 #include "app/alarmstatus.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 
 #include "platform/profile.h"
 #include "project/session.h"
@@ -24,6 +25,12 @@ AlarmStatus::AlarmStatus(project::Session& session, QWidget* parent)
   setObjectName(QStringLiteral("alarmStatus"));
   setAutoRaise(true);
   setToolTip(QStringLiteral("Тревоги: открыть список"));
+  // A target that keeps its place while the counts change.
+  QFont bold = font();
+  bold.setBold(true);
+  setMinimumWidth(
+      QFontMetrics(bold).horizontalAdvance(QStringLiteral("Тревоги: 000, не квитировано: 000")) +
+      16);
   m_coalesce.setSingleShot(true);
   m_coalesce.setInterval(kCoalesceMs);
   connect(&m_coalesce, &QTimer::timeout, this, [this] { refresh(); });

@@ -107,7 +107,8 @@ QVariant AlarmListModel::data(const QModelIndex& index, int role) const {
         case Value:
           return QString::number(a.value, 'g', 7);
         case AcknowledgedBy:
-          return a.acknowledgedBy;
+          // Of this occurrence only: an acknowledgement before the alarm was raised again is over.
+          return a.acknowledgedMs >= a.raisedMs ? a.acknowledgedBy : QString();
         default:
           return {};
       }

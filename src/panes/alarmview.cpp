@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDateTime>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -60,7 +61,17 @@ CAlarmView::CAlarmView(project::Session& session, QWidget* parent)
   m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
   m_table->horizontalHeader()->setStretchLastSection(true);
   m_table->horizontalHeader()->setHighlightSections(false);
-  const int widths[] = {130, 110, 200, 70, 170, 80};
+  // Wide enough for the bold text of an unacknowledged alarm.
+  QFont bold = m_table->font();
+  bold.setBold(true);
+  const QFontMetrics fm(bold);
+  const auto fit = [&fm](const QString& sample) { return fm.horizontalAdvance(sample) + 16; };
+  const int widths[] = {fit(QStringLiteral("00.00.0000 00:00:00")),
+                        fit(QStringLiteral("Источник тревоги")),
+                        fit(QStringLiteral("вне границ -0.000 … 0.000 ...")),
+                        fit(QStringLiteral("Приоритет")),
+                        fit(alarms::stateText(alarms::State::ActiveUnacknowledged)),
+                        fit(QStringLiteral("-0.000000e+00"))};
   for (int c = 0; c < static_cast<int>(std::size(widths)); ++c)
     m_table->setColumnWidth(c, widths[c]);
 

@@ -312,3 +312,22 @@ TEST_F(AlarmPaneTest, TheFilterBoxesReachTheModel) {
   pane.model().refresh();
   EXPECT_EQ(pane.model().rowCount(), 0);
 }
+
+// Who acknowledged is shown for the alarm's current occurrence only: raised again, it waits for a
+// new acknowledgement.
+TEST_F(AlarmPaneTest, AnAcknowledgementEndsWithItsOccurrence) {
+  make({{"Давление", 1, {outAt(1000)}}});
+  panes::acknowledgeAlarms(session, {0}, QStringLiteral("иванов"), 2000);
+  AlarmListModel model(session.alarms());
+  const auto shownUser = [&model] {
+    return model.data(model.index(0, AlarmListModel::AcknowledgedBy), Qt::DisplayRole).toString();
+  };
+  EXPECT_EQ(shownUser(), QStringLiteral("иванов"));
+  runtime::applyAlarmEvent(session, 0, event(EventKind::WithinLimit, 3000));
+  runtime::applyAlarmEvent(session, 0, event(EventKind::OutOfLimit, 4000));
+  model.refresh();
+  ASSERT_EQ(model.rowCount(), 1);
+  EXPECT_EQ(shownUser(), QString());
+  panes::acknowledgeAlarms(session, {0}, QStringLiteral("петров"), 5000);
+  EXPECT_EQ(shownUser(), QStringLiteral("петров"));
+}

@@ -76,6 +76,8 @@ void BannerFace::paintEvent(QPaintEvent*) {
     const Look look = lookOf(line.state);
     p.fillRect(row, look.background);
     p.fillRect(QRect(row.left(), row.top(), kStripe, row.height()), priorityColour(line.priority));
+    // Apart from a background of the same colour.
+    p.fillRect(QRect(row.left() + kStripe, row.top(), 1, row.height()), QColor(32, 32, 36));
     QFont f = font();
     f.setBold(look.bold);
     p.setFont(f);
