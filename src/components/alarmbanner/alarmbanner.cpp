@@ -36,7 +36,12 @@ AlarmBanner::AlarmBanner(const platform::Guid& clsid, const ControlCreateParams&
 int AlarmBanner::onCreate() {
   if (CreateComponent(QStringLiteral("Тревоги")) != 0) return -1;
   SetDefaultSizes(62, 52, 420, 88, true);
-  SetDefaultCaption(QStringLiteral("Тревоги"));
+  // Numbered by the banners made, not by design twins (the base's count), which a banner has none
+  // of: every one would be "Тревоги_0".
+  static int made = 0;
+  const QString caption = QStringLiteral("Тревоги_%1").arg(++made);
+  SetCaption(caption);
+  SetHelpString(caption);
   setModified(false);
   if (isOperatorView()) {
     m_face = new BannerFace(this);

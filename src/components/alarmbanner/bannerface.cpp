@@ -62,6 +62,8 @@ QString BannerFace::lineText(const automation::AlarmLine& line) {
 void BannerFace::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), QColor(32, 32, 36));
+  // Dimmed like the other components' faces until the project runs.
+  if (!isEnabled()) p.setOpacity(0.55);
   const int h = lineHeight();
   if (m_lines.empty()) {
     p.setPen(QColor(150, 150, 150));
