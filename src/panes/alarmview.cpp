@@ -35,11 +35,15 @@ CAlarmView::CAlarmView(project::Session& session, QWidget* parent)
       m_unshelve(new QPushButton(QStringLiteral("Вернуть"), this)) {
   setObjectName(QStringLiteral("alarmPane"));
   askMinutes = [this] {
-    bool ok = false;
-    const int minutes = QInputDialog::getInt(this, QStringLiteral("Отложить тревоги"),
-                                             QStringLiteral("Отложить на, минут:"), m_lastMinutes,
-                                             1, 24 * 60, 1, &ok);
-    return ok ? minutes : 0;
+    QInputDialog ask(this);
+    ask.setWindowTitle(QStringLiteral("Отложить тревоги"));
+    ask.setLabelText(QStringLiteral("Отложить на, минут:"));
+    ask.setInputMode(QInputDialog::IntInput);
+    ask.setIntRange(1, 24 * 60);
+    ask.setIntValue(m_lastMinutes);
+    // Wide enough for its title.
+    ask.resize(std::max(ask.sizeHint().width(), 320), ask.sizeHint().height());
+    return ask.exec() == QDialog::Accepted ? ask.intValue() : 0;
   };
   m_text->setPlaceholderText(QStringLiteral("Фильтр: источник или сообщение"));
   m_text->setClearButtonEnabled(true);
@@ -192,7 +196,14 @@ void CAlarmView::updateCommands() {
     shelved |= s == alarms::State::Shelved;
   }
   m_acknowledge->setEnabled(acknowledgeable);
-  m_acknowledgeAll->setEnabled(!m_model.rows().empty());
+  const bool anyToAcknowledge =
+      std::any_of(m_model.rows().begin(), m_model.rows().end(), [&table](int a) {
+        if (!table.isValidIndex(a)) return false;
+        const alarms::State s = table.alarm(a).status.state;
+        return s == alarms::State::ActiveUnacknowledged ||
+               s == alarms::State::ClearedUnacknowledged;
+      });
+  m_acknowledgeAll->setEnabled(anyToAcknowledge);
   m_shelve->setEnabled(!selected.empty());
   m_unshelve->setEnabled(shelved);
 }
