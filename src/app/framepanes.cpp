@@ -161,6 +161,9 @@ void CMainFrame::placeAtPageCentre(const project::LibraryEntry& entry) {
   views::CChildFrame* page = activePage();
   project::ProjectState& state = session().state();
   if (!page || state.running || state.busy) return;
+  // A component of the operator interface alone (the alarm banner) has nowhere to go in the
+  // design view: the page shows its operator interface for it.
+  if (entry.inOperate && !entry.inDesign && !page->isOperatorShown()) page->switchInterface();
   views::CBasic* view = page->isOperatorShown() ? static_cast<views::CBasic*>(page->operate())
                                                 : static_cast<views::CBasic*>(page->design());
   // On the 10-pixel raster a drop on the operator view uses.

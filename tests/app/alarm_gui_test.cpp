@@ -13,8 +13,10 @@
 #include "panes/alarmview.h"
 #include "platform/commandids.h"
 #include "platform/widgets/windowops.h"
+#include "project/libraryentry.h"
 #include "project/projectfixture.h"
 #include "views/childframe.h"
+#include "views/stendor2viewoperate.h"
 
 using namespace project;
 using testsupport::WindowProjectTest;
@@ -130,4 +132,28 @@ TEST_F(AlarmGuiTest, TheDemoAlarmIsShownCountedAndAcknowledgedFromThePane) {
   ASSERT_TRUE(pumpUntil([&] { return bannerText().isEmpty(); }, 2000))
       << bannerText().toStdString();
   EXPECT_EQ(status.text(), QStringLiteral("Тревоги: 0"));
+}
+
+// A double-click on the banner's library leaf while the page shows its design interface: the
+// banner has no design twin, so the page turns to its operator interface and it is placed there.
+TEST_F(AlarmGuiTest, ABannerPlacedFromTheDesignViewLandsOnTheOperatorView) {
+  frame->newPage();
+  frame->resize(1400, 900);
+  frame->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+  views::CChildFrame* page = frame->activePage();
+  ASSERT_NE(page, nullptr);
+  page->showInterface(false);
+  QTest::qWait(30);
+  project::LibraryEntry banner;
+  banner.name = QStringLiteral("Лента тревог");
+  banner.progId = QStringLiteral("QOV.AlarmBanner.1");
+  banner.clsid = *platform::Guid::parse(u"{5A1C0301-7D3E-4B8A-9C21-0F5E3A6B7E01}");
+  banner.inOperate = true;
+  const int before = common.recordCount();
+  frame->placeAtPageCentre(banner);
+  ASSERT_EQ(common.recordCount(), before + 1);
+  EXPECT_TRUE(page->isOperatorShown());
+  EXPECT_EQ(rec(before).hostView, static_cast<project::PageView*>(page->operate()));
+  EXPECT_EQ(common.selection(), std::vector<int>{before});
 }
