@@ -69,7 +69,10 @@ void AlarmStatus::refresh() {
   if (activeUnacknowledged == 0) m_blink.stop();
   if (fresh) {
     if (settingOn("AlarmSound", 0)) QApplication::beep();
-    if (settingOn("AlarmFlash", 1) && !m_blink.isActive()) m_blink.start();
+    if (settingOn("AlarmFlash", 1) && !m_blink.isActive()) {
+      m_blink.start();
+      applyLook(true);  // the blink starts marked, so the new alarm shows at once
+    }
   }
   if (!m_blink.isActive()) applyLook(activeUnacknowledged > 0);
   if (fresh && onNewAlarm) onNewAlarm();
