@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "app/alarmstatus.h"
@@ -15,6 +16,7 @@
 #include "platform/widgets/windowops.h"
 #include "project/libraryentry.h"
 #include "project/projectfixture.h"
+#include "project/projectwriter.h"
 #include "views/childframe.h"
 #include "views/stendor2viewoperate.h"
 
@@ -53,8 +55,11 @@ class AlarmGuiTest : public WindowProjectTest {
   }
   QString bannerText() {
     for (int i = 0; i < common.recordCount(); ++i)
-      if (rec(i).progId == QLatin1String("QOV.AlarmBanner.1") && rec(i).hasLiveControl())
-        return automation::getTextProperty(rec(i).dispatch(), 1);
+      if (rec(i).progId == QLatin1String("QOV.AlarmBanner.1") && rec(i).hasLiveControl()) {
+        automation::Variant lines;
+        automation::invokeMethod(rec(i).dispatch(), 1, {}, &lines);
+        return lines.toText();
+      }
     return QStringLiteral("(no banner)");
   }
   QDockWidget* alarmDock() { return frame->findChild<QDockWidget*>(QStringLiteral("Тревоги")); }
@@ -132,6 +137,17 @@ TEST_F(AlarmGuiTest, TheDemoAlarmIsShownCountedAndAcknowledgedFromThePane) {
   ASSERT_TRUE(pumpUntil([&] { return bannerText().isEmpty(); }, 2000))
       << bannerText().toStdString();
   EXPECT_EQ(status.text(), QStringLiteral("Тревоги: 0"));
+
+  // What a banner showed belongs to the run, not to the project file.
+  frame->runCommand();
+  QTemporaryDir dir;
+  const QString saved = dir.filePath(QStringLiteral("saved.sdx"));
+  ASSERT_TRUE(project::SaveProject(*frame, saved));
+  QFile file(saved);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray xml = file.readAll();
+  EXPECT_TRUE(xml.contains("QOV.AlarmBanner.1"));
+  EXPECT_FALSE(xml.contains("ShownLines"));
 }
 
 // A double-click on the banner's library leaf while the page shows its design interface: the

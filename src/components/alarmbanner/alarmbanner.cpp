@@ -17,10 +17,15 @@ component_base::ComponentModuleState& moduleState() {
 const ClassMembers& AlarmBanner::members() {
   static const ClassMembersOf<AlarmBanner> table = [] {
     ClassMembersOf<AlarmBanner> t;
-    t.addProperty(
-        1, QStringLiteral("ShownLines"), VT_BSTR,
-        [](AlarmBanner& c) { return Variant::text(c.shownText()); }, nullptr,
-        QStringLiteral("Показанные тревоги"));
+    // A method, not a property: what is shown is the run's, not the project's, and a property
+    // would be written into the project file.
+    t.addMethod(
+        1, QStringLiteral("ShownLines"), {}, VT_BSTR,
+        [](AlarmBanner& c, std::span<Variant>, Variant& result) {
+          result = Variant::text(c.shownText());
+          return S_OK;
+        },
+        QStringLiteral("Показанные тревоги, по строке"));
     return t;
   }();
   return table;

@@ -24,7 +24,7 @@ class AlarmBanner : public component_base::CQovBasicOle {
   // Asks the host for the lines now.
   void poll();
   BannerFace* face() const { return m_face; }
-  // The shown lines as text, one a line (the property "ShownLines").
+  // The shown lines as text, one a line (the method "ShownLines").
   QString shownText() const;
 
  protected:

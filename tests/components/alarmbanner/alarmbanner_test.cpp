@@ -53,7 +53,11 @@ class AlarmBannerTest : public ::testing::Test {
     w->show();
     return b;
   }
-  QString shown(int b) { return getTextProperty(host.dispatch(b), 1); }
+  QString shown(int b) {
+    Variant lines;
+    EXPECT_EQ(invokeMethod(host.dispatch(b), 1, {}, &lines), S_OK);
+    return lines.toText();
+  }
   AlarmHost host;
 };
 
