@@ -1,6 +1,7 @@
 #include "alarmbanner.h"
 
 #include <QStringList>
+#include <algorithm>
 
 #include "automation/alarmlines.h"
 #include "bannerface.h"

@@ -7,11 +7,10 @@
 #include <QTimer>
 #include <cstdint>
 
+#include "bannerface.h"
 #include "component_base/qovbasicole.h"
 
 namespace alarmbanner {
-
-class BannerFace;
 
 inline constexpr int kPollMs = 250;
 

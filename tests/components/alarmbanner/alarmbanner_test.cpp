@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <QTest>
+#include <algorithm>
 
 #include "automation/alarmlines.h"
 #include "automation/classregistry.h"
