@@ -233,6 +233,12 @@ CommandTable::CommandTable(CMainFrame& f) : m_frame(f) {
          [this, paneId] { return m_frame.isPaneVisible(paneId); },
          [this, paneId] { m_frame.togglePane(paneId); }});
   }
+  add({platform::kCmdAlarmPane,
+       QStringLiteral("Тревоги"),
+       {},
+       {},  // the operator's pane: also while the project runs
+       [this] { return m_frame.isPaneVisible(platform::kCmdAlarmPane); },
+       [this] { m_frame.togglePane(platform::kCmdAlarmPane); }});
   add({platform::kCmdScrollLines,
        QStringLiteral("Видимость полос прокрутки при запущенном проекте"),
        {},

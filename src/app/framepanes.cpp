@@ -2,8 +2,11 @@
 // messages and hooks that reach them, and their visibility in run mode.
 
 #include <QDockWidget>
+#include <QTableView>
 
+#include "app/alarmstatus.h"
 #include "app/mainframe.h"
+#include "panes/alarmview.h"
 #include "panes/classview.h"
 #include "panes/projectview.h"
 #include "panes/propertieswnd.h"
@@ -26,7 +29,8 @@ namespace app {
 namespace {
 constexpr int kLibraryPane = platform::kCmdLibraryPane,
               kPropertiesPane = platform::kCmdPropertiesPane,
-              kProjectPane = platform::kCmdProjectPane, kWatchPane = platform::kCmdWatchPane;
+              kProjectPane = platform::kCmdProjectPane, kWatchPane = platform::kCmdWatchPane,
+              kAlarmPane = platform::kCmdAlarmPane;
 }
 
 QWidget* CMainFrame::createPane(int command) {
@@ -42,6 +46,7 @@ QWidget* CMainFrame::createPane(int command) {
     m_properties = new panes::CPropertiesWnd(session(), [this] { return activePage(); });
     return m_properties;
   }
+  if (command == kAlarmPane) return m_alarms = new panes::CAlarmView(session());
   if (command != kWatchPane) return nullptr;
   m_watch = new panes::CWatchView(session());
   panes::registerWatchEvents();
@@ -126,6 +131,17 @@ void CMainFrame::discardProject() {
   if (m_projectView) m_projectView->clear();
   panes::clearWatchArrays();
   Host::discardProject();
+  // The alarm table is empty now, without a transition to say so.
+  if (m_alarms) m_alarms->model().refresh();
+  if (m_alarmStatus) m_alarmStatus->refresh();
+}
+
+void CMainFrame::showAlarmPane() {
+  QDockWidget* dock = m_panes[kAlarmPane];
+  if (!dock) return;
+  dock->show();
+  dock->raise();
+  if (m_alarms) m_alarms->table()->setFocus();
 }
 
 void CMainFrame::hidePanesForRun(bool running) {
@@ -148,6 +164,9 @@ void CMainFrame::placeAtPageCentre(const project::LibraryEntry& entry) {
   views::CChildFrame* page = activePage();
   project::ProjectState& state = session().state();
   if (!page || state.running || state.busy) return;
+  // A component of the operator interface alone (the alarm banner) has nowhere to go in the
+  // design view: the page shows its operator interface for it.
+  if (entry.inOperate && !entry.inDesign && !page->isOperatorShown()) page->switchInterface();
   views::CBasic* view = page->isOperatorShown() ? static_cast<views::CBasic*>(page->operate())
                                                 : static_cast<views::CBasic*>(page->design());
   // On the 10-pixel raster a drop on the operator view uses.

@@ -1,6 +1,7 @@
 // The host's running pieces: timers, the status-bar counts, the server-watch thread, the unit
 // events and opening through the document.
 
+#include <QDateTime>
 #include <chrono>
 #include <span>
 
@@ -17,6 +18,7 @@
 #include "project/projectloader.h"
 #include "project/projectstate.h"
 #include "project/session.h"
+#include "runtime/alarmevents.h"
 #include "runtime/linkprotocol.h"
 #include "runtime/unitlists.h"
 #include "views/childframe.h"
@@ -89,6 +91,9 @@ void Host::onFrameTimer(platform::UINT id) {
     case timer::kPageCheck:
       // Page checks come with their own work.
       break;
+    case timer::kAlarmShelving:
+      runtime::expireAlarmShelving(session(), QDateTime::currentMSecsSinceEpoch());
+      return;  // twice a second: the counts wait for the other timers
     default:
       break;
   }

@@ -12,7 +12,10 @@ inline constexpr platform::UINT kPageCheck = 27;
 inline constexpr platform::UINT kShowWindow = 29;
 inline constexpr platform::UINT kDde = 31;
 inline constexpr platform::UINT kChannels = 33;
+// While a project runs: shelved alarms whose time has come return without waiting for a value.
+inline constexpr platform::UINT kAlarmShelving = 35;
 
 inline constexpr int kAutosaveMs = 300000;
+inline constexpr int kAlarmShelvingMs = 500;
 
 }  // namespace app::timer

@@ -1,5 +1,6 @@
 #include "app/mainframe.h"
 
+#include "app/alarmstatus.h"
 #include "app/framestyle.h"
 #include "app/pagearea.h"
 #include "app/ribbon.h"
@@ -46,6 +47,13 @@ CMainFrame::CMainFrame()
   m_progress->hide();
   statusBar()->addWidget(m_statusText, 1);
   statusBar()->addPermanentWidget(m_progress);
+  m_alarmStatus = new AlarmStatus(session(), this);
+  connect(m_alarmStatus, &QToolButton::clicked, this, [this] { showAlarmPane(); });
+  // A run hides the status bar; a new alarm brings it back, or the operator would not see it.
+  m_alarmStatus->onNewAlarm = [this] {
+    if (session().state().running && statusBar()->isHidden()) statusBar()->show();
+  };
+  statusBar()->addPermanentWidget(m_alarmStatus);
   resize(1200, 800);
 }
 
@@ -238,6 +246,7 @@ void CMainFrame::createDocks() {
   } docks[] = {{platform::kCmdLibraryPane, "Перечень компонентов ВП", Qt::LeftDockWidgetArea},
                {platform::kCmdProjectPane, "Компоненты в проекте", Qt::LeftDockWidgetArea},
                {platform::kCmdWatchPane, "Окно отладки", Qt::BottomDockWidgetArea},
+               {platform::kCmdAlarmPane, "Тревоги", Qt::BottomDockWidgetArea},
                {platform::kCmdPropertiesPane, "Настраиваемые свойства", Qt::RightDockWidgetArea}};
   for (const auto& d : docks) {
     auto* dock = new QDockWidget(QString::fromUtf8(d.title), this);
@@ -250,6 +259,8 @@ void CMainFrame::createDocks() {
                 across ? Qt::Horizontal : Qt::Vertical);
     m_panes[d.command] = dock;
   }
+  // The alarms share the bottom with the watch, behind it until asked for (the status bar's count).
+  tabifyDockWidget(m_panes[platform::kCmdAlarmPane], m_panes[platform::kCmdWatchPane]);
 }
 
 void CMainFrame::loadLibrary() {

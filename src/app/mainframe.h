@@ -30,12 +30,14 @@ class CProjectView;
 
 namespace app {
 
+class AlarmStatus;
 class HelpWindow;
 class PageArea;
 
 }  // namespace app
 
 namespace panes {
+class CAlarmView;
 class CPropertiesWnd;
 class CWatchView;
 }  // namespace panes
@@ -163,6 +165,11 @@ class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
   void showProperties(int record, int mode);
   panes::CPropertiesWnd& propertiesPane() const { return *m_properties; }
   panes::CWatchView& watchPane() const { return *m_watch; }
+  panes::CAlarmView& alarmPane() const { return *m_alarms; }
+  // The alarm count of the status bar.
+  AlarmStatus& alarmStatus() const { return *m_alarmStatus; }
+  // The alarm pane shown and in front (a click on the status bar's count).
+  void showAlarmPane();
   // Adding to and removing from the watch pane (component commands kCmdWatchAdd, kCmdWatchRemove).
   // A double-click on a library leaf: the entry at the centre of the view the active page shows,
   // selected, as a drop there would place it.
@@ -233,6 +240,8 @@ class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
   std::map<int, bool> m_shownBeforeRun;
   panes::CPropertiesWnd* m_properties = nullptr;
   panes::CWatchView* m_watch = nullptr;
+  panes::CAlarmView* m_alarms = nullptr;
+  AlarmStatus* m_alarmStatus = nullptr;
   class Ribbon* m_ribbon = nullptr;
   QString m_lastHelpPage;
   HelpWindow* m_helpWindow = nullptr;

@@ -64,11 +64,13 @@ void Host::runCommand() {
     runtime::startContactMonitor(session());
     startComponents();
     connectUnits();
+    platform::setTimer(handle(), timer::kAlarmShelving, timer::kAlarmShelvingMs);
     opc::startWithProject(*this, handle());
     mqtt::setProjectBrokerUrl(state.compileParams.mqttBroker);
     if (state.compileParams.mqttPublish)
       mqtt::station::startPublishing(QFileInfo(state.projectPath).completeBaseName());
   } else {
+    platform::killTimer(handle(), timer::kAlarmShelving);
     mqtt::station::stopPublishing();
     runtime::stopContactMonitor();
     opc::stopWithProject(session().common());

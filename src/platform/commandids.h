@@ -57,6 +57,7 @@ inline constexpr int kCmdLibraryPane = 32778;
 inline constexpr int kCmdPropertiesPane = 32781;
 inline constexpr int kCmdProjectPane = 32871;
 inline constexpr int kCmdWatchPane = 32789;
+inline constexpr int kCmdAlarmPane = 32873;  // also while a project runs
 inline constexpr int kCmdScrollLines = 32782;
 inline constexpr int kCmdGridLinkage = 32870;
 inline constexpr int kCmdFullScreen = 32783;

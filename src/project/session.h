@@ -28,6 +28,7 @@ class Session {
   LinkDragState& linkDrag() { return m_linkDrag; }
   LibraryDragState& dragFromLibrary() { return m_libraryDrag; }
   alarms::AlarmTable& alarms() { return m_alarms; }
+  const alarms::AlarmTable& alarms() const { return m_alarms; }
 
   // The session the instance() functions answer: the program's own unless another is current.
   static Session& current();

@@ -31,17 +31,24 @@ void journalTransition(const alarms::AlarmTable& table, const alarms::Transition
   host->journal(4, kJournalAlarmCode, text);
 }
 
+void announce(project::Session& session, const alarms::Transition& t) {
+  journalTransition(session.alarms(), t);
+  notifyAlarmTransition(session, session.alarms().alarm(t.alarm), t);
+}
+
 }  // namespace
+
+int expireAlarmShelving(project::Session& session, std::int64_t nowMs) {
+  const std::vector<alarms::Transition> ended = session.alarms().expireShelving(nowMs);
+  for (const alarms::Transition& t : ended) announce(session, t);
+  return static_cast<int>(ended.size());
+}
 
 bool applyAlarmEvent(project::Session& session, int alarm, const alarms::AlarmEvent& event) {
   alarms::AlarmTable& table = session.alarms();
-  auto told = [&](const alarms::Transition& t) {
-    journalTransition(table, t);
-    notifyAlarmTransition(session, table.alarm(t.alarm), t);
-  };
-  for (const alarms::Transition& t : table.expireShelving(event.timeMs)) told(t);
+  expireAlarmShelving(session, event.timeMs);
   const auto t = table.apply(alarm, event);
-  if (t) told(*t);
+  if (t) announce(session, *t);
   return t.has_value();
 }
 

@@ -37,6 +37,7 @@ void registerOwnHandlers() {
   registerServerHandlers();
   registerErrorHandlers();
   registerAlarmHandlers();
+  registerAlarmBannerHandlers();
 }
 
 }  // namespace

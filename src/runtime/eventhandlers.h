@@ -15,5 +15,7 @@ void registerUnitHandlers();        // 165 … 182: the unit lists
 void registerServerHandlers();      // 155, 160: filter and formula-channel parameters
 void registerErrorHandlers();       // 112: a component's error, journalled
 void registerAlarmHandlers();       // 113: a component's alarm condition, into the alarm table
+// 110: the latest alarms, for a component that shows them
+void registerAlarmBannerHandlers();
 
 }  // namespace runtime

@@ -23,10 +23,19 @@ bool isLibraryDrag(project::Session& session, const QMimeData* data) {
          drag.kind == QLatin1String(project::kLibraryDragKind) && !session.state().running;
 }
 
+// The dragged entry has a twin for this view (the alarm banner has none in the design view): a
+// view without one refuses the drag, so the cursor says so and the drag stays alive for a view
+// that takes it.
+bool hasTwinFor(project::Session& session, bool operatorView) {
+  const project::LibraryEntry& e = session.dragFromLibrary().entry;
+  return operatorView ? e.inOperate : e.inDesign;
+}
+
 }  // namespace
 
 void CBasic::dragEnterEvent(QDragEnterEvent* event) {
-  if (!isLibraryDrag(session(), event->mimeData())) return event->ignore();
+  if (!isLibraryDrag(session(), event->mimeData()) || !hasTwinFor(session(), isOperatorView()))
+    return event->ignore();
   event->acceptProposedAction();
   libraryDragMoved(event->position().toPoint());
 }

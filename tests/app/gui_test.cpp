@@ -147,8 +147,11 @@ TEST_F(GuiTest, TheWorkspaceCheckBoxesShowWhatIsShownAndTheFirstClickHides) {
 TEST_F(GuiTest, PanesOpenWideEnoughForTheirCaptions) {
   showAt(1400);
   const auto docks = frame->findChildren<QDockWidget*>();
-  ASSERT_EQ(docks.size(), 4);
+  ASSERT_EQ(docks.size(), 5);
   for (QDockWidget* dock : docks) {
+    // Docks that share a place as tabs are measured each in front.
+    dock->raise();
+    QTest::qWait(20);
     const Qt::DockWidgetArea area = frame->dockWidgetArea(dock);
     if (area == Qt::BottomDockWidgetArea) {
       EXPECT_GE(dock->height(), 200) << dock->windowTitle().toStdString();

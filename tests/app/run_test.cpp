@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QThread>
 
+#include "app/frametimers.h"
 #include "component_base/qovbasicole.h"
 #include "platform/messages.h"
 #include "platform/widgets/windowops.h"
 #include "project/pagerecord.h"
 #include "project/projectfixture.h"
+#include "runtime/alarmevents.h"
 #include "runtime/linkprotocol.h"
 #include "runtime/linkrules.h"
 #include "runtime/opcrequests.h"
@@ -267,4 +271,52 @@ TEST_F(RunTest, InputLimitsCheckTheValuesOfEveryRun) {
   select(25);
   EXPECT_EQ(state(), "active-unacknowledged");
   EXPECT_EQ(table.alarm(table.find(7, 1, alarms::Level::High)).value, 25);
+}
+
+namespace {
+void pumpFor(int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < ms) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QThread::msleep(2);
+  }
+}
+}  // namespace
+
+// A shelved alarm comes back when its time is up while the project runs, though no value arrives
+// (the demo has no alarm source); once the run is over its clock stops.
+TEST_F(RunTest, ShelvedAlarmsReturnOnTimeWhileTheProjectRuns) {
+  ASSERT_TRUE(open(QStringLiteral(STENDOR_SOURCE_DIR "/examples/demo.sdx")));
+  alarms::AlarmTable& table = session.session().alarms();
+  const int a = table.alarmOf(0, QStringLiteral("Давление"), QStringLiteral("выше"), 1);
+  const auto shelveFor = [&](std::int64_t ms) {
+    const std::int64_t now = QDateTime::currentMSecsSinceEpoch();
+    alarms::AlarmEvent e;
+    e.kind = alarms::EventKind::Shelve;
+    e.timeMs = now;
+    e.untilMs = now + ms;
+    ASSERT_TRUE(runtime::applyAlarmEvent(session.session(), a, e));
+  };
+  alarms::AlarmEvent out;
+  out.kind = alarms::EventKind::OutOfLimit;
+  out.timeMs = QDateTime::currentMSecsSinceEpoch();
+  ASSERT_TRUE(runtime::applyAlarmEvent(session.session(), a, out));
+
+  frame->runCommand();
+  shelveFor(300);
+  QElapsedTimer t;
+  t.start();
+  while (table.alarm(a).status.state == alarms::State::Shelved && t.elapsed() < 3000) pumpFor(20);
+  EXPECT_EQ(table.alarm(a).status.state, alarms::State::ActiveUnacknowledged);
+  EXPECT_GE(t.elapsed(), 250);
+  EXPECT_LT(t.elapsed(), 300 + 2 * app::timer::kAlarmShelvingMs);
+  const QString line = journalTexts().back();
+  EXPECT_TRUE(line.startsWith(u"Тревога Давление") && line.contains(u"активна, не квитирована"))
+      << line.toStdString();
+
+  frame->runCommand();
+  shelveFor(100);
+  pumpFor(100 + 3 * app::timer::kAlarmShelvingMs);
+  EXPECT_EQ(table.alarm(a).status.state, alarms::State::Shelved) << "no run, no clock";
 }

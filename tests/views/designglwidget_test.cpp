@@ -189,6 +189,7 @@ TEST_F(DesignGlWidgetTest, LibraryDragsOverTheSurfaceReachTheView) {
   drag.active = true;
   drag.kind = QLatin1String(project::kLibraryDragKind);
   drag.entry.progId = QStringLiteral("QOV.NoSuchComponent.1");
+  drag.entry.inDesign = true;  // an entry the design view places
   QMimeData data;
   data.setData(QLatin1String(project::kLibraryDragMimeType), "leaf");
   // Where the drag arrives: the surface window itself.

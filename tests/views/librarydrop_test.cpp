@@ -39,9 +39,12 @@ class LibraryDropTest : public testsupport::RecordsTest {
     drag.entry.progId = QStringLiteral("QOV.Selector.1");
     drag.entry.clsid = *platform::Guid::parse(u"{5A1C0001-7D3E-4B8A-9C21-0F5E3A6B7C01}");
   }
-  void enter(QWidget* view, QPoint p) {
+  // Whether the view took the drag.
+  bool enter(QWidget* view, QPoint p) {
     QDragEnterEvent e(p, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    e.ignore();
     QCoreApplication::sendEvent(view, &e);
+    return e.isAccepted();
   }
   void move(QWidget* view, QPoint p) {
     QDragMoveEvent e(p, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
@@ -120,4 +123,18 @@ TEST_F(LibraryDropTest, NothingIsPlacedWithoutAnActiveDragOrForTheOtherInterface
   session.state().running = true;  // no editing while the project runs
   enter(frame->design(), QPoint(100, 100));
   EXPECT_EQ(common.recordCount(), 0);
+}
+
+// An entry without a twin for a view is refused there at once (the cursor shows it), and the drag
+// is still alive for the view that takes it.
+TEST_F(LibraryDropTest, AViewWithoutATwinForTheEntryRefusesTheDrag) {
+  beginDrag(true, false);  // operator only
+  EXPECT_FALSE(enter(frame->design(), QPoint(100, 100)));
+  EXPECT_TRUE(session.dragFromLibrary().active);
+  EXPECT_TRUE(enter(frame->operate(), QPoint(100, 100)));
+  drop(frame->operate(), QPoint(100, 100));
+  EXPECT_EQ(common.recordCount(), 1);
+  beginDrag(false, true);  // design only
+  EXPECT_FALSE(enter(frame->operate(), QPoint(100, 100)));
+  EXPECT_TRUE(enter(frame->design(), QPoint(100, 100)));
 }
