@@ -26,19 +26,6 @@ bool isInputType(std::int32_t type) {
   return type > 0 && type % 2 == 0;
 }
 
-bool sameValue(const history::HistoryValue& a, const history::HistoryValue& b) {
-  if (a.kind != b.kind) return false;
-  switch (a.kind) {
-    case history::ValueKind::Float:
-      return a.number == b.number;
-    case history::ValueKind::Int:
-      return a.integer == b.integer;
-    case history::ValueKind::Text:
-      return a.text == b.text;
-  }
-  return false;
-}
-
 // The live records of a GUID, the design twin first.
 std::vector<int> liveRecords(const project::CCommon& common, const platform::Guid& guid) {
   std::vector<int> records;
@@ -141,10 +128,6 @@ bool HistoryReplay::prepare(const history::HistoryLocation& where, const QString
     }
     if (target.input) {
       for (int r : records) target.receivers.emplace_back(r, contact);
-      const auto watched = std::count_if(records.begin(), records.end(), [&common](int r) {
-        return common.record(r).isDebug != 0;
-      });
-      target.reportsPerDelivery = std::max<int>(1, static_cast<int>(watched));
     } else {
       target.sender = own.controlWindow();
       target.companionText =
@@ -171,17 +154,8 @@ void HistoryReplay::start(std::function<void()> finished) {
 }
 
 void HistoryReplay::deliver(Target& target, const history::HistoryValue& v) {
-  // Every watched twin reported what one delivery brought: the rows after the first are that
-  // delivery's, not deliveries of their own. An output's rows are each a twin's own send.
-  if (target.input) {
-    if (target.skipping > 0 && sameValue(target.last, v)) {
-      --target.skipping;
-      ++m_twinReports;
-      return;
-    }
-    target.skipping = target.reportsPerDelivery - 1;
-    target.last = v;
-  }
+  // Each row was one value of the contact (the twins' reports of it are recorded once), so each
+  // is one delivery: into both twins of an input, or along an output's links.
   ++m_delivered;
   using namespace automation;
   QString text = target.companionText;
@@ -302,8 +276,6 @@ void HistoryReplay::journalCounts() {
     }
   }
   QString text = QStringLiteral("replay: %1 values delivered").arg(m_delivered);
-  if (m_twinReports > 0)
-    text += QStringLiteral(", %1 reports of a second twin left out").arg(m_twinReports);
   QStringList missing;
   if (componentValues > 0)
     missing

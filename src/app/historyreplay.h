@@ -58,11 +58,6 @@ class HistoryReplay {
     platform::HWND sender = 0;                   // the window a link delivery comes from
     QString companionText;                       // what the sender passes beside a number
     int reporter = -1;                           // an output's design twin: its watch reports
-    // An input: each watched twin reports what a delivery brings, so one delivery was recorded
-    // as this many rows of one value in a row; the rows of the delivery still to come.
-    int reportsPerDelivery = 1;
-    int skipping = 0;
-    history::HistoryValue last;
   };
 
   void tick();
@@ -88,7 +83,7 @@ class HistoryReplay {
   QElapsedTimer m_clock;
   QTimer m_timer;
   std::function<void()> m_finished;
-  std::int64_t m_delivered = 0, m_twinReports = 0;
+  std::int64_t m_delivered = 0;
 };
 
 }  // namespace app

@@ -37,6 +37,9 @@ struct ContactSlot {
   std::int32_t valueInt = 0;
   QString valueText;
   ContactValueKind valueKind = ContactValueKind::None;
+  // In a design twin's slot: which twin made the last value report that its twin has not
+  // echoed yet (0 none, 1 the design twin, 2 the operator twin); see runtime::storeContactValue.
+  std::uint8_t unpairedReport = 0;
 };
 
 // The 100 contact slots of a record, contact number n in slot n - 1. Storage grows only as far

@@ -9,6 +9,7 @@
 #include "project/session.h"
 #include "project/stackingorder.h"
 #include "project/startpasses.h"
+#include "runtime/contactvalues.h"
 
 namespace runtime {
 
@@ -37,6 +38,7 @@ void RunControl::start(project::Session& session, RunSurface& surface) {
           {Variant::i4(static_cast<std::int32_t>(r.controlWindow())), Variant::text(caption), me});
     }
   }
+  forgetUnpairedReports(common);
   surface.showRunInterfaces(true);
   for (int i = 0; i < common.recordCount(); ++i)
     if (common.record(i).hasLiveControl() && common.record(i).progId == u"QOV.Initialization.1")

@@ -13,7 +13,8 @@ class ComponentRecord;
 
 namespace runtime {
 
-// `record` is the reporting component (the firing twin), `contact` 1 … 100.
+// `record` is the reporting component's design twin (`storeContactValue` passes the pair of
+// reports its twins make of one value once), `contact` 1 … 100.
 using ValueListener =
     std::function<void(const project::ComponentRecord& record, int contact, automation::DISPID kind,
                        const automation::Variant& value)>;

@@ -3,8 +3,12 @@
 #include <QDateTime>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QThread>
+#include <map>
 
 #include "app/frametimers.h"
 #include "component_base/qovbasicole.h"
@@ -17,6 +21,7 @@
 #include "runtime/linkrules.h"
 #include "runtime/opcrequests.h"
 #include "runtime/unitlists.h"
+#include "runtime/valuerecording.h"
 #include "views/basic.h"
 #include "views/childframe.h"
 
@@ -85,6 +90,47 @@ TEST_F(RunTest, ValuesFlowThroughTheDemoProjectWhileItRuns) {
   frame->runCommand();
   EXPECT_FALSE(frame->isRunning());
   EXPECT_FALSE(platform::isWindowEnabled(rec(0).controlWindow()));
+}
+
+// The value listeners (history, broker) hear an edit on an operator face once, with the design
+// twin, though both twins of the edited component report it (the operator twin sends it and hands
+// it to the design twin, which sends it too).
+TEST_F(RunTest, AnEditOnAnOperatorFaceIsHeardOnceByTheValueListeners) {
+  // The demo with its selector and button watched as well.
+  QFile demo(QStringLiteral(STENDOR_SOURCE_DIR "/examples/demo.sdx"));
+  ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+  QString text = QString::fromUtf8(demo.readAll());
+  text.replace(
+      QRegularExpression(QStringLiteral(
+          R"((ProgID="QOV\.(Selector|Button)\.1"[^>]*IsOperatorView="False"[^>]*)IsDebug="False")")),
+      QStringLiteral(R"(\1IsDebug="True")"));
+  QTemporaryDir dir;
+  QFile watched(dir.filePath(QStringLiteral("watched.sdx")));
+  ASSERT_TRUE(watched.open(QIODevice::WriteOnly));
+  watched.write(text.toUtf8());
+  watched.close();
+  ASSERT_TRUE(open(watched.fileName()));
+  ASSERT_TRUE(rec(6).isDebug && rec(8).isDebug);  // the selector's and the button's design twins
+
+  std::map<QString, int> heard;  // by caption and contact
+  bool fromDesignTwins = true;
+  const int listener =
+      runtime::addValueListener([&](const ComponentRecord& r, int contact, DISPID, const Variant&) {
+        ++heard[r.caption + u'/' + QString::number(contact)];
+        fromDesignTwins = fromDesignTwins && !r.isOperatorView;
+      });
+  frame->runCommand();
+  showOperatorInterfaces();
+  heard.clear();
+  platform::widgetFromHandle(rec(0).controlWindow())->findChild<QDoubleSpinBox*>()->setValue(33);
+  platform::widgetFromHandle(rec(2).controlWindow())->findChild<QPushButton*>()->click();
+  platform::widgetFromHandle(rec(2).controlWindow())->findChild<QPushButton*>()->click();
+  runtime::removeValueListener(listener);
+  EXPECT_EQ(heard[QStringLiteral("Задатчик_1/1")], 1);
+  EXPECT_EQ(heard[QStringLiteral("Кнопка_1/1")], 2) << "each pulse once";
+  EXPECT_TRUE(fromDesignTwins);
+  EXPECT_EQ(rec(0).contacts[0].valueFloat, 33.f);  // the watch's slots as before
+  EXPECT_EQ(rec(6).contacts[0].valueFloat, 33.f);
 }
 
 TEST_F(RunTest, ComponentsAndTheirFacesAreDisabledFromCreationUntilTheRun) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -164,4 +166,46 @@ TEST(HistoryProgram, TheProfilesRetentionRemovesWhatIsOlder) {
   }
   platform::profile::writeInt(QStringLiteral("Settings"), QStringLiteral("HistoryRetentionDays"),
                               30);
+}
+
+// Both twins of a watched component report each value they receive or send; the history holds it
+// once per delivery. A constant generator linked into a limit check, both watched: every block's
+// sample is one row of the generator and one of the limit, all alike, and no more rows than the
+// twin that saw most of a contact's values reported.
+TEST(HistoryProgram, EachDeliveredValueIsOneRowHoweverManyTwinsReportIt) {
+  QTemporaryDir dir;
+  const QString url = QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("constant.sqlite"));
+  const QString trace = dir.filePath(QStringLiteral("trace.txt"));
+  qputenv("STENDOR_VALUE_TRACE", trace.toLocal8Bit());
+  const ProgramRun run = stendor({"--headless", "--run",
+                                  STENDOR_SOURCE_DIR "/tests/history/data/constant-into-limit.sdx",
+                                  "--for", "600", "--history", url});
+  qunsetenv("STENDOR_VALUE_TRACE");
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+
+  // Reports per reporting record, by component and contact: <ms> <record> <caption> <contact> …
+  QFile traceFile(trace);
+  ASSERT_TRUE(traceFile.open(QIODevice::ReadOnly));
+  QHash<QString, QHash<QString, int>> reportsByRecord;
+  for (const QByteArray& line : traceFile.readAll().split('\n')) {
+    const QStringList f = QString::fromUtf8(line).split(u'\t');
+    if (f.size() == 6) ++reportsByRecord[f[2] + u',' + f[3]][f[1]];
+  }
+  QHash<QString, int> rows;
+  QSet<QString> values;
+  const QStringList lines = csvLines(stendor({"--headless", "--history-csv", url}));
+  for (qsizetype i = 1; i < lines.size(); ++i) {
+    ++rows[lines[i].section(u',', 1, 2)];
+    values.insert(lines[i].section(u',', 1));
+  }
+  const QString sample = QStringLiteral("Генератор_1,2"), input = QStringLiteral("Уровень,1");
+  EXPECT_GE(rows.value(sample), 5);
+  EXPECT_EQ(rows.value(input), rows.value(sample)) << "one row per delivery of the sample";
+  EXPECT_EQ(reportsByRecord.value(input).size(), 2) << "both twins of the limit report";
+  EXPECT_EQ(values, (QSet<QString>{"Генератор_1,2,1.5", "Уровень,1,1.5", "Уровень,2,0"}));
+  for (auto c = reportsByRecord.constBegin(); c != reportsByRecord.constEnd(); ++c) {
+    int most = 0;
+    for (int n : c.value()) most = std::max(most, n);
+    EXPECT_EQ(rows.value(c.key()), most) << c.key().toStdString();
+  }
 }

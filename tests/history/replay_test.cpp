@@ -57,7 +57,7 @@ QString writeHistory(const QTemporaryDir& dir, const std::vector<HistoryValue>& 
   return file;
 }
 
-// The limit's input values as recorded by the run (both twins report each: one of each pair).
+// The limit's input values as recorded by the run, one row each.
 QStringList limitInputs(const QString& file) {
   const ProgramRun csv =
       replayProgram({"--headless", "--history-csv", "sqlite:" + file, "--component", "Давление"});
@@ -65,7 +65,7 @@ QStringList limitInputs(const QString& file) {
   QStringList seen;
   for (const QByteArray& line : csv.out.split('\n')) {
     const QStringList f = QString::fromUtf8(line).split(u',');
-    if (f.size() == 4 && f[2] == u"1" && (seen.isEmpty() || seen.last() != f[3])) seen << f[3];
+    if (f.size() == 4 && f[2] == u"1") seen << f[3];
   }
   return seen;
 }
@@ -107,7 +107,7 @@ TEST(HistoryReplay, TheConsumerSeesTheRecordedValuesInOrderAndNothingLive) {
           << QJsonDocument(r.toObject()).toJson().toStdString();
     }
 
-  // Both twins report each value: a replay of the replay's recording records the same rows again
+  // A replay of the replay's recording records the same rows again
   // (within a millisecond, the order of different contacts' rows is the components' own).
   const QString third = dir.filePath(QStringLiteral("third.sqlite"));
   ASSERT_EQ(replayProgram({"--headless", "--replay", "sqlite:" + again, "--speed", "max", "--run",
@@ -133,6 +133,22 @@ TEST(HistoryReplay, TheConsumerSeesTheRecordedValuesInOrderAndNothingLive) {
             "replay: 20 values delivered; not in the project: 1 values of 1 contacts");
 }
 
+// Each row is one delivery: a value recorded many times in a row (a constant signal) is delivered
+// as often, and recorded again as often.
+TEST(HistoryReplay, RepeatedValuesAreEachDelivered) {
+  QTemporaryDir dir;
+  std::vector<HistoryValue> values;
+  for (int i = 0; i < 12; ++i) values.push_back(value(kStart + i * 10, kLimitGuid, 1, 1.5));
+  const QString recorded = writeHistory(dir, values);
+  const QString again = dir.filePath(QStringLiteral("again.sqlite"));
+  const ProgramRun run =
+      replayProgram({"--headless", "--replay", "sqlite:" + recorded, "--speed", "max", "--run",
+                     kProject, "--history", "sqlite:" + again, "--dump"});
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_EQ(replayLine(run.out), "replay: 12 values delivered");
+  EXPECT_EQ(limitInputs(again), QStringList(12, QStringLiteral("1.5")));
+}
+
 // Values recorded at an output go along its links, and the output's live sends are muted.
 TEST(HistoryReplay, AnOutputsValuesGoAlongItsLinksInsteadOfItsLiveSends) {
   QTemporaryDir dir;
@@ -150,7 +166,7 @@ TEST(HistoryReplay, AnOutputsValuesGoAlongItsLinksInsteadOfItsLiveSends) {
 }
 
 // A live run of the measurement demo replayed into the demo records what the live run recorded:
-// every watched contact's values, as many of each (both twins report, both may send).
+// every watched contact's values, one row for each.
 TEST(HistoryReplay, TheDemoReplayedRecordsWhatItsLiveRunRecorded) {
   const QString demo = QStringLiteral(STENDOR_SOURCE_DIR "/examples/measurement-demo.sdx");
   QTemporaryDir dir;

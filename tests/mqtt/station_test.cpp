@@ -24,9 +24,11 @@ using mqtttest::waitUntil;
 
 namespace {
 
-// Station A of the examples with the setting on, as "station.sdx".
-QString publishingStation(const QTemporaryDir& dir) {
-  QFile example(QStringLiteral(STENDOR_SOURCE_DIR "/examples/mqtt-station-a.sdx"));
+// Station A of the examples (or another project) with the setting on, as "station.sdx".
+QString publishingStation(const QTemporaryDir& dir,
+                          const QString& source = QStringLiteral(STENDOR_SOURCE_DIR
+                                                                 "/examples/mqtt-station-a.sdx")) {
+  QFile example(source);
   if (!example.open(QIODevice::ReadOnly)) return {};
   QByteArray text = example.readAll();
   text.replace("SaveConfigOnClose=\"False\"", "SaveConfigOnClose=\"False\" MqttPublish=\"True\"");
@@ -50,9 +52,11 @@ class MqttStationPublishingTest : public ::testing::Test {
     s.url = broker.url();
     watcher = std::make_unique<mqtt::Connection>(s);
     ASSERT_TRUE(watcher->start());
-    watcher->subscribe(
-        QStringLiteral("stendor/station/#"), 1,
-        [this](const QString& topic, const QByteArray& payload) { last[topic] = payload; });
+    watcher->subscribe(QStringLiteral("stendor/station/#"), 1,
+                       [this](const QString& topic, const QByteArray& payload) {
+                         last[topic] = payload;
+                         ++messages[topic];
+                       });
     ASSERT_TRUE(waitUntil([&] { return watcher->isConnected(); }));
     waitUntil([] { return false; }, 200);  // the subscription settles
   }
@@ -68,6 +72,7 @@ class MqttStationPublishingTest : public ::testing::Test {
   QString project;
   std::unique_ptr<mqtt::Connection> watcher;
   std::map<QString, QByteArray> last;
+  std::map<QString, int> messages;
 };
 
 }  // namespace
@@ -195,4 +200,24 @@ TEST_F(MqttStationPublishingTest, AKilledStationIsReportedOfflineByTheBrokersWil
   station.kill();
   station.waitForFinished();
   ASSERT_TRUE(waitUntil([&] { return last[state] == "offline"; }));
+}
+
+// Both twins of a watched component report each value; the broker hears it once. A constant
+// generator linked into a limit check, both watched: as many messages of the limit's input as of
+// the generator's sample, each 1.5.
+TEST_F(MqttStationPublishingTest, EachValueIsPublishedOnceHoweverManyTwinsReportIt) {
+  project = publishingStation(
+      dir, QStringLiteral(STENDOR_SOURCE_DIR "/tests/history/data/constant-into-limit.sdx"));
+  ASSERT_FALSE(project.isEmpty());
+  QProcess station;
+  startStation(station, "1500");
+  ASSERT_TRUE(station.waitForFinished(30000));
+  EXPECT_EQ(station.exitCode(), 0) << station.readAllStandardError().toStdString();
+  const QString state = QStringLiteral("stendor/station/$state");
+  ASSERT_TRUE(waitUntil([&] { return last[state] == "offline"; }));
+  const QString sample = QStringLiteral("stendor/station/Генератор_1/2");
+  const QString input = QStringLiteral("stendor/station/Уровень/1");
+  EXPECT_GE(messages[sample], 5);
+  EXPECT_EQ(messages[input], messages[sample]);
+  EXPECT_EQ(QJsonDocument::fromJson(last[input])["v"].toDouble(), 1.5);
 }
