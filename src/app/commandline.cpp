@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 #include <QDateTime>
+#include <QHostAddress>
 
 #include "history/historyurl.h"
 
@@ -56,6 +57,15 @@ struct Options {
                            QStringLiteral("Build the standalone program of a project."),
                            QStringLiteral("FILE")};
 
+  QCommandLineOption serve{
+      QStringLiteral("serve"),
+      QStringLiteral("Serve the operator view of --run to browsers on this port."),
+      QStringLiteral("PORT")};
+  QCommandLineOption serveAddress{
+      QStringLiteral("serve-address"),
+      QStringLiteral("The address --serve listens on (default 127.0.0.1)."),
+      QStringLiteral("ADDR")};
+
   QCommandLineOption automation{
       QStringLiteral("automation"),
       QStringLiteral("Start for automation: the main window without a page, driven over D-Bus.")};
@@ -71,10 +81,14 @@ struct Options {
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("A project (.sdx) to open."),
                                  QStringLiteral("[FILE]"));
-    parser.addOptions({help,       version,        headless,         setup,      dump,       run,
-                       runFor,     convert,        render,           screenshot, quitAfter,  build,
-                       automation, registerServer, unregisterServer, history,    historyCsv, from,
-                       to,         component});
+    parser.addOptions({help,        version,        headless,
+                       setup,       dump,           run,
+                       runFor,      convert,        render,
+                       screenshot,  quitAfter,      build,
+                       automation,  registerServer, unregisterServer,
+                       history,     historyCsv,     from,
+                       to,          component,      serve,
+                       serveAddress});
   }
 };
 
@@ -126,6 +140,34 @@ bool readHistory(const QCommandLineParser& parser, const Options& o, CommandLine
   return true;
 }
 
+bool readServe(const QCommandLineParser& parser, const Options& o, CommandLine& cl) {
+  if (parser.isSet(o.serve)) {
+    bool ok = false;
+    const int port = parser.value(o.serve).toInt(&ok);
+    if (!ok || port < 0 || port > 65535) {
+      cl.error = QStringLiteral("--serve needs a port number (0 … 65535)");
+      return false;
+    }
+    cl.servePort = port;
+    if (cl.runFile.isEmpty()) {
+      cl.error = QStringLiteral("--serve needs --run");
+      return false;
+    }
+  }
+  if (parser.isSet(o.serveAddress)) {
+    cl.serveAddress = parser.value(o.serveAddress);
+    if (cl.servePort < 0) {
+      cl.error = QStringLiteral("--serve-address needs --serve");
+      return false;
+    }
+    if (QHostAddress(cl.serveAddress).isNull()) {
+      cl.error = QStringLiteral("--serve-address needs an IP address: ") + cl.serveAddress;
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool CommandLine::headlessMode() const {
@@ -160,7 +202,8 @@ CommandLine parseCommandLine(const QStringList& arguments, bool embeddedProject)
   cl.screenshotFile = parser.value(o.screenshot);
   cl.buildFile = parser.value(o.build);
   if (!readCount(parser, o.runFor, cl.runForMs, cl.error) ||
-      !readCount(parser, o.quitAfter, cl.quitAfterMs, cl.error) || !readHistory(parser, o, cl))
+      !readCount(parser, o.quitAfter, cl.quitAfterMs, cl.error) || !readHistory(parser, o, cl) ||
+      !readServe(parser, o, cl))
     return cl;
   QStringList files = parser.positionalArguments();
   auto takeFile = [&files](QString& out) {

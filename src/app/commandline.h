@@ -29,7 +29,9 @@ struct CommandLine {
   QString historyUrl;     // --history URL with --run: where the run records
   QString historyCsvUrl;  // --history-csv URL [--from ISO] [--to ISO] [--component C]
   history::HistoryQuery historyQuery;
-  QString error;  // non-empty when the arguments make no sense
+  int servePort = -1;    // --serve PORT with --run: the operator view in a browser (0: any port)
+  QString serveAddress;  // --serve-address ADDR (127.0.0.1 unless given)
+  QString error;         // non-empty when the arguments make no sense
 
   // Modes that show no window: they run without a display and never wait on a message box.
   bool headlessMode() const;

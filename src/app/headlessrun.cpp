@@ -5,8 +5,11 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFileInfo>
+#include <QHostAddress>
 #include <QTimer>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "app/commandlineproject.h"
@@ -18,6 +21,7 @@
 #include "platform/messages.h"
 #include "project/projectloader.h"
 #include "project/projectstate.h"
+#include "web/webserver.h"
 
 namespace app {
 
@@ -32,6 +36,27 @@ void prepareHeadlessEnvironment() {
 bool isHeadlessMode(const CommandLine& cl) {
   return !cl.convertIn.isEmpty() || !cl.runFile.isEmpty() || !cl.dumpFile.isEmpty();
 }
+
+namespace {
+
+bool startServing(Host& host, const CommandLine& cl, std::unique_ptr<web::WebServer>& served) {
+  web::ServerOptions options;
+  if (!cl.serveAddress.isEmpty()) options.address = QHostAddress(cl.serveAddress);
+  options.port = static_cast<quint16>(cl.servePort);
+  options.projectName = QFileInfo(cl.runFile).completeBaseName();
+  served = std::make_unique<web::WebServer>(host.session(), options);
+  QString error;
+  if (!served->start(error)) {
+    std::fprintf(stderr, "stendor: --serve: cannot listen on %s port %d: %s\n",
+                 options.address.toString().toUtf8().constData(), cl.servePort,
+                 error.toUtf8().constData());
+    return false;
+  }
+  host.journal(4, 0x200D8, QStringLiteral("Операторский веб-интерфейс: ") + served->url());
+  return true;
+}
+
+}  // namespace
 
 int runHeadlessMode(const CommandLine& cl, QByteArray& output) {
   Host host;
@@ -56,6 +81,9 @@ int runHeadlessMode(const CommandLine& cl, QByteArray& output) {
         return 1;
       }
     }
+    // The operator view in browsers, for as long as the run goes on.
+    std::unique_ptr<web::WebServer> served;
+    if (cl.servePort >= 0 && !startServing(host, cl, served)) return 1;
     host.runCommand();
     // The run goes on in the event loop, which sleeps while nothing happens.
     QEventLoop loop;
@@ -63,6 +91,7 @@ int runHeadlessMode(const CommandLine& cl, QByteArray& output) {
     loop.exec();
     host.runCommand();
     QCoreApplication::processEvents();
+    served.reset();
     history.stop();  // what the stop reported is recorded, and the table shows lost values
     if (cl.dumpFile.isEmpty()) {
       output = runTable(host.journalEntries()).toUtf8();
