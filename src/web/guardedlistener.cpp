@@ -29,6 +29,7 @@ QTcpSocket* GuardedListener::nextPendingConnection() {
     // Connected before the HTTP server's own slot, so it sees the bytes first.
     auto guard = std::make_shared<RequestGuard>(m_limits);
     connect(socket, &QTcpSocket::readyRead, socket, [socket, guard, idle] {
+      if (!socket->isOpen()) return;
       if (guard->verdict() == RequestGuard::Verdict::Upgraded) {
         idle->stop();  // a WebSocket keeps its connection as long as it likes
         return;

@@ -95,7 +95,7 @@ int pageOfRecord(project::Session& session, int record) {
   if (!common.isValidIndex(record)) return -1;
   const project::ComponentRecord& r = common.record(record);
   if (!r.isOperatorView || r.isLink || !r.hostView) return -1;
-  if (!r.control && !r.isGroupBox()) return -1;  // neutralised
+  if (r.guid().isNull()) return -1;  // neutralised
   const std::vector<project::PageRecord>& pages = session.pages();
   for (std::size_t p = 0; p < pages.size(); ++p)
     if (pages[p].frame && pages[p].frame->operatorView() == r.hostView) return static_cast<int>(p);

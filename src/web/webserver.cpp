@@ -163,6 +163,8 @@ bool WebServer::isSameOrigin(const QByteArray& origin, const QByteArray& host) c
 }
 
 bool WebServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
+  // An upgrade is Qt's WebSocket's to answer (acceptWebSockets judges it).
+  if (request.value("Upgrade").compare("websocket", Qt::CaseInsensitive) == 0) return true;
   QHttpServerResponder responder = makeResponder(request, socket);
   const QString path = request.url().path();
   const Method method = request.method();
