@@ -1,6 +1,6 @@
 #pragma once
 // The web server over a real running project: the host without a window opens
-// tests/web/data/webview.sdx (a number box, a button, a text input and a pulse, each linked to a
+// tests/web/data/webview.sdx (a number box, a button, a text input, a pulse and a generator, each linked to a
 // watched indicator; a second, empty page) and runs it, and the server listens on a free
 // loopback port.
 
