@@ -53,6 +53,16 @@ struct Options {
   QCommandLineOption component{QStringLiteral("component"),
                                QStringLiteral("--history-csv: one component's values."),
                                QStringLiteral("CAPTION")};
+  QCommandLineOption addWebUser{
+      QStringLiteral("add-web-user"),
+      QStringLiteral("Add or replace a web view user; the password comes from the terminal."),
+      QStringLiteral("NAME")};
+  QCommandLineOption role{QStringLiteral("role"),
+                          QStringLiteral("--add-web-user: viewer or operator (the default)."),
+                          QStringLiteral("ROLE")};
+  QCommandLineOption removeWebUser{QStringLiteral("remove-web-user"),
+                                   QStringLiteral("Remove a web view user."),
+                                   QStringLiteral("NAME")};
   QCommandLineOption build{QStringLiteral("build"),
                            QStringLiteral("Build the standalone program of a project."),
                            QStringLiteral("FILE")};
@@ -81,14 +91,12 @@ struct Options {
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("A project (.sdx) to open."),
                                  QStringLiteral("[FILE]"));
-    parser.addOptions({help,        version,        headless,
-                       setup,       dump,           run,
-                       runFor,      convert,        render,
-                       screenshot,  quitAfter,      build,
-                       automation,  registerServer, unregisterServer,
-                       history,     historyCsv,     from,
-                       to,          component,      serve,
-                       serveAddress});
+    parser.addOptions(
+        {help,        version,        headless,         setup,      dump,          run,
+         runFor,      convert,        render,           screenshot, quitAfter,     build,
+         automation,  registerServer, unregisterServer, history,    historyCsv,    from,
+         to,          component,      addWebUser,       role,       removeWebUser, serve,
+         serveAddress});
   }
 };
 
@@ -201,6 +209,17 @@ CommandLine parseCommandLine(const QStringList& arguments, bool embeddedProject)
   cl.runFile = parser.value(o.run);
   cl.screenshotFile = parser.value(o.screenshot);
   cl.buildFile = parser.value(o.build);
+  cl.addWebUser = parser.value(o.addWebUser);
+  cl.removeWebUser = parser.value(o.removeWebUser);
+  cl.webUserRole = parser.value(o.role);
+  if (parser.isSet(o.role) && !parser.isSet(o.addWebUser))
+    cl.error = QStringLiteral("--role needs --add-web-user");
+  else if (parser.isSet(o.addWebUser) && parser.isSet(o.removeWebUser))
+    cl.error = QStringLiteral("--add-web-user and --remove-web-user exclude each other");
+  else if ((parser.isSet(o.addWebUser) && cl.addWebUser.isEmpty()) ||
+           (parser.isSet(o.removeWebUser) && cl.removeWebUser.isEmpty()))
+    cl.error = QStringLiteral("a web user needs a name");
+  if (!cl.error.isEmpty()) return cl;
   if (!readCount(parser, o.runFor, cl.runForMs, cl.error) ||
       !readCount(parser, o.quitAfter, cl.quitAfterMs, cl.error) || !readHistory(parser, o, cl) ||
       !readServe(parser, o, cl))

@@ -31,7 +31,9 @@ struct CommandLine {
   history::HistoryQuery historyQuery;
   int servePort = -1;    // --serve PORT with --run: the operator view in a browser (0: any port)
   QString serveAddress;  // --serve-address ADDR (127.0.0.1 unless given)
-  QString error;         // non-empty when the arguments make no sense
+  QString addWebUser, removeWebUser;  // --add-web-user NAME [--role R], --remove-web-user NAME
+  QString webUserRole;
+  QString error;  // non-empty when the arguments make no sense
 
   // Modes that show no window: they run without a display and never wait on a message box.
   bool headlessMode() const;

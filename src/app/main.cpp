@@ -29,6 +29,7 @@
 #include "remote/dbus/servicefile.h"
 #include "runtime/valuetrace.h"
 #include "standalone/embeddedstart.h"
+#include "webauth/webusercommand.h"
 
 namespace {
 
@@ -94,6 +95,9 @@ int main(int argc, char** argv) {
   if (cl.render) return startRenderer(cl.renderArguments);
   // Reading a history needs no host, no modules and no display.
   if (!cl.historyCsvUrl.isEmpty()) return app::exportHistoryCsv(cl.historyCsvUrl, cl.historyQuery);
+  // Managing web users needs only the profile.
+  if (!cl.addWebUser.isEmpty()) return webauth::runAddWebUser(cl.addWebUser, cl.webUserRole);
+  if (!cl.removeWebUser.isEmpty()) return webauth::runRemoveWebUser(cl.removeWebUser);
   if (cl.headlessMode()) app::prepareHeadlessEnvironment();
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Stendor2"));

@@ -104,6 +104,24 @@ bool writeValue(const QString& key, const QVariant& value) {
 
 }  // namespace
 
+QStringList entries(const QString& section) {
+  QSettings s(profileFile(), QSettings::IniFormat);
+  s.beginGroup(section);
+  return s.childKeys();
+}
+
+bool removeEntry(const QString& section, const QString& entry) {
+  QSettings s(profileFile(), QSettings::IniFormat);
+  s.remove(keyOf(section, entry));
+  s.sync();
+  {
+    Cache& c = cache();
+    std::lock_guard lock(c.mutex);
+    c.stale = true;
+  }
+  return s.status() == QSettings::NoError;
+}
+
 QString getString(const QString& section, const QString& entry, const QString& fallback) {
   const std::optional<QVariant> v = readValue(keyOf(section, entry));
   return v ? v->toString() : fallback;

@@ -6,6 +6,7 @@
 // process's change is seen once that notice has been delivered). Safe from any thread.
 
 #include <QString>
+#include <QStringList>
 
 namespace platform::profile {
 
@@ -16,5 +17,10 @@ QString getString(const QString& section, const QString& entry, const QString& f
 bool writeString(const QString& section, const QString& entry, const QString& value);
 int getInt(const QString& section, const QString& entry, int fallback);
 bool writeInt(const QString& section, const QString& entry, int value);
+
+// The entries of a section, as the file holds them now (read afresh: listing is rare).
+QStringList entries(const QString& section);
+// Removes one entry; true when the file holds no such entry afterwards.
+bool removeEntry(const QString& section, const QString& entry);
 
 }  // namespace platform::profile

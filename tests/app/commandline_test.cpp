@@ -161,3 +161,22 @@ TEST(CommandLine, RegisterAndUnregisterWriteAndRemoveTheSessionBusServiceFile) {
   EXPECT_FALSE(QFile::exists(file));
   qunsetenv("XDG_DATA_HOME");
 }
+
+TEST(CommandLine, WebUserOptions) {
+  const auto add = parseCommandLine({"stendor", "--add-web-user", "anna", "--role", "viewer"});
+  EXPECT_EQ(add.addWebUser, QStringLiteral("anna"));
+  EXPECT_EQ(add.webUserRole, QStringLiteral("viewer"));
+  EXPECT_TRUE(add.error.isEmpty());
+  const auto remove = parseCommandLine({"stendor", "--remove-web-user", "anna"});
+  EXPECT_EQ(remove.removeWebUser, QStringLiteral("anna"));
+  EXPECT_TRUE(remove.error.isEmpty());
+  const QStringList refused[] = {
+      {"stendor", "--role", "viewer"},
+      {"stendor", "--add-web-user"},
+      {"stendor", "--add-web-user", ""},
+      {"stendor", "--remove-web-user", ""},
+      {"stendor", "--add-web-user", "a", "--remove-web-user", "b"},
+  };
+  for (const QStringList& arguments : refused)
+    EXPECT_FALSE(parseCommandLine(arguments).error.isEmpty()) << arguments.join(u' ').toStdString();
+}

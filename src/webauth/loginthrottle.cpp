@@ -1,0 +1,65 @@
+#include "webauth/loginthrottle.h"
+
+#include <algorithm>
+
+namespace webauth {
+
+LoginThrottle::LoginThrottle(int maxTracked) : m_maxTracked(std::max(1, maxTracked)) {}
+
+bool LoginThrottle::blocked(const Counters& counters, const QString& key, std::int64_t nowMs) {
+  const auto it = counters.constFind(key);
+  return it != counters.constEnd() && nowMs < it->blockedUntilMs;
+}
+
+bool LoginThrottle::mayTry(const QString& name, const QString& peer, std::int64_t nowMs) const {
+  return !blocked(m_names, name, nowMs) && !blocked(m_peers, peer, nowMs);
+}
+
+void LoginThrottle::failed(const QString& name, const QString& peer, std::int64_t nowMs) {
+  count(m_names, name, nowMs);
+  count(m_peers, peer, nowMs);
+}
+
+void LoginThrottle::succeeded(const QString& name, const QString&, std::int64_t) {
+  m_names.remove(name);
+}
+
+void LoginThrottle::count(Counters& counters, const QString& key, std::int64_t nowMs) {
+  auto it = counters.find(key);
+  if (it == counters.end()) {
+    makeRoom(counters, nowMs);
+    it = counters.insert(key, Counter{nowMs, nowMs, 0, 0, 0});
+  }
+  Counter& c = *it;
+  // A long quiet spell starts the delays over.
+  if (nowMs - c.lastSeenMs > kLongestDelayMs && nowMs >= c.blockedUntilMs) c.lockouts = 0;
+  c.lastSeenMs = nowMs;
+  if (nowMs - c.windowStartMs > kWindowMs) {
+    c.windowStartMs = nowMs;
+    c.failures = 0;
+  }
+  if (++c.failures < kFailuresAllowed) return;
+  const int doublings = std::min(c.lockouts, 10);
+  c.blockedUntilMs = nowMs + std::min(kFirstDelayMs << doublings, kLongestDelayMs);
+  ++c.lockouts;
+  c.failures = 0;
+  c.windowStartMs = nowMs;
+}
+
+void LoginThrottle::makeRoom(Counters& counters, std::int64_t nowMs) {
+  if (counters.size() < m_maxTracked) return;
+  // Quiet counters first: nothing within the longest delay and not blocked.
+  for (auto it = counters.begin(); it != counters.end();) {
+    if (nowMs >= it->blockedUntilMs && nowMs - it->lastSeenMs > kLongestDelayMs)
+      it = counters.erase(it);
+    else
+      ++it;
+  }
+  if (counters.size() < m_maxTracked) return;
+  const auto oldest = std::min_element(
+      counters.begin(), counters.end(),
+      [](const Counter& a, const Counter& b) { return a.lastSeenMs < b.lastSeenMs; });
+  counters.erase(oldest);
+}
+
+}  // namespace webauth
