@@ -21,6 +21,7 @@
 #include "platform/messages.h"
 #include "project/projectloader.h"
 #include "project/projectstate.h"
+#include "web/sessionaccess.h"
 #include "web/webserver.h"
 
 namespace app {
@@ -39,12 +40,13 @@ bool isHeadlessMode(const CommandLine& cl) {
 
 namespace {
 
-bool startServing(Host& host, const CommandLine& cl, std::unique_ptr<web::WebServer>& served) {
+bool startServing(Host& host, const CommandLine& cl, web::WebAccess& access,
+                  std::unique_ptr<web::WebServer>& served) {
   web::ServerOptions options;
   if (!cl.serveAddress.isEmpty()) options.address = QHostAddress(cl.serveAddress);
   options.port = static_cast<quint16>(cl.servePort);
   options.projectName = QFileInfo(cl.runFile).completeBaseName();
-  served = std::make_unique<web::WebServer>(host.session(), options);
+  served = std::make_unique<web::WebServer>(host.session(), options, &access);
   QString error;
   if (!served->start(error)) {
     std::fprintf(stderr, "stendor: --serve: cannot listen on %s port %d: %s\n",
@@ -82,8 +84,10 @@ int runHeadlessMode(const CommandLine& cl, QByteArray& output) {
       }
     }
     // The operator view in browsers, for as long as the run goes on.
+    // The users of the profile sign in (stendor --add-web-user NAME); operators may write.
+    web::SessionAccess access;
     std::unique_ptr<web::WebServer> served;
-    if (cl.servePort >= 0 && !startServing(host, cl, served)) return 1;
+    if (cl.servePort >= 0 && !startServing(host, cl, access, served)) return 1;
     host.runCommand();
     // The run goes on in the event loop, which sleeps while nothing happens.
     QEventLoop loop;

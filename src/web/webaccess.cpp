@@ -2,6 +2,18 @@
 
 namespace web {
 
+QString roleText(WebRole role) {
+  switch (role) {
+    case WebRole::Viewer:
+      return QStringLiteral("viewer");
+    case WebRole::Operator:
+      return QStringLiteral("operator");
+    case WebRole::None:
+      break;
+  }
+  return {};
+}
+
 QByteArray cookieValue(QByteArrayView cookieHeader, QByteArrayView name) {
   while (!cookieHeader.isEmpty()) {
     const qsizetype end = cookieHeader.indexOf(';');

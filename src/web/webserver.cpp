@@ -5,6 +5,7 @@
 #include <QHttpServerResponder>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTcpSocket>
 #include <QUrl>
@@ -16,6 +17,7 @@
 #include "web/operatorinput.h"
 #include "web/pagesjson.h"
 #include "web/webaccess.h"
+#include "webauth/webcookies.h"
 
 namespace web {
 
@@ -28,15 +30,16 @@ struct Reply {
   Status status = Status::Ok;
   QByteArray type = "text/plain; charset=utf-8";
   QByteArray body;
-  QByteArray allow;  // for 405
+  QByteArray allow;           // for 405
+  QList<QByteArray> cookies;  // Set-Cookie values
 };
 
 Reply text(Status status, const char* body) {
-  return Reply{status, "text/plain; charset=utf-8", QByteArray(body) + '\n', {}};
+  return Reply{status, "text/plain; charset=utf-8", QByteArray(body) + '\n', {}, {}};
 }
 
 Reply json(const QJsonObject& o, Status status = Status::Ok) {
-  return Reply{status, "application/json", QJsonDocument(o).toJson(QJsonDocument::Compact), {}};
+  return Reply{status, "application/json", QJsonDocument(o).toJson(QJsonDocument::Compact), {}, {}};
 }
 
 Reply methodNotAllowed(const char* allow) {
@@ -54,32 +57,68 @@ Reply asset(const QString& name) {
   QByteArray type = "text/html; charset=utf-8";
   if (name.endsWith(QLatin1String(".css"))) type = "text/css; charset=utf-8";
   if (name.endsWith(QLatin1String(".js"))) type = "text/javascript; charset=utf-8";
-  return Reply{Status::Ok, type, file.readAll(), {}};
+  return Reply{Status::Ok, type, file.readAll(), {}, {}};
 }
 
-void write(QHttpServerResponder& responder, const Reply& r) {
-  responder.writeStatusLine(r.status);
-  responder.writeHeader("Content-Type", r.type);
-  responder.writeHeader("Content-Length", QByteArray::number(r.body.size()));
-  responder.writeHeader("Cache-Control", "no-store");
-  responder.writeHeader("X-Content-Type-Options", "nosniff");
-  responder.writeHeader("Referrer-Policy", "no-referrer");
-  // The pages load nothing from elsewhere and are never framed.
-  responder.writeHeader("Content-Security-Policy",
-                        "default-src 'self'; connect-src 'self'; img-src 'self' data:; "
-                        "frame-ancestors 'none'; base-uri 'none'; form-action 'self'");
-  if (!r.allow.isEmpty()) responder.writeHeader("Allow", r.allow);
-  responder.writeBody(r.body);
+QByteArray reasonOf(Status status) {
+  switch (status) {
+    case Status::Ok:
+      return "OK";
+    case Status::BadRequest:
+      return "Bad Request";
+    case Status::Unauthorized:
+      return "Unauthorized";
+    case Status::Forbidden:
+      return "Forbidden";
+    case Status::NotFound:
+      return "Not Found";
+    case Status::MethodNotAllowed:
+      return "Method Not Allowed";
+    case Status::Conflict:
+      return "Conflict";
+    case Status::UpgradeRequired:
+      return "Upgrade Required";
+    case Status::TooManyRequests:
+      return "Too Many Requests";
+    case Status::ServiceUnavailable:
+      return "Service Unavailable";
+    default:
+      return "Status";
+  }
+}
+
+// The whole answer, written at once (an answer that waited for a sign-in check too).
+void write(QTcpSocket* socket, const Reply& r) {
+  QByteArray head = "HTTP/1.1 " + QByteArray::number(static_cast<int>(r.status)) + ' ' +
+                    reasonOf(r.status) + "\r\nContent-Type: " + r.type +
+                    "\r\nContent-Length: " + QByteArray::number(r.body.size()) +
+                    "\r\nCache-Control: no-store\r\nX-Content-Type-Options: nosniff"
+                    "\r\nReferrer-Policy: no-referrer"
+                    // The pages load nothing from elsewhere and are never framed.
+                    "\r\nContent-Security-Policy: default-src 'self'; connect-src 'self'; "
+                    "img-src 'self' data:; frame-ancestors 'none'; base-uri 'none'; "
+                    "form-action 'self'\r\n";
+  if (!r.allow.isEmpty()) head += "Allow: " + r.allow + "\r\n";
+  for (const QByteArray& cookie : r.cookies) head += "Set-Cookie: " + cookie + "\r\n";
+  socket->write(head + "\r\n" + r.body);
+}
+
+QByteArray tokenOf(const QHttpServerRequest& request) {
+  return cookieValue(request.value("Cookie"), kSessionCookie);
+}
+
+// A request that changes something must come from a page of ours when it comes from a browser.
+bool foreignOrigin(const WebServer& server, const QHttpServerRequest& request) {
+  const QByteArray origin = request.value("Origin");
+  return !origin.isEmpty() && !server.isSameOrigin(origin, request.value("Host"));
 }
 
 // POST /api/write: the session's role first, then the input.
-Reply writeInput(const WebServer& server, project::Session& session, const WebAccess* access,
+Reply writeInput(const WebServer& server, project::Session& session, WebAccess* access,
                  const QHttpServerRequest& request) {
   // A form or script of another site may post here: its Origin says so.
-  const QByteArray origin = request.value("Origin");
-  if (!origin.isEmpty() && !server.isSameOrigin(origin, request.value("Host")))
-    return text(Status::Forbidden, "another origin");
-  const QByteArray token = cookieValue(request.value("Cookie"), kSessionCookie);
+  if (foreignOrigin(server, request)) return text(Status::Forbidden, "another origin");
+  const QByteArray token = tokenOf(request);
   const WebRole role = access && !token.isEmpty() ? access->roleOf(token) : WebRole::None;
   if (role == WebRole::None) return text(Status::Unauthorized, "sign in first");
   if (role != WebRole::Operator) return text(Status::Forbidden, "operators only");
@@ -105,17 +144,96 @@ Reply writeInput(const WebServer& server, project::Session& session, const WebAc
   return text(Status::Conflict, "the component refused the input");
 }
 
+// GET /api/session: {"signedIn": true, "name": …, "role": "operator"} or {"signedIn": false},
+// and whether signing in is offered at all.
+Reply sessionOf(WebAccess* access, const QHttpServerRequest& request) {
+  const QByteArray token = tokenOf(request);
+  const WebRole role = access && !token.isEmpty() ? access->roleOf(token) : WebRole::None;
+  QJsonObject o{{QStringLiteral("signedIn"), role != WebRole::None},
+                {QStringLiteral("signInOffered"), access && access->offersSignIn()}};
+  if (role != WebRole::None) {
+    o.insert(QStringLiteral("name"), access->userOf(token));
+    o.insert(QStringLiteral("role"), roleText(role));
+  }
+  return json(o);
+}
+
+// POST /api/logout: the session ends and the browser forgets its cookie.
+Reply signOut(const WebServer& server, WebAccess* access, const QHttpServerRequest& request) {
+  if (foreignOrigin(server, request)) return text(Status::Forbidden, "another origin");
+  const QByteArray token = tokenOf(request);
+  if (access && !token.isEmpty()) access->closeSession(token);
+  Reply r = json(QJsonObject{{QStringLiteral("ok"), true}});
+  r.cookies << webauth::clearedSessionCookie(false);
+  return r;
+}
+
 }  // namespace
 
-WebServer::WebServer(project::Session& session, ServerOptions options, const WebAccess* access)
+WebServer::WebServer(project::Session& session, ServerOptions options, WebAccess* access)
     : m_session(session),
       m_options(std::move(options)),
       m_access(access),
       m_live(std::make_unique<LiveValues>(session, m_options.push)) {
+  m_checks.setMaxThreadCount(2);
   connect(this, &QAbstractHttpServer::newWebSocketConnection, this, &WebServer::acceptWebSockets);
 }
 
-WebServer::~WebServer() = default;
+WebServer::~WebServer() {
+  // A check still running answers into this server: it ends first.
+  m_checks.waitForDone();
+}
+
+void WebServer::signIn(const QHttpServerRequest& request, QTcpSocket* socket) {
+  if (!m_access || !m_access->offersSignIn()) {
+    write(socket, text(Status::NotFound, "signing in is not offered"));
+    return;
+  }
+  if (foreignOrigin(*this, request)) {
+    write(socket, text(Status::Forbidden, "another origin"));
+    return;
+  }
+  const QJsonObject o = QJsonDocument::fromJson(request.body()).object();
+  const QString name = o.value(u"name").toString(), password = o.value(u"password").toString();
+  if (name.isEmpty() || !o.value(u"password").isString()) {
+    write(socket, text(Status::BadRequest, "expected {\"name\": …, \"password\": …}"));
+    return;
+  }
+  const QString peer = socket->peerAddress().toString();
+  if (!m_access->mayTry(name, peer)) {
+    write(socket, text(Status::TooManyRequests, "too many failed sign-ins: wait"));
+    return;
+  }
+  // The check takes a good part of a second on purpose: the project's thread does not wait.
+  if (m_pendingChecks >= kMaxPendingChecks) {
+    write(socket, text(Status::ServiceUnavailable, "too many sign-ins at once"));
+    return;
+  }
+  ++m_pendingChecks;
+  QPointer<QTcpSocket> answerTo(socket);
+  WebAccess* access = m_access;
+  m_checks.start([this, access, name, password, peer, answerTo] {
+    const std::optional<WebRole> role = access->verify(name, password);
+    QMetaObject::invokeMethod(
+        this,
+        [this, access, name, peer, role, answerTo] {
+          --m_pendingChecks;
+          Reply r;
+          if (!role) {
+            access->noteFailure(name, peer);
+            r = text(Status::Unauthorized, "wrong name or password");
+          } else {
+            const QByteArray token = access->openSession(name, *role, peer);
+            r = json(QJsonObject{{QStringLiteral("ok"), true},
+                                 {QStringLiteral("name"), name},
+                                 {QStringLiteral("role"), roleText(*role)}});
+            r.cookies << webauth::sessionCookie(QString::fromLatin1(token), false);
+          }
+          if (answerTo && answerTo->state() == QAbstractSocket::ConnectedState) write(answerTo, r);
+        },
+        Qt::QueuedConnection);
+  });
+}
 
 bool WebServer::start(QString& error) {
   auto* listener = new GuardedListener(m_options.limits, m_options.maxConnections,
@@ -165,7 +283,6 @@ bool WebServer::isSameOrigin(const QByteArray& origin, const QByteArray& host) c
 bool WebServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
   // An upgrade is Qt's WebSocket's to answer (acceptWebSockets judges it).
   if (request.value("Upgrade").compare("websocket", Qt::CaseInsensitive) == 0) return true;
-  QHttpServerResponder responder = makeResponder(request, socket);
   const QString path = request.url().path();
   const Method method = request.method();
   const bool get = method == Method::Get;
@@ -189,18 +306,28 @@ bool WebServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* soc
     } else {
       reply = writeInput(*this, m_session, m_access, request);
     }
+  } else if (path == QLatin1String("/api/login")) {
+    if (method != Method::Post) {
+      reply = methodNotAllowed("POST");
+    } else {
+      signIn(request, socket);  // answers when the check is done
+      return true;
+    }
+  } else if (path == QLatin1String("/api/logout")) {
+    reply = method == Method::Post ? signOut(*this, m_access, request) : methodNotAllowed("POST");
+  } else if (path == QLatin1String("/api/session")) {
+    reply = get ? sessionOf(m_access, request) : methodNotAllowed("GET");
   } else if (path == QLatin1String("/ws")) {
     reply = get ? text(Status::UpgradeRequired, "WebSocket only") : methodNotAllowed("GET");
   } else {
     reply = text(Status::NotFound, "not found");
   }
-  write(responder, reply);
+  write(socket, reply);
   return true;
 }
 
-void WebServer::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) {
-  QHttpServerResponder responder = makeResponder(request, socket);
-  write(responder, text(Status::NotFound, "not found"));
+void WebServer::missingHandler(const QHttpServerRequest&, QTcpSocket* socket) {
+  write(socket, text(Status::NotFound, "not found"));
 }
 
 void WebServer::acceptWebSockets() {

@@ -6,6 +6,9 @@
 //   GET  /api/pages    the pages and faces as JSON (pagesjson.h)
 //   POST /api/write    {"id": FACE, "value": V}: a person's input to a face (operatorinput.h);
 //                      a signed-in session with the role operator only
+//   POST /api/login    {"name": …, "password": …}: a session cookie (HttpOnly, SameSite=Strict)
+//   POST /api/logout   the session ends, the cookie is cleared
+//   GET  /api/session  {"signedIn": …, "signInOffered": …, "name": …, "role": …}
 //   GET  /ws           the WebSocket of value changes (livevalues.h), same origin only
 // Other paths answer 404, other methods 405; a request beyond its bounds (requestguard.h) is
 // refused before it is parsed, and so is a connection beyond the number allowed.
@@ -14,6 +17,7 @@
 #include <QHostAddress>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 #include <memory>
 
 #include "web/livevalues.h"
@@ -42,7 +46,7 @@ struct ServerOptions {
 class WebServer : public QAbstractHttpServer {
  public:
   // `access` (may be null: nobody may write) must outlive the server.
-  WebServer(project::Session& session, ServerOptions options, const WebAccess* access = nullptr);
+  WebServer(project::Session& session, ServerOptions options, WebAccess* access = nullptr);
   ~WebServer() override;
 
   // Listens; false with the reason when the address cannot be had (a port in use).
@@ -64,10 +68,16 @@ class WebServer : public QAbstractHttpServer {
 
  private:
   void acceptWebSockets();
+  // Checks the name and password on a worker thread and answers when done.
+  void signIn(const QHttpServerRequest& request, QTcpSocket* socket);
+
+  static constexpr int kMaxPendingChecks = 8;
 
   project::Session& m_session;
   ServerOptions m_options;
-  const WebAccess* m_access;
+  WebAccess* m_access;
+  QThreadPool m_checks;  // sign-in checks
+  int m_pendingChecks = 0;
   std::unique_ptr<LiveValues> m_live;
   QTcpServer* m_listener = nullptr;  // owned as a child
   quint16 m_port = 0;

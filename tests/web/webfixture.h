@@ -1,8 +1,8 @@
 #pragma once
 // The web server over a real running project: the host without a window opens
-// tests/web/data/webview.sdx (a number box, a button, a text input, a pulse and a generator, each linked to a
-// watched indicator; a second, empty page) and runs it, and the server listens on a free
-// loopback port.
+// tests/web/data/webview.sdx (a number box, a button, a text input, a pulse and a generator, each
+// linked to a watched indicator; a second, empty page) and runs it, and the server listens on a
+// free loopback port.
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ namespace webtest {
 
 // Tokens "viewer" and "operator" answer their roles.
 struct FixedAccess : web::WebAccess {
-  web::WebRole roleOf(QByteArrayView token) const override {
+  web::WebRole roleOf(QByteArrayView token) override {
     if (token == "operator") return web::WebRole::Operator;
     if (token == "viewer") return web::WebRole::Viewer;
     return web::WebRole::None;
@@ -74,10 +74,10 @@ class WebServerTest : public ::testing::Test {
     QCoreApplication::processEvents();
     startServer(web::ServerOptions{});
   }
-  void startServer(web::ServerOptions options) {
+  void startServer(web::ServerOptions options, web::WebAccess* with = nullptr) {
     server.reset();
     options.projectName = QStringLiteral("webview");
-    server = std::make_unique<web::WebServer>(host.session(), options, &access);
+    server = std::make_unique<web::WebServer>(host.session(), options, with ? with : &access);
     QString error;
     ASSERT_TRUE(server->start(error)) << error.toStdString();
     port = server->port();
