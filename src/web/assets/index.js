@@ -1,3 +1,5 @@
+import { showSession } from "/assets/session.js";
+
 // The list of the project's pages, each a link to its operator view.
 const status = document.getElementById("status");
 
@@ -27,4 +29,5 @@ async function load() {
   }
 }
 
+showSession(document.getElementById("session"));
 load();

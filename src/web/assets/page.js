@@ -1,3 +1,5 @@
+import { showSession } from "/assets/session.js";
+
 // One page's operator view: every face at its place, drawn from what /api/pages describes, kept
 // current by the WebSocket's value messages. Inputs go to /api/write.
 const pageIndex = Number(location.pathname.split("/").pop());
@@ -25,7 +27,10 @@ async function write(id, value, element) {
       body: JSON.stringify({ id, value }),
       credentials: "same-origin",
     });
-    if (response.status === 401) say("Войдите, чтобы управлять стендом.");
+    if (response.status === 401) {
+      say("Войдите, чтобы управлять стендом.");
+      showSession(document.getElementById("session"));
+    }
     else if (response.status === 403) say("Управлять стендом может только оператор.");
     else if (!response.ok) say(`Ввод не принят: ${(await response.text()).trim()}`);
     else say("");
@@ -170,4 +175,5 @@ async function load() {
   connect();
 }
 
+showSession(document.getElementById("session"), () => say(""));
 load();

@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 // The operator view in a real browser: Debian's Chromium, driven headless by playwright-core,
 // opens the pages of the fixture project that `stendor --run … --serve 0` serves on loopback,
-// sees a value change, and presses a button.
+// sees a value change, is refused a press without a session, signs in as an operator and
+// presses a button, types a number and a text, and sees each reach its linked indicator.
 //   node operator-view.test.js --stendor PROGRAM --project FILE --driver DIR [--shots DIR]
 // Exit code 0 passed, 77 skipped (no Chromium or no driver: says why), anything else failed.
 // In CI (CI=true) a missing Chromium or driver fails.
@@ -77,6 +78,11 @@ async function main() {
   try {
     const setup = spawnSync(args.stendor, ["--setup"], { env: { ...process.env, STENDOR_HOME: home } });
     check(setup.status === 0, "the program sets up its home");
+    const user = spawnSync(args.stendor, ["--add-web-user", "оператор", "--role", "operator"], {
+      env: { ...process.env, STENDOR_HOME: home },
+      input: "пароль-оператора\n",
+    });
+    check(user.status === 0, `an operator is added (${String(user.stderr).trim()})`);
     run = served(args.stendor, args.project, home);
     const url = await run.address;
     browser = await chromium.launch({
@@ -116,6 +122,29 @@ async function main() {
       "a press without a session asks to sign in");
     check((await page.locator('[aria-label="Индикатор_2"]').textContent()) === "---",
       "the refused press changed nothing");
+
+    // Signed in as an operator, the faces work as on the desktop.
+    await page.locator('.signin input[name="name"]').fill("оператор");
+    await page.locator('.signin input[name="password"]').fill("пароль-оператора");
+    await page.locator(".signin button").click();
+    await page.locator(".session .who").waitFor({ timeout: 10000 });
+    check((await page.locator(".session .who").textContent()).startsWith("оператор"),
+      "the header names who signed in");
+    await page.locator('[aria-label="Кнопка_1"]').click();
+    await page.waitForFunction(
+      () => document.querySelector('[aria-label="Индикатор_2"]').textContent === "1");
+    check(true, "a press reaches the indicator linked to the button");
+    await page.locator('[aria-label="Задатчик_1"]').fill("42");
+    await page.locator('[aria-label="Задатчик_1"]').press("Enter");
+    await page.waitForFunction(
+      () => document.querySelector('[aria-label="Индикатор_1"]').textContent === "42.00");
+    check(true, "a number typed into the box reaches its indicator");
+    await page.locator('[aria-label="Текст_1"]').fill("Партия 9");
+    await page.locator('[aria-label="Текст_1"]').press("Tab");
+    await page.waitForFunction(
+      () => document.querySelector('[aria-label="Индикатор_3"]').textContent === "Партия 9");
+    check(true, "an entered text reaches its indicator");
+    check(await page.locator("#message").isHidden(), "no message is left standing");
     if (args.shots) await page.screenshot({ path: path.join(args.shots, "web-page.png") });
     check(errors.length === 0, `the page ran without script errors ${errors.join("; ")}`);
   } finally {
