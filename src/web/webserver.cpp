@@ -271,13 +271,11 @@ QStringList WebServer::ownHosts() const {
 }
 
 bool WebServer::isSameOrigin(const QByteArray& origin, const QByteArray& host) const {
-  if (origin.isEmpty() || host.isEmpty()) return false;
   // A name that resolves to us is not enough (a page elsewhere can make its own name do so):
   // only the names of this server count.
   const QStringList own = ownHosts();
-  const QString hostText = QString::fromLatin1(host).toLower();
-  if (!own.isEmpty() && !own.contains(hostText)) return false;
-  return origin.toLower() == "http://" + hostText.toLatin1();
+  if (!own.isEmpty() && !own.contains(QString::fromLatin1(host.trimmed()).toLower())) return false;
+  return webauth::isSameOrigin(origin, host, false);
 }
 
 bool WebServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
