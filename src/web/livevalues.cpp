@@ -66,8 +66,9 @@ void LiveValues::addClient(std::unique_ptr<QWebSocket> owned) {
   QJsonArray values;
   project::CCommon& common = m_session.common();
   const std::int64_t now = QDateTime::currentMSecsSinceEpoch();
+  const FacePages pages(m_session);
   for (int i = 0; i < common.recordCount(); ++i) {
-    if (pageOfRecord(m_session, i) < 0) continue;
+    if (pages.pageOf(i) < 0) continue;
     const QJsonObject current = currentValues(common, i);
     for (auto it = current.begin(); it != current.end(); ++it)
       values.append(entry(i, it.key().toInt(), it.value(), now));

@@ -90,16 +90,23 @@ int operatorRecordOf(const project::CCommon& common, const project::ComponentRec
   return -1;
 }
 
-int pageOfRecord(project::Session& session, int record) {
-  project::CCommon& common = session.common();
-  if (!common.isValidIndex(record)) return -1;
-  const project::ComponentRecord& r = common.record(record);
-  if (!r.isOperatorView || r.isLink || !r.hostView) return -1;
-  if (r.guid().isNull()) return -1;  // neutralised
+FacePages::FacePages(project::Session& session) : m_session(session) {
   const std::vector<project::PageRecord>& pages = session.pages();
   for (std::size_t p = 0; p < pages.size(); ++p)
-    if (pages[p].frame && pages[p].frame->operatorView() == r.hostView) return static_cast<int>(p);
-  return -1;
+    if (pages[p].frame) m_pageOfView.emplace(pages[p].frame->operatorView(), static_cast<int>(p));
+}
+
+int FacePages::pageOf(int record) const {
+  const project::CCommon& common = m_session.common();
+  if (!common.isValidIndex(record)) return -1;
+  const project::ComponentRecord& r = common.record(record);
+  if (!r.isOperatorView || r.isLink || !r.hostView || r.guid().isNull()) return -1;
+  const auto it = m_pageOfView.find(r.hostView);
+  return it == m_pageOfView.end() ? -1 : it->second;
+}
+
+int pageOfRecord(project::Session& session, int record) {
+  return FacePages(session).pageOf(record);
 }
 
 QJsonObject currentValues(const project::CCommon& common, int operatorRecord) {
@@ -200,8 +207,9 @@ QJsonObject pagesJson(project::Session& session, const QString& projectName) {
   const std::vector<project::PageRecord>& pages = session.pages();
   std::vector<QJsonArray> faces(pages.size());
   std::vector<std::pair<int, int>> extent(pages.size(), {0, 0});
+  const FacePages facePages(session);
   for (int i = 0; i < common.recordCount(); ++i) {
-    const int page = pageOfRecord(session, i);
+    const int page = facePages.pageOf(i);
     if (page < 0) continue;
     const project::ComponentRecord& r = common.record(i);
     faces[static_cast<std::size_t>(page)].append(faceJson(session, i));

@@ -10,12 +10,14 @@
 #include <QJsonValue>
 #include <QString>
 #include <cstdint>
+#include <unordered_map>
 
 #include "automation/variant.h"
 
 namespace project {
 class CCommon;
 class ComponentRecord;
+class PageView;
 class Session;
 }  // namespace project
 
@@ -38,7 +40,21 @@ QJsonValue valueJson(const automation::Variant& value);
 // -1 when the component has none.
 int operatorRecordOf(const project::CCommon& common, const project::ComponentRecord& record);
 
-// Page of each operator face: -1 for records that are not faces of a page.
+// The page whose operator view shows each face: built once for a walk over the records (a
+// lookup per record, however many pages).
+class FacePages {
+ public:
+  explicit FacePages(project::Session& session);
+  // The page of the face `record`; -1 for records that are no face of a page (design twins,
+  // links, neutralised records, faces of no page).
+  int pageOf(int record) const;
+
+ private:
+  project::Session& m_session;
+  std::unordered_map<const project::PageView*, int> m_pageOfView;
+};
+
+// FacePages for one record.
 int pageOfRecord(project::Session& session, int record);
 
 // The current values of a face's component by contact ("1": 21.5), from the slots of both twins.
