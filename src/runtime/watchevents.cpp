@@ -53,6 +53,7 @@ void storeContactValue(ComponentEvent& e, const std::function<void(int record)>&
   const Variant& second = e.dispid == 164 && e.args.size() > 3 ? e.args[3] : e.args[2];
   traceContactValue(common, e.record, e.dispid, e.i4(1), value);
   recordContactValue(r, e.i4(1), e.dispid, value);
+  if (e.dispid == 164 && e.args.size() > 3) recordContactArray(r, e.i4(1), e.i4(3), e.i4(2));
   if (r.isOperatorView) {
     const int twin = common.findTwin(e.record);
     if (twin >= 0 && setContactValue(common, twin, e.i4(1), e.dispid, value, second) && stored)

@@ -6,11 +6,13 @@
 #include <QJsonObject>
 #include <QWebSocket>
 #include <algorithm>
+#include <cmath>
 
 #include "project/common.h"
 #include "project/session.h"
 #include "runtime/valuerecording.h"
 #include "web/pagesjson.h"
+#include "web/tracepoints.h"
 
 namespace web {
 
@@ -42,10 +44,17 @@ LiveValues::LiveValues(project::Session& session, PushOptions options)
     const int face = operatorRecordOf(m_session.common(), r);
     if (face >= 0) noteValue(face, contact, v, QDateTime::currentMSecsSinceEpoch());
   });
+  m_arrayListener = runtime::addArrayListener(
+      [this](const project::ComponentRecord& r, int contact, std::span<const float> values) {
+        if (m_clients.empty()) return;
+        const int face = operatorRecordOf(m_session.common(), r);
+        if (face >= 0) noteTrace(face, contact, values, QDateTime::currentMSecsSinceEpoch());
+      });
 }
 
 LiveValues::~LiveValues() {
   runtime::removeValueListener(m_listener);
+  runtime::removeArrayListener(m_arrayListener);
   for (QWebSocket* c : m_clients) c->abort();
 }
 
@@ -78,8 +87,17 @@ void LiveValues::addClient(std::unique_ptr<QWebSocket> owned) {
 
 void LiveValues::noteValue(int operatorRecord, int contact, const automation::Variant& value,
                            std::int64_t utcMs) {
-  m_pending[{operatorRecord, contact}] = Pending{value, utcMs};
+  m_pending[{operatorRecord, contact}] = Pending{value, {}, false, utcMs};
   // The timer starts after a push, so pushes are at least an interval apart.
+  if (!m_timer.isActive()) m_timer.start(m_options.intervalMs);
+}
+
+void LiveValues::noteTrace(int operatorRecord, int contact, std::span<const float> values,
+                           std::int64_t utcMs) {
+  // Only the newest trace goes out: the older are not made small for nothing.
+  Pending& p = m_pending[{operatorRecord, contact}];
+  p.isTrace = true, p.utcMs = utcMs;
+  p.trace = tracePoints(values);
   if (!m_timer.isActive()) m_timer.start(m_options.intervalMs);
 }
 
@@ -89,8 +107,16 @@ void LiveValues::flush() {
     return;
   }
   QJsonArray values;
-  for (const auto& [key, p] : m_pending)
-    values.append(entry(key.first, key.second, valueJson(p.value), p.utcMs));
+  for (const auto& [key, p] : m_pending) {
+    if (!p.isTrace) {
+      values.append(entry(key.first, key.second, valueJson(p.value), p.utcMs));
+      continue;
+    }
+    QJsonArray trace;
+    for (float v : p.trace)
+      trace.append(std::isfinite(v) ? QJsonValue(static_cast<double>(v)) : QJsonValue());
+    values.append(entry(key.first, key.second, trace, p.utcMs));
+  }
   m_pending.clear();
   const QByteArray text = message("values", values);
   // By copy: a dropped client leaves the list.

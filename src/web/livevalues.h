@@ -9,14 +9,16 @@
 // Messages (UTF-8 JSON text frames):
 //   {"type":"snapshot","values":[{"id":12,"contact":1,"v":21.5,"t":1798898709123}, …]}  at connect
 //   {"type":"values","values":[…]}                                                      afterwards
-// "id" is the face's record (as /api/pages names it), "v" a number, a text or null, "t" the UTC
-// time in ms at which the value was reported.
+// "id" is the face's record (as /api/pages names it), "v" a number, a text or null, or for a trace
+// (a watched scope's array) a list of at most 512 numbers (tracepoints.h); "t" the UTC time in ms
+// at which the value was reported.
 
 #include <QObject>
 #include <QTimer>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "automation/variant.h"
@@ -50,10 +52,14 @@ class LiveValues : public QObject {
   // A value of the face `operatorRecord` (what the listener hands on; tests call it directly).
   void noteValue(int operatorRecord, int contact, const automation::Variant& value,
                  std::int64_t utcMs);
+  void noteTrace(int operatorRecord, int contact, std::span<const float> values,
+                 std::int64_t utcMs);
 
  private:
   struct Pending {
     automation::Variant value;
+    std::vector<float> trace;  // instead of the value
+    bool isTrace = false;
     std::int64_t utcMs = 0;
   };
   void flush();
@@ -63,7 +69,7 @@ class LiveValues : public QObject {
 
   project::Session& m_session;
   PushOptions m_options;
-  int m_listener = 0;
+  int m_listener = 0, m_arrayListener = 0;
   std::map<std::pair<int, int>, Pending> m_pending;  // (face, contact)
   QTimer m_timer;
   std::vector<QWebSocket*> m_clients;  // children of this object

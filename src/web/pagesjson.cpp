@@ -175,6 +175,13 @@ QJsonObject faceJson(project::Session& session, int operatorRecord) {
     case FaceKind::Group:
       face.insert(QStringLiteral("colour"), colourText(r.groupColor));
       break;
+    // The contact whose trace the face draws: a scope its input, a spectrum its spectrum.
+    case FaceKind::Scope:
+      face.insert(QStringLiteral("plotContact"), 1);
+      break;
+    case FaceKind::Spectrum:
+      face.insert(QStringLiteral("plotContact"), 2);
+      break;
     default:
       break;
   }

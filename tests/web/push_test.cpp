@@ -7,7 +7,9 @@
 
 #include <QElapsedTimer>
 
+#include "automation/lentarrays.h"
 #include "runtime/valuerecording.h"
+#include "web/tracepoints.h"
 #include "webfixture.h"
 
 using namespace webtest;
@@ -121,4 +123,56 @@ TEST_F(WebServerTest, AClientThatDoesNotReadIsDroppedAndTheOthersGoOn) {
       pumpUntil([&] { return reader.latest(id, 1) == QJsonValue(QStringLiteral("после")); }));
   EXPECT_GT(reader.messages.size(), before);
   ::close(stalled);
+}
+
+TEST(TracePointsTest, ALongTraceKeepsEachStretchsExtremesInOrder) {
+  std::vector<float> trace(10000, 0.f);
+  trace[1234] = 7.f;   // a spike one sample wide
+  trace[8000] = -3.f;  // and a dip
+  const std::vector<float> points = web::tracePoints(trace, 100);
+  ASSERT_EQ(points.size(), 100u);
+  EXPECT_EQ(*std::max_element(points.begin(), points.end()), 7.f);
+  EXPECT_EQ(*std::min_element(points.begin(), points.end()), -3.f);
+  // Where they were: the spike in the 7th of 50 stretches (after its zeros), the dip at the
+  // start of the 41st (before them).
+  EXPECT_EQ(std::max_element(points.begin(), points.end()) - points.begin(), 2 * 6 + 1);
+  EXPECT_EQ(std::min_element(points.begin(), points.end()) - points.begin(), 2 * 40);
+  const std::vector<float> shortTrace{1.f, 2.f, 3.f};
+  EXPECT_EQ(web::tracePoints(shortTrace, 100), shortTrace);
+}
+
+// A watched scope's trace (event 164 with its lent array) reaches the browsers made small.
+TEST_F(WebServerTest, AWatchedTraceReachesTheBrowsersMadeSmall) {
+  Listener browser(origin());
+  ASSERT_TRUE(browser.open(port));
+  const int scope = face("Осциллограф_1");
+  ASSERT_GE(scope, 0);
+  const project::ComponentRecord& design = reporter(scope);
+  std::vector<float> trace(4096);
+  for (std::size_t i = 0; i < trace.size(); ++i) trace[i] = static_cast<float>(i % 100);
+  {
+    const automation::LentArray loan(trace);
+    // Contact 3, which nothing feeds: the generator's blocks reach contact 1 meanwhile.
+    runtime::recordContactArray(design, 3, loan.reference(), static_cast<int>(trace.size()) + 1);
+  }
+  // A reference no longer lent gives nothing.
+  runtime::recordContactArray(design, 2, 12345, 10);
+  ASSERT_TRUE(pumpUntil([&] { return browser.latest(scope, 3).isArray(); }));
+  const QJsonArray points = browser.latest(scope, 3).toArray();
+  EXPECT_EQ(points.size(), web::kMaxTracePoints);
+  double low = 1e9, high = -1e9;
+  for (const QJsonValue& v : points)
+    low = std::min(low, v.toDouble()), high = std::max(high, v.toDouble());
+  EXPECT_EQ(low, 0);
+  EXPECT_EQ(high, 99);
+  EXPECT_TRUE(browser.latest(scope, 2).isUndefined());
+  // The running scope's own trace, from the generator's blocks of 50.
+  EXPECT_TRUE(pumpUntil([&] { return browser.latest(scope, 1).toArray().size() == 50; }));
+  // The face says which contact it draws.
+  const QJsonObject pages = web::pagesJson(host.session(), {});
+  for (const QJsonValue& c : pages[u"pages"][0][u"components"].toArray())
+    if (c[u"id"].toInt() == scope) {
+      EXPECT_EQ(c[u"face"][u"kind"].toString(), "scope");
+      EXPECT_EQ(c[u"face"][u"plotContact"].toInt(), 1);
+    }
 }

@@ -67,7 +67,7 @@ TEST_F(WebServerTest, ThePagesJsonDescribesEveryFaceFromTheRecords) {
   std::map<QString, QJsonObject> byCaption;
   for (const QJsonValue& c : pages[0][u"components"].toArray())
     byCaption[c[u"caption"].toString()] = c.toObject();
-  ASSERT_EQ(byCaption.size(), 10u);  // the operator twins only
+  ASSERT_EQ(byCaption.size(), 11u);  // the operator twins only
   struct Expected {
     const char* caption;
     const char* kind;

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "app/host.h"
+#include "automation/classregistry.h"
 #include "httpclient.h"
 #include "platform/stendorhome.h"
 #include "project/projectloader.h"
@@ -65,6 +66,9 @@ class WebServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(testsupport::registerTestModules());
+    static const bool measurement = automation::succeeded(
+        automation::classes::registerModule(QStringLiteral(STENDOR_MEASUREMENT_MODULE)));
+    ASSERT_TRUE(measurement);
     QDir().mkpath(platform::workingFolder());
     ASSERT_TRUE(host.create());
     ASSERT_TRUE(project::OpenProject(

@@ -41,6 +41,38 @@ async function write(id, value, element) {
   }
 }
 
+// A trace across the whole canvas, scaled to its own range.
+function drawTrace(canvas, values) {
+  const width = Math.max(canvas.clientWidth, 1);
+  const height = Math.max(canvas.clientHeight, 1);
+  if (canvas.width !== width || canvas.height !== height) {
+    canvas.width = width;
+    canvas.height = height;
+  }
+  const g = canvas.getContext("2d");
+  g.clearRect(0, 0, width, height);
+  const finite = values.filter((v) => typeof v === "number");
+  if (finite.length < 2) return;
+  let low = Math.min(...finite);
+  let high = Math.max(...finite);
+  if (high - low < 1e-12) {
+    low -= 1;
+    high += 1;
+  }
+  g.strokeStyle = "#7ee07e";
+  g.lineWidth = 1;
+  g.beginPath();
+  values.forEach((v, i) => {
+    if (typeof v !== "number") return;
+    const x = (i / (values.length - 1)) * (width - 1);
+    const y = height - 4 - ((v - low) / (high - low)) * (height - 8);
+    if (i === 0) g.moveTo(x, y);
+    else g.lineTo(x, y);
+  });
+  g.stroke();
+  canvas.dataset.points = String(values.length);
+}
+
 function place(element, rect) {
   element.style.left = `${rect.x}px`;
   element.style.top = `${rect.y}px`;
@@ -99,9 +131,13 @@ function makeFace(c) {
     case "spectrum": {
       element = document.createElement("div");
       element.classList.add("plot");
+      const canvas = document.createElement("canvas");
       const label = document.createElement("span");
       label.textContent = c.caption;
-      element.append(label);
+      element.append(canvas, label);
+      update = (v, contact) => {
+        if (contact === c.face.plotContact && Array.isArray(v)) drawTrace(canvas, v);
+      };
       break;
     }
     default: {
@@ -121,9 +157,19 @@ function makeFace(c) {
   element.setAttribute("aria-label", c.caption);
   place(element, c.rect);
   if (!c.visibleAtRunTime) element.hidden = true;
-  const face = { kind, element, update };
+  const faceUpdate = update;
+  // Value faces show contact 1; a plot picks its own contact.
+  const plots = kind === "scope" || kind === "spectrum";
+  const face = {
+    kind,
+    element,
+    update: (v, contact = 1) => {
+      if (plots) faceUpdate(v, contact);
+      else if (contact === 1 && !Array.isArray(v)) faceUpdate(v);
+    },
+  };
   // A face that sends keeps its own setting too (a number box its value, a text input its text).
-  update(c.values["1"] ?? (kind === "number" ? c.face.value : kind === "text" ? c.face.text : null));
+  face.update(c.values["1"] ?? (kind === "number" ? c.face.value : kind === "text" ? c.face.text : null));
   return face;
 }
 
@@ -138,7 +184,7 @@ function connect() {
     const m = JSON.parse(event.data);
     for (const v of m.values || []) {
       const face = faces.get(v.id);
-      if (face && v.contact === 1) face.update(v.v);
+      if (face) face.update(v.v, v.contact);
     }
   });
   socket.addEventListener("close", () => {

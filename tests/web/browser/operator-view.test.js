@@ -115,6 +115,10 @@ async function main() {
     check(samples.size >= 2 && !samples.has("---"),
       `the generator's indicator changes (${[...samples].join(", ")})`);
 
+    await page.waitForFunction(
+      () => Number(document.querySelector('[aria-label="Осциллограф_1"] canvas').dataset.points) > 1);
+    check(true, "the watched scope draws its trace");
+
     // Without a session a press is refused, and says so.
     await page.locator('[aria-label="Кнопка_1"]').click();
     await page.locator("#message:not([hidden])").waitFor();
