@@ -18,11 +18,10 @@
 #include "app/host.h"
 #include "app/projectdump.h"
 #include "app/runtable.h"
+#include "app/webserving.h"
 #include "platform/messages.h"
 #include "project/projectloader.h"
 #include "project/projectstate.h"
-#include "web/sessionaccess.h"
-#include "web/webserver.h"
 
 namespace app {
 
@@ -40,22 +39,16 @@ bool isHeadlessMode(const CommandLine& cl) {
 
 namespace {
 
-bool startServing(Host& host, const CommandLine& cl, web::WebAccess& access,
-                  std::unique_ptr<web::WebServer>& served) {
-  web::ServerOptions options;
-  if (!cl.serveAddress.isEmpty()) options.address = QHostAddress(cl.serveAddress);
-  options.port = static_cast<quint16>(cl.servePort);
-  options.projectName = QFileInfo(cl.runFile).completeBaseName();
-  served = std::make_unique<web::WebServer>(host.session(), options, &access);
+bool startServing(Host& host, const CommandLine& cl, WebServing& serving) {
+  const QHostAddress address(cl.serveAddress.isEmpty() ? QStringLiteral("127.0.0.1")
+                                                       : cl.serveAddress);
   QString error;
-  if (!served->start(error)) {
-    std::fprintf(stderr, "stendor: --serve: cannot listen on %s port %d: %s\n",
-                 options.address.toString().toUtf8().constData(), cl.servePort,
-                 error.toUtf8().constData());
-    return false;
-  }
-  host.journal(4, 0x200D8, QStringLiteral("Операторский веб-интерфейс: ") + served->url());
-  return true;
+  if (serving.start(host, address, static_cast<quint16>(cl.servePort),
+                    QFileInfo(cl.runFile).completeBaseName(), error))
+    return true;
+  std::fprintf(stderr, "stendor: --serve: cannot listen on %s port %d: %s\n",
+               address.toString().toUtf8().constData(), cl.servePort, error.toUtf8().constData());
+  return false;
 }
 
 }  // namespace
@@ -85,9 +78,8 @@ int runHeadlessMode(const CommandLine& cl, QByteArray& output) {
     }
     // The operator view in browsers, for as long as the run goes on.
     // The users of the profile sign in (stendor --add-web-user NAME); operators may write.
-    web::SessionAccess access;
-    std::unique_ptr<web::WebServer> served;
-    if (cl.servePort >= 0 && !startServing(host, cl, access, served)) return 1;
+    WebServing served;
+    if (cl.servePort >= 0 && !startServing(host, cl, served)) return 1;
     host.runCommand();
     // The run goes on in the event loop, which sleeps while nothing happens.
     QEventLoop loop;
@@ -95,7 +87,7 @@ int runHeadlessMode(const CommandLine& cl, QByteArray& output) {
     loop.exec();
     host.runCommand();
     QCoreApplication::processEvents();
-    served.reset();
+    served.stop();
     history.stop();  // what the stop reported is recorded, and the table shows lost values
     if (cl.dumpFile.isEmpty()) {
       output = runTable(host.journalEntries()).toUtf8();

@@ -29,9 +29,9 @@ class CProjectView;
 }  // namespace panes
 
 namespace app {
-
 class HelpWindow;
 class PageArea;
+class WebServing;
 
 }  // namespace app
 
@@ -179,6 +179,9 @@ class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
   QSize clientSize() const override;
   void setRunModeLook(bool running) override;
   void resetPropertiesPane() override;
+  // The operator view in browsers while the project runs, when the profile's "WebServePort"
+  // says so (framerunmode.cpp).
+  void serveWhileRunning(bool running);
   void showWindow() override;
   void requestClose() override;
   void closeEvent(QCloseEvent* event) override;
@@ -244,6 +247,7 @@ class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
   // The texts of the ribbon's width and height boxes (the ribbon shows them once it exists).
   QString m_ribbonCx = QStringLiteral("498");
   QString m_ribbonCy = QStringLiteral("200");
+  std::unique_ptr<WebServing> m_webServing;
 };
 
 }  // namespace app

@@ -1,0 +1,30 @@
+#include "app/webserving.h"
+
+#include "app/host.h"
+#include "platform/profile.h"
+
+namespace app {
+
+WebServeSetting webServeSetting() {
+  const QString section = QString::fromLatin1(platform::profile::kSettingsSection);
+  WebServeSetting s;
+  s.port = platform::profile::getInt(section, QStringLiteral("WebServePort"), 0);
+  s.address = platform::profile::getString(section, QStringLiteral("WebServeAddress"));
+  return s;
+}
+
+bool WebServing::start(Host& host, const QHostAddress& address, quint16 port,
+                       const QString& projectName, QString& error) {
+  m_server.reset();
+  web::ServerOptions options;
+  options.address = address;
+  options.port = port;
+  options.projectName = projectName;
+  auto server = std::make_unique<web::WebServer>(host.session(), options, &m_access);
+  if (!server->start(error)) return false;
+  m_server = std::move(server);
+  host.journal(4, 0x200D8, QStringLiteral("Операторский веб-интерфейс: ") + m_server->url());
+  return true;
+}
+
+}  // namespace app

@@ -1,0 +1,40 @@
+#pragma once
+// Serving the running project's operator view to browsers (src/web), for as long as a run goes
+// on: `--serve` in a headless run, the profile's "WebServePort" in the editor. The users of the
+// profile sign in; operators may write.
+
+#include <QHostAddress>
+#include <QString>
+#include <memory>
+
+#include "web/sessionaccess.h"
+#include "web/webserver.h"
+
+namespace app {
+
+class Host;
+
+// The editor's settings, in "Settings": "WebServePort" (0 or none: the editor serves nothing)
+// and "WebServeAddress" (127.0.0.1 unless set).
+struct WebServeSetting {
+  int port = 0;
+  QString address;
+};
+WebServeSetting webServeSetting();
+
+class WebServing {
+ public:
+  // Listens on `address`:`port` (0: any free port) and says where in the journal; false with
+  // `error` when the address cannot be had.
+  bool start(Host& host, const QHostAddress& address, quint16 port, const QString& projectName,
+             QString& error);
+  void stop() { m_server.reset(); }
+  bool isServing() const { return m_server != nullptr; }
+  QString url() const { return m_server ? m_server->url() : QString(); }
+
+ private:
+  web::SessionAccess m_access;  // sessions outlive a run's server: the browsers stay signed in
+  std::unique_ptr<web::WebServer> m_server;
+};
+
+}  // namespace app
