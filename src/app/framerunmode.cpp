@@ -30,19 +30,21 @@ void CMainFrame::serveWhileRunning(bool running) {
     return;
   }
   const WebServeSetting setting = webServeSetting();
-  if (setting.port <= 0 || setting.port > 65535) return;
+  if (!setting.on) return;
   const QHostAddress address(setting.address.isEmpty() ? QStringLiteral("127.0.0.1")
                                                        : setting.address);
   if (!m_webServing) m_webServing = std::make_unique<WebServing>();
   QString error;
-  if (address.isNull() ||
+  if (address.isNull() || setting.port < 0 || setting.port > 65535 ||
       !m_webServing->start(*this, address, static_cast<quint16>(setting.port),
                            QFileInfo(session().state().projectPath).completeBaseName(), error))
     journal(2, project::kJournalErrorCode,
             QStringLiteral("Операторский веб-интерфейс не запущен: %1 порт %2: %3")
                 .arg(setting.address.isEmpty() ? QStringLiteral("127.0.0.1") : setting.address)
                 .arg(setting.port)
-                .arg(address.isNull() ? QStringLiteral("не IP-адрес") : error));
+                .arg(address.isNull() ? QStringLiteral("не IP-адрес")
+                     : setting.port < 0 || setting.port > 65535 ? QStringLiteral("не номер порта")
+                                                                : error));
 }
 
 void CMainFrame::setRunModeLook(bool running) {

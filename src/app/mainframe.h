@@ -179,8 +179,8 @@ class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
   QSize clientSize() const override;
   void setRunModeLook(bool running) override;
   void resetPropertiesPane() override;
-  // The operator view in browsers while the project runs, when the profile's "WebServePort"
-  // says so (framerunmode.cpp).
+  // The operator view in browsers while the project runs, when the profile's "bWebServe" says so
+  // (framerunmode.cpp, webserving.h).
   void serveWhileRunning(bool running);
   void showWindow() override;
   void requestClose() override;

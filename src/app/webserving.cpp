@@ -8,7 +8,8 @@ namespace app {
 WebServeSetting webServeSetting() {
   const QString section = QString::fromLatin1(platform::profile::kSettingsSection);
   WebServeSetting s;
-  s.port = platform::profile::getInt(section, QStringLiteral("WebServePort"), 0);
+  s.on = platform::profile::getInt(section, QStringLiteral("bWebServe"), 0) != 0;
+  s.port = platform::profile::getInt(section, QStringLiteral("WebServePort"), s.port);
   s.address = platform::profile::getString(section, QStringLiteral("WebServeAddress"));
   return s;
 }

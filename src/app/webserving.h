@@ -14,10 +14,12 @@ namespace app {
 
 class Host;
 
-// The editor's settings, in "Settings": "WebServePort" (0 or none: the editor serves nothing)
-// and "WebServeAddress" (127.0.0.1 unless set).
+// The editor's settings, in "Settings": "bWebServe" (the ribbon's "Веб-интерфейс при запуске":
+// 1 serves each run), "WebServePort" (8080 unless set) and "WebServeAddress" (127.0.0.1 unless
+// set).
 struct WebServeSetting {
-  int port = 0;
+  bool on = false;
+  int port = 8080;
   QString address;
 };
 WebServeSetting webServeSetting();

@@ -1,4 +1,5 @@
-// The editor serves the running project to browsers when the profile's "WebServePort" says so:
+// The editor serves the running project to browsers when the ribbon's command (the profile's
+// "bWebServe") says so, on the profile's "WebServePort":
 // from the run's start to its stop; an address it cannot have is one journal line, and the run
 // goes on without it.
 
@@ -11,6 +12,7 @@
 #include "app/mainframe.h"
 #include "automation/classregistry.h"
 #include "httpclient.h"
+#include "platform/commandids.h"
 #include "platform/profile.h"
 #include "platform/stendorhome.h"
 #include "project/session.h"
@@ -30,6 +32,7 @@ class EditorServingTest : public ::testing::Test {
   }
   void TearDown() override {
     platform::profile::removeEntry(kSettings, QStringLiteral("WebServePort"));
+    platform::profile::removeEntry(kSettings, QStringLiteral("bWebServe"));
   }
   // A port free a moment ago.
   static quint16 freePort() {
@@ -60,6 +63,10 @@ TEST_F(EditorServingTest, TheEditorServesFromTheRunsStartToItsStop) {
   platform::profile::writeInt(kSettings, QStringLiteral("WebServePort"), port);
   app::CMainFrame frame;
   ASSERT_TRUE(frame.create());
+  // The ribbon's command turns it on, as a person would.
+  EXPECT_FALSE(frame.commands().isChecked(platform::kCmdWebServe));
+  ASSERT_TRUE(frame.commands().execute(platform::kCmdWebServe));
+  EXPECT_TRUE(frame.commands().isChecked(platform::kCmdWebServe));
   open(frame);
   EXPECT_EQ(exchange(port, request("GET", "/api/pages", port), 300).status, 0);  // not yet
   frame.runCommand();
@@ -70,6 +77,11 @@ TEST_F(EditorServingTest, TheEditorServesFromTheRunsStartToItsStop) {
       frame, QStringLiteral("Операторский веб-интерфейс: http://127.0.0.1:%1/").arg(port)));
   frame.runCommand();
   EXPECT_EQ(exchange(port, request("GET", "/api/pages", port), 300).status, 0);
+  // And off again: the next run serves nothing.
+  ASSERT_TRUE(frame.commands().execute(platform::kCmdWebServe));
+  frame.runCommand();
+  EXPECT_EQ(exchange(port, request("GET", "/api/pages", port), 300).status, 0);
+  frame.runCommand();
   frame.discardProject();
 }
 
@@ -77,6 +89,7 @@ TEST_F(EditorServingTest, AnAddressInUseIsOneJournalLineAndTheRunGoesOn) {
   QTcpServer taken;
   ASSERT_TRUE(taken.listen(QHostAddress::LocalHost));
   platform::profile::writeInt(kSettings, QStringLiteral("WebServePort"), taken.serverPort());
+  platform::profile::writeInt(kSettings, QStringLiteral("bWebServe"), 1);
   app::CMainFrame frame;
   ASSERT_TRUE(frame.create());
   open(frame);
@@ -90,6 +103,7 @@ TEST_F(EditorServingTest, AnAddressInUseIsOneJournalLineAndTheRunGoesOn) {
 }
 
 TEST_F(EditorServingTest, WithoutTheSettingTheEditorServesNothing) {
+  platform::profile::writeInt(kSettings, QStringLiteral("WebServePort"), freePort());
   app::CMainFrame frame;
   ASSERT_TRUE(frame.create());
   open(frame);
