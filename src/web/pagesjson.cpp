@@ -9,6 +9,7 @@
 #include "project/componentrecord.h"
 #include "project/projecthost.h"
 #include "project/session.h"
+#include "project/xmlelement.h"
 
 namespace web {
 
@@ -193,14 +194,28 @@ QJsonObject faceJson(project::Session& session, int operatorRecord) {
       visible = v.toBool();
   }
   const QJsonObject values = currentValues(common, operatorRecord);
+  // A component whose module is missing has no control to take its caption and place from: its
+  // element, kept for the save, still names them.
+  QString caption = r.caption;
+  project::IntRect rect = r.rect;
+  if (!r.hasLiveControl() && r.keptElement) {
+    const project::XmlElement& e = *r.keptElement;
+    caption = e.attribute(QStringLiteral("Caption"));
+    rect.left = e.attribute(QStringLiteral("Left")).toInt();
+    rect.top = e.attribute(QStringLiteral("Top")).toInt();
+    rect.right = project::saturatedInt(std::int64_t{rect.left} +
+                                       e.attribute(QStringLiteral("Width")).toInt());
+    rect.bottom = project::saturatedInt(std::int64_t{rect.top} +
+                                        e.attribute(QStringLiteral("height")).toInt());
+  }
   return QJsonObject{
       {QStringLiteral("id"), operatorRecord},
-      {QStringLiteral("caption"), r.caption},
+      {QStringLiteral("caption"), caption},
       {QStringLiteral("progId"), r.progId},
-      {QStringLiteral("rect"), QJsonObject{{QStringLiteral("x"), r.rect.left},
-                                           {QStringLiteral("y"), r.rect.top},
-                                           {QStringLiteral("w"), r.rect.width()},
-                                           {QStringLiteral("h"), r.rect.height()}}},
+      {QStringLiteral("rect"), QJsonObject{{QStringLiteral("x"), rect.left},
+                                           {QStringLiteral("y"), rect.top},
+                                           {QStringLiteral("w"), rect.width()},
+                                           {QStringLiteral("h"), rect.height()}}},
       {QStringLiteral("face"), face},
       {QStringLiteral("input"), acceptsInput(kind)},
       {QStringLiteral("visibleAtRunTime"), visible},
@@ -218,10 +233,12 @@ QJsonObject pagesJson(project::Session& session, const QString& projectName) {
   for (int i = 0; i < common.recordCount(); ++i) {
     const int page = facePages.pageOf(i);
     if (page < 0) continue;
-    const project::ComponentRecord& r = common.record(i);
-    faces[static_cast<std::size_t>(page)].append(faceJson(session, i));
+    const QJsonObject face = faceJson(session, i);
+    faces[static_cast<std::size_t>(page)].append(face);
+    const QJsonObject rect = face[u"rect"].toObject();
     auto& [w, h] = extent[static_cast<std::size_t>(page)];
-    w = std::max(w, r.rect.right), h = std::max(h, r.rect.bottom);
+    w = std::max(w, rect[u"x"].toInt() + rect[u"w"].toInt());
+    h = std::max(h, rect[u"y"].toInt() + rect[u"h"].toInt());
   }
   QJsonArray list;
   for (std::size_t p = 0; p < pages.size(); ++p) {

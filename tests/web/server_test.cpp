@@ -1,7 +1,9 @@
 // The web server on a free loopback port over a running project: its routes, the JSON of the
 // pages, the bounds of a request, who may write, and the WebSocket's origin check.
 
+#include <QFile>
 #include <QJsonArray>
+#include <QTemporaryDir>
 
 #include "runtime/valuerecording.h"
 #include "webfixture.h"
@@ -222,4 +224,42 @@ TEST_F(WebServerTest, TheWebSocketTakesOnlyPagesOfItsOwnOrigin) {
       EXPECT_EQ(browser.socket.closeCode(), QWebSocketProtocol::CloseCodePolicyViolated) << c.what;
     }
   }
+}
+
+namespace {
+
+// The fixture with a component on its second page whose module is missing.
+class MissingModuleTest : public WebServerTest {
+ protected:
+  QString projectFile() override {
+    QFile in(WebServerTest::projectFile());
+    if (!in.open(QIODevice::ReadOnly)) return {};
+    QByteArray text = in.readAll();
+    const QByteArray page = "<Page name=\"Вторая\"";
+    const qsizetype at = text.indexOf('\n', text.indexOf(page)) + 1;
+    text.insert(at,
+                "\t\t<Component GUID=\"{5D00000B-0000-4000-8000-00000000000B}\" "
+                "ProgID=\"QOV.Archive.1\" CLSID=\"{0A1B2C3D-0000-4000-8000-00000000000B}\" "
+                "IsOperatorView=\"True\" Caption=\"Архив_1\" Width=\"200\" height=\"40\" "
+                "Left=\"30\" Top=\"30\"/>\r\n");
+    QFile out(dir.filePath(QStringLiteral("missing.sdx")));
+    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size()) return {};
+    return out.fileName();
+  }
+  QTemporaryDir dir;
+};
+
+}  // namespace
+
+TEST_F(MissingModuleTest, AFaceWhoseModuleIsMissingIsABoxWhereItsElementPutsIt) {
+  const QJsonObject o =
+      QJsonDocument::fromJson(exchange(port, request("GET", "/api/pages", port)).body).object();
+  const QJsonArray faces = o[u"pages"][1][u"components"].toArray();
+  ASSERT_EQ(faces.size(), 1);
+  EXPECT_EQ(faces[0][u"caption"].toString(), "Архив_1");
+  EXPECT_EQ(faces[0][u"face"][u"kind"].toString(), "box");
+  EXPECT_FALSE(faces[0][u"input"].toBool());
+  EXPECT_EQ(faces[0][u"rect"].toObject(),
+            (QJsonObject{{"x", 30}, {"y", 30}, {"w", 200}, {"h", 40}}));
+  EXPECT_EQ(o[u"pages"][1][u"width"].toInt(), 230);
 }

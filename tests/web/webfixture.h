@@ -1,8 +1,8 @@
 #pragma once
 // The web server over a real running project: the host without a window opens
 // tests/web/data/webview.sdx (a number box, a button, a text input, a pulse and a generator, each
-// linked to a watched indicator; a second, empty page) and runs it, and the server listens on a
-// free loopback port.
+// linked to a watched indicator, and a watched scope on the generator; a second, empty page) and
+// runs it, and the server listens on a free loopback port.
 
 #include <gtest/gtest.h>
 
@@ -71,12 +71,16 @@ class WebServerTest : public ::testing::Test {
     ASSERT_TRUE(measurement);
     QDir().mkpath(platform::workingFolder());
     ASSERT_TRUE(host.create());
-    ASSERT_TRUE(project::OpenProject(
-        host, QStringLiteral(STENDOR_SOURCE_DIR "/tests/web/data/webview.sdx")));
+    const QString file = projectFile();
+    ASSERT_FALSE(file.isEmpty());
+    ASSERT_TRUE(project::OpenProject(host, file));
     QCoreApplication::processEvents();
     host.runCommand();
     QCoreApplication::processEvents();
     startServer(web::ServerOptions{});
+  }
+  virtual QString projectFile() {
+    return QStringLiteral(STENDOR_SOURCE_DIR "/tests/web/data/webview.sdx");
   }
   void startServer(web::ServerOptions options, web::WebAccess* with = nullptr) {
     server.reset();
