@@ -76,6 +76,14 @@ struct Options {
       QStringLiteral("The address --serve listens on (default 127.0.0.1)."),
       QStringLiteral("ADDR")};
 
+  QCommandLineOption serveCertificate{
+      QStringLiteral("serve-cert"),
+      QStringLiteral("With --serve-key: serve over TLS with this certificate (PEM)."),
+      QStringLiteral("FILE")};
+  QCommandLineOption serveKey{QStringLiteral("serve-key"),
+                              QStringLiteral("The private key (PEM) of --serve-cert."),
+                              QStringLiteral("FILE")};
+
   QCommandLineOption automation{
       QStringLiteral("automation"),
       QStringLiteral("Start for automation: the main window without a page, driven over D-Bus.")};
@@ -92,11 +100,11 @@ struct Options {
                                  QStringLiteral("A project (.sdx) to open."),
                                  QStringLiteral("[FILE]"));
     parser.addOptions(
-        {help,        version,        headless,         setup,      dump,          run,
-         runFor,      convert,        render,           screenshot, quitAfter,     build,
-         automation,  registerServer, unregisterServer, history,    historyCsv,    from,
-         to,          component,      addWebUser,       role,       removeWebUser, serve,
-         serveAddress});
+        {help,         version,          headless,         setup,      dump,          run,
+         runFor,       convert,          render,           screenshot, quitAfter,     build,
+         automation,   registerServer,   unregisterServer, history,    historyCsv,    from,
+         to,           component,        addWebUser,       role,       removeWebUser, serve,
+         serveAddress, serveCertificate, serveKey});
   }
 };
 
@@ -172,6 +180,16 @@ bool readServe(const QCommandLineParser& parser, const Options& o, CommandLine& 
       cl.error = QStringLiteral("--serve-address needs an IP address: ") + cl.serveAddress;
       return false;
     }
+  }
+  cl.serveCertificate = parser.value(o.serveCertificate);
+  cl.serveKey = parser.value(o.serveKey);
+  if (cl.serveCertificate.isEmpty() != cl.serveKey.isEmpty()) {
+    cl.error = QStringLiteral("--serve-cert and --serve-key go together");
+    return false;
+  }
+  if (!cl.serveCertificate.isEmpty() && cl.servePort < 0) {
+    cl.error = QStringLiteral("--serve-cert needs --serve");
+    return false;
   }
   return true;
 }

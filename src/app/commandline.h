@@ -31,7 +31,8 @@ struct CommandLine {
   history::HistoryQuery historyQuery;
   int servePort = -1;    // --serve PORT with --run: the operator view in a browser (0: any port)
   QString serveAddress;  // --serve-address ADDR (127.0.0.1 unless given)
-  QString addWebUser, removeWebUser;  // --add-web-user NAME [--role R], --remove-web-user NAME
+  QString serveCertificate, serveKey;  // --serve-cert FILE --serve-key FILE: TLS (PEM)
+  QString addWebUser, removeWebUser;   // --add-web-user NAME [--role R], --remove-web-user NAME
   QString webUserRole;
   QString error;  // non-empty when the arguments make no sense
 

@@ -35,9 +35,16 @@ void CMainFrame::serveWhileRunning(bool running) {
                                                        : setting.address);
   if (!m_webServing) m_webServing = std::make_unique<WebServing>();
   QString error;
+  QSslConfiguration tls;
+  if ((!setting.certificateFile.isEmpty() || !setting.keyFile.isEmpty()) &&
+      !web::loadTlsFiles(setting.certificateFile, setting.keyFile, tls, error)) {
+    journal(2, project::kJournalErrorCode,
+            QStringLiteral("Операторский веб-интерфейс не запущен: ") + error);
+    return;
+  }
   if (address.isNull() || setting.port < 0 || setting.port > 65535 ||
       !m_webServing->start(*this, address, static_cast<quint16>(setting.port),
-                           QFileInfo(session().state().projectPath).completeBaseName(), error))
+                           QFileInfo(session().state().projectPath).completeBaseName(), tls, error))
     journal(2, project::kJournalErrorCode,
             QStringLiteral("Операторский веб-интерфейс не запущен: %1 порт %2: %3")
                 .arg(setting.address.isEmpty() ? QStringLiteral("127.0.0.1") : setting.address)

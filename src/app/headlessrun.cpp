@@ -43,8 +43,14 @@ bool startServing(Host& host, const CommandLine& cl, WebServing& serving) {
   const QHostAddress address(cl.serveAddress.isEmpty() ? QStringLiteral("127.0.0.1")
                                                        : cl.serveAddress);
   QString error;
+  QSslConfiguration tls;
+  if (!cl.serveCertificate.isEmpty() &&
+      !web::loadTlsFiles(cl.serveCertificate, cl.serveKey, tls, error)) {
+    std::fprintf(stderr, "stendor: --serve-cert: %s\n", error.toUtf8().constData());
+    return false;
+  }
   if (serving.start(host, address, static_cast<quint16>(cl.servePort),
-                    QFileInfo(cl.runFile).completeBaseName(), error))
+                    QFileInfo(cl.runFile).completeBaseName(), tls, error))
     return true;
   std::fprintf(stderr, "stendor: --serve: cannot listen on %s port %d: %s\n",
                address.toString().toUtf8().constData(), cl.servePort, error.toUtf8().constData());

@@ -15,21 +15,22 @@ namespace app {
 class Host;
 
 // The editor's settings, in "Settings": "bWebServe" (the ribbon's "Веб-интерфейс при запуске":
-// 1 serves each run), "WebServePort" (8080 unless set) and "WebServeAddress" (127.0.0.1 unless
-// set).
+// 1 serves each run), "WebServePort" (8080 unless set), "WebServeAddress" (127.0.0.1 unless
+// set), and for TLS "WebServeCertificate" and "WebServeKey" (PEM files).
 struct WebServeSetting {
   bool on = false;
   int port = 8080;
   QString address;
+  QString certificateFile, keyFile;  // "WebServeCertificate", "WebServeKey": TLS when both
 };
 WebServeSetting webServeSetting();
 
 class WebServing {
  public:
-  // Listens on `address`:`port` (0: any free port) and says where in the journal; false with
-  // `error` when the address cannot be had.
+  // Listens on `address`:`port` (0: any free port), over TLS when `tls` holds a certificate and
+  // key, and says where in the journal; false with `error` when the address cannot be had.
   bool start(Host& host, const QHostAddress& address, quint16 port, const QString& projectName,
-             QString& error);
+             const QSslConfiguration& tls, QString& error);
   void stop() { m_server.reset(); }
   bool isServing() const { return m_server != nullptr; }
   QString url() const { return m_server ? m_server->url() : QString(); }

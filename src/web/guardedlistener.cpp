@@ -8,13 +8,25 @@ namespace web {
 
 GuardedListener::GuardedListener(RequestLimits limits, int maxConnections, int idleTimeoutMs,
                                  QObject* parent)
-    : QTcpServer(parent),
+    : QSslServer(parent),
       m_limits(limits),
       m_maxConnections(maxConnections),
       m_idleTimeoutMs(idleTimeoutMs) {}
 
+void GuardedListener::useTls(const QSslConfiguration& configuration) {
+  setSslConfiguration(configuration);
+  m_tls = true;
+}
+
+void GuardedListener::incomingConnection(qintptr socket) {
+  if (m_tls)
+    QSslServer::incomingConnection(socket);
+  else
+    QTcpServer::incomingConnection(socket);  // a plain socket, at once
+}
+
 QTcpSocket* GuardedListener::nextPendingConnection() {
-  while (QTcpSocket* socket = QTcpServer::nextPendingConnection()) {
+  while (QTcpSocket* socket = QSslServer::nextPendingConnection()) {
     if (m_open >= m_maxConnections) {
       socket->abort();
       socket->deleteLater();

@@ -7,11 +7,14 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QTcpSocket>
 #include <QUrl>
 #include <QWebSocket>
 #include <cmath>
 
+#include "platform/regularfile.h"
 #include "project/session.h"
 #include "web/guardedlistener.h"
 #include "web/operatorinput.h"
@@ -164,7 +167,7 @@ Reply signOut(const WebServer& server, WebAccess* access, const QHttpServerReque
   const QByteArray token = tokenOf(request);
   if (access && !token.isEmpty()) access->closeSession(token);
   Reply r = json(QJsonObject{{QStringLiteral("ok"), true}});
-  r.cookies << webauth::clearedSessionCookie(false);
+  r.cookies << webauth::clearedSessionCookie(server.usesTls());
   return r;
 }
 
@@ -177,6 +180,40 @@ WebServer::WebServer(project::Session& session, ServerOptions options, WebAccess
       m_live(std::make_unique<LiveValues>(session, m_options.push)) {
   m_checks.setMaxThreadCount(2);
   connect(this, &QAbstractHttpServer::newWebSocketConnection, this, &WebServer::acceptWebSockets);
+}
+
+bool loadTlsFiles(const QString& certificateFile, const QString& keyFile,
+                  QSslConfiguration& configuration, QString& error) {
+  constexpr qint64 kLimit = 1024 * 1024;
+  QByteArray certificateBytes, keyBytes;
+  QString reason;
+  if (!platform::readRegularFile(certificateFile, kLimit, certificateBytes, &reason)) {
+    error = certificateFile + QStringLiteral(": ") + reason;
+    return false;
+  }
+  if (!platform::readRegularFile(keyFile, kLimit, keyBytes, &reason)) {
+    error = keyFile + QStringLiteral(": ") + reason;
+    return false;
+  }
+  const QList<QSslCertificate> chain = QSslCertificate::fromData(certificateBytes, QSsl::Pem);
+  if (chain.isEmpty()) {
+    error = certificateFile + QStringLiteral(": no PEM certificate");
+    return false;
+  }
+  QSslKey key;
+  for (QSsl::KeyAlgorithm algorithm : {QSsl::Rsa, QSsl::Ec, QSsl::Dsa}) {
+    key = QSslKey(keyBytes, algorithm, QSsl::Pem);
+    if (!key.isNull()) break;
+  }
+  if (key.isNull()) {
+    error = keyFile + QStringLiteral(": no unencrypted PEM private key");
+    return false;
+  }
+  configuration = QSslConfiguration::defaultConfiguration();
+  configuration.setLocalCertificateChain(chain);
+  configuration.setPrivateKey(key);
+  configuration.setPeerVerifyMode(QSslSocket::VerifyNone);  // browsers bring no certificate
+  return true;
 }
 
 WebServer::~WebServer() {
@@ -227,7 +264,7 @@ void WebServer::signIn(const QHttpServerRequest& request, QTcpSocket* socket) {
             r = json(QJsonObject{{QStringLiteral("ok"), true},
                                  {QStringLiteral("name"), name},
                                  {QStringLiteral("role"), roleText(*role)}});
-            r.cookies << webauth::sessionCookie(QString::fromLatin1(token), false);
+            r.cookies << webauth::sessionCookie(QString::fromLatin1(token), usesTls());
           }
           if (answerTo && answerTo->state() == QAbstractSocket::ConnectedState) write(answerTo, r);
         },
@@ -243,6 +280,7 @@ bool WebServer::start(QString& error) {
     delete listener;
     return false;
   }
+  if (m_options.usesTls()) listener->useTls(m_options.tls);
   m_listener = listener;
   m_port = listener->serverPort();
   bind(listener);
@@ -251,7 +289,7 @@ bool WebServer::start(QString& error) {
 
 QString WebServer::url() const {
   QUrl u;
-  u.setScheme(QStringLiteral("http"));
+  u.setScheme(m_options.usesTls() ? QStringLiteral("https") : QStringLiteral("http"));
   u.setHost(m_options.address.toString());
   u.setPort(m_port);
   u.setPath(QStringLiteral("/"));
@@ -275,7 +313,7 @@ bool WebServer::isSameOrigin(const QByteArray& origin, const QByteArray& host) c
   // only the names of this server count.
   const QStringList own = ownHosts();
   if (!own.isEmpty() && !own.contains(QString::fromLatin1(host.trimmed()).toLower())) return false;
-  return webauth::isSameOrigin(origin, host, false);
+  return webauth::isSameOrigin(origin, host, m_options.usesTls());
 }
 
 bool WebServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {

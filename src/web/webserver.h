@@ -15,6 +15,8 @@
 
 #include <QAbstractHttpServer>
 #include <QHostAddress>
+#include <QSslConfiguration>
+#include <QSslKey>
 #include <QString>
 #include <QStringList>
 #include <QThreadPool>
@@ -41,7 +43,16 @@ struct ServerOptions {
   int maxConnections = 128;
   int idleTimeoutMs = 60000;  // a connection without a byte for this long is closed
   PushOptions push;
+  // TLS when it holds a certificate and key: https and wss only, cookies marked Secure.
+  QSslConfiguration tls;
+  bool usesTls() const { return !tls.localCertificate().isNull() && !tls.privateKey().isNull(); }
 };
+
+// A TLS configuration of the certificate (chain) and unencrypted private key in PEM files; false
+// with a one-line reason when either is no regular file of at most 1 MiB or holds no PEM of its
+// kind. (A key that does not belong to the certificate fails every handshake.)
+bool loadTlsFiles(const QString& certificateFile, const QString& keyFile,
+                  QSslConfiguration& configuration, QString& error);
 
 class WebServer : public QAbstractHttpServer {
  public:
@@ -52,9 +63,10 @@ class WebServer : public QAbstractHttpServer {
   // Listens; false with the reason when the address cannot be had (a port in use).
   bool start(QString& error);
   quint16 port() const { return m_port; }
-  // "http://127.0.0.1:8080/"
+  // "http://127.0.0.1:8080/" ("https://…" with TLS)
   QString url() const;
   LiveValues& live() { return *m_live; }
+  bool usesTls() const { return m_options.usesTls(); }
 
   // The Host header values this server answers to as its own origin: its address and port, and
   // on loopback "localhost" too. Empty when it listens on every address (any name is accepted).

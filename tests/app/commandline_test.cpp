@@ -40,6 +40,11 @@ TEST(CommandLine, RunConvertAndScreenshotOptions) {
   EXPECT_EQ(served.servePort, 8080);
   EXPECT_EQ(served.serveAddress, QStringLiteral("0.0.0.0"));
   EXPECT_EQ(run.servePort, -1);  // no server unless asked
+  const auto tls = parseCommandLine({"stendor", "--run", "d.sdx", "--serve", "1", "--serve-cert",
+                                     "c.pem", "--serve-key", "k.pem"});
+  EXPECT_TRUE(tls.error.isEmpty()) << tls.error.toStdString();
+  EXPECT_EQ(tls.serveCertificate, QStringLiteral("c.pem"));
+  EXPECT_EQ(tls.serveKey, QStringLiteral("k.pem"));
   for (const QStringList& bad :
        {QStringList{"stendor", "--headless", "--serve", "8080"},
         {"stendor", "--run", "d.sdx", "--serve", "65536"},

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpServer>
+#include <QTemporaryDir>
 
 #include "httpclient.h"
 #include "support/programrun.h"
@@ -69,4 +71,20 @@ TEST_F(ServeProgramTest, APortInUseEndsTheProgramWithOneLineAndExitCodeOne) {
                                QByteArray::number(taken.serverPort())))
       << r.err.toStdString();
   EXPECT_LT(r.elapsedMs, 3000);  // it ended before running
+}
+
+TEST_F(ServeProgramTest, ACertificateThatIsNoneEndsTheProgramWithOneLineAndExitCodeOne) {
+  QTemporaryDir dir;
+  const QString bogus = dir.filePath(QStringLiteral("cert.pem"));
+  QFile f(bogus);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("no certificate\n");
+  f.close();
+  const testsupport::ProgramRun r = testsupport::runProgram(
+      kStendor, {"--headless", "--run", kFixture, "--for", "3000", "--serve", "0", "--serve-cert",
+                 bogus, "--serve-key", bogus});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+  EXPECT_TRUE(r.err.startsWith("stendor: --serve-cert: " + bogus.toUtf8() + ": no PEM certificate"))
+      << r.err.toStdString();
 }
