@@ -44,7 +44,7 @@ class EditorServingTest : public ::testing::Test {
 };
 
 // As the editor opens a file: the document's open request.
-void open(app::CMainFrame& frame) {
+void openFixture(app::CMainFrame& frame) {
   frame.openDocument(QStringLiteral(STENDOR_SOURCE_DIR "/tests/web/data/webview.sdx"));
   ASSERT_TRUE(pumpUntil([&] { return !frame.session().pages().empty(); }));
   QCoreApplication::processEvents();
@@ -67,7 +67,7 @@ TEST_F(EditorServingTest, TheEditorServesFromTheRunsStartToItsStop) {
   EXPECT_FALSE(frame.commands().isChecked(platform::kCmdWebServe));
   ASSERT_TRUE(frame.commands().execute(platform::kCmdWebServe));
   EXPECT_TRUE(frame.commands().isChecked(platform::kCmdWebServe));
-  open(frame);
+  openFixture(frame);
   EXPECT_EQ(exchange(port, request("GET", "/api/pages", port), 300).status, 0);  // not yet
   frame.runCommand();
   const HttpAnswer a = exchange(port, request("GET", "/api/pages", port));
@@ -92,7 +92,7 @@ TEST_F(EditorServingTest, AnAddressInUseIsOneJournalLineAndTheRunGoesOn) {
   platform::profile::writeInt(kSettings, QStringLiteral("bWebServe"), 1);
   app::CMainFrame frame;
   ASSERT_TRUE(frame.create());
-  open(frame);
+  openFixture(frame);
   frame.runCommand();
   EXPECT_TRUE(frame.isRunning());
   EXPECT_TRUE(journalHas(frame, QStringLiteral("Операторский веб-интерфейс не запущен: 127.0.0.1 "
@@ -106,7 +106,7 @@ TEST_F(EditorServingTest, WithoutTheSettingTheEditorServesNothing) {
   platform::profile::writeInt(kSettings, QStringLiteral("WebServePort"), freePort());
   app::CMainFrame frame;
   ASSERT_TRUE(frame.create());
-  open(frame);
+  openFixture(frame);
   frame.runCommand();
   EXPECT_FALSE(journalHas(frame, QStringLiteral("веб-интерфейс")));
   frame.runCommand();
