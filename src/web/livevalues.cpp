@@ -47,6 +47,8 @@ LiveValues::LiveValues(project::Session& session, PushOptions options)
   m_arrayListener = runtime::addArrayListener(
       [this](const project::ComponentRecord& r, int contact, std::span<const float> values) {
         if (m_clients.empty()) return;
+        // Only the trace a face draws travels (a spectrum's input block does not).
+        if (plotContactOf(faceKindOf(r.progId)) != contact) return;
         const int face = operatorRecordOf(m_session.common(), r);
         if (face >= 0) noteTrace(face, contact, values, QDateTime::currentMSecsSinceEpoch());
       });

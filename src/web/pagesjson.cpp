@@ -63,6 +63,10 @@ bool acceptsInput(FaceKind kind) {
   return kind == FaceKind::Number || kind == FaceKind::Text || kind == FaceKind::Button;
 }
 
+int plotContactOf(FaceKind kind) {
+  return kind == FaceKind::Scope ? 1 : kind == FaceKind::Spectrum ? 2 : 0;
+}
+
 QString colourText(std::uint32_t colour) {
   const std::uint32_t rgb = ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
   return QStringLiteral("#%1").arg(rgb, 6, 16, QLatin1Char('0'));
@@ -176,12 +180,9 @@ QJsonObject faceJson(project::Session& session, int operatorRecord) {
     case FaceKind::Group:
       face.insert(QStringLiteral("colour"), colourText(r.groupColor));
       break;
-    // The contact whose trace the face draws: a scope its input, a spectrum its spectrum.
     case FaceKind::Scope:
-      face.insert(QStringLiteral("plotContact"), 1);
-      break;
     case FaceKind::Spectrum:
-      face.insert(QStringLiteral("plotContact"), 2);
+      face.insert(QStringLiteral("plotContact"), plotContactOf(kind));
       break;
     default:
       break;

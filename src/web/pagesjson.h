@@ -29,6 +29,9 @@ FaceKind faceKindOf(const QString& progId);
 QString faceKindName(FaceKind kind);
 // The faces a person can operate in the browser.
 bool acceptsInput(FaceKind kind);
+// The contact whose trace a face draws (a scope its input 1, a spectrum its spectrum output 2);
+// 0 for faces that draw none.
+int plotContactOf(FaceKind kind);
 
 // "#rrggbb" of a colour the project keeps as 0x00BBGGRR.
 QString colourText(std::uint32_t colour);

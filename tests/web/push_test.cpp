@@ -141,7 +141,8 @@ TEST(TracePointsTest, ALongTraceKeepsEachStretchsExtremesInOrder) {
   EXPECT_EQ(web::tracePoints(shortTrace, 100), shortTrace);
 }
 
-// A watched scope's trace (event 164 with its lent array) reaches the browsers made small.
+// A watched scope's trace (event 164 with its lent array) reaches the browsers made small; only
+// the contact a face draws travels.
 TEST_F(WebServerTest, AWatchedTraceReachesTheBrowsersMadeSmall) {
   Listener browser(origin());
   ASSERT_TRUE(browser.open(port));
@@ -152,20 +153,25 @@ TEST_F(WebServerTest, AWatchedTraceReachesTheBrowsersMadeSmall) {
   for (std::size_t i = 0; i < trace.size(); ++i) trace[i] = static_cast<float>(i % 100);
   {
     const automation::LentArray loan(trace);
-    // Contact 3, which nothing feeds: the generator's blocks reach contact 1 meanwhile.
+    runtime::recordContactArray(design, 1, loan.reference(), static_cast<int>(trace.size()) + 1);
     runtime::recordContactArray(design, 3, loan.reference(), static_cast<int>(trace.size()) + 1);
   }
-  // A reference no longer lent gives nothing.
-  runtime::recordContactArray(design, 2, 12345, 10);
-  ASSERT_TRUE(pumpUntil([&] { return browser.latest(scope, 3).isArray(); }));
-  const QJsonArray points = browser.latest(scope, 3).toArray();
-  EXPECT_EQ(points.size(), web::kMaxTracePoints);
+  // The generator's blocks of 50 reach contact 1 too: look for ours among the messages.
+  auto ours = [&]() -> QJsonArray {
+    for (const QJsonObject& m : browser.messages)
+      for (const QJsonValue& e : m[u"values"].toArray())
+        if (e[u"id"].toInt() == scope && e[u"contact"].toInt() == 1 &&
+            e[u"v"].toArray().size() == web::kMaxTracePoints)
+          return e[u"v"].toArray();
+    return {};
+  };
+  ASSERT_TRUE(pumpUntil([&] { return !ours().isEmpty(); }));
   double low = 1e9, high = -1e9;
-  for (const QJsonValue& v : points)
+  for (const QJsonValue& v : ours())
     low = std::min(low, v.toDouble()), high = std::max(high, v.toDouble());
   EXPECT_EQ(low, 0);
   EXPECT_EQ(high, 99);
-  EXPECT_TRUE(browser.latest(scope, 2).isUndefined());
+  EXPECT_TRUE(browser.latest(scope, 3).isUndefined());  // no face draws contact 3
   // The running scope's own trace, from the generator's blocks of 50.
   EXPECT_TRUE(pumpUntil([&] { return browser.latest(scope, 1).toArray().size() == 50; }));
   // The face says which contact it draws.
