@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 #include <QDateTime>
+#include <QHostAddress>
 
 #include "history/historyurl.h"
 
@@ -78,6 +79,23 @@ struct Options {
                            QStringLiteral("Build the standalone program of a project."),
                            QStringLiteral("FILE")};
 
+  QCommandLineOption serve{
+      QStringLiteral("serve"),
+      QStringLiteral("Serve the operator view of --run to browsers on this port."),
+      QStringLiteral("PORT")};
+  QCommandLineOption serveAddress{
+      QStringLiteral("serve-address"),
+      QStringLiteral("The address --serve listens on (default 127.0.0.1)."),
+      QStringLiteral("ADDR")};
+
+  QCommandLineOption serveCertificate{
+      QStringLiteral("serve-cert"),
+      QStringLiteral("With --serve-key: serve over TLS with this certificate (PEM)."),
+      QStringLiteral("FILE")};
+  QCommandLineOption serveKey{QStringLiteral("serve-key"),
+                              QStringLiteral("The private key (PEM) of --serve-cert."),
+                              QStringLiteral("FILE")};
+
   QCommandLineOption automation{
       QStringLiteral("automation"),
       QStringLiteral("Start for automation: the main window without a page, driven over D-Bus.")};
@@ -93,12 +111,36 @@ struct Options {
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("A project (.sdx) to open."),
                                  QStringLiteral("[FILE]"));
-    parser.addOptions(
-        {help,       version,        headless,         setup,      dump,       run,
-         runFor,     convert,        render,           screenshot, quitAfter,  build,
-         automation, registerServer, unregisterServer, history,    historyCsv, from,
-         to,         component,      alarms,           replay,     speed,      addWebUser,
-         role,       removeWebUser});
+    parser.addOptions({help,
+                       version,
+                       headless,
+                       setup,
+                       dump,
+                       run,
+                       runFor,
+                       convert,
+                       render,
+                       screenshot,
+                       quitAfter,
+                       build,
+                       automation,
+                       registerServer,
+                       unregisterServer,
+                       history,
+                       historyCsv,
+                       from,
+                       to,
+                       component,
+                       alarms,
+                       replay,
+                       speed,
+                       addWebUser,
+                       role,
+                       removeWebUser,
+                       serve,
+                       serveAddress,
+                       serveCertificate,
+                       serveKey});
   }
 };
 
@@ -173,6 +215,44 @@ bool readHistory(const QCommandLineParser& parser, const Options& o, CommandLine
   return true;
 }
 
+bool readServe(const QCommandLineParser& parser, const Options& o, CommandLine& cl) {
+  if (parser.isSet(o.serve)) {
+    bool ok = false;
+    const int port = parser.value(o.serve).toInt(&ok);
+    if (!ok || port < 0 || port > 65535) {
+      cl.error = QStringLiteral("--serve needs a port number (0 … 65535)");
+      return false;
+    }
+    cl.servePort = port;
+    if (cl.runFile.isEmpty()) {
+      cl.error = QStringLiteral("--serve needs --run");
+      return false;
+    }
+  }
+  if (parser.isSet(o.serveAddress)) {
+    cl.serveAddress = parser.value(o.serveAddress);
+    if (cl.servePort < 0) {
+      cl.error = QStringLiteral("--serve-address needs --serve");
+      return false;
+    }
+    if (QHostAddress(cl.serveAddress).isNull()) {
+      cl.error = QStringLiteral("--serve-address needs an IP address: ") + cl.serveAddress;
+      return false;
+    }
+  }
+  cl.serveCertificate = parser.value(o.serveCertificate);
+  cl.serveKey = parser.value(o.serveKey);
+  if (cl.serveCertificate.isEmpty() != cl.serveKey.isEmpty()) {
+    cl.error = QStringLiteral("--serve-cert and --serve-key go together");
+    return false;
+  }
+  if (!cl.serveCertificate.isEmpty() && cl.servePort < 0) {
+    cl.error = QStringLiteral("--serve-cert needs --serve");
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool CommandLine::headlessMode() const {
@@ -219,7 +299,8 @@ CommandLine parseCommandLine(const QStringList& arguments, bool embeddedProject)
   if (!cl.error.isEmpty()) return cl;
   cl.runForSet = parser.isSet(o.runFor);
   if (!readCount(parser, o.runFor, cl.runForMs, cl.error) ||
-      !readCount(parser, o.quitAfter, cl.quitAfterMs, cl.error) || !readHistory(parser, o, cl))
+      !readCount(parser, o.quitAfter, cl.quitAfterMs, cl.error) || !readHistory(parser, o, cl) ||
+      !readServe(parser, o, cl))
     return cl;
   QStringList files = parser.positionalArguments();
   auto takeFile = [&files](QString& out) {

@@ -28,6 +28,9 @@ struct CommandLine {
   bool automation = false;  // --automation: started for an automation client
   bool registerServer = false, unregisterServer = false;  // --register, --unregister
   QString addWebUser, removeWebUser;  // --add-web-user NAME [--role R], --remove-web-user NAME
+  int servePort = -1;    // --serve PORT with --run: the operator view in a browser (0: any port)
+  QString serveAddress;  // --serve-address ADDR (127.0.0.1 unless given)
+  QString serveCertificate, serveKey;  // --serve-cert FILE --serve-key FILE: TLS (PEM)
   QString webUserRole;
   QString historyUrl;                  // --history URL with --run: where the run records
   QString historyCsvUrl;               // --history-csv URL [--from ISO] [--to ISO] [--component C]

@@ -271,6 +271,13 @@ CommandTable::CommandTable(CMainFrame& f) : m_frame(f) {
        [] { return false; },
        {},
        {}});
+  // Takes effect at the next start; the port and address are the profile's (webserving.h).
+  add({platform::kCmdWebServe,
+       QStringLiteral("Веб-интерфейс при запуске"),
+       {},
+       notRunning,
+       [] { return settingFlag(QStringLiteral("bWebServe")); },
+       [] { toggleSettingFlag(QStringLiteral("bWebServe")); }});
   add({platform::kCmdOpcTags, QStringLiteral("Теги OPC"), {}, notRunning, {}, [this] {
          showOpcTagBrowser(m_frame);
        }});

@@ -3,12 +3,17 @@
 // brings back what was shown, in the docks as they were when the run started.
 
 #include <QDockWidget>
+#include <QFileInfo>
 #include <QLayout>
 #include <QStatusBar>
 
 #include "app/mainframe.h"
 #include "app/ribbon.h"
+#include "app/webserving.h"
 #include "platform/profile.h"
+#include "project/projectloader.h"
+#include "project/projectstate.h"
+#include "project/session.h"
 
 namespace app {
 
@@ -19,7 +24,38 @@ QString settingsSection() {
 }
 }  // namespace
 
+void CMainFrame::serveWhileRunning(bool running) {
+  if (!running) {
+    if (m_webServing) m_webServing->stop();
+    return;
+  }
+  const WebServeSetting setting = webServeSetting();
+  if (!setting.on) return;
+  const QHostAddress address(setting.address.isEmpty() ? QStringLiteral("127.0.0.1")
+                                                       : setting.address);
+  if (!m_webServing) m_webServing = std::make_unique<WebServing>();
+  QString error;
+  QSslConfiguration tls;
+  if ((!setting.certificateFile.isEmpty() || !setting.keyFile.isEmpty()) &&
+      !web::loadTlsFiles(setting.certificateFile, setting.keyFile, tls, error)) {
+    journal(2, project::kJournalErrorCode,
+            QStringLiteral("Операторский веб-интерфейс не запущен: ") + error);
+    return;
+  }
+  if (address.isNull() || setting.port < 0 || setting.port > 65535 ||
+      !m_webServing->start(*this, address, static_cast<quint16>(setting.port),
+                           QFileInfo(session().state().projectPath).completeBaseName(), tls, error))
+    journal(2, project::kJournalErrorCode,
+            QStringLiteral("Операторский веб-интерфейс не запущен: %1 порт %2: %3")
+                .arg(setting.address.isEmpty() ? QStringLiteral("127.0.0.1") : setting.address)
+                .arg(setting.port)
+                .arg(address.isNull() ? QStringLiteral("не IP-адрес")
+                     : setting.port < 0 || setting.port > 65535 ? QStringLiteral("не номер порта")
+                                                                : error));
+}
+
 void CMainFrame::setRunModeLook(bool running) {
+  serveWhileRunning(running);
   // A maximised or full-screen window keeps its state; only a normal one is moved back.
   const bool normal = windowState() == Qt::WindowNoState;
   const QRect before = geometry();

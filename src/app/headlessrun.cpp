@@ -5,8 +5,11 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFileInfo>
+#include <QHostAddress>
 #include <QTimer>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "app/commandlineproject.h"
@@ -16,6 +19,7 @@
 #include "app/host.h"
 #include "app/projectdump.h"
 #include "app/runtable.h"
+#include "app/webserving.h"
 #include "platform/messages.h"
 #include "project/projectloader.h"
 #include "project/projectstate.h"
@@ -33,6 +37,28 @@ void prepareHeadlessEnvironment() {
 bool isHeadlessMode(const CommandLine& cl) {
   return !cl.convertIn.isEmpty() || !cl.runFile.isEmpty() || !cl.dumpFile.isEmpty();
 }
+
+namespace {
+
+bool startServing(Host& host, const CommandLine& cl, WebServing& serving) {
+  const QHostAddress address(cl.serveAddress.isEmpty() ? QStringLiteral("127.0.0.1")
+                                                       : cl.serveAddress);
+  QString error;
+  QSslConfiguration tls;
+  if (!cl.serveCertificate.isEmpty() &&
+      !web::loadTlsFiles(cl.serveCertificate, cl.serveKey, tls, error)) {
+    std::fprintf(stderr, "stendor: --serve-cert: %s\n", error.toUtf8().constData());
+    return false;
+  }
+  if (serving.start(host, address, static_cast<quint16>(cl.servePort),
+                    QFileInfo(cl.runFile).completeBaseName(), tls, error))
+    return true;
+  std::fprintf(stderr, "stendor: --serve: cannot listen on %s port %d: %s\n",
+               address.toString().toUtf8().constData(), cl.servePort, error.toUtf8().constData());
+  return false;
+}
+
+}  // namespace
 
 int runHeadlessMode(const CommandLine& cl, QByteArray& output) {
   Host host;
@@ -75,6 +101,10 @@ int runHeadlessMode(const CommandLine& cl, QByteArray& output) {
         !history.start(recordInto, cl.runFile, recorderOptionsFromProfile(), error,
                        std::move(filter)))
       return refuse(error);
+    // The operator view in browsers, for as long as the run goes on.
+    // The users of the profile sign in (stendor --add-web-user NAME); operators may write.
+    WebServing served;
+    if (cl.servePort >= 0 && !startServing(host, cl, served)) return 1;
     host.runCommand();
     // The run goes on in the event loop, which sleeps while nothing happens.
     QEventLoop loop;
@@ -88,6 +118,7 @@ int runHeadlessMode(const CommandLine& cl, QByteArray& output) {
     replay.stop();
     host.runCommand();
     QCoreApplication::processEvents();
+    served.stop();
     history.stop();  // what the stop reported is recorded, and the table shows lost values
     if (cl.dumpFile.isEmpty()) {
       output = runTable(host.journalEntries()).toUtf8();

@@ -5,6 +5,7 @@
 #include "app/pagearea.h"
 #include "app/ribbon.h"
 #include "app/splashwindow.h"
+#include "app/webserving.h"
 
 #include <QApplication>
 #include <QDockWidget>

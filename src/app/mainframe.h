@@ -33,6 +33,7 @@ namespace app {
 class AlarmStatus;
 class HelpWindow;
 class PageArea;
+class WebServing;
 
 }  // namespace app
 
@@ -187,6 +188,9 @@ class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
   void setRunModeLook(bool running) override;
   void resetPropertiesPane() override;
   bool recordsFromProfile() const override { return true; }
+  // The operator view in browsers while the project runs, when the profile's "bWebServe" says so
+  // (framerunmode.cpp, webserving.h).
+  void serveWhileRunning(bool running);
   void showWindow() override;
   void requestClose() override;
   void closeEvent(QCloseEvent* event) override;
@@ -254,6 +258,7 @@ class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
   // The texts of the ribbon's width and height boxes (the ribbon shows them once it exists).
   QString m_ribbonCx = QStringLiteral("498");
   QString m_ribbonCy = QStringLiteral("200");
+  std::unique_ptr<WebServing> m_webServing;
 };
 
 }  // namespace app

@@ -96,7 +96,7 @@ Ribbon::Ribbon(CMainFrame& frame) : QWidget(&frame), m_frame(frame) {
        {QStringLiteral("Режим работы"),
         {platform::kCmdFullScreenProgram, platform::kCmdFullScreenPages, platform::kCmdGridLinkage},
         true},
-       {QStringLiteral("Протоколы обмена"), {platform::kCmdOpcTags}}});
+       {QStringLiteral("Протоколы обмена"), {platform::kCmdOpcTags, platform::kCmdWebServe}}});
   category(QStringLiteral("Конфигурирование"),
            {{QStringLiteral("Конфигурация"),
              {platform::kCmdSaveConfiguration, platform::kCmdCheckConfiguration}}});

@@ -64,6 +64,8 @@ inline constexpr int kCmdFullScreen = 32783;
 inline constexpr int kCmdFullScreenProgram = 32785;  // never enabled
 inline constexpr int kCmdFullScreenPages = 32786;    // never enabled
 inline constexpr int kCmdOpcTags = 32872;
+// The operator view in browsers while a project runs (the profile's "bWebServe").
+inline constexpr int kCmdWebServe = 32874;
 
 // The configuration.
 inline constexpr int kCmdSaveConfiguration = 32849;

@@ -101,6 +101,7 @@ void storeContactValue(ComponentEvent& e, const std::function<void(int record)>&
   const int design = twin >= 0 ? twin : e.record;
   if (!isTwinsEcho(common, design, r.isOperatorView, contact, e.dispid, value))
     recordContactValue(common.record(design), contact, e.dispid, value);
+  if (e.dispid == 164 && e.args.size() > 3) recordContactArray(r, contact, e.i4(3), e.i4(2));
   if (twin >= 0 && setContactValue(common, twin, contact, e.dispid, value, second) && stored)
     stored(twin);
   if (setContactValue(common, e.record, contact, e.dispid, value, second) && stored)

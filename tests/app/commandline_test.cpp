@@ -34,6 +34,24 @@ TEST(CommandLine, RunConvertAndScreenshotOptions) {
   EXPECT_FALSE(parseCommandLine({"stendor", "--convert", "a.sdx"}).error.isEmpty());
   EXPECT_FALSE(parseCommandLine({"stendor", "--for", "-5"}).error.isEmpty());
   EXPECT_FALSE(parseCommandLine({"stendor", "--for", "x"}).error.isEmpty());
+  const auto served = parseCommandLine({"stendor", "--headless", "--run", "d.sdx", "--for", "9",
+                                        "--serve", "8080", "--serve-address", "0.0.0.0"});
+  EXPECT_TRUE(served.error.isEmpty()) << served.error.toStdString();
+  EXPECT_EQ(served.servePort, 8080);
+  EXPECT_EQ(served.serveAddress, QStringLiteral("0.0.0.0"));
+  EXPECT_EQ(run.servePort, -1);  // no server unless asked
+  const auto tls = parseCommandLine({"stendor", "--run", "d.sdx", "--serve", "1", "--serve-cert",
+                                     "c.pem", "--serve-key", "k.pem"});
+  EXPECT_TRUE(tls.error.isEmpty()) << tls.error.toStdString();
+  EXPECT_EQ(tls.serveCertificate, QStringLiteral("c.pem"));
+  EXPECT_EQ(tls.serveKey, QStringLiteral("k.pem"));
+  for (const QStringList& bad :
+       {QStringList{"stendor", "--headless", "--serve", "8080"},
+        {"stendor", "--run", "d.sdx", "--serve", "65536"},
+        {"stendor", "--run", "d.sdx", "--serve", "x"},
+        {"stendor", "--run", "d.sdx", "--serve-address", "127.0.0.1"},
+        {"stendor", "--run", "d.sdx", "--serve", "1", "--serve-address", "stand.example"}})
+    EXPECT_FALSE(parseCommandLine(bad).error.isEmpty()) << bad.join(u' ').toStdString();
   const auto shot =
       parseCommandLine({"stendor", "--screenshot", "o.png", "--quit-after", "900", "d.sdx"});
   EXPECT_EQ(shot.screenshotFile, QStringLiteral("o.png"));
@@ -115,9 +133,10 @@ TEST(CommandLine, TheProgramAnswersHelpVersionAndBadArgumentsAsScriptsExpect) {
   EXPECT_EQ(help.exitCode, 0);
   const QStringList lines = QString::fromUtf8(help.out).split(u'\n');
   for (const char* option :
-       {"--headless", "--dump", "--run", "--for", "--convert", "--render", "--screenshot",
-        "--setup", "--build", "--automation", "--register", "--unregister", "--version", "--help",
-        "--history", "--history-csv", "--from", "--to", "--component"}) {
+       {"--headless",   "--dump",  "--run",          "--for",         "--convert",  "--render",
+        "--screenshot", "--setup", "--build",        "--automation",  "--register", "--unregister",
+        "--version",    "--help",  "--history",      "--history-csv", "--from",     "--to",
+        "--component",  "--serve", "--serve-address"}) {
     const auto line = std::find_if(lines.begin(), lines.end(), [&](const QString& l) {
       return l.trimmed().startsWith(QString::fromUtf8(option)) ||
              l.trimmed().startsWith(QStringLiteral("-h, ") + QString::fromUtf8(option));

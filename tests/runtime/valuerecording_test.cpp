@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <limits>
+#include "automation/lentarrays.h"
 #include "project/componentrecord.h"
 
 #include "runtime/componentevents.h"
@@ -175,4 +176,28 @@ TEST_F(ValueRecordingTest, TheTwinsReportsOfOneValueAreHeardOnce) {
       [&](const project::ComponentRecord&, int, automation::DISPID, const Variant&) { ++heard; });
   report(op, 161, 1, one);
   EXPECT_EQ(heard, 1);
+}
+
+// A watched component's float array (event 164: its count plus one, then the lent array's
+// number) reaches the array listeners while it is lent; a number that names nothing reaches none.
+TEST_F(ValueRecordingTest, ArrayListenersHearTheElementsOfALentArray) {
+  const int record = addComponent("QOV.TestBlock.1", {{1, 2, 1}});
+  std::vector<std::vector<float>> heard;
+  const int id = runtime::addArrayListener(
+      [&](const project::ComponentRecord&, int contact, std::span<const float> values) {
+        EXPECT_EQ(contact, 1);
+        heard.emplace_back(values.begin(), values.end());
+      });
+  const std::vector<float> trace{1.5f, -2.f, 3.25f};
+  {
+    const automation::LentArray loan(trace);
+    std::vector<Variant> args{Variant::i4(0), Variant::i4(1), Variant::i4(4),
+                              Variant::i4(loan.reference())};
+    runtime::dispatchComponentEvent(pageView, record, 164, args);
+  }
+  std::vector<Variant> stale{Variant::i4(0), Variant::i4(1), Variant::i4(4), Variant::i4(999999)};
+  runtime::dispatchComponentEvent(pageView, record, 164, stale);
+  runtime::removeArrayListener(id);
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0], trace);
 }

@@ -17,6 +17,10 @@ namespace basic {
 
 component_base::ComponentModuleState& moduleState();
 
+// "OperatorInput": the input a person gives a face from elsewhere than the face itself (the web
+// view), which runs what the face's own edit runs. The same member in every class that has one.
+inline constexpr automation::DISPID kOperatorInputDispid = 100;
+
 // The shared part: finding the twin, the common property exchange and the face.
 //
 // An operator twin's face is made when the twin is first shown. Until then nothing can see or
@@ -49,6 +53,8 @@ class Selector : public BasicComponent {
   float value() const { return m_value; }
   // Takes a new value (from the face, a property write or the twin) and sends it while running.
   void applyValue(float value, bool toTwin);
+  // A person's entry (the face's or OperatorInput): within the range, to both twins.
+  void enterValue(float value);
 
  protected:
   void buildFace() override;

@@ -18,6 +18,14 @@ const ClassMembers& Button::members() {
           return S_OK;
         },
         QStringLiteral("Надпись"));
+    // A person's input from elsewhere (the web view): what a click on the face does.
+    t.addMethod(
+        kOperatorInputDispid, QStringLiteral("OperatorInput"), {VT_VARIANT}, VT_EMPTY,
+        [](Button& b, std::span<Variant>, Variant&) {
+          b.pulse(true);
+          return S_OK;
+        },
+        QStringLiteral("Нажатие"));
     return t;
   }();
   return table;

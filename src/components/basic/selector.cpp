@@ -1,5 +1,6 @@
 #include <QDoubleSpinBox>
 #include <algorithm>
+#include <cmath>
 
 #include "basiccomponents.h"
 
@@ -31,6 +32,18 @@ const ClassMembers& Selector::members() {
         4, QStringLiteral("Step"), VT_R4, [](Selector& s) { return Variant::r4(s.m_step); },
         [](Selector& s, const Variant& v) { return s.setLimit(s.m_step, v); },
         QStringLiteral("Шаг"));
+    // A person's input from elsewhere (the web view): what typing a number into the face does,
+    // within the face's range.
+    t.addMethod(
+        kOperatorInputDispid, QStringLiteral("OperatorInput"), {VT_R8}, VT_EMPTY,
+        [](Selector& s, std::span<Variant> a, Variant&) {
+          if (a.empty()) return DISP_E_BADPARAMCOUNT;
+          const double v = a[0].toDouble();
+          if (!std::isfinite(v)) return E_INVALIDARG;
+          s.enterValue(static_cast<float>(v));
+          return S_OK;
+        },
+        QStringLiteral("Ввод значения"));
     return t;
   }();
   return table;
@@ -85,10 +98,14 @@ void Selector::buildFace() {
     // The box already shows what the user typed: writing it back would rewrite the text under
     // the cursor (42.2 as a float reads back as 42.200).
     m_typing = true;
-    applyValue(static_cast<float>(v), true);
+    enterValue(static_cast<float>(v));
     m_typing = false;
   });
   setInnerWidget(m_face);
+}
+
+void Selector::enterValue(float value) {
+  applyValue(boundedValue(value), true);
 }
 
 void Selector::applyValue(float value, bool toTwin) {

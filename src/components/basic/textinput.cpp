@@ -17,6 +17,15 @@ const ClassMembers& TextInput::members() {
           return S_OK;
         },
         QStringLiteral("Текст"));
+    // A person's input from elsewhere (the web view): what finishing an edit of the face does.
+    t.addMethod(
+        kOperatorInputDispid, QStringLiteral("OperatorInput"), {VT_BSTR}, VT_EMPTY,
+        [](TextInput& c, std::span<Variant> a, Variant&) {
+          if (a.empty()) return DISP_E_BADPARAMCOUNT;
+          c.applyText(a[0].toText(), true, true);
+          return S_OK;
+        },
+        QStringLiteral("Ввод текста"));
     return t;
   }();
   return table;
