@@ -54,6 +54,7 @@ constexpr std::size_t kBatch = 500;
 
 struct DatabaseState {
   bool opens = false;
+  bool hasSamples = false;  // the store's tables were made before the kill
   QString integrity;
   std::int64_t count = -1, min = -1, max = -1;
 };
@@ -77,6 +78,7 @@ DatabaseState inspect(const QString& path) {
                          " FROM samples",
                          -1, &st, nullptr) == SQLITE_OK &&
       sqlite3_step(st) == SQLITE_ROW) {
+    s.hasSamples = true;
     s.count = sqlite3_column_int64(st, 0);
     s.min = sqlite3_column_int64(st, 1);
     s.max = sqlite3_column_int64(st, 2);
@@ -115,7 +117,12 @@ TEST(KilledRecorder, TheDatabaseStaysWholeAndLosesAtMostWhatWasNotCommitted) {
     ::close(fds[0]);
 
     const DatabaseState s = inspect(path);
-    if (!s.opens) continue;  // killed before the file was made
+    // Killed before the file or its tables were made (a slow start on a busy machine): nothing
+    // can have been committed.
+    if (!s.opens || !s.hasSamples) {
+      EXPECT_EQ(last, 0);
+      continue;
+    }
     EXPECT_EQ(s.integrity, "ok");
     EXPECT_GE(s.count, last) << "committed values were lost";
     if (s.count > 0) {
