@@ -168,11 +168,12 @@ PointF lerp(PointF a, PointF b, float t) {
   return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
 }
 
-float distanceToSegment(PointF p, PointF a, PointF b) {
+float squaredDistanceToSegment(PointF p, PointF a, PointF b) {
   const float dx = b.x - a.x, dy = b.y - a.y, squared = dx * dx + dy * dy;
   const float t =
       squared > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / squared, 0.f, 1.f) : 0.f;
-  return std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y);
+  const float ex = a.x + t * dx - p.x, ey = a.y + t * dy - p.y;
+  return ex * ex + ey * ey;
 }
 
 // Whether the curve over [t0, t1] stays within `tolerance` of its chord: it lies in the hull of
@@ -196,8 +197,8 @@ bool pieceIsFlat(const ControlPoints& c, float t0, float t1, float tolerance) {
     piece[static_cast<std::size_t>(degree - r)] = work[static_cast<std::size_t>(degree - r)];
   }
   for (int k = 1; k < degree; ++k)
-    if (distanceToSegment(piece[static_cast<std::size_t>(k)], piece[0],
-                          piece[static_cast<std::size_t>(degree)]) > tolerance)
+    if (squaredDistanceToSegment(piece[static_cast<std::size_t>(k)], piece[0],
+                                 piece[static_cast<std::size_t>(degree)]) > tolerance * tolerance)
       return false;
   return true;
 }
