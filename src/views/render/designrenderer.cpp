@@ -664,15 +664,28 @@ void CDesignRenderer::drawBlocks(bool decorations) {
   flushQuads();
   // Icons the atlas has no room for follow as pixels.
   m_iconsAsPixels.clear();
+  // A page has few types among thousands of blocks: the first few types met keep their places
+  // for the frame, instead of a lookup by ProgID per block.
+  constexpr std::size_t kFrameTypes = 16;
+  m_frameIcons.clear();
   for (int rank = 0; rank < count; ++rank) {
     const ComponentRecord& r = common.record(m_blocks[static_cast<size_t>(rank)]);
     const auto& s = r.savedRect();
     const DepthBand band = blockDepthBand(rank, count);
-    IconAtlas::Slot slot;
-    if (!m_icons.slot(componentIconPixels(r.progId), slot)) {
+    auto known = std::find_if(m_frameIcons.begin(), m_frameIcons.end(),
+                              [&](const FrameIcon& t) { return *t.progId == r.progId; });
+    FrameIcon icon{&r.progId, false, {}};
+    if (known == m_frameIcons.end()) {
+      icon.placed = m_icons.slot(componentIconPixels(r.progId), icon.slot);
+      if (m_frameIcons.size() < kFrameTypes) m_frameIcons.push_back(icon);
+    } else {
+      icon = *known;
+    }
+    if (!icon.placed) {
       m_iconsAsPixels.push_back(rank);
       continue;
     }
+    const IconAtlas::Slot& slot = icon.slot;
     const PointF at = m_transform.pixelCorner(s.left + s.width() / 2.0f - kIconSize / 2,
                                               s.top + s.height() / 2.0f - kIconSize / 2);
     const float x = at.x, y = at.y, z = band.offset + band.scale * 4;

@@ -149,6 +149,12 @@ class CDesignRenderer {
   std::vector<LinkItem> m_links;
   std::vector<int> m_highlighted;
   std::vector<int> m_iconsAsPixels;  // ranks of the blocks whose icon found no room in the atlas
+  struct FrameIcon {
+    const QString* progId;
+    bool placed;
+    IconAtlas::Slot slot;
+  };
+  std::vector<FrameIcon> m_frameIcons;  // the types of a frame's blocks and their atlas places
 };
 
 // The TrueType file the renderer uses: Liberation Sans (Arial's metric twin) when the system
