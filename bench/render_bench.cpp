@@ -6,7 +6,9 @@
 #include <benchmark/benchmark.h>
 #include <QCoreApplication>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <memory>
 
 #include "app/host.h"
 #include "automation/controlsite.h"
@@ -161,34 +163,60 @@ void BM_PickAt(benchmark::State& state) {
 }
 BENCHMARK(BM_PickAt)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// One wheel step of the design view of a loaded project (both twins of N basic components on
-// one page, N links) of the bench's size, as the program shows it: the view's zoom step about the
-// point under the cursor, then the frame its surface draws (zoom, pan and band handed over). The
-// steps go out to the smallest zoom, in to the largest and back, so every zoom of the table is
-// met; "slowest" is the slowest single step in milliseconds.
+// The design view of a loaded project (both twins of N basic components on one page, N links) of
+// the bench's size, as the program shows it, with a renderer of its own that has drawn the page
+// once (its first frame, which builds the index, is not a step).
+struct LoadedView {
+  views::CStendor2View* view = nullptr;
+  std::unique_ptr<render::CDesignRenderer> renderer;
+
+  bool load(benchmark::State& state, int n) {
+    const QString path = g_environment->filePath(QStringLiteral("zoom-%1.sdx").arg(n));
+    if (!bench::writeBasicProject(path, n)) return state.SkipWithError("no project written"), false;
+    project::library().load(QStringLiteral(STENDOR_SOURCE_DIR "/data/scada/"), {});
+    g_pageSize = -1;  // the generated pages are gone
+    project::CCommon::instance().clear();
+    project::OpenProject(*g_host, path);
+    QCoreApplication::sendPostedEvents();
+    if (project::pageTable().empty()) return state.SkipWithError("the project did not load"), false;
+    view = static_cast<views::CStendor2View*>(project::pageTable().front().frame->designView());
+    view->resize(W, H);
+    view->zoomToFit();
+    view->setZoomIndex(5);
+    renderer = std::make_unique<render::CDesignRenderer>(view);
+    if (renderer->create(W, H) != 0) return state.SkipWithError("no renderer"), false;
+    frame();
+    return true;
+  }
+  // The frame the view's surface draws after an input: zoom, pan and band handed over.
+  void frame() {
+    renderer->setViewport(W, H);
+    renderer->setTransform(view->zoom(), view->panX(), view->panY());
+    const float* b = view->band();
+    renderer->setBand(b[0], b[1], b[2], b[3]);
+    renderer->DrawFrame(true);
+    glFinish();
+  }
+  ~LoadedView() {
+    renderer.reset();
+    g_host->discardProject();
+  }
+};
+
+// Over the page's middle, a little off the view's centre, as a hand would be.
+const QPointF kCursor(W / 2 + 40, H / 2 - 30);
+
+double millisecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
+}
+
+// One wheel step of the design view: the view's zoom step about the point under the cursor, then
+// the frame. The steps go out to the smallest zoom, in to the largest and back, so every zoom of
+// the table is met; "slowest" is the slowest single step in milliseconds.
 void BM_ZoomStep(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  const QString path = g_environment->filePath(QStringLiteral("zoom-%1.sdx").arg(n));
-  if (!bench::writeBasicProject(path, n)) return state.SkipWithError("no project written");
-  project::library().load(QStringLiteral(STENDOR_SOURCE_DIR "/data/scada/"), {});
-  g_pageSize = -1;  // the generated pages are gone
-  project::CCommon::instance().clear();
-  project::OpenProject(*g_host, path);
-  QCoreApplication::sendPostedEvents();
-  if (project::pageTable().empty()) return state.SkipWithError("the project did not load");
-  auto* view = static_cast<views::CStendor2View*>(project::pageTable().front().frame->designView());
-  view->resize(W, H);
-  view->zoomToFit();
-  view->setZoomIndex(5);
-  render::CDesignRenderer renderer(view);
-  if (renderer.create(W, H) != 0) return state.SkipWithError("no renderer");
-  // The page was shown before the wheel turns: its first frame (which builds the index) is not
-  // a step.
-  renderer.setTransform(view->zoom(), view->panX(), view->panY());
-  renderer.DrawFrame(true);
-  glFinish();
-  // Over the page's middle, a little off the view's centre, as a hand would be.
-  const QPointF cursor(W / 2 + 40, H / 2 - 30);
+  LoadedView loaded;
+  if (!loaded.load(state, static_cast<int>(state.range(0)))) return;
   int step = 0;
   double slowest = 0;
   for (auto _ : state) {
@@ -196,21 +224,73 @@ void BM_ZoomStep(benchmark::State& state) {
     const int phase = step++ % 20;
     const int delta = phase < 5 || phase >= 15 ? -120 : 120;
     const auto start = std::chrono::steady_clock::now();
-    view->wheelTurned(delta, cursor, Qt::NoModifier, false);
-    renderer.setViewport(W, H);
-    renderer.setTransform(view->zoom(), view->panX(), view->panY());
-    const float* b = view->band();
-    renderer.setBand(b[0], b[1], b[2], b[3]);
-    renderer.DrawFrame(true);
-    glFinish();
-    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-    slowest = std::max(slowest, took.count());
+    loaded.view->wheelTurned(delta, kCursor, Qt::NoModifier, false);
+    loaded.frame();
+    slowest = std::max(slowest, millisecondsSince(start));
   }
   state.counters["slowest"] = slowest;
-  state.counters["drawn"] = renderer.drawnCount();
-  g_host->discardProject();
+  state.counters["drawn"] = loaded.renderer->drawnCount();
 }
 BENCHMARK(BM_ZoomStep)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// The zoom of the table the second argument names in ten-thousandths (10000 is zoom 1).
+int zoomIndexOf(std::int64_t zoomE4) {
+  int index = 0;
+  for (int i = 0; i < 11; ++i)
+    if (std::abs(views::CStendor2View::kZoomTable[i] * 10000 - static_cast<float>(zoomE4)) <
+        std::abs(views::CStendor2View::kZoomTable[index] * 10000 - static_cast<float>(zoomE4)))
+      index = i;
+  return index;
+}
+
+// A wheel step that arrives at one zoom (from the next larger one, as zooming out does; the way
+// back is not timed), then its frame.
+void BM_ZoomStepTo(benchmark::State& state) {
+  LoadedView loaded;
+  if (!loaded.load(state, static_cast<int>(state.range(0)))) return;
+  const int target = zoomIndexOf(state.range(1));
+  loaded.view->setZoomIndex(target + 1);
+  loaded.frame();
+  double slowest = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    loaded.view->wheelTurned(-120, kCursor, Qt::NoModifier, false);
+    loaded.frame();
+    const double took = millisecondsSince(start);
+    state.SetIterationTime(took / 1000);
+    slowest = std::max(slowest, took);
+    loaded.view->wheelTurned(120, kCursor, Qt::NoModifier, false);
+    loaded.frame();
+  }
+  state.counters["slowest"] = slowest;
+  state.counters["drawn"] = loaded.renderer->drawnCount();
+}
+
+// A pan step (Shift and the wheel: 30 pixels) at one zoom, back and forth, then its frame.
+void BM_PanStepAt(benchmark::State& state) {
+  LoadedView loaded;
+  if (!loaded.load(state, static_cast<int>(state.range(0)))) return;
+  loaded.view->setZoomIndex(zoomIndexOf(state.range(1)));
+  loaded.frame();
+  int step = 0;
+  double slowest = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    loaded.view->wheelTurned(step++ % 2 == 0 ? 120 : -120, kCursor, Qt::ShiftModifier, false);
+    loaded.frame();
+    slowest = std::max(slowest, millisecondsSince(start));
+  }
+  state.counters["slowest"] = slowest;
+  state.counters["drawn"] = loaded.renderer->drawnCount();
+}
+
+void zoomLevels(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"components", "zoom_e4"});
+  for (const int zoomE4 : {10000, 5000, 2500, 1250, 625}) b->Args({10000, zoomE4});
+  b->Unit(benchmark::kMillisecond)->Iterations(60);
+}
+BENCHMARK(BM_ZoomStepTo)->Apply(zoomLevels)->UseManualTime();
+BENCHMARK(BM_PanStepAt)->Apply(zoomLevels);
 
 }  // namespace
 

@@ -22,6 +22,8 @@ using OpcRefreshTest = WindowProjectTest;
 TEST_F(OpcRefreshTest, RefreshingTheOpcInputsRedrawsEachFaceFromItsValue) {
   ASSERT_TRUE(automation::succeeded(
       automation::classes::registerModule(QStringLiteral(STENDOR_OPCINPUT_MODULE))));
+  // On the screen: a hidden face is written only when it is shown.
+  frame->show();
   views::CChildFrame* page = frame->newPage();
   page->showInterface(true);
   const platform::Guid clsid = *platform::Guid::parse(u"{5A1C0101-7D3E-4B8A-9C21-0F5E3A6B7D01}");

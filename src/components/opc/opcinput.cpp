@@ -1,7 +1,10 @@
 #include "opcinput.h"
 
+#include <time.h>
+
 #include <QDateTime>
 #include <QLabel>
+#include <functional>
 
 namespace opcinput {
 
@@ -38,6 +41,30 @@ const QString& clockText(qint64 second) {
   }
   return text;
 }
+
+// The wall clock to the kernel's tick: the face shows whole seconds, and the precise clock costs a
+// good part of a value's delivery.
+qint64 coarseNowMs() {
+  timespec now{};
+  if (clock_gettime(CLOCK_REALTIME_COARSE, &now) != 0) return QDateTime::currentMSecsSinceEpoch();
+  return static_cast<qint64>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// The face tells when it is shown: what came while it was hidden is shown then.
+class FaceLabel : public QLabel {
+ public:
+  FaceLabel(QWidget* parent, std::function<void()> shown)
+      : QLabel(parent), m_shown(std::move(shown)) {}
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QLabel::showEvent(event);
+    m_shown();
+  }
+
+ private:
+  std::function<void()> m_shown;
+};
 
 bool isNumber(const Variant& v) {
   Variant number;
@@ -100,13 +127,16 @@ int OpcInput::onCreate() {
   SetDefaultCaption(QStringLiteral("OPC"));
   setModified(false);
   if (isOperatorView()) {
-    m_face = new QLabel(this);
+    m_face = new FaceLabel(this, [this] {
+      if (m_faceBehind) showValue();
+    });
+    m_face->setTextFormat(Qt::PlainText);
     m_face->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_face->setFrameShape(QFrame::Panel);
     m_face->setFrameShadow(QFrame::Sunken);
+    m_face->setText(QStringLiteral("---"));
     setInnerWidget(m_face);
   }
-  showValue();
   return 0;
 }
 
@@ -114,7 +144,7 @@ void OpcInput::takeValue(const Variant& value, std::uint16_t quality) {
   m_value = value;
   m_quality = quality;
   // UTC: the local time is worked out only for the face, once a second for all inputs.
-  m_timeMs = QDateTime::currentMSecsSinceEpoch();
+  m_timeMs = coarseNowMs();
   showValue();
   // Contact 1 always holds the last value, so a partner's request is answered at any time.
   component_base::ContactDescriptor& c = contacts()[0];
@@ -137,6 +167,10 @@ void OpcInput::takeValue(const Variant& value, std::uint16_t quality) {
 
 void OpcInput::showValue() {
   if (!m_face) return;
+  // A hidden face is not painted: its text is made when it is shown (thousands of inputs of a page
+  // not in front, or of a run without a screen, would spend most of a value's cost on it).
+  m_faceBehind = !m_face->isVisible();
+  if (m_faceBehind) return;
   if (m_timeMs < 0) {
     m_face->setText(QStringLiteral("---"));
     return;

@@ -34,6 +34,7 @@ class OpcInput : public component_base::CQovBasicOle, public automation::IOpcVal
  private:
   void addTextProperty(automation::DISPID id, const QString& name, QString& field,
                        const QString& help);
+  // Brings the face's text up to the last value, or leaves that until the face is shown.
   void showValue();
   // Asks the host (event 130) to write the value to every source.
   void requestWrite(const automation::Variant& value);
@@ -44,6 +45,7 @@ class OpcInput : public component_base::CQovBasicOle, public automation::IOpcVal
   std::uint16_t m_quality = 64;
   qint64 m_timeMs = -1;  // when the last value came, UTC milliseconds; -1 before the first
   QPointer<QLabel> m_face;
+  bool m_faceBehind = false;  // the face was hidden when its text last changed
 };
 
 }  // namespace opcinput

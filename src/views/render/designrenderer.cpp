@@ -1,6 +1,7 @@
 #include "views/render/designrenderer.h"
 
 #include "views/render/componenticon.h"
+#include "views/render/iconatlas.h"
 
 #include <FTGL/ftgl.h>
 #define GL_GLEXT_PROTOTYPES 1
@@ -73,8 +74,6 @@ void bezierPoint(const GLfloat* cp, int order, GLfloat t, GLfloat* out) {
   }
 }
 
-constexpr int kCurveSteps = 37;  // a curve is a strip of 38 points
-
 bool isPrimary(CCommon& common, int record) {
   const auto& sel = common.selection();
   return !sel.empty() && sel.front() == record;
@@ -110,6 +109,7 @@ void CDesignRenderer::release() {
   m_quadric = nullptr;
   if (m_diamondList) glDeleteLists(m_diamondList, 2);
   m_diamondList = 0;
+  m_icons.release();
   m_created = false;
 }
 
@@ -515,8 +515,9 @@ void CDesignRenderer::drawCurve(const ControlPoints& points, int number, std::ui
   glEnable(GL_MAP1_VERTEX_3);
   glLineWidth(3 * m_transform.zoom);
   colourRef(c, 0.8f);
+  const int segments = curveSegments(points, m_transform.zoom);
   glBegin(GL_LINE_STRIP);
-  for (int i = 0; i <= 37; ++i) glEvalCoord1f(static_cast<GLfloat>(i) / 37);
+  for (int i = 0; i <= segments; ++i) glEvalCoord1f(static_cast<GLfloat>(i) / segments);
   glEnd();
   glDisable(GL_MAP1_VERTEX_3);
   if (m_transform.zoom >= 1 && number > 0) {
@@ -540,27 +541,45 @@ void CDesignRenderer::batchCurve(const ControlPoints& points, std::uint32_t c) {
     ++n;
   }
   // Curves of one colour in a row (most of a page's) share one call and no colour array.
+  const int vertex = static_cast<int>(m_batchVertices.size() / 3);
   if (m_curveRuns.empty() || m_curveRuns.back().colour != c)
-    m_curveRuns.push_back({c, static_cast<int>(m_stripFirsts.size())});
-  m_stripFirsts.push_back(static_cast<int>(m_batchVertices.size() / 3));
-  m_stripCounts.push_back(kCurveSteps + 1);
-  for (int i = 0; i <= kCurveSteps; ++i) {
+    m_curveRuns.push_back({c, static_cast<int>(m_stripFirsts.size()), vertex});
+  const int segments = curveSegments(points, m_transform.zoom);
+  // Hairline curves are a segment or two each: as separate lines they are one draw for the run
+  // instead of one per strip (the GL draws a strip as its lines anyway).
+  const bool asLines = isHairline(m_transform.zoom);
+  if (!asLines) {
+    m_stripFirsts.push_back(vertex);
+    m_stripCounts.push_back(segments + 1);
+  }
+  GLfloat previous[3];
+  for (int i = 0; i <= segments; ++i) {
     GLfloat v[3];
-    bezierPoint(control, n, static_cast<GLfloat>(i) / kCurveSteps, v);
-    m_batchVertices.insert(m_batchVertices.end(), v, v + 3);
+    bezierPoint(control, n, static_cast<GLfloat>(i) / segments, v);
+    if (asLines && i > 0) m_batchVertices.insert(m_batchVertices.end(), previous, previous + 3);
+    if (!asLines || i > 0) m_batchVertices.insert(m_batchVertices.end(), v, v + 3);
+    std::copy(v, v + 3, previous);
   }
 }
 
 void CDesignRenderer::flushCurves() {
-  if (m_stripFirsts.empty()) return;
+  if (m_curveRuns.empty()) return;
   glLineWidth(3 * m_transform.zoom);
   glEnableClientState(GL_VERTEX_ARRAY);
   glVertexPointer(3, GL_FLOAT, 0, m_batchVertices.data());
+  const bool asLines = isHairline(m_transform.zoom);
   for (size_t k = 0; k < m_curveRuns.size(); ++k) {
-    const int first = m_curveRuns[k].firstStrip;
-    const int end = k + 1 < m_curveRuns.size() ? m_curveRuns[k + 1].firstStrip
-                                               : static_cast<int>(m_stripFirsts.size());
+    const bool last = k + 1 == m_curveRuns.size();
     colourRef(m_curveRuns[k].colour, 0.8f);
+    if (asLines) {
+      const int first = m_curveRuns[k].firstVertex;
+      const int end =
+          last ? static_cast<int>(m_batchVertices.size() / 3) : m_curveRuns[k + 1].firstVertex;
+      glDrawArrays(GL_LINES, first, end - first);
+      continue;
+    }
+    const int first = m_curveRuns[k].firstStrip;
+    const int end = last ? static_cast<int>(m_stripFirsts.size()) : m_curveRuns[k + 1].firstStrip;
     glMultiDrawArrays(GL_LINE_STRIP, m_stripFirsts.data() + first, m_stripCounts.data() + first,
                       end - first);
   }
@@ -643,9 +662,54 @@ void CDesignRenderer::drawBlocks(bool decorations) {
   }
   if (!batchedBodies) return;
   flushQuads();
+  // Icons the atlas has no room for follow as pixels.
+  m_iconsAsPixels.clear();
+  // A page has few types among thousands of blocks: the first few types met keep their places
+  // for the frame, instead of a lookup by ProgID per block.
+  constexpr std::size_t kFrameTypes = 16;
+  m_frameIcons.clear();
+  for (int rank = 0; rank < count; ++rank) {
+    const ComponentRecord& r = common.record(m_blocks[static_cast<size_t>(rank)]);
+    const auto& s = r.savedRect();
+    const DepthBand band = blockDepthBand(rank, count);
+    auto known = std::find_if(m_frameIcons.begin(), m_frameIcons.end(),
+                              [&](const FrameIcon& t) { return *t.progId == r.progId; });
+    FrameIcon icon{&r.progId, false, {}};
+    if (known == m_frameIcons.end()) {
+      icon.placed = m_icons.slot(componentIconPixels(r.progId), icon.slot);
+      if (m_frameIcons.size() < kFrameTypes) m_frameIcons.push_back(icon);
+    } else {
+      icon = *known;
+    }
+    if (!icon.placed) {
+      m_iconsAsPixels.push_back(rank);
+      continue;
+    }
+    const IconAtlas::Slot& slot = icon.slot;
+    const PointF at = m_transform.pixelCorner(s.left + s.width() / 2.0f - kIconSize / 2,
+                                              s.top + s.height() / 2.0f - kIconSize / 2);
+    const float x = at.x, y = at.y, z = band.offset + band.scale * 4;
+    const float v[12] = {
+        x, y, z, x + kIconSize, y, z, x + kIconSize, y + kIconSize, z, x, y + kIconSize, z};
+    const float t[8] = {slot.s1, slot.t1, slot.s2, slot.t1, slot.s2, slot.t2, slot.s1, slot.t2};
+    m_batchVertices.insert(m_batchVertices.end(), v, v + 12);
+    m_batchTexCoords.insert(m_batchTexCoords.end(), t, t + 8);
+  }
+  if (!m_batchVertices.empty()) {
+    beginIcons();
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, m_batchVertices.data());
+    glTexCoordPointer(2, GL_FLOAT, 0, m_batchTexCoords.data());
+    glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(m_batchVertices.size() / 3));
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    endIcons();
+    m_batchVertices.clear(), m_batchTexCoords.clear();
+  }
   glPixelZoom(m_transform.zoom, m_transform.zoom);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  for (int rank = 0; rank < count; ++rank) {
+  for (const int rank : m_iconsAsPixels) {
     const ComponentRecord& r = common.record(m_blocks[static_cast<size_t>(rank)]);
     const auto& s = r.savedRect();
     const DepthBand band = blockDepthBand(rank, count);
@@ -766,12 +830,52 @@ void CDesignRenderer::DrawBlock(int record, bool selected) {
 
 void CDesignRenderer::drawIcon(int record, float w, float h) {
   // The same icon as the component's leaf in the library tree.
-  const auto& pixels = componentIconPixels(m_view->session().common().record(record).progId);
-  glRasterPos3f(w / 2 - kIconSize / 2, h / 2 - kIconSize / 2, 4);
+  const ComponentRecord& r = m_view->session().common().record(record);
+  const auto& pixels = componentIconPixels(r.progId);
+  const float x = w / 2 - kIconSize / 2, y = h / 2 - kIconSize / 2;
+  IconAtlas::Slot slot;
+  if (iconsAsQuads() && m_icons.slot(pixels, slot)) {
+    // In the block's frame, which starts at its rectangle's top left.
+    const float left = r.savedRect().left, top = r.savedRect().top;
+    const PointF at = m_transform.pixelCorner(left + x, top + y);
+    drawIconQuad(at.x - left, at.y - top, slot);
+    return;
+  }
+  glRasterPos3f(x, y, 4);
   glPixelZoom(m_transform.zoom, m_transform.zoom);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glDrawPixels(kIconSize, kIconSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
   glPixelZoom(1, 1);
+}
+
+void CDesignRenderer::drawIconQuad(float x, float y, const IconAtlas::Slot& slot) {
+  beginIcons();
+  glBegin(GL_QUADS);
+  glTexCoord2f(slot.s1, slot.t1), glVertex3f(x, y, 4);
+  glTexCoord2f(slot.s2, slot.t1), glVertex3f(x + kIconSize, y, 4);
+  glTexCoord2f(slot.s2, slot.t2), glVertex3f(x + kIconSize, y + kIconSize, 4);
+  glTexCoord2f(slot.s1, slot.t2), glVertex3f(x, y + kIconSize, 4);
+  glEnd();
+  endIcons();
+}
+
+bool CDesignRenderer::iconsAsQuads() const {
+  return !m_picking && m_transform.zoom < 0.5f;
+}
+
+void CDesignRenderer::beginIcons() {
+  // The texels land as the pixels would: unsmoothed edges, the texel's colour as it is.
+  glDisable(GL_POLYGON_SMOOTH);
+  glEnable(GL_TEXTURE_2D);
+  m_icons.bind();
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+}
+
+void CDesignRenderer::endIcons() {
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glDisable(GL_TEXTURE_2D);
+  glEnable(GL_POLYGON_SMOOTH);
 }
 
 void CDesignRenderer::drawContactMarkers(int record) {

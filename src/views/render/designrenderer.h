@@ -12,6 +12,7 @@
 
 #include "views/render/geometry/rendergeometry.h"
 #include "views/render/geometry/sceneindex.h"
+#include "views/render/iconatlas.h"
 
 class FTFont;
 class GLUquadric;
@@ -94,6 +95,13 @@ class CDesignRenderer {
   bool batching() const { return !m_picking && !m_unbatched; }
   void drawRubberBand();
   void drawIcon(int record, float w, float h);
+  // Below zoom 0.5 a presented frame draws icons as textured quads of the atlas (what the GL makes
+  // of a pixel transfer too), so that an overview sends them together; picks keep the pixels.
+  bool iconsAsQuads() const;
+  // An icon's quad at (x, y) of the model-view frame.
+  void drawIconQuad(float x, float y, const IconAtlas::Slot& slot);
+  void beginIcons();
+  void endIcons();
   float textWidth(const QString& text) const;
   // While picking: whether a world rectangle can touch the pick square.
   bool touchesPick(float left, float bottom, float right, float top) const;
@@ -104,6 +112,7 @@ class CDesignRenderer {
   float m_lineHeight = 0;  // of a label line: the font's box of "Q" × 1.15
   GLUquadric* m_quadric = nullptr;
   unsigned m_diamondList = 0;  // the diamond halo; the disk halo is the next list
+  IconAtlas m_icons;
   ViewTransform m_transform;
   int m_mouseX = 0, m_mouseY = 0;
   float m_band[4] = {-1e6f, -1e6f, -1e6f, -1e6f};
@@ -123,12 +132,13 @@ class CDesignRenderer {
   bool m_fullWalk = false;
   bool m_unbatched = false;
   // The batch: x, y, z per vertex, and r, g, b, a per quad vertex; the curves' strips by first
-  // vertex and count, and their runs of one colour by first strip.
-  std::vector<float> m_batchVertices, m_batchColours;
+  // vertex and count (hairline curves are pairs of vertices instead), and their runs of one colour
+  // by first strip and first vertex.
+  std::vector<float> m_batchVertices, m_batchColours, m_batchTexCoords;
   std::vector<int> m_stripFirsts, m_stripCounts;
   struct CurveRun {
     std::uint32_t colour;
-    int firstStrip;
+    int firstStrip, firstVertex;
   };
   std::vector<CurveRun> m_curveRuns;
   // The records of the frame being drawn: those the index gives, then by pass; and the links
@@ -138,6 +148,13 @@ class CDesignRenderer {
   std::vector<int> m_groupBoxes, m_blocks;
   std::vector<LinkItem> m_links;
   std::vector<int> m_highlighted;
+  std::vector<int> m_iconsAsPixels;  // ranks of the blocks whose icon found no room in the atlas
+  struct FrameIcon {
+    const QString* progId;
+    bool placed;
+    IconAtlas::Slot slot;
+  };
+  std::vector<FrameIcon> m_frameIcons;  // the types of a frame's blocks and their atlas places
 };
 
 // The TrueType file the renderer uses: Liberation Sans (Arial's metric twin) when the system

@@ -78,11 +78,45 @@ TEST_F(OpcInputTest, AValueAtContactTwoBecomesAnOpcRequest) {
 
 TEST_F(OpcInputTest, TheOperatorFaceShowsValueAndQuality) {
   const int face = host.create("QOV.OPCInput.1", true);
-  auto* label = platform::widgetFromHandle(host.window(face))->findChild<QLabel*>();
+  QWidget* component = platform::widgetFromHandle(host.window(face));
+  auto* label = component->findChild<QLabel*>();
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->text(), "---");
+  component->window()->show();
   takeValue(face, Variant::r8(19.976683951), 64);
   EXPECT_TRUE(label->text().startsWith("19.9767\nUncertain")) << label->text().toStdString();
   takeValue(face, Variant::r8(20), 0);
   EXPECT_TRUE(label->text().startsWith("20\nBad")) << label->text().toStdString();
+}
+
+// A hidden face is not painted, so it is not written either: once shown it has the last of the
+// values that came meanwhile. What leaves the contact and what the properties answer does not
+// wait for the face.
+TEST_F(OpcInputTest, AHiddenFaceShowsTheLastValueWhenItIsShown) {
+  const int face = host.create("QOV.OPCInput.1", true);
+  const int indicator = host.create("QOV.Indicator.1");
+  host.link(face, 1, indicator, 1);
+  host.setRunning(true);
+  QWidget* component = platform::widgetFromHandle(host.window(face));
+  auto* label = component->findChild<QLabel*>();
+  ASSERT_NE(label, nullptr);
+  ASSERT_FALSE(label->isVisible());
+  for (int k = 1; k <= 500; ++k) {
+    takeValue(face, Variant::r8(k * 0.5), 192);
+    EXPECT_EQ(getTextProperty(host.dispatch(indicator), 2), QString::number(k * 0.5, 'f', 2));
+  }
+  Variant v;
+  getProperty(host.dispatch(face), 1, VT_VARIANT, v);
+  EXPECT_EQ(v.toDouble(), 250);
+  EXPECT_EQ(label->text(), "---");
+  component->window()->show();
+  EXPECT_TRUE(label->text().startsWith("250\nGood")) << label->text().toStdString();
+  // Shown, it follows every value at once; hidden again, it waits again.
+  takeValue(face, Variant::text("Pump A"), 192);
+  EXPECT_TRUE(label->text().startsWith("Pump A\nGood")) << label->text().toStdString();
+  component->window()->hide();
+  takeValue(face, Variant::r8(7), 64);
+  EXPECT_TRUE(label->text().startsWith("Pump A")) << label->text().toStdString();
+  component->window()->show();
+  EXPECT_TRUE(label->text().startsWith("7\nUncertain")) << label->text().toStdString();
 }

@@ -3,7 +3,9 @@
 #include <functional>
 
 #include "support/nullpageview.h"
+#include "views/render/componenticon.h"
 #include "views/render/designrenderer.h"
+#include "views/render/iconatlas.h"
 #include "views/viewsfixture.h"
 
 using namespace render;
@@ -342,4 +344,81 @@ TEST_F(RendererTest, BatchedFramesLookLikeFramesSentOneByOne) {
     glFinish();
     EXPECT_TRUE(pixels == oneByOne) << "at zoom " << zoom;
   }
+}
+
+// Below zoom 0.5 icons come from the renderer's atlas as textured quads; they land on the pixels a
+// pixel transfer at the same raster position gives: the image's corner at the nearest whole pixel,
+// each pixel showing the icon's texel under its centre.
+TEST_F(RendererTest, SmallIconsShowTheTexelsUnderTheirPixels) {
+  const int r = block(0, 0, {});
+  const std::vector<std::uint8_t>& icon = componentIconPixels(common.record(r).progId);
+  for (const float zoom : {0.25f, 0.125f, 0.0625f}) {
+    // The icon's corner (15, 10 into the block) 4.75 pixels right of the centre and 4.25 up: it
+    // starts at the pixel 5 right and 4 up.
+    const int left = static_cast<int>(4.75f / zoom) - 15, top = static_cast<int>(4.25f / zoom) - 10;
+    common.setSavedRect(r, {left, top, left + 62, top + 52});
+    renderer->setTransform(zoom, 0, 0);
+    renderer->DrawFrame(true);
+    glFinish();
+    const int x0 = W / 2 + 5, y0 = H / 2 + 4, side = static_cast<int>(kIconSize * zoom);
+    int opaque = 0;
+    for (int ky = 0; ky < side; ++ky)
+      for (int kx = 0; kx < side; ++kx) {
+        const int tx = static_cast<int>((kx + 0.5f) / zoom),
+                  ty = static_cast<int>((ky + 0.5f) / zoom);
+        const std::uint8_t* texel = &icon[static_cast<std::size_t>(ty * kIconSize + tx) * 4];
+        if (texel[3] != 255) continue;  // blended with the block's fill
+        ++opaque;
+        const unsigned char* p = &pixels[static_cast<std::size_t>((y0 + ky) * W + x0 + kx) * 4];
+        EXPECT_EQ(QColor(p[0], p[1], p[2]), QColor(texel[0], texel[1], texel[2]))
+            << "at zoom " << zoom << ", pixel " << kx << ", " << ky;
+      }
+    EXPECT_GT(opaque, side * side / 4) << "at zoom " << zoom;
+  }
+}
+
+// Every icon gets a place of its own in the atlas, holding its pixels, until there is no room: then
+// it is refused (and drawn as pixels).
+TEST_F(RendererTest, TheIconAtlasGivesEachIconItsOwnPlaceUntilItIsFull) {
+  IconAtlas atlas;
+  std::vector<std::vector<std::uint8_t>> icons;
+  for (int k = 0; k < 226; ++k) {
+    icons.emplace_back(static_cast<std::size_t>(kIconSize * kIconSize * 4));
+    for (std::size_t i = 0; i < icons.back().size(); ++i)
+      icons.back()[i] = static_cast<std::uint8_t>(k * 7 + i % 251);
+  }
+  std::vector<IconAtlas::Slot> places;
+  for (int k = 0; k < 225; ++k) {
+    IconAtlas::Slot slot;
+    ASSERT_TRUE(atlas.slot(icons[static_cast<std::size_t>(k)], slot)) << k;
+    places.push_back(slot);
+  }
+  IconAtlas::Slot slot;
+  EXPECT_FALSE(atlas.slot(icons.back(), slot));
+  EXPECT_FALSE(atlas.slot(std::vector<std::uint8_t>(16), slot));  // not an icon's size
+  ASSERT_TRUE(atlas.slot(icons[3], slot));
+  EXPECT_EQ(slot.s1, places[3].s1);
+  EXPECT_EQ(slot.t1, places[3].t1);
+  std::vector<std::uint8_t> texture(
+      static_cast<std::size_t>(IconAtlas::kSide * IconAtlas::kSide * 4));
+  atlas.bind();
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texture.data());
+  for (int k = 0; k < 225; ++k) {
+    const IconAtlas::Slot& s = places[static_cast<std::size_t>(k)];
+    EXPECT_NEAR((s.s2 - s.s1) * IconAtlas::kSide, kIconSize, 1e-3) << k;
+    EXPECT_NEAR((s.t2 - s.t1) * IconAtlas::kSide, kIconSize, 1e-3) << k;
+    const int x = static_cast<int>(s.s1 * IconAtlas::kSide),
+              y = static_cast<int>(s.t1 * IconAtlas::kSide);
+    bool same = true;
+    for (int row = 0; row < kIconSize; ++row)
+      same = same &&
+             std::equal(
+                 &icons[static_cast<std::size_t>(k)][static_cast<std::size_t>(row * kIconSize * 4)],
+                 &icons[static_cast<std::size_t>(k)]
+                       [static_cast<std::size_t>((row + 1) * kIconSize * 4)],
+                 &texture[static_cast<std::size_t>(((y + row) * IconAtlas::kSide + x) * 4)]);
+    EXPECT_TRUE(same) << "icon " << k;
+  }
+  glBindTexture(GL_TEXTURE_2D, 0);
+  atlas.release();
 }

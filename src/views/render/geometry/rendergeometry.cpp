@@ -28,6 +28,13 @@ WorldRect ViewTransform::visibleRect() const {
   return r;
 }
 
+PointF ViewTransform::pixelCorner(float x, float y) const {
+  // Window coordinates run from the bottom left corner, y up.
+  const float wx = std::floor(width / 2.0f + zoom * x - panX + 0.5f),
+              wy = std::floor(height / 2.0f + zoom * y + panY + 0.5f);
+  return {(wx - width / 2.0f + panX) / zoom, (wy - height / 2.0f - panY) / zoom};
+}
+
 int majorGridStep(float zoom) {
   if (std::fabs(zoom - 0.125f) <= 0.00125f) return 1000;
   if (std::fabs(zoom - 0.0625f) <= 0.000625f) return 2000;
@@ -149,6 +156,65 @@ std::vector<PointF> evaluateBezier(const ControlPoints& c, int samples) {
     out.push_back(p[0]);
   }
   return out;
+}
+
+bool isHairline(float zoom) {
+  return 3 * zoom < 1;
+}
+
+namespace {
+
+PointF lerp(PointF a, PointF b, float t) {
+  return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+}
+
+float squaredDistanceToSegment(PointF p, PointF a, PointF b) {
+  const float dx = b.x - a.x, dy = b.y - a.y, squared = dx * dx + dy * dy;
+  const float t =
+      squared > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / squared, 0.f, 1.f) : 0.f;
+  const float ex = a.x + t * dx - p.x, ey = a.y + t * dy - p.y;
+  return ex * ex + ey * ey;
+}
+
+// Whether the curve over [t0, t1] stays within `tolerance` of its chord: it lies in the hull of
+// its own control points there (de Casteljau's split), and so do they.
+bool pieceIsFlat(const ControlPoints& c, float t0, float t1, float tolerance) {
+  const int degree = static_cast<int>(c.size()) - 1;
+  std::array<PointF, 7> work{}, left{}, piece{};
+  std::copy(c.begin(), c.end(), work.begin());
+  // The curve over [0, t1]: the first point of every level of the split at t1.
+  left[0] = work[0];
+  for (int r = 1; r <= degree; ++r) {
+    for (int j = 0; j <= degree - r; ++j) work[j] = lerp(work[j], work[j + 1], t1);
+    left[static_cast<std::size_t>(r)] = work[0];
+  }
+  // Of that, the part after t0: the last point of every level of the split at t0 / t1.
+  const float s = t0 / t1;
+  work = left;
+  piece[static_cast<std::size_t>(degree)] = work[static_cast<std::size_t>(degree)];
+  for (int r = 1; r <= degree; ++r) {
+    for (int j = 0; j <= degree - r; ++j) work[j] = lerp(work[j], work[j + 1], s);
+    piece[static_cast<std::size_t>(degree - r)] = work[static_cast<std::size_t>(degree - r)];
+  }
+  for (int k = 1; k < degree; ++k)
+    if (squaredDistanceToSegment(piece[static_cast<std::size_t>(k)], piece[0],
+                                 piece[static_cast<std::size_t>(degree)]) > tolerance * tolerance)
+      return false;
+  return true;
+}
+
+}  // namespace
+
+int curveSegments(const ControlPoints& c, float zoom) {
+  if (!isHairline(zoom) || c.size() < 3) return isHairline(zoom) ? 1 : kCurveSegments;
+  const float tolerance = 0.25f / zoom;  // a quarter pixel
+  for (const int n : {1, 2, 3, 4, 5, 6, 8, 10, 12, 16, 20, 24, 30}) {
+    bool flat = true;
+    for (int i = 0; i < n && flat; ++i)
+      flat = pieceIsFlat(c, static_cast<float>(i) / n, static_cast<float>(i + 1) / n, tolerance);
+    if (flat) return n;
+  }
+  return kCurveSegments;
 }
 
 float linkReach(float zoom) {

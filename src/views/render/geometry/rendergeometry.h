@@ -41,6 +41,9 @@ struct ViewTransform {
   // x from (panX − W/2)/zoom to (panX + W/2)/zoom, y from −(panY + H/2)/zoom to −(panY − H/2)/zoom.
   void visibleWorld(float& left, float& bottom, float& right, float& top) const;
   WorldRect visibleRect() const;
+  // The world point at the corner of window pixels nearest to (x, y), halves rounded up: where the
+  // GL puts an image whose raster position is (x, y).
+  PointF pixelCorner(float x, float y) const;
 };
 
 // The world's extent and grid.
@@ -89,6 +92,14 @@ WorldRect linkCurveReach(PointF start, PointF end);
 PointF linkLabelAnchor(const ControlPoints& controlPoints);
 // The curve through the control points evaluated at 38 parameters i/37.
 std::vector<PointF> evaluateBezier(const ControlPoints& controlPoints, int samples = 38);
+
+// A link's line is 3 × zoom pixels wide. At least a pixel wide, a curve is drawn as
+// kCurveSegments straight segments. A thinner line is an overview of the page: its curve gets only
+// as many segments as keep every point of it within a quarter pixel of its chords (a straight
+// link is one segment, a curve a few pixels across a few).
+inline constexpr int kCurveSegments = 37;
+bool isHairline(float zoom);
+int curveSegments(const ControlPoints& controlPoints, float zoom);
 
 // How far past its control points' bounds a link curve may draw, in world units: its number label
 // (a box 12 out, a number that may be a little wider) and the line, 3 × zoom pixels wide but never

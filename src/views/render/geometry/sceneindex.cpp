@@ -268,8 +268,18 @@ void SceneIndex::query(const WorldRect& area, std::vector<int>& out) const {
     if (item.bounds.touches(area)) out.push_back(item.record);
   out.insert(out.end(), m_unplaced.begin(), m_unplaced.end());
   out.insert(out.end(), m_loose.begin(), m_loose.end());
-  std::sort(out.begin(), out.end());
-  out.erase(std::unique(out.begin(), out.end()), out.end());
+  // In table order, each once. An overview answers most of the table: marking and one pass over
+  // the marks is then cheaper than sorting tens of thousands of indices.
+  if (out.size() <= static_cast<std::size_t>(m_records) / 8) {
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return;
+  }
+  m_marks.assign(static_cast<std::size_t>(m_records), 0);
+  for (const int record : out) m_marks[static_cast<std::size_t>(record)] = 1;
+  out.clear();
+  for (int record = 0; record < m_records; ++record)
+    if (m_marks[static_cast<std::size_t>(record)]) out.push_back(record);
 }
 
 std::span<const int> SceneIndex::linksAt(int record) const {

@@ -72,6 +72,7 @@ class SceneIndex {
   // Link ends, for the links at a moved record and the numbers of highlighted links.
   std::vector<std::array<int, 3>> m_ends;  // while building: link, first, second
   std::vector<int> m_linkStart, m_linkList;
+  mutable std::vector<std::uint8_t> m_marks;  // while answering: the records in the answer
 };
 
 }  // namespace render

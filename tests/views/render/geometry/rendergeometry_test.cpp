@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "views/render/geometry/rendergeometry.h"
 
 using namespace render;
@@ -92,6 +95,51 @@ TEST(RenderGeometry, ALinkCurveStaysInsideItsControlPointBoundsAndTheReachOfItsE
   EXPECT_TRUE((WorldRect{100, 0, 300, 10}).touches(view));  // edges touch
   EXPECT_FALSE((WorldRect{100.5f, 0, 300, 10}).touches(view));
   EXPECT_TRUE((WorldRect{100.5f, 0, 300, 10}).grown(1).touches(view));
+}
+
+// A line thinner than a pixel (3 × zoom) belongs to an overview: its curve gets only the segments
+// that keep the drawn chords within a quarter pixel of it; at a readable size it keeps them all.
+TEST(RenderGeometry, HairlineCurvesGetTheSegmentsTheirSizeOnScreenNeeds) {
+  auto distanceToChords = [](PointF p, const std::vector<PointF>& chords) {
+    float best = 1e30f;
+    for (std::size_t i = 0; i + 1 < chords.size(); ++i) {
+      const PointF a = chords[i], b = chords[i + 1];
+      const float dx = b.x - a.x, dy = b.y - a.y, squared = dx * dx + dy * dy;
+      const float t =
+          squared > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / squared, 0.f, 1.f) : 0;
+      best = std::min(best, std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y));
+    }
+    return best;
+  };
+  // Ahead, near, behind far apart and close, a long sweep, horizontal and vertical; then straight.
+  const struct {
+    PointF end;
+    bool horizontal;
+    int mostAtSixteenth;  // segments at zoom 1/16
+  } links[] = {{{300, 80}, true, 6},    {{20, -60}, true, 10},  {{-250, 400}, true, 20},
+               {{-90, 30}, true, 12},   {{40, -300}, false, 6}, {{-70, 120}, false, 14},
+               {{4000, 900}, true, 24}, {{100, 40}, true, 4},   {{300, 20}, true, 1},
+               {{60, 20}, true, 1},     {{10, -500}, false, 1}};
+  for (const auto& link : links) {
+    const ControlPoints points = linkControlPoints({10, 20}, link.end, link.horizontal);
+    const auto where = testing::Message() << "to " << link.end.x << ", " << link.end.y;
+    for (const float zoom : {5.f, 1.f, 0.5f, 0.34f})
+      EXPECT_EQ(curveSegments(points, zoom), kCurveSegments) << where << " at " << zoom;
+    int atLargerZoom = kCurveSegments;
+    for (const float zoom : {0.25f, 0.125f, 0.0625f}) {
+      const int n = curveSegments(points, zoom);
+      EXPECT_GE(n, 1) << where << " at " << zoom;
+      EXPECT_LE(n, atLargerZoom) << where << " at " << zoom;
+      atLargerZoom = n;
+      if (n == kCurveSegments) continue;  // as at a readable size
+      const std::vector<PointF> chords = evaluateBezier(points, n + 1);
+      float farthest = 0;
+      for (const PointF& p : evaluateBezier(points, 2000))
+        farthest = std::max(farthest, distanceToChords(p, chords));
+      EXPECT_LE(farthest * zoom, 0.25f) << where << " at " << zoom << ", " << n << " segments";
+    }
+    EXPECT_LE(atLargerZoom, link.mostAtSixteenth) << where;
+  }
 }
 
 TEST(RenderGeometry, LabelsBreakAtTheLastSpaceBeforeTheLimit) {
