@@ -25,6 +25,7 @@
 #include "runtime/serverlists.h"
 #include "runtime/sharedbuffers.h"
 #include "services/ids/serviceids.h"
+#include "undo/history.h"
 #include "views/childframe.h"
 #include "views/mainframewindow.h"
 #include "views/restack.h"
@@ -48,7 +49,10 @@ constexpr UnitSlot kUnitSlots[6] = {
 
 Host::Host()
     : m_titleTicker([this] { platform::setTimer(handle(), timer::kTitle, 20); },
-                    [this] { platform::killTimer(handle(), timer::kTitle); }) {}
+                    [this] { platform::killTimer(handle(), timer::kTitle); }) {
+  // Undoing makes records again as this document's loader makes them.
+  undo::setEditHost(this);
+}
 
 Host::~Host() {
   shutDown();
@@ -63,6 +67,7 @@ void Host::shutDown() {
   if (session().state().running) runCommand();
   opc::stopWithProject(session().common());
   if (runtime::hostServices() == this) runtime::setHostServices(nullptr);
+  if (undo::editHost() == this) undo::setEditHost(nullptr);
   discardProject();
   for (auto& u : m_units) u.destroy();
   m_dataServer.destroy();
@@ -141,6 +146,7 @@ void Host::discardProject() {
   // first, so closing a large project does not scan a long queue once per control.
   QCoreApplication::sendPostedEvents();
   runtime::ClearServerLists();
+  if (project::SessionAttachment* history = session().editHistory()) history->recordsReplaced();
   session().common().clear();
   session().alarms().clear();  // they name records of the project that goes
   runtime::releaseSharedBuffers();

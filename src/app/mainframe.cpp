@@ -24,6 +24,7 @@
 #include "project/projectwriter.h"
 #include "project/session.h"
 #include "standalone/embeddedstart.h"
+#include "undo/history.h"
 #include "views/childframe.h"
 #include "views/framehooks.h"
 
@@ -191,6 +192,7 @@ bool CMainFrame::hasUnsavedEdits() const {
 
 void CMainFrame::noteSaved() {
   m_editsAtSave = session().state().modified.edits;
+  if (undo::History* history = undo::History::of(session())) history->noteSaved();
   refreshModifiedMark();
 }
 

@@ -17,6 +17,7 @@
 #include "project/projectstate.h"
 #include "project/session.h"
 #include "runtime/watchhook.h"
+#include "undo/history.h"
 #include "views/childframe.h"
 #include "views/colorref.h"
 #include "views/stendor2view.h"
@@ -181,6 +182,8 @@ void CPropertiesWnd::apply() {
   if (m_mode == Mode::Page) return applyToPage();
   CCommon& common = m_session.common();
   const std::vector<int> primary = targets();
+  undo::EditRecording edit(m_session, QStringLiteral("Изменение свойств"), primary,
+                           undo::EditRecording::Scope::Records);
   m_lastTargets.clear();
   for (int t : primary) {
     if (common.record(t).isGroupBox()) {
@@ -319,6 +322,8 @@ void CPropertiesWnd::align(int command) {
     return;
   const std::vector<int> records = targets();
   if (records.empty()) return;
+  undo::EditRecording edit(m_session, QStringLiteral("Выравнивание"), records,
+                           undo::EditRecording::Scope::Records);
   alignComponents(m_session.common(), command, records);
   CCommon& common = m_session.common();
   common.clearSelection();

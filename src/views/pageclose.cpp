@@ -76,6 +76,8 @@ bool CChildFrame::closePage() {
   // (a later view could be made at the same address and take them for its own).
   for (int i = 0; i < common.recordCount(); ++i)
     if (onThisPage(common.record(i))) common.record(i).hostView = nullptr;
+  // The undo history names records and views of the page.
+  if (project::SessionAttachment* history = m_session.editHistory()) history->recordsReplaced();
   delete m_design;
   delete m_operate;
   m_design = nullptr;

@@ -1,0 +1,100 @@
+#pragma once
+// The editor's undo history: one stack of edit steps per session (per open project). A step holds
+// the states of the records an edit touched, before and after, so undoing and redoing put exactly
+// those records back; its cost follows what the edit touched, not the size of the project.
+
+#include <QString>
+#include <QUndoStack>
+#include <cstdint>
+#include <vector>
+
+#include "project/session.h"
+#include "undo/recordstate.h"
+
+namespace project {
+class ProjectHost;
+}
+
+namespace undo {
+
+// The document that undoing and redoing make records again through (its loader's element
+// creation, its file links); the program has one. Without it no history is kept.
+void setEditHost(project::ProjectHost* host);
+project::ProjectHost* editHost();
+
+class History : public project::SessionAttachment {
+ public:
+  // The session's history, made when first asked for while there is an edit host; null otherwise.
+  static History* of(project::Session& session);
+
+  QUndoStack& stack() { return m_stack; }
+  // Refused (false) while the project runs, loads or saves, or when there is nothing to undo or
+  // redo. A link still being drawn is abandoned first.
+  bool undo();
+  bool redo();
+  // Opening, a new project, closing a page: the steps would name records and views that go.
+  void clear();
+  void recordsReplaced() override { clear(); }
+
+  // The project was saved: this is the state the file holds.
+  void noteSaved();
+  // Undoing or redoing came back to the saved state, and nothing the history does not know of
+  // was edited since the save: the file holds what the project holds.
+  bool atSavedState() const;
+  // Every edit sets the modified flag; one made outside the history keeps the saved state from
+  // being reached again.
+  void noteEditsSoFar();
+  void noteEditsDone();
+
+  // Used by the steps.
+  void apply(const std::vector<RecordState>& states, const std::vector<int>& selection);
+  // An edit being recorded: nested ones record nothing (the outer edit takes it all in).
+  bool recording() const { return m_recording; }
+  void setRecording(bool on) { m_recording = on; }
+  project::Session& session() { return m_session; }
+
+ private:
+  explicit History(project::Session& session) : m_session(session) {}
+  bool editable() const;
+  project::Session& m_session;
+  QUndoStack m_stack;
+  bool m_recording = false;
+  bool m_savedHere = false;
+  bool m_editedOutside = false;
+  std::uint64_t m_editsSeen = 0;  // the modified flag's count after the last step
+};
+
+// One edit recorded from construction to commit() (or destruction). The records named (with their
+// twins, and with `Scope::WithLinks` the links at them) are taken at the start and again at the
+// end; records appended meanwhile are the edit's own. Records whose state did not change are left
+// out, and an edit that changed nothing leaves no step.
+class EditRecording {
+ public:
+  enum class Scope {
+    Geometry,   // rectangles only: moves, sizes, alignment
+    Records,    // the records' whole state: properties, placing
+    WithLinks,  // and the links at them: deleting
+  };
+  EditRecording(project::Session& session, const QString& text, const std::vector<int>& records,
+                Scope scope);
+  ~EditRecording() { commit(); }
+  EditRecording(const EditRecording&) = delete;
+  EditRecording& operator=(const EditRecording&) = delete;
+
+  // Joins the step to the one before (a block dropped from the library and then dragged).
+  void joinPrevious() { m_joinPrevious = true; }
+  void commit();
+  bool active() const { return m_history != nullptr; }
+
+ private:
+  History* m_history = nullptr;
+  QString m_text;
+  bool m_geometry = false;
+  bool m_joinPrevious = false;
+  int m_tableEnd = 0;
+  std::vector<int> m_records;
+  std::vector<RecordState> m_before;
+  std::vector<int> m_selectionBefore;
+};
+
+}  // namespace undo
