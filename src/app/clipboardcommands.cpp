@@ -69,6 +69,8 @@ void CMainFrame::pasteIntoActivePage(std::optional<QPoint> at) {
     platform::writeFileAtomically(clipboardFile(workingFolder()), data->data(kObjectsMimeType));
   undo::EditRecording edit(session(), QStringLiteral("Вставка"), {},
                            undo::EditRecording::Scope::Records);
+  // The stacking-order pass after a paste renumbers every record.
+  edit.withStackingOrder();
   const project::PasteResult result =
       project::PasteClipboardFile(*this, workingFolder(), {page, page->isOperatorShown(), at});
   if (!result.pasted) return;

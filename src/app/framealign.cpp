@@ -34,8 +34,8 @@ void CMainFrame::alignSelection(int command) {
         QStringLiteral("Внимание!"), platform::MB_OK | platform::MB_ICONWARNING);
     return;
   }
-  undo::EditRecording edit(session(), QStringLiteral("Выравнивание"), session().common().selection(),
-                           undo::EditRecording::Scope::Geometry);
+  undo::EditRecording edit(session(), QStringLiteral("Выравнивание"),
+                           session().common().selection(), undo::EditRecording::Scope::Geometry);
   const std::vector<int> moved = views::alignDesignSelection(session().common(), command);
   if (moved.empty()) return;
   session().state().modified = true;

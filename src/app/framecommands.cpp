@@ -45,12 +45,16 @@ void CMainFrame::createCommands() {
     setMenuWidget(m_ribbon);
   }
   // Accelerators work wherever the focus is in the main window.
-  for (int id : {platform::kCmdHelp, platform::kCmdSwitchInterface, platform::kCmdEditCopy,
-                 platform::kCmdEditCut, platform::kCmdEditPaste, platform::kCmdNewPage,
-                 platform::kCmdOpenProject, platform::kCmdSave, platform::kCmdRunStop,
-                 platform::kCmdNextPage, platform::kCmdAlignLeft, platform::kCmdAlignCentres,
-                 platform::kCmdAlignRight, platform::kCmdAlignTop, platform::kCmdAlignMiddles,
-                 platform::kCmdAlignBottom, platform::kCmdSameWidth, platform::kCmdSameHeight})
+  for (int id : {platform::kCmdHelp,         platform::kCmdSwitchInterface,
+                 platform::kCmdEditCopy,     platform::kCmdEditCut,
+                 platform::kCmdEditPaste,    platform::kCmdNewPage,
+                 platform::kCmdOpenProject,  platform::kCmdSave,
+                 platform::kCmdRunStop,      platform::kCmdNextPage,
+                 platform::kCmdAlignLeft,    platform::kCmdAlignCentres,
+                 platform::kCmdAlignRight,   platform::kCmdAlignTop,
+                 platform::kCmdAlignMiddles, platform::kCmdAlignBottom,
+                 platform::kCmdSameWidth,    platform::kCmdSameHeight,
+                 platform::kCmdEditUndo,     platform::kCmdEditRedo})
     addAction(m_commands->action(id, this));
   // The ribbon's update rules, evaluated every 250 ms while events keep the program busy: only
   // they change what the rules look at.

@@ -7,24 +7,21 @@
 
 namespace undo {
 
-EditStep::EditStep(History& history, const QString& text, std::vector<RecordState> before,
-                   std::vector<RecordState> after, std::vector<int> selectionBefore,
-                   std::vector<int> selectionAfter, bool joinsPrevious)
+EditStep::EditStep(History& history, const QString& text, StepSide before, StepSide after,
+                   bool joinsPrevious)
     : QUndoCommand(text),
       m_history(history),
       m_before(std::move(before)),
       m_after(std::move(after)),
-      m_selectionBefore(std::move(selectionBefore)),
-      m_selectionAfter(std::move(selectionAfter)),
       m_joinsPrevious(joinsPrevious) {}
 
 void EditStep::undo() {
-  m_history.apply(m_before, m_selectionBefore);
+  m_history.apply(m_before.records, m_before.order, m_before.selection);
 }
 
 void EditStep::redo() {
   if (std::exchange(m_done, false)) return;
-  m_history.apply(m_after, m_selectionAfter);
+  m_history.apply(m_after.records, m_after.order, m_after.selection);
 }
 
 bool EditStep::mergeWith(const QUndoCommand* other) {
@@ -32,14 +29,20 @@ bool EditStep::mergeWith(const QUndoCommand* other) {
   if (!next || !next->m_joinsPrevious) return false;
   // A record this step touched keeps its state before; its state after is this step's, then the
   // next one's, applied in that order.
-  for (size_t i = 0; i < next->m_after.size(); ++i) {
-    const int index = next->m_after[i].index;
-    const bool known = std::any_of(m_after.begin(), m_after.end(),
+  const std::vector<RecordState>& nextBefore = next->m_before.records;
+  const std::vector<RecordState>& nextAfter = next->m_after.records;
+  for (size_t i = 0; i < nextAfter.size(); ++i) {
+    const int index = nextAfter[i].index;
+    std::vector<RecordState>& mine = m_after.records;
+    const bool known = std::any_of(mine.begin(), mine.end(),
                                    [index](const RecordState& s) { return s.index == index; });
-    if (!known) m_before.push_back(next->m_before[i]);
-    m_after.push_back(next->m_after[i]);
+    if (!known) m_before.records.push_back(nextBefore[i]);
+    mine.push_back(nextAfter[i]);
   }
-  m_selectionAfter = next->m_selectionAfter;
+  m_before.order.insert(m_before.order.end(), next->m_before.order.begin(),
+                        next->m_before.order.end());
+  m_after.order.insert(m_after.order.end(), next->m_after.order.begin(), next->m_after.order.end());
+  m_after.selection = next->m_after.selection;
   return true;
 }
 

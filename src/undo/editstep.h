@@ -1,6 +1,6 @@
 #pragma once
-// One step of the undo history: the states of the records an edit touched, before and after, and
-// the selection on either side.
+// One step of the undo history: the states of the records an edit touched, before and after, with
+// the stacking order it renumbered and the selection on either side.
 
 #include <QUndoCommand>
 #include <vector>
@@ -11,11 +11,17 @@ namespace undo {
 
 class History;
 
+// What one side of a step puts back.
+struct StepSide {
+  std::vector<RecordState> records;
+  std::vector<SortIndexState> order;
+  std::vector<int> selection;
+};
+
 class EditStep : public QUndoCommand {
  public:
-  EditStep(History& history, const QString& text, std::vector<RecordState> before,
-           std::vector<RecordState> after, std::vector<int> selectionBefore,
-           std::vector<int> selectionAfter, bool joinsPrevious);
+  EditStep(History& history, const QString& text, StepSide before, StepSide after,
+           bool joinsPrevious);
 
   void undo() override;
   // The first redo is the edit itself, which happened already.
@@ -26,8 +32,7 @@ class EditStep : public QUndoCommand {
 
  private:
   History& m_history;
-  std::vector<RecordState> m_before, m_after;
-  std::vector<int> m_selectionBefore, m_selectionAfter;
+  StepSide m_before, m_after;
   bool m_joinsPrevious;
   bool m_done = true;
 };

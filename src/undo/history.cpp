@@ -93,13 +93,15 @@ void History::noteEditsDone() {
   m_editsSeen = m_session.state().modified.edits;
 }
 
-void History::apply(const std::vector<RecordState>& states, const std::vector<int>& selection) {
+void History::apply(const std::vector<RecordState>& states,
+                    const std::vector<SortIndexState>& order, const std::vector<int>& selection) {
   if (!g_host) return;
   CCommon& common = m_session.common();
   // A pending link is the table's last record: it would keep the edit's records from leaving.
   runtime::CancelLink(m_session);
   m_recording = true;
   applyStates(*g_host, states, liveViews(m_session));
+  applyStackingOrder(common, order);
   m_recording = false;
   common.clearSelection();
   for (int i : selection)
@@ -139,13 +141,20 @@ EditRecording::EditRecording(project::Session& session, const QString& text,
       if (const platform::HWND w = common.record(index).controlWindow()) windows.insert(w);
     for (int i = 0; i < common.recordCount() && !windows.empty(); ++i) {
       const project::ComponentRecord& r = common.record(i);
-      if (r.isLink && (windows.contains(r.link.firstWindow) || windows.contains(r.link.secondWindow)))
+      if (r.isLink &&
+          (windows.contains(r.link.firstWindow) || windows.contains(r.link.secondWindow)))
         take(i);
     }
   }
   m_before.reserve(m_records.size());
   for (int index : m_records)
     m_before.push_back(captureRecord(common, index, m_geometry, m_tableEnd));
+}
+
+void EditRecording::withStackingOrder() {
+  if (!m_history) return;
+  m_stacking = true;
+  m_sortBefore = captureStackingOrder(m_history->session().common());
 }
 
 void EditRecording::commit() {
@@ -169,14 +178,28 @@ void EditRecording::commit() {
     before.push_back(none);
     after.push_back(std::move(now));
   }
-  if (after.empty()) {
+  // The stacking order of the records that were there before, where it changed (the records made
+  // by the edit carry theirs in their elements).
+  std::vector<SortIndexState> orderBefore, orderAfter;
+  if (m_stacking) {
+    const std::vector<SortIndexState> now = captureStackingOrder(common);
+    size_t j = 0;
+    for (const SortIndexState& was : m_sortBefore) {
+      while (j < now.size() && now[j].index < was.index) ++j;
+      if (j < now.size() && now[j].index == was.index && now[j].sortIndex != was.sortIndex) {
+        orderBefore.push_back(was);
+        orderAfter.push_back(now[j]);
+      }
+    }
+  }
+  if (after.empty() && orderAfter.empty()) {
     // Nothing changed; whatever the flag counted meanwhile was no edit of the project's records.
     history->noteEditsDone();
     return;
   }
-  history->stack().push(new EditStep(*history, m_text, std::move(before), std::move(after),
-                                     std::move(m_selectionBefore), common.selection(),
-                                     m_joinPrevious));
+  history->stack().push(new EditStep(
+      *history, m_text, {std::move(before), std::move(orderBefore), std::move(m_selectionBefore)},
+      {std::move(after), std::move(orderAfter), common.selection()}, m_joinPrevious));
   history->noteEditsDone();
 }
 

@@ -47,7 +47,8 @@ class History : public project::SessionAttachment {
   void noteEditsDone();
 
   // Used by the steps.
-  void apply(const std::vector<RecordState>& states, const std::vector<int>& selection);
+  void apply(const std::vector<RecordState>& states, const std::vector<SortIndexState>& order,
+             const std::vector<int>& selection);
   // An edit being recorded: nested ones record nothing (the outer edit takes it all in).
   bool recording() const { return m_recording; }
   void setRecording(bool on) { m_recording = on; }
@@ -83,6 +84,8 @@ class EditRecording {
 
   // Joins the step to the one before (a block dropped from the library and then dragged).
   void joinPrevious() { m_joinPrevious = true; }
+  // The edit renumbers the stacking order of every record (a paste): it is taken whole.
+  void withStackingOrder();
   void commit();
   bool active() const { return m_history != nullptr; }
 
@@ -95,6 +98,8 @@ class EditRecording {
   std::vector<int> m_records;
   std::vector<RecordState> m_before;
   std::vector<int> m_selectionBefore;
+  bool m_stacking = false;
+  std::vector<SortIndexState> m_sortBefore;
 };
 
 }  // namespace undo

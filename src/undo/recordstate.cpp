@@ -5,7 +5,8 @@
 #include <pugixml.hpp>
 #include <utility>
 
-#include "platform/messagetarget.h"
+#include "automation/dispatchcall.h"
+#include "automation/standarddispids.h"
 #include "project/common.h"
 #include "project/componentattributes.h"
 #include "project/elementloader.h"
@@ -47,8 +48,14 @@ class SelectionSetAside {
 QByteArray elementOf(CCommon& common, int index) {
   SelectionSetAside aside(common);
   project::XmlElement e(QStringLiteral("Component"));
-  project::WriteComponentElement(common, e, index,
-                                 project::encoding::writeGuid(common.record(index).guid()));
+  const ComponentRecord& r = common.record(index);
+  project::WriteComponentElement(common, e, index, project::encoding::writeGuid(r.guid()));
+  // The record learns a new caption from a message the component posts: the edit that set it
+  // is over before that arrives, and the file will hold the component's.
+  if (r.hasLiveControl() && !r.isGroupBox())
+    e.setAttribute(
+        QStringLiteral("Caption"),
+        automation::getTextProperty(r.dispatch(), automation::dispid::Caption, r.caption));
   return project::serializeDocument(e);
 }
 
@@ -71,7 +78,9 @@ RecordKind liveKind(const CCommon& common, int index) {
   return r.control ? RecordKind::Component : RecordKind::Vacant;
 }
 
-void applyGeometry(CCommon& common, const RecordState& s) {
+// The rectangle exactly as taken. Nothing is measured again: a block told of its contacts
+// outside a load takes the height they need, which the file did not have.
+void putGeometry(CCommon& common, const RecordState& s) {
   ComponentRecord& r = common.record(s.index);
   r.rect = s.rect;
   r.moveRect3 = s.rect;
@@ -80,12 +89,11 @@ void applyGeometry(CCommon& common, const RecordState& s) {
   common.setSavedRect(s.index, s.rect);
   if (r.isOperatorView && r.hasLiveControl() && r.hostView) {
     const QPoint scroll = r.hostView->scrollPosition();
-    r.hostView->placeControlWindow(
-        r.controlWindow(), project::saturatedInt(std::int64_t{s.rect.left} - scroll.x()),
-        project::saturatedInt(std::int64_t{s.rect.top} - scroll.y()), s.rect.width(),
-        s.rect.height());
+    r.hostView->placeControlWindow(r.controlWindow(),
+                                   project::saturatedInt(std::int64_t{s.rect.left} - scroll.x()),
+                                   project::saturatedInt(std::int64_t{s.rect.top} - scroll.y()),
+                                   s.rect.width(), s.rect.height());
   }
-  if (r.hostView) r.hostView->refreshRecord(s.index);
 }
 
 // The attributes of `target` whose values differ from those of `current`: a component is given
@@ -110,8 +118,8 @@ void updateInPlace(project::ProjectHost& host, const RecordState& s) {
                                    kXmlVersion);
   keepChangedAttributes(changed.document_element(), current.document_element());
   project::ApplyComponentProperties(common, changed.document_element(), s.index);
-  common.record(s.index).wide = s.wide;
   if (r.hostView) r.hostView->refreshRecord(s.index);
+  putGeometry(common, s);
 }
 
 bool makeAgain(project::ProjectHost& host, const RecordState& s) {
@@ -151,11 +159,26 @@ bool makeAgain(project::ProjectHost& host, const RecordState& s) {
   }
   common.reuseSlotForNextRecord(-1);
   if (liveKind(common, s.index) != s.kind) return false;
-  common.record(s.index).wide = s.wide;
+  putGeometry(common, s);
   return true;
 }
 
 }  // namespace
+
+std::vector<SortIndexState> captureStackingOrder(const CCommon& common) {
+  std::vector<SortIndexState> order;
+  for (int i = 0; i < common.recordCount(); ++i) {
+    const ComponentRecord& r = common.record(i);
+    if (!r.isLink && !r.guid().isNull()) order.push_back({i, r.sortIndex});
+  }
+  return order;
+}
+
+void applyStackingOrder(CCommon& common, const std::vector<SortIndexState>& order) {
+  for (const SortIndexState& s : order)
+    if (common.isValidIndex(s.index) && !common.record(s.index).guid().isNull())
+      common.record(s.index).sortIndex = s.sortIndex;
+}
 
 RecordState captureRecord(CCommon& common, int index, bool geometryOnly, int tableEnd) {
   RecordState s;
@@ -193,7 +216,8 @@ bool applyStates(project::ProjectHost& host, const std::vector<RecordState>& sta
   // What is live and should not be goes as a deleted selection goes (its links with it).
   std::vector<int> doomed;
   for (const RecordState& s : states)
-    if (!s.isLive() && liveKind(common, s.index) >= RecordKind::Component) doomed.push_back(s.index);
+    if (!s.isLive() && liveKind(common, s.index) >= RecordKind::Component)
+      doomed.push_back(s.index);
   if (!doomed.empty()) {
     std::vector<int> kept = std::exchange(common.selection(), {});
     for (int i : doomed) common.select(i);
@@ -241,7 +265,7 @@ bool applyStates(project::ProjectHost& host, const std::vector<RecordState>& sta
       continue;
     }
     if (s->geometryOnly)
-      applyGeometry(common, *s);
+      putGeometry(common, *s);
     else if (std::find(made.begin(), made.end(), s) == made.end())
       updateInPlace(host, *s);
   }

@@ -47,6 +47,17 @@ struct RecordState {
   friend bool operator==(const RecordState&, const RecordState&) = default;
 };
 
+// A record's place in the stacking order.
+struct SortIndexState {
+  int index = -1;
+  std::int32_t sortIndex = 0;
+  friend bool operator==(const SortIndexState&, const SortIndexState&) = default;
+};
+
+// The stacking order of every component and group box, and putting it back.
+std::vector<SortIndexState> captureStackingOrder(const project::CCommon& common);
+void applyStackingOrder(project::CCommon& common, const std::vector<SortIndexState>& order);
+
 // The record's state now; `geometryOnly` takes a live component's rectangle alone. Records at or
 // past `tableEnd` (the table's length when the edit began) count as not made yet.
 RecordState captureRecord(project::CCommon& common, int index, bool geometryOnly, int tableEnd);

@@ -88,6 +88,7 @@ void CBasic::runContextCommand(int command) {
     case kCmdSendToBack: {
       undo::EditRecording edit(session(), QStringLiteral("Изменение порядка"), {current},
                                undo::EditRecording::Scope::Records);
+      edit.withStackingOrder();
       changeStackingOrder(current, command == kCmdBringToFront);
       break;
     }
@@ -170,7 +171,8 @@ void CBasic::changeStackingOrder(int record, bool toFront) {
     r.sortIndex = toFront ? extreme + 1 : extreme - 1;
     session().state().modified = true;
   }
-  postToFrame(platform::kMsgZOrderChanged, 0, 0);
+  // At once, not posted: the renumbering is part of the edit (undo takes it back with it).
+  platform::sendMessage(mainFrameWindow(), platform::kMsgZOrderChanged, 0, 0);
 }
 
 void CBasic::findTwin(int record) {
