@@ -157,6 +157,10 @@ void EditRecording::withStackingOrder() {
   m_sortBefore = captureStackingOrder(m_history->session().common());
 }
 
+void EditRecording::cancel() {
+  if (History* history = std::exchange(m_history, nullptr)) history->setRecording(false);
+}
+
 void EditRecording::commit() {
   History* history = std::exchange(m_history, nullptr);
   if (!history) return;

@@ -87,6 +87,8 @@ class EditRecording {
   // The edit renumbers the stacking order of every record (a paste): it is taken whole.
   void withStackingOrder();
   void commit();
+  // Records nothing (a view that goes while the button is still down).
+  void cancel();
   bool active() const { return m_history != nullptr; }
 
  private:

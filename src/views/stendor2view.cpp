@@ -51,7 +51,9 @@ CStendor2View::CStendor2View(CChildFrame* frame, QWidget* parent) : CBasic(frame
   if (canDrawGl()) m_gl = new DesignGlWidget(this);
 }
 
-CStendor2View::~CStendor2View() = default;
+CStendor2View::~CStendor2View() {
+  if (m_edit) m_edit->cancel();
+}
 
 render::CDesignRenderer* CStendor2View::renderer() const {
   return m_gl ? m_gl->renderer() : nullptr;
@@ -120,6 +122,7 @@ void CStendor2View::leftButtonDown(int pickCode, QPointF client, Qt::KeyboardMod
   if (part >= 902 && part <= 909) {
     state.resizing = true;
     state.handle = part - 900;
+    m_edit.reset();
     m_edit = std::make_unique<undo::EditRecording>(session(), QStringLiteral("Изменение размера"),
                                                    common.selection(),
                                                    undo::EditRecording::Scope::Geometry);

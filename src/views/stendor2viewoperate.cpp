@@ -39,7 +39,9 @@ CStendor2ViewOperate::CStendor2ViewOperate(CChildFrame* frame, QWidget* parent)
   setFocusPolicy(Qt::StrongFocus);
 }
 
-CStendor2ViewOperate::~CStendor2ViewOperate() = default;
+CStendor2ViewOperate::~CStendor2ViewOperate() {
+  if (m_edit) m_edit->cancel();
+}
 
 QRect CStendor2ViewOperate::clientRect(int record) const {
   const auto& r = session().common().record(record).rect;
@@ -92,6 +94,7 @@ void CStendor2ViewOperate::leftButtonDown(QPoint client, Qt::KeyboardModifiers) 
                       clientRect(i).adjusted(2, 2, -2, -2).contains(client);
              });
   m_band = !m_moving && m_handle < 2;
+  m_edit.reset();
   if (m_moving)
     m_edit = std::make_unique<undo::EditRecording>(
         session(),

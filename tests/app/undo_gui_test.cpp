@@ -207,6 +207,12 @@ TEST_F(UndoGuiTest, EveryKindOfEditUndoneGivesTheFileBackAndRedoneGivesItsOwn) {
          show(true);
          placeBlock();
        }},
+      {"a library drop in the design view, the block put down elsewhere", "Размещение",
+       [&] {
+         design()->dropLibraryComponent(*project::library().entry(0), QPoint(400, 300));
+         design()->mouseMoved(QPointF(480, 360), Qt::NoModifier);
+         design()->leftButtonUp(QPointF(480, 360), -1);
+       }},
       {"move in the design view", "Перемещение", [&] { dragBlock(4, QPoint(-60, 40)); }},
       {"move in the operator view", "Перемещение",
        [&] {
