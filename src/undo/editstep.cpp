@@ -8,25 +8,28 @@
 namespace undo {
 
 EditStep::EditStep(History& history, const QString& text, StepSide before, StepSide after,
-                   bool joinsPrevious)
+                   bool joinsPrevious, std::function<void(bool undone)> afterApply)
     : QUndoCommand(text),
       m_history(history),
       m_before(std::move(before)),
       m_after(std::move(after)),
-      m_joinsPrevious(joinsPrevious) {}
+      m_joinsPrevious(joinsPrevious),
+      m_afterApply(std::move(afterApply)) {}
 
 void EditStep::undo() {
   m_history.apply(m_before.records, m_before.order, m_before.selection);
+  if (m_afterApply) m_afterApply(true);
 }
 
 void EditStep::redo() {
   if (std::exchange(m_done, false)) return;
   m_history.apply(m_after.records, m_after.order, m_after.selection);
+  if (m_afterApply) m_afterApply(false);
 }
 
 bool EditStep::mergeWith(const QUndoCommand* other) {
   const auto* next = dynamic_cast<const EditStep*>(other);
-  if (!next || !next->m_joinsPrevious) return false;
+  if (!next || !next->m_joinsPrevious || m_afterApply || next->m_afterApply) return false;
   // A record this step touched keeps its state before; its state after is this step's, then the
   // next one's, applied in that order.
   const std::vector<RecordState>& nextBefore = next->m_before.records;

@@ -3,6 +3,7 @@
 // the stacking order it renumbered and the selection on either side.
 
 #include <QUndoCommand>
+#include <functional>
 #include <vector>
 
 #include "undo/recordstate.h"
@@ -21,7 +22,7 @@ struct StepSide {
 class EditStep : public QUndoCommand {
  public:
   EditStep(History& history, const QString& text, StepSide before, StepSide after,
-           bool joinsPrevious);
+           bool joinsPrevious, std::function<void(bool undone)> afterApply = {});
 
   void undo() override;
   // The first redo is the edit itself, which happened already.
@@ -34,6 +35,7 @@ class EditStep : public QUndoCommand {
   History& m_history;
   StepSide m_before, m_after;
   bool m_joinsPrevious;
+  std::function<void(bool undone)> m_afterApply;
   bool m_done = true;
 };
 

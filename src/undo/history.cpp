@@ -203,7 +203,8 @@ void EditRecording::commit() {
   }
   history->stack().push(new EditStep(
       *history, m_text, {std::move(before), std::move(orderBefore), std::move(m_selectionBefore)},
-      {std::move(after), std::move(orderAfter), common.selection()}, m_joinPrevious));
+      {std::move(after), std::move(orderAfter), common.selection()}, m_joinPrevious,
+      std::move(m_afterApply)));
   history->noteEditsDone();
 }
 

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QUndoStack>
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "project/session.h"
@@ -86,6 +88,8 @@ class EditRecording {
   void joinPrevious() { m_joinPrevious = true; }
   // The edit renumbers the stacking order of every record (a paste): it is taken whole.
   void withStackingOrder();
+  // What the step does besides putting records back, after them (the interface a page shows).
+  void afterApply(std::function<void(bool undone)> done) { m_afterApply = std::move(done); }
   void commit();
   // Records nothing (a view that goes while the button is still down).
   void cancel();
@@ -101,6 +105,7 @@ class EditRecording {
   std::vector<RecordState> m_before;
   std::vector<int> m_selectionBefore;
   bool m_stacking = false;
+  std::function<void(bool)> m_afterApply;
   std::vector<SortIndexState> m_sortBefore;
 };
 

@@ -306,6 +306,8 @@ TEST_F(UndoGuiTest, EveryKindOfEditUndoneGivesTheFileBackAndRedoneGivesItsOwn) {
          design()->setMenuPoint(QPoint(300, 300));
          design()->runContextCommand(platform::kCmdGroupComment);
        }},
+      {"switch the interface: the twins take the shared properties", "Смена интерфейса",
+       [&] { page->switchInterface(); }},
       {"send to the back", "Изменение порядка",
        [&] {
          show(true);
@@ -329,6 +331,23 @@ TEST_F(UndoGuiTest, EveryKindOfEditUndoneGivesTheFileBackAndRedoneGivesItsOwn) {
     ASSERT_TRUE(run(kRedo));
     EXPECT_EQ(difference(save(), after), "");
   }
+}
+
+TEST_F(UndoGuiTest, AnUndoneInterfaceSwitchShowsTheInterfaceOfBefore) {
+  ASSERT_FALSE(page->isOperatorShown());
+  page->switchInterface();
+  ASSERT_TRUE(page->isOperatorShown());
+  ASSERT_TRUE(run(kUndo));
+  EXPECT_FALSE(page->isOperatorShown());
+  ASSERT_TRUE(run(kRedo));
+  EXPECT_TRUE(page->isOperatorShown());
+  // Back again, with the twins as they are now: nothing to copy, no step.
+  page->switchInterface();
+  page->switchInterface();
+  frame->commands().refresh();
+  EXPECT_EQ(undoTip(), QStringLiteral("Отменить: Смена интерфейса"));
+  ASSERT_TRUE(run(kUndo));
+  EXPECT_FALSE(frame->commands().isEnabled(kUndo));
 }
 
 TEST_F(UndoGuiTest, OpeningAndDiscardingClearTheHistoryAndARunRefusesIt) {
