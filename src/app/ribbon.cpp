@@ -76,8 +76,7 @@ Ribbon::Ribbon(CMainFrame& frame) : QWidget(&frame), m_frame(frame) {
   };
   category(QStringLiteral("&Главная панель"),
            {{QStringLiteral("Копирование\\вставка"),
-             {platform::kCmdEditPaste, platform::kCmdEditCopy, platform::kCmdSelectAll,
-              platform::kCmdEditUndo, platform::kCmdEditRedo}},
+             {platform::kCmdEditPaste, platform::kCmdEditCopy, platform::kCmdSelectAll}},
             {QStringLiteral("Работа с проектом Stendor"),
              {platform::kCmdSwitchInterface, kSeparator, platform::kCmdRunStop,
               platform::kCmdCompileMode, platform::kCmdSaveConfigOnClose, kSeparator,
