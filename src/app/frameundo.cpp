@@ -52,7 +52,8 @@ void CMainFrame::afterHistoryStep(undo::History& history) {
   if (m_properties) m_properties->reset();
   const auto& selection = session().common().selection();
   showProperties(selection.empty() ? -1 : selection.front(), 1);
-  platform::postMessage(handle(), platform::kMsgRebuildProjectPane, 0, 0);
+  if (!history.lastStepMovedOnly())
+    platform::postMessage(handle(), platform::kMsgRebuildProjectPane, 0, 0);
   for (const project::PageRecord& page : session().pages()) {
     auto* frame = dynamic_cast<views::CChildFrame*>(page.frame);
     if (!frame) continue;

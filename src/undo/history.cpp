@@ -107,7 +107,8 @@ void History::apply(const std::vector<RecordState>& states,
   for (int i : selection)
     if (common.isValidIndex(i) && !common.record(i).guid().isNull()) common.select(i);
   m_session.state().modified = true;
-  g_host->feedback().refillProjectPane();
+  m_lastStepMovedOnly = std::all_of(states.begin(), states.end(),
+                                    [](const RecordState& s) { return s.geometryOnly; });
 }
 
 EditRecording::EditRecording(project::Session& session, const QString& text,

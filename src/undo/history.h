@@ -53,6 +53,8 @@ class History : public project::SessionAttachment {
              const std::vector<int>& selection);
   // An edit being recorded: nested ones record nothing (the outer edit takes it all in).
   bool recording() const { return m_recording; }
+  // The last undo or redo only moved or sized records: the lists of components stay as they are.
+  bool lastStepMovedOnly() const { return m_lastStepMovedOnly; }
   void setRecording(bool on) { m_recording = on; }
   project::Session& session() { return m_session; }
 
@@ -63,6 +65,7 @@ class History : public project::SessionAttachment {
   QUndoStack m_stack;
   bool m_recording = false;
   bool m_savedHere = false;
+  bool m_lastStepMovedOnly = false;
   bool m_editedOutside = false;
   std::uint64_t m_editsSeen = 0;  // the modified flag's count after the last step
 };
