@@ -61,7 +61,7 @@ CommandTable::CommandTable(CMainFrame& f) : m_frame(f) {
        QStringLiteral("Ctrl+N"),
        notRunning,
        {},
-       [this] { m_frame.newPage(); }});
+       [this] { m_frame.addPageAsEdit(); }});
   add({platform::kCmdOpenProject,
        QStringLiteral("&Открыть..."),
        QStringLiteral("Ctrl+O"),

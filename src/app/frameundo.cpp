@@ -1,6 +1,9 @@
 // Undo and redo of the project's edits (kCmdEditUndo, kCmdEditRedo) through the session's history.
 
 #include "app/mainframe.h"
+
+#include <utility>
+
 #include "panes/propertieswnd.h"
 #include "platform/messages.h"
 #include "platform/usermessages.h"
@@ -43,6 +46,43 @@ void CMainFrame::undoEdit() {
 void CMainFrame::redoEdit() {
   undo::History* history = undo::History::of(session());
   if (history && history->redo()) afterHistoryStep(*history);
+}
+
+void CMainFrame::addPageAsEdit() {
+  undo::EditRecording edit(session(), QStringLiteral("Новая страница"), {},
+                           undo::EditRecording::Scope::Records);
+  views::CChildFrame* page = newPage();
+  const int index = page ? project::pageIndexOfFrame(session().pages(), page) : -1;
+  if (index < 0) return;
+  const project::PageRecord made = session().pages()[static_cast<size_t>(index)];
+  edit.afterApply([this, index, made](bool undone) {
+    auto& pages = session().pages();
+    if (undone) {
+      // The last page, empty again: the steps on it were undone before.
+      if (index != static_cast<int>(pages.size()) - 1) return;
+      auto* frame = dynamic_cast<views::CChildFrame*>(pages[static_cast<size_t>(index)].frame);
+      if (!frame) return;
+      project::ProjectState& state = session().state();
+      const bool closing = std::exchange(state.closing, true);  // no question for it
+      frame->close();
+      state.closing = closing;
+      return;
+    }
+    if (index != static_cast<int>(pages.size())) return;
+    views::CChildFrame* again = newPage();
+    const int now = again ? project::pageIndexOfFrame(pages, again) : -1;
+    if (now < 0) return;
+    project::PageRecord& record = pages[static_cast<size_t>(now)];
+    record.name = made.name;
+    record.backColor = made.backColor;
+    record.foreColor = made.foreColor;
+    record.startVisibility = made.startVisibility;
+    record.coordinateGrid = made.coordinateGrid;
+    record.left = made.left, record.top = made.top;
+    record.right = made.right, record.bottom = made.bottom;
+    platform::postMessage(again->design()->window(), platform::kMsgRetitlePage, 0, 0);
+  });
+  edit.forceStep();
 }
 
 void CMainFrame::afterHistoryStep(undo::History& history) {

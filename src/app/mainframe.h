@@ -121,6 +121,8 @@ class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
   QString redoText() const;
   void undoEdit();
   void redoEdit();
+  // The new-page command: a page, as an edit undo closes again.
+  void addPageAsEdit();
   // Merge (kCmdMergeProjects): the file dialog, then mergeProjectFile.
   void onMergeProjects();
   // The chosen file merged into the open project, autosave paused meanwhile.

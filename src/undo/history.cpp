@@ -19,16 +19,6 @@ namespace {
 
 project::ProjectHost* g_host = nullptr;
 
-std::vector<project::PageView*> liveViews(project::Session& session) {
-  std::vector<project::PageView*> views;
-  for (const project::PageRecord& page : session.pages()) {
-    if (!page.frame) continue;
-    views.push_back(page.frame->designView());
-    views.push_back(page.frame->operatorView());
-  }
-  return views;
-}
-
 }  // namespace
 
 void setEditHost(project::ProjectHost* host) {
@@ -56,7 +46,9 @@ bool History::editable() const {
 bool History::undo() {
   if (!editable() || !m_stack.canUndo()) return false;
   noteEditsSoFar();
+  m_applying = true;
   m_stack.undo();
+  m_applying = false;
   noteEditsDone();
   return true;
 }
@@ -64,7 +56,9 @@ bool History::undo() {
 bool History::redo() {
   if (!editable() || !m_stack.canRedo()) return false;
   noteEditsSoFar();
+  m_applying = true;
   m_stack.redo();
+  m_applying = false;
   noteEditsDone();
   return true;
 }
@@ -100,7 +94,7 @@ void History::apply(const std::vector<RecordState>& states,
   // A pending link is the table's last record: it would keep the edit's records from leaving.
   runtime::CancelLink(m_session);
   m_recording = true;
-  applyStates(*g_host, states, liveViews(m_session));
+  applyStates(*g_host, states);
   applyStackingOrder(common, order);
   m_recording = false;
   common.clearSelection();
@@ -149,7 +143,7 @@ EditRecording::EditRecording(project::Session& session, const QString& text,
   }
   m_before.reserve(m_records.size());
   for (int index : m_records)
-    m_before.push_back(captureRecord(common, index, m_geometry, m_tableEnd));
+    m_before.push_back(captureRecord(session, index, m_geometry, m_tableEnd));
 }
 
 void EditRecording::withStackingOrder() {
@@ -169,14 +163,15 @@ void EditRecording::commit() {
   CCommon& common = history->session().common();
   std::vector<RecordState> before, after;
   for (size_t i = 0; i < m_records.size(); ++i) {
-    RecordState now = captureRecord(common, m_records[i], m_geometry, common.recordCount());
+    RecordState now =
+        captureRecord(history->session(), m_records[i], m_geometry, common.recordCount());
     if (now == m_before[i]) continue;
     before.push_back(std::move(m_before[i]));
     after.push_back(std::move(now));
   }
   // What the edit appended: placed, pasted, linked.
   for (int index = m_tableEnd; index < common.recordCount(); ++index) {
-    RecordState now = captureRecord(common, index, false, common.recordCount());
+    RecordState now = captureRecord(history->session(), index, false, common.recordCount());
     if (!now.isLive()) continue;
     RecordState none;
     none.index = index;
@@ -197,7 +192,7 @@ void EditRecording::commit() {
       }
     }
   }
-  if (after.empty() && orderAfter.empty()) {
+  if (after.empty() && orderAfter.empty() && !(m_forced && m_afterApply)) {
     // Nothing changed; whatever the flag counted meanwhile was no edit of the project's records.
     history->noteEditsDone();
     return;

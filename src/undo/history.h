@@ -36,7 +36,10 @@ class History : public project::SessionAttachment {
   bool redo();
   // Opening, a new project, closing a page: the steps would name records and views that go.
   void clear();
-  void recordsReplaced() override { clear(); }
+  // A step of its own that closes a page (undoing a new page) keeps the history.
+  void recordsReplaced() override {
+    if (!m_applying) clear();
+  }
 
   // The project was saved: this is the state the file holds.
   void noteSaved();
@@ -66,6 +69,7 @@ class History : public project::SessionAttachment {
   bool m_recording = false;
   bool m_savedHere = false;
   bool m_lastStepMovedOnly = false;
+  bool m_applying = false;  // undoing or redoing
   bool m_editedOutside = false;
   std::uint64_t m_editsSeen = 0;  // the modified flag's count after the last step
 };
@@ -93,6 +97,8 @@ class EditRecording {
   void withStackingOrder();
   // What the step does besides putting records back, after them (the interface a page shows).
   void afterApply(std::function<void(bool undone)> done) { m_afterApply = std::move(done); }
+  // A step even when no record changed: what afterApply puts back changed (a page's properties).
+  void forceStep() { m_forced = true; }
   void commit();
   // Records nothing (a view that goes while the button is still down).
   void cancel();
@@ -108,6 +114,7 @@ class EditRecording {
   std::vector<RecordState> m_before;
   std::vector<int> m_selectionBefore;
   bool m_stacking = false;
+  bool m_forced = false;
   std::function<void(bool)> m_afterApply;
   std::vector<SortIndexState> m_sortBefore;
 };

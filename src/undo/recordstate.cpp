@@ -10,6 +10,7 @@
 #include "project/common.h"
 #include "project/componentattributes.h"
 #include "project/elementloader.h"
+#include "project/pagerecord.h"
 #include "project/projecthost.h"
 #include "project/projectstate.h"
 #include "project/projectwriter.h"
@@ -65,8 +66,13 @@ bool parse(const QByteArray& bytes, pugi::xml_document& doc) {
          doc.document_element();
 }
 
-bool viewIsLive(project::PageView* view, const std::vector<project::PageView*>& liveViews) {
-  return view && std::find(liveViews.begin(), liveViews.end(), view) != liveViews.end();
+// The view the state names, if its page is there.
+project::PageView* viewOf(project::Session& session, const RecordState& s) {
+  const auto& pages = session.pages();
+  if (s.page < 0 || s.page >= static_cast<int>(pages.size())) return nullptr;
+  project::PageFrame* frame = pages[static_cast<size_t>(s.page)].frame;
+  if (!frame) return nullptr;
+  return s.operatorInterface ? frame->operatorView() : frame->designView();
 }
 
 RecordKind liveKind(const CCommon& common, int index) {
@@ -155,7 +161,8 @@ bool makeAgain(project::ProjectHost& host, const RecordState& s) {
   }
   {
     SelectionSetAside aside(common);
-    project::ElementLoader(host).createComponent(doc.document_element(), s.view, kXmlVersion);
+    project::ElementLoader(host).createComponent(doc.document_element(), viewOf(host.session(), s),
+                                                 kXmlVersion);
   }
   common.reuseSlotForNextRecord(-1);
   if (liveKind(common, s.index) != s.kind) return false;
@@ -180,13 +187,17 @@ void applyStackingOrder(CCommon& common, const std::vector<SortIndexState>& orde
       common.record(s.index).sortIndex = s.sortIndex;
 }
 
-RecordState captureRecord(CCommon& common, int index, bool geometryOnly, int tableEnd) {
+RecordState captureRecord(project::Session& session, int index, bool geometryOnly, int tableEnd) {
+  CCommon& common = session.common();
   RecordState s;
   s.index = index;
   s.kind = index >= tableEnd ? RecordKind::Beyond : liveKind(common, index);
   if (!s.isLive()) return s;
   const ComponentRecord& r = common.record(index);
-  s.view = r.hostView;
+  if (r.hostView) {
+    s.page = project::pageIndexOfFrame(session.pages(), r.hostView->pageFrame());
+    s.operatorInterface = r.hostView->isOperatorView();
+  }
   s.sortIndex = r.sortIndex;
   if (s.kind == RecordKind::Link) {
     s.guid = r.guid();
@@ -207,8 +218,7 @@ RecordState captureRecord(CCommon& common, int index, bool geometryOnly, int tab
   return s;
 }
 
-bool applyStates(project::ProjectHost& host, const std::vector<RecordState>& states,
-                 const std::vector<project::PageView*>& liveViews) {
+bool applyStates(project::ProjectHost& host, const std::vector<RecordState>& states) {
   project::Session& session = host.session();
   CCommon& common = session.common();
   bool complete = true;
@@ -246,7 +256,7 @@ bool applyStates(project::ProjectHost& host, const std::vector<RecordState>& sta
   std::vector<const RecordState*> made;  // states made again, current already
   for (const RecordState* s : ordered) {
     if (!s->isLive() || liveKind(common, s->index) >= RecordKind::Component) continue;
-    if (s->kind != RecordKind::Link && !viewIsLive(s->view, liveViews)) {
+    if (s->kind != RecordKind::Link && !viewOf(session, *s)) {
       complete = false;
       continue;
     }

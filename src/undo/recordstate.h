@@ -11,6 +11,7 @@
 #include "project/componentrecord.h"
 
 namespace project {
+class Session;
 class CCommon;
 class PageView;
 class ProjectHost;
@@ -31,7 +32,9 @@ struct RecordState {
   RecordKind kind = RecordKind::Beyond;
   // Only the rectangle and the block's width were taken (a move, a resize, an alignment).
   bool geometryOnly = false;
-  project::PageView* view = nullptr;
+  // The view by page and interface: a page made again by redo has views of its own.
+  int page = -1;
+  bool operatorInterface = false;
   project::IntRect rect;
   std::uint8_t wide = 0;
   // Component, group box: the Component element in the project file's form.
@@ -60,14 +63,13 @@ void applyStackingOrder(project::CCommon& common, const std::vector<SortIndexSta
 
 // The record's state now; `geometryOnly` takes a live component's rectangle alone. Records at or
 // past `tableEnd` (the table's length when the edit began) count as not made yet.
-RecordState captureRecord(project::CCommon& common, int index, bool geometryOnly, int tableEnd);
+RecordState captureRecord(project::Session& session, int index, bool geometryOnly, int tableEnd);
 
 // Puts the records into the states: deletes what is live and should not be, takes records made
 // since back off the end of the table, makes again in their own places what was deleted (in table
 // order, so twins pair and links find their ends), then updates the rest in place. A state that
 // no longer fits the table (its place taken, its view gone) is left out. Returns whether every
 // state was reached.
-bool applyStates(project::ProjectHost& host, const std::vector<RecordState>& states,
-                 const std::vector<project::PageView*>& liveViews);
+bool applyStates(project::ProjectHost& host, const std::vector<RecordState>& states);
 
 }  // namespace undo

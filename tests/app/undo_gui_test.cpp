@@ -308,6 +308,17 @@ TEST_F(UndoGuiTest, EveryKindOfEditUndoneGivesTheFileBackAndRedoneGivesItsOwn) {
        }},
       {"switch the interface: the twins take the shared properties", "Смена интерфейса",
        [&] { page->switchInterface(); }},
+      {"a new page", "Новая страница", [&] { ASSERT_TRUE(run(platform::kCmdNewPage)); }},
+      {"the page's name and grid in the properties pane", "Свойства страницы",
+       [&] {
+         common.clearSelection();
+         frame->showProperties(-1, 0);
+         pane = &frame->propertiesPane();
+         const int name = pane->grid().find(QStringLiteral("Name"));
+         ASSERT_GE(name, 0);
+         pane->grid().editValue(name, QStringLiteral("Переименована"));
+         QTest::qWait(30);
+       }},
       {"send to the back", "Изменение порядка",
        [&] {
          show(true);
@@ -331,6 +342,26 @@ TEST_F(UndoGuiTest, EveryKindOfEditUndoneGivesTheFileBackAndRedoneGivesItsOwn) {
     ASSERT_TRUE(run(kRedo));
     EXPECT_EQ(difference(save(), after), "");
   }
+}
+
+TEST_F(UndoGuiTest, ANewPageAndABlockPlacedOnItComeBackTogether) {
+  const QByteArray before = save();
+  const size_t pages = pageTable().size();
+  ASSERT_TRUE(run(platform::kCmdNewPage));
+  page = frame->activePage();
+  ASSERT_EQ(pageTable().size(), pages + 1);
+  ASSERT_EQ(page, pageTable().back().frame);
+  show(false);
+  ASSERT_GE(placeBlock(), 0);
+  const QByteArray after = save();
+  ASSERT_TRUE(run(kUndo));
+  ASSERT_TRUE(run(kUndo));
+  EXPECT_EQ(pageTable().size(), pages);
+  EXPECT_EQ(difference(save(), before), "");
+  // Made again, the page has views of its own: the block goes into them.
+  ASSERT_TRUE(run(kRedo));
+  ASSERT_TRUE(run(kRedo));
+  EXPECT_EQ(difference(save(), after), "");
 }
 
 TEST_F(UndoGuiTest, AnUndoneInterfaceSwitchShowsTheInterfaceOfBefore) {
