@@ -77,9 +77,13 @@ void CBasic::runContextCommand(int command) {
   const std::vector<int>& sel = common.selection();
   const int current = sel.empty() ? -1 : sel.front();
   switch (command) {
-    case kCmdEditComponent:
+    case kCmdEditComponent: {
+      // The component's own editor runs before the message returns: what it changed is a step.
+      undo::EditRecording edit(session(), QStringLiteral("Изменение компонента"), {current},
+                               undo::EditRecording::Scope::Records);
       editComponent(current);
       break;
+    }
     case kCmdShowProperties:
       if (common.isValidIndex(current))
         postToFrame(platform::kMsgShowProperties, static_cast<platform::WPARAM>(current), 0);
