@@ -17,13 +17,13 @@ EditStep::EditStep(History& history, const QString& text, StepSide before, StepS
       m_afterApply(std::move(afterApply)) {}
 
 void EditStep::undo() {
-  m_history.apply(m_before.records, m_before.order, m_before.selection);
+  m_history.apply(text(), m_before.records, m_before.order, m_before.selection);
   if (m_afterApply) m_afterApply(true);
 }
 
 void EditStep::redo() {
   if (std::exchange(m_done, false)) return;
-  m_history.apply(m_after.records, m_after.order, m_after.selection);
+  m_history.apply(text(), m_after.records, m_after.order, m_after.selection);
   if (m_afterApply) m_afterApply(false);
 }
 

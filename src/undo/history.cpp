@@ -7,6 +7,7 @@
 #include "project/common.h"
 #include "project/pagerecord.h"
 #include "project/projecthost.h"
+#include "project/projectloader.h"
 #include "project/projectstate.h"
 #include "runtime/linkrules.h"
 #include "undo/editstep.h"
@@ -87,14 +88,17 @@ void History::noteEditsDone() {
   m_editsSeen = m_session.state().modified.edits;
 }
 
-void History::apply(const std::vector<RecordState>& states,
+void History::apply(const QString& step, const std::vector<RecordState>& states,
                     const std::vector<SortIndexState>& order, const std::vector<int>& selection) {
   if (!g_host) return;
   CCommon& common = m_session.common();
   // A pending link is the table's last record: it would keep the edit's records from leaving.
   runtime::CancelLink(m_session);
   m_recording = true;
-  applyStates(*g_host, states);
+  if (!applyStates(*g_host, states))
+    g_host->journal(2, project::kJournalErrorCode,
+                    QStringLiteral("Шаг «") + step +
+                        QStringLiteral("» выполнен не полностью: проект изменён вне истории"));
   applyStackingOrder(common, order);
   m_recording = false;
   common.clearSelection();

@@ -52,8 +52,10 @@ class History : public project::SessionAttachment {
   void noteEditsDone();
 
   // Used by the steps.
-  void apply(const std::vector<RecordState>& states, const std::vector<SortIndexState>& order,
-             const std::vector<int>& selection);
+  // A step that cannot put every record back (the table was changed outside the history) says so
+  // in the journal, naming the step.
+  void apply(const QString& step, const std::vector<RecordState>& states,
+             const std::vector<SortIndexState>& order, const std::vector<int>& selection);
   // An edit being recorded: nested ones record nothing (the outer edit takes it all in).
   bool recording() const { return m_recording; }
   // The last undo or redo only moved or sized records: the lists of components stay as they are.

@@ -3,6 +3,7 @@
 #include <QString>
 #include <algorithm>
 #include <pugixml.hpp>
+#include <unordered_set>
 #include <utility>
 
 #include "automation/dispatchcall.h"
@@ -253,7 +254,7 @@ bool applyStates(project::ProjectHost& host, const std::vector<RecordState>& sta
   const bool wasLoading = state.loading, wasBusy = state.busy;
   // Made as the loader makes them: the blocks keep the sizes the element gives them.
   state.loading = state.busy = true;
-  std::vector<const RecordState*> made;  // states made again, current already
+  std::unordered_set<const RecordState*> made;  // states made again, current already
   for (const RecordState* s : ordered) {
     if (!s->isLive() || liveKind(common, s->index) >= RecordKind::Component) continue;
     if (s->kind != RecordKind::Link && !viewOf(session, *s)) {
@@ -261,7 +262,7 @@ bool applyStates(project::ProjectHost& host, const std::vector<RecordState>& sta
       continue;
     }
     if (makeAgain(host, *s))
-      made.push_back(s);
+      made.insert(s);
     else
       complete = false;
   }
@@ -276,7 +277,7 @@ bool applyStates(project::ProjectHost& host, const std::vector<RecordState>& sta
     }
     if (s->geometryOnly)
       putGeometry(common, *s);
-    else if (std::find(made.begin(), made.end(), s) == made.end())
+    else if (!made.contains(s))
       updateInPlace(host, *s);
   }
   return complete;

@@ -18,6 +18,7 @@
 #include "platform/commandids.h"
 #include "project/library.h"
 #include "project/projectfixture.h"
+#include "runtime/linkrules.h"
 #include "undo/history.h"
 #include "views/childframe.h"
 #include "views/contextmenu.h"
@@ -402,6 +403,29 @@ TEST_F(UndoGuiTest, OpeningAndDiscardingClearTheHistoryAndARunRefusesIt) {
   ASSERT_FALSE(frame->isRunning());
   EXPECT_TRUE(run(kUndo));
   EXPECT_NE(rec(4).rect, moved);
+}
+
+TEST_F(UndoGuiTest, AStepTheTableNoLongerFitsSaysSoAndPutsBackWhatItCan) {
+  // The link A → C deleted as a step, then C deleted behind the history's back.
+  int link = -1;
+  for (int i = 0; i < common.recordCount(); ++i)
+    if (rec(i).isFinishedLink() && rec(i).link.secondHostGuid == rec(4).guid()) link = i;
+  ASSERT_GE(link, 0);
+  common.selectOnly(link);
+  design()->keyPressed(Qt::Key_Delete, Qt::NoModifier);
+  ASSERT_FALSE(rec(link).isLink);
+  common.selectOnly(4);
+  runtime::DeleteSelection(common);
+  const size_t journalled = frame->journalEntries().size();
+  ASSERT_TRUE(run(kUndo));
+  EXPECT_FALSE(rec(link).isLink) << "a link needs both ends";
+  bool said = false;
+  const auto& entries = frame->journalEntries();
+  for (size_t i = journalled; i < entries.size(); ++i)
+    said =
+        said || entries[i].text.contains(QStringLiteral("«Удаление связи» выполнен не полностью"));
+  EXPECT_TRUE(said);
+  EXPECT_TRUE(rec(2).hasLiveControl());
 }
 
 TEST_F(UndoGuiTest, UndoingBackToTheSavedStateClearsTheModifiedMark) {
