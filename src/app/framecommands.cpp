@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTimer>
+#include <algorithm>
 
 #include "app/frametimers.h"
 #include "app/mainframe.h"
@@ -93,6 +94,15 @@ void CMainFrame::installViewHooks() {
   };
   hooks.clearProperties = [this] {
     if (m_properties) m_properties->reset();
+  };
+  hooks.reopenPage = [this](int index) -> project::PageFrame* {
+    auto& pages = session().pages();
+    if (index < 0 || index > static_cast<int>(pages.size())) return nullptr;
+    views::CChildFrame* page = newPage();
+    if (!page || pages.empty() || pages.back().frame != page) return nullptr;
+    std::rotate(pages.begin() + index, pages.end() - 1, pages.end());
+    m_pageArea->movePage(page, index);
+    return page;
   };
   views::setFrameHooks(std::move(hooks));
 }

@@ -8,28 +8,34 @@
 namespace undo {
 
 EditStep::EditStep(History& history, const QString& text, StepSide before, StepSide after,
-                   bool joinsPrevious, std::function<void(bool undone)> afterApply)
+                   bool joinsPrevious, std::function<void(bool undone)> afterApply,
+                   std::function<void(bool undone)> beforeApply)
     : QUndoCommand(text),
       m_history(history),
       m_before(std::move(before)),
       m_after(std::move(after)),
       m_joinsPrevious(joinsPrevious),
-      m_afterApply(std::move(afterApply)) {}
+      m_afterApply(std::move(afterApply)),
+      m_beforeApply(std::move(beforeApply)) {}
 
 void EditStep::undo() {
+  if (m_beforeApply) m_beforeApply(true);
   m_history.apply(text(), m_before.records, m_before.order, m_before.selection);
   if (m_afterApply) m_afterApply(true);
 }
 
 void EditStep::redo() {
   if (std::exchange(m_done, false)) return;
+  if (m_beforeApply) m_beforeApply(false);
   m_history.apply(text(), m_after.records, m_after.order, m_after.selection);
   if (m_afterApply) m_afterApply(false);
 }
 
 bool EditStep::mergeWith(const QUndoCommand* other) {
   const auto* next = dynamic_cast<const EditStep*>(other);
-  if (!next || !next->m_joinsPrevious || m_afterApply || next->m_afterApply) return false;
+  if (!next || !next->m_joinsPrevious || m_afterApply || next->m_afterApply || m_beforeApply ||
+      next->m_beforeApply)
+    return false;
   // A record this step touched keeps its state before; its state after is this step's, then the
   // next one's, applied in that order.
   const std::vector<RecordState>& nextBefore = next->m_before.records;

@@ -22,7 +22,8 @@ struct StepSide {
 class EditStep : public QUndoCommand {
  public:
   EditStep(History& history, const QString& text, StepSide before, StepSide after,
-           bool joinsPrevious, std::function<void(bool undone)> afterApply = {});
+           bool joinsPrevious, std::function<void(bool undone)> afterApply = {},
+           std::function<void(bool undone)> beforeApply = {});
 
   void undo() override;
   // The first redo is the edit itself, which happened already.
@@ -36,6 +37,7 @@ class EditStep : public QUndoCommand {
   StepSide m_before, m_after;
   bool m_joinsPrevious;
   std::function<void(bool undone)> m_afterApply;
+  std::function<void(bool undone)> m_beforeApply;
   bool m_done = true;
 };
 

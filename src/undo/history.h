@@ -99,6 +99,8 @@ class EditRecording {
   void withStackingOrder();
   // What the step does besides putting records back, after them (the interface a page shows).
   void afterApply(std::function<void(bool undone)> done) { m_afterApply = std::move(done); }
+  // What the step does before putting records back (a closed page made again for them).
+  void beforeApply(std::function<void(bool undone)> first) { m_beforeApply = std::move(first); }
   // A step even when no record changed: what afterApply puts back changed (a page's properties).
   void forceStep() { m_forced = true; }
   void commit();
@@ -118,6 +120,7 @@ class EditRecording {
   bool m_stacking = false;
   bool m_forced = false;
   std::function<void(bool)> m_afterApply;
+  std::function<void(bool)> m_beforeApply;
   std::vector<SortIndexState> m_sortBefore;
 };
 

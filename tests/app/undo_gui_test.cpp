@@ -13,9 +13,11 @@
 #include <string>
 
 #include "app/pagearea.h"
+#include "app/pagetabs.h"
 #include "panes/propertieswnd.h"
 #include "panes/propertygrid/propertygrid.h"
 #include "platform/commandids.h"
+#include "platform/messagebox.h"
 #include "project/library.h"
 #include "project/projectfixture.h"
 #include "runtime/linkrules.h"
@@ -319,6 +321,18 @@ TEST_F(UndoGuiTest, EveryKindOfEditUndoneGivesTheFileBackAndRedoneGivesItsOwn) {
          ASSERT_GE(name, 0);
          pane->grid().editValue(name, QStringLiteral("Переименована"));
          QTest::qWait(30);
+       }},
+      {"close the first page, its components and their links", "Закрытие страницы",
+       [&] {
+         // By its tab's close button; the save question, if it comes, is answered No.
+         frame->pageArea().setCurrentPage(page);
+         platform::scriptMessageBoxAnswers({platform::IDNO});
+         frame->pageArea().tabs()->onCloseClicked();
+         platform::scriptMessageBoxAnswers({});
+         QApplication::processEvents();
+         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+         page = frame->activePage();
+         ASSERT_NE(page, nullptr);
        }},
       {"send to the back", "Изменение порядка",
        [&] {
