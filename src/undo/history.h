@@ -64,7 +64,11 @@ class History : public project::SessionAttachment {
   project::Session& session() { return m_session; }
 
  private:
-  explicit History(project::Session& session) : m_session(session) {}
+  // The oldest steps go past this many: a day of large pastes must not hold every copy.
+  static constexpr int kStepLimit = 200;
+  explicit History(project::Session& session) : m_session(session) {
+    m_stack.setUndoLimit(kStepLimit);
+  }
   bool editable() const;
   project::Session& m_session;
   QUndoStack m_stack;
