@@ -57,6 +57,7 @@ void CMainFrame::createCommands() {
                  platform::kCmdSameWidth,    platform::kCmdSameHeight,
                  platform::kCmdEditUndo,     platform::kCmdEditRedo})
     addAction(m_commands->action(id, this));
+  watchTextBoxUndoKeys();
   // The ribbon's update rules, evaluated every 250 ms while events keep the program busy: only
   // they change what the rules look at.
   auto* refresh = new QTimer(this);

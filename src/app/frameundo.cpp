@@ -2,9 +2,13 @@
 
 #include "app/mainframe.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <utility>
 
 #include "panes/propertieswnd.h"
+#include "platform/commandids.h"
 #include "platform/messages.h"
 #include "platform/usermessages.h"
 #include "project/common.h"
@@ -17,6 +21,49 @@
 #include "views/stendor2viewoperate.h"
 
 namespace app {
+
+namespace {
+
+// Ctrl+Z and the redo keys belong to a text box of the window while it has something of its own
+// to undo or redo (the box takes them before the window's shortcuts see them); otherwise they
+// undo the project's edits. The library's filter box, which has the focus at the start, would
+// take them all.
+class TextBoxUndoKeys : public QObject {
+ public:
+  explicit TextBoxUndoKeys(CMainFrame& frame) : QObject(&frame), m_frame(frame) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (!edit || !belongsToFrame(edit)) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    const QKeySequence pressed(key->keyCombination());
+    if (key->matches(QKeySequence::Undo) && !edit->isUndoAvailable())
+      return m_frame.commands().execute(platform::kCmdEditUndo), true;
+    const bool redo = key->matches(QKeySequence::Redo) ||
+                      pressed == QKeySequence(Qt::CTRL | Qt::Key_Y) ||
+                      pressed == QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+    if (redo && !edit->isRedoAvailable())
+      return m_frame.commands().execute(platform::kCmdEditRedo), true;
+    return false;
+  }
+
+ private:
+  // Docked or floating (a floating pane is a window of its own, still the frame's child).
+  bool belongsToFrame(const QWidget* widget) const {
+    for (; widget; widget = widget->parentWidget())
+      if (widget == &m_frame) return true;
+    return false;
+  }
+  CMainFrame& m_frame;
+};
+
+}  // namespace
+
+void CMainFrame::watchTextBoxUndoKeys() {
+  qApp->installEventFilter(new TextBoxUndoKeys(*this));
+}
 
 bool CMainFrame::canUndo() const {
   undo::History* history = undo::History::of(session());

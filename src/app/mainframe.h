@@ -210,6 +210,8 @@ class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
   void noteSaved();
   // After an undo or redo: the modified mark, the panes and the pages follow the records.
   void afterHistoryStep(undo::History& history);
+  // The undo keys reach the project from a text box that has nothing of its own to undo.
+  void watchTextBoxUndoKeys();
   // The window's place and size and the docks' state, from the profile and into it at close
   // (framelayout.cpp); neither in a built program nor headless.
   void restoreWindowLayout();

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,6 +15,7 @@
 
 #include "app/pagearea.h"
 #include "app/pagetabs.h"
+#include "panes/classview.h"
 #include "panes/propertieswnd.h"
 #include "panes/propertygrid/propertygrid.h"
 #include "platform/commandids.h"
@@ -440,6 +442,24 @@ TEST_F(UndoGuiTest, AStepTheTableNoLongerFitsSaysSoAndPutsBackWhatItCan) {
         said || entries[i].text.contains(QStringLiteral("«Удаление связи» выполнен не полностью"));
   EXPECT_TRUE(said);
   EXPECT_TRUE(rec(2).hasLiveControl());
+}
+
+TEST_F(UndoGuiTest, TheUndoKeysInATextBoxUndoItsTextFirstThenTheProject) {
+  dragBlock(4, QPoint(50, 0));
+  const IntRect moved = rec(4).rect;
+  QLineEdit& filter = frame->classView().filterBox();
+  filter.setFocus();
+  QTest::qWait(10);
+  ASSERT_EQ(QApplication::focusWidget(), &filter);
+  QTest::keyClicks(&filter, QStringLiteral("ab"));
+  QTest::keyClick(&filter, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_TRUE(filter.text().isEmpty()) << "the box's own typing goes first";
+  EXPECT_EQ(rec(4).rect, moved);
+  QTest::keyClick(&filter, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_NE(rec(4).rect, moved) << "then the project's move";
+  QTest::keyClick(&filter, Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(rec(4).rect, moved);
+  EXPECT_TRUE(filter.text().isEmpty());
 }
 
 TEST_F(UndoGuiTest, UndoingBackToTheSavedStateClearsTheModifiedMark) {
