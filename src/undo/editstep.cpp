@@ -7,14 +7,25 @@
 
 namespace undo {
 
+namespace {
+
+bool sameRecords(const std::vector<RecordState>& a, const std::vector<RecordState>& b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(),
+                    [](const RecordState& x, const RecordState& y) { return x.index == y.index; });
+}
+
+}  // namespace
+
 EditStep::EditStep(History& history, const QString& text, StepSide before, StepSide after,
                    bool joinsPrevious, std::function<void(bool undone)> afterApply,
-                   std::function<void(bool undone)> beforeApply)
+                   std::function<void(bool undone)> beforeApply, bool mergesRepeats)
     : QUndoCommand(text),
       m_history(history),
       m_before(std::move(before)),
       m_after(std::move(after)),
       m_joinsPrevious(joinsPrevious),
+      m_mergesRepeats(mergesRepeats),
       m_afterApply(std::move(afterApply)),
       m_beforeApply(std::move(beforeApply)) {}
 
@@ -33,6 +44,13 @@ void EditStep::redo() {
 
 bool EditStep::mergeWith(const QUndoCommand* other) {
   const auto* next = dynamic_cast<const EditStep*>(other);
+  // Never into the state the file was saved in: undoing back to it would be no longer true.
+  if (next && m_mergesRepeats && next->m_mergesRepeats && next->text() == text() &&
+      !m_history.stack().isClean() && sameRecords(m_after.records, next->m_after.records)) {
+    // The same edit again on the same records: this step's before, the next one's after.
+    m_after = next->m_after;
+    return true;
+  }
   if (!next || !next->m_joinsPrevious || m_afterApply || next->m_afterApply || m_beforeApply ||
       next->m_beforeApply)
     return false;

@@ -23,7 +23,7 @@ class EditStep : public QUndoCommand {
  public:
   EditStep(History& history, const QString& text, StepSide before, StepSide after,
            bool joinsPrevious, std::function<void(bool undone)> afterApply = {},
-           std::function<void(bool undone)> beforeApply = {});
+           std::function<void(bool undone)> beforeApply = {}, bool mergesRepeats = false);
 
   void undo() override;
   // The first redo is the edit itself, which happened already.
@@ -36,6 +36,7 @@ class EditStep : public QUndoCommand {
   History& m_history;
   StepSide m_before, m_after;
   bool m_joinsPrevious;
+  bool m_mergesRepeats;
   std::function<void(bool undone)> m_afterApply;
   std::function<void(bool undone)> m_beforeApply;
   bool m_done = true;

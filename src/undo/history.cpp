@@ -204,7 +204,7 @@ void EditRecording::commit() {
   history->stack().push(new EditStep(
       *history, m_text, {std::move(before), std::move(orderBefore), std::move(m_selectionBefore)},
       {std::move(after), std::move(orderAfter), common.selection()}, m_joinPrevious,
-      std::move(m_afterApply), std::move(m_beforeApply)));
+      std::move(m_afterApply), std::move(m_beforeApply), m_mergeRepeats));
   history->noteEditsDone();
 }
 

@@ -99,6 +99,8 @@ class EditRecording {
 
   // Joins the step to the one before (a block dropped from the library and then dragged).
   void joinPrevious() { m_joinPrevious = true; }
+  // Repeats of this edit on the same records make one step (a held arrow key).
+  void mergeRepeats() { m_mergeRepeats = true; }
   // The edit renumbers the stacking order of every record (a paste): it is taken whole.
   void withStackingOrder();
   // What the step does besides putting records back, after them (the interface a page shows).
@@ -117,6 +119,7 @@ class EditRecording {
   QString m_text;
   bool m_geometry = false;
   bool m_joinPrevious = false;
+  bool m_mergeRepeats = false;
   int m_tableEnd = 0;
   std::vector<int> m_records;
   std::vector<RecordState> m_before;

@@ -200,6 +200,7 @@ std::vector<int> CBasic::nudgeSelection(int dx, int dy, bool resize) {
   undo::EditRecording edit(
       session(), resize ? QStringLiteral("Изменение размера") : QStringLiteral("Перемещение"),
       common.selection(), undo::EditRecording::Scope::Geometry);
+  edit.mergeRepeats();  // a held arrow key is one step
   std::vector<int> touched;
   for (int i : common.selection()) {
     if (!common.isValidIndex(i)) continue;

@@ -462,6 +462,27 @@ TEST_F(UndoGuiTest, TheUndoKeysInATextBoxUndoItsTextFirstThenTheProject) {
   EXPECT_TRUE(filter.text().isEmpty());
 }
 
+TEST_F(UndoGuiTest, AHeldArrowKeyIsOneStepAndAnotherSelectionAnother) {
+  const QByteArray before = save();
+  common.selectOnly(4);
+  for (int i = 0; i < 5; ++i) design()->keyPressed(Qt::Key_Left, Qt::NoModifier);
+  const IntRect five = rec(4).rect;
+  common.selectOnly(3);
+  design()->keyPressed(Qt::Key_Up, Qt::NoModifier);
+  ASSERT_TRUE(run(kUndo));  // B's nudge
+  EXPECT_EQ(rec(4).rect, five);
+  ASSERT_TRUE(run(kUndo));  // all five of C's
+  EXPECT_EQ(difference(save(), before), "");
+  EXPECT_FALSE(frame->commands().isEnabled(kUndo));
+  // A save between two presses keeps them apart.
+  common.selectOnly(4);
+  design()->keyPressed(Qt::Key_Left, Qt::NoModifier);
+  const QByteArray saved = save();
+  design()->keyPressed(Qt::Key_Left, Qt::NoModifier);
+  ASSERT_TRUE(run(kUndo));
+  EXPECT_EQ(difference(save(), saved), "");
+}
+
 TEST_F(UndoGuiTest, UndoingBackToTheSavedStateClearsTheModifiedMark) {
   save();
   dragBlock(4, QPoint(50, 0));
