@@ -17,6 +17,7 @@
 #include "project/merge.h"
 #include "project/projectstate.h"
 #include "project/session.h"
+#include "undo/history.h"
 #include "views/childframe.h"
 #include "views/stendor2view.h"
 #include "views/stendor2viewoperate.h"
@@ -66,6 +67,10 @@ void CMainFrame::pasteIntoActivePage(std::optional<QPoint> at) {
   // holds what was pasted last.
   if (const QMimeData* data = systemClipboardObjects())
     platform::writeFileAtomically(clipboardFile(workingFolder()), data->data(kObjectsMimeType));
+  undo::EditRecording edit(session(), QStringLiteral("Вставка"), {},
+                           undo::EditRecording::Scope::Records);
+  // The stacking-order pass after a paste renumbers every record.
+  edit.withStackingOrder();
   const project::PasteResult result =
       project::PasteClipboardFile(*this, workingFolder(), {page, page->isOperatorShown(), at});
   if (!result.pasted) return;

@@ -61,7 +61,7 @@ CommandTable::CommandTable(CMainFrame& f) : m_frame(f) {
        QStringLiteral("Ctrl+N"),
        notRunning,
        {},
-       [this] { m_frame.newPage(); }});
+       [this] { m_frame.addPageAsEdit(); }});
   add({platform::kCmdOpenProject,
        QStringLiteral("&Открыть..."),
        QStringLiteral("Ctrl+O"),
@@ -105,6 +105,26 @@ CommandTable::CommandTable(CMainFrame& f) : m_frame(f) {
        [this] { return hasPages() && !running() && m_frame.canPaste(); },
        {},
        [this] { m_frame.pasteIntoActivePage(); }});
+  // The step named in the tooltip: "Отменить: Перемещение".
+  auto stepTip = [](const QString& verb, const QString& step) {
+    return step.isEmpty() ? verb : verb + QStringLiteral(": ") + step;
+  };
+  add({platform::kCmdEditUndo,
+       QStringLiteral("Отменить"),
+       QStringLiteral("Ctrl+Z"),
+       [this] { return !running() && m_frame.canUndo(); },
+       {},
+       [this] { m_frame.undoEdit(); }});
+  setTip(platform::kCmdEditUndo,
+         [this, stepTip] { return stepTip(QStringLiteral("Отменить"), m_frame.undoText()); });
+  add({platform::kCmdEditRedo,
+       QStringLiteral("Повторить"),
+       QStringLiteral("Ctrl+Y; Ctrl+Shift+Z"),
+       [this] { return !running() && m_frame.canRedo(); },
+       {},
+       [this] { m_frame.redoEdit(); }});
+  setTip(platform::kCmdEditRedo,
+         [this, stepTip] { return stepTip(QStringLiteral("Повторить"), m_frame.redoText()); });
   add({platform::kCmdSelectAll,
        QStringLiteral("Выделить все"),
        {},
@@ -374,6 +394,10 @@ void CommandTable::refresh() {
     // setChecked emits toggled and changed, never triggered: the check boxes and menus that
     // mirror the action follow it, and the command does not run again.
     if (a->isCheckable()) a->setChecked(isChecked(id));
+    if (const auto tip = m_tips.find(id); tip != m_tips.end()) {
+      const QString text = tip->second();
+      if (a->toolTip() != text) a->setToolTip(text);
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 #include <map>
+#include <utility>
 #include <vector>
 
 class QAction;
@@ -39,9 +40,12 @@ class CommandTable {
 
  private:
   void add(Command c);
+  // A tooltip that changes (the step undo would take), followed on refresh; others show the text.
+  void setTip(int id, std::function<QString()> tip) { m_tips[id] = std::move(tip); }
   CMainFrame& m_frame;
   std::map<int, Command> m_commands;
   std::map<int, QAction*> m_actions;
+  std::map<int, std::function<QString()>> m_tips;
 };
 
 }  // namespace app

@@ -10,6 +10,7 @@
 #include "project/common.h"
 #include "project/projectstate.h"
 #include "project/session.h"
+#include "undo/history.h"
 #include "views/childframe.h"
 #include "views/designalign.h"
 #include "views/stendor2view.h"
@@ -33,6 +34,8 @@ void CMainFrame::alignSelection(int command) {
         QStringLiteral("Внимание!"), platform::MB_OK | platform::MB_ICONWARNING);
     return;
   }
+  undo::EditRecording edit(session(), QStringLiteral("Выравнивание"),
+                           session().common().selection(), undo::EditRecording::Scope::Geometry);
   const std::vector<int> moved = views::alignDesignSelection(session().common(), command);
   if (moved.empty()) return;
   session().state().modified = true;

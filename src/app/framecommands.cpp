@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTimer>
+#include <algorithm>
 
 #include "app/frametimers.h"
 #include "app/mainframe.h"
@@ -45,13 +46,18 @@ void CMainFrame::createCommands() {
     setMenuWidget(m_ribbon);
   }
   // Accelerators work wherever the focus is in the main window.
-  for (int id : {platform::kCmdHelp, platform::kCmdSwitchInterface, platform::kCmdEditCopy,
-                 platform::kCmdEditCut, platform::kCmdEditPaste, platform::kCmdNewPage,
-                 platform::kCmdOpenProject, platform::kCmdSave, platform::kCmdRunStop,
-                 platform::kCmdNextPage, platform::kCmdAlignLeft, platform::kCmdAlignCentres,
-                 platform::kCmdAlignRight, platform::kCmdAlignTop, platform::kCmdAlignMiddles,
-                 platform::kCmdAlignBottom, platform::kCmdSameWidth, platform::kCmdSameHeight})
+  for (int id : {platform::kCmdHelp,         platform::kCmdSwitchInterface,
+                 platform::kCmdEditCopy,     platform::kCmdEditCut,
+                 platform::kCmdEditPaste,    platform::kCmdNewPage,
+                 platform::kCmdOpenProject,  platform::kCmdSave,
+                 platform::kCmdRunStop,      platform::kCmdNextPage,
+                 platform::kCmdAlignLeft,    platform::kCmdAlignCentres,
+                 platform::kCmdAlignRight,   platform::kCmdAlignTop,
+                 platform::kCmdAlignMiddles, platform::kCmdAlignBottom,
+                 platform::kCmdSameWidth,    platform::kCmdSameHeight,
+                 platform::kCmdEditUndo,     platform::kCmdEditRedo})
     addAction(m_commands->action(id, this));
+  watchTextBoxUndoKeys();
   // The ribbon's update rules, evaluated every 250 ms while events keep the program busy: only
   // they change what the rules look at.
   auto* refresh = new QTimer(this);
@@ -89,6 +95,15 @@ void CMainFrame::installViewHooks() {
   };
   hooks.clearProperties = [this] {
     if (m_properties) m_properties->reset();
+  };
+  hooks.reopenPage = [this](int index) -> project::PageFrame* {
+    auto& pages = session().pages();
+    if (index < 0 || index > static_cast<int>(pages.size())) return nullptr;
+    views::CChildFrame* page = newPage();
+    if (!page || pages.empty() || pages.back().frame != page) return nullptr;
+    std::rotate(pages.begin() + index, pages.end() - 1, pages.end());
+    m_pageArea->movePage(page, index);
+    return page;
   };
   views::setFrameHooks(std::move(hooks));
 }

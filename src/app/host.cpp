@@ -27,6 +27,7 @@
 #include "runtime/serverlists.h"
 #include "runtime/sharedbuffers.h"
 #include "services/ids/serviceids.h"
+#include "undo/history.h"
 #include "views/childframe.h"
 #include "views/mainframewindow.h"
 #include "views/restack.h"
@@ -50,7 +51,10 @@ constexpr UnitSlot kUnitSlots[6] = {
 
 Host::Host()
     : m_titleTicker([this] { platform::setTimer(handle(), timer::kTitle, 20); },
-                    [this] { platform::killTimer(handle(), timer::kTitle); }) {}
+                    [this] { platform::killTimer(handle(), timer::kTitle); }) {
+  // Undoing makes records again as this document's loader makes them.
+  undo::setEditHost(this);
+}
 
 Host::~Host() {
   shutDown();
@@ -65,6 +69,7 @@ void Host::shutDown() {
   if (session().state().running) runCommand();
   opc::stopWithProject(session().common());
   if (runtime::hostServices() == this) runtime::setHostServices(nullptr);
+  if (undo::editHost() == this) undo::setEditHost(nullptr);
   discardProject();
   for (auto& u : m_units) u.destroy();
   m_dataServer.destroy();
@@ -144,6 +149,7 @@ void Host::discardProject() {
   QCoreApplication::sendPostedEvents();
   runtime::ClearServerLists();
   runtime::stopContactMonitor();  // it names records of the project that goes
+  if (project::SessionAttachment* history = session().editHistory()) history->recordsReplaced();
   session().common().clear();
   session().alarms().clear();  // they name records of the project that goes
   runtime::releaseSharedBuffers();

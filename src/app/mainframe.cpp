@@ -26,6 +26,7 @@
 #include "project/projectwriter.h"
 #include "project/session.h"
 #include "standalone/embeddedstart.h"
+#include "undo/history.h"
 #include "views/childframe.h"
 #include "views/framehooks.h"
 
@@ -200,6 +201,7 @@ bool CMainFrame::hasUnsavedEdits() const {
 
 void CMainFrame::noteSaved() {
   m_editsAtSave = session().state().modified.edits;
+  if (undo::History* history = undo::History::of(session())) history->noteSaved();
   refreshModifiedMark();
 }
 

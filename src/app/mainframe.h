@@ -23,6 +23,10 @@ namespace project {
 struct LibraryEntry;
 }  // namespace project
 
+namespace undo {
+class History;
+}
+
 namespace panes {
 class CClassView;
 class CProjectView;
@@ -112,6 +116,16 @@ class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
   // when the system clipboard holds it (another Stendor window copied), else "copy.xml".
   void pasteIntoActivePage(std::optional<QPoint> at = std::nullopt);
   bool canPaste() const;
+  // Undo and redo (kCmdEditUndo, kCmdEditRedo) of the project's edits, and the steps they would
+  // take (empty: none); refused while the project runs.
+  bool canUndo() const;
+  bool canRedo() const;
+  QString undoText() const;
+  QString redoText() const;
+  void undoEdit();
+  void redoEdit();
+  // The new-page command: a page, as an edit undo closes again.
+  void addPageAsEdit();
   // Merge (kCmdMergeProjects): the file dialog, then mergeProjectFile.
   void onMergeProjects();
   // The chosen file merged into the open project, autosave paused meanwhile.
@@ -206,6 +220,10 @@ class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
   // The title's modified mark follows hasUnsavedEdits(); refreshed with the command states.
   void refreshModifiedMark();
   void noteSaved();
+  // After an undo or redo: the modified mark, the panes and the pages follow the records.
+  void afterHistoryStep(undo::History& history);
+  // The undo keys reach the project from a text box that has nothing of its own to undo.
+  void watchTextBoxUndoKeys();
   // The window's place and size and the docks' state, from the profile and into it at close
   // (framelayout.cpp); neither in a built program nor headless.
   void restoreWindowLayout();

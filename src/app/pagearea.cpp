@@ -93,6 +93,17 @@ int PageArea::indexOf(const QObject* page) const {
   return it == m_indexOf.end() ? -1 : it->second;
 }
 
+void PageArea::movePage(QWidget* page, int index) {
+  const int from = indexOf(page);
+  if (from < 0 || index < 0 || index >= static_cast<int>(m_pages.size()) || from == index) return;
+  m_pages.erase(m_pages.begin() + from);
+  m_pages.insert(m_pages.begin() + index, page);
+  for (size_t i = 0; i < m_pages.size(); ++i) m_indexOf[m_pages[i]] = static_cast<int>(i);
+  m_tabs->removeTab(from);
+  m_tabs->insertTab(index, page->windowTitle());
+  if (QWidget* shown = m_stack->currentWidget()) m_tabs->setCurrent(indexOf(shown));
+}
+
 void PageArea::removePage(QObject* page) {
   const int index = indexOf(page);
   if (index < 0) return;

@@ -26,6 +26,8 @@ class PageArea : public QWidget {
   // Adds a page frame as the last tab (the page area owns it from then on); the tab shows the
   // frame's window title.
   void addPage(QWidget* page);
+  // Takes the page to another place of the row (a closed page made again where it was).
+  void movePage(QWidget* page, int index);
   const std::vector<QWidget*>& pages() const { return m_pages; }
   // The current page: the shown one; the first page while none was shown yet.
   QWidget* currentPage() const;

@@ -46,7 +46,8 @@ Ribbon::Ribbon(CMainFrame& frame) : QWidget(&frame), m_frame(frame) {
   fileMenu->addAction(commands.action(platform::kCmdExitProgram, this));
   fileButton->setMenu(fileMenu);
   row->addWidget(fileButton);
-  for (int id : {platform::kCmdNewPage, platform::kCmdOpenProject, platform::kCmdSave}) {
+  for (int id : {platform::kCmdNewPage, platform::kCmdOpenProject, platform::kCmdSave,
+                 platform::kCmdEditUndo, platform::kCmdEditRedo}) {
     auto* b = new QToolButton(this);
     b->setDefaultAction(commands.action(id, this));
     row->addWidget(b);

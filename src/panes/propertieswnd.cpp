@@ -17,6 +17,7 @@
 #include "project/projectstate.h"
 #include "project/session.h"
 #include "runtime/watchhook.h"
+#include "undo/history.h"
 #include "views/childframe.h"
 #include "views/colorref.h"
 #include "views/stendor2view.h"
@@ -194,6 +195,8 @@ void CPropertiesWnd::apply() {
   if (m_mode == Mode::Page) return applyToPage();
   CCommon& common = m_session.common();
   const std::vector<int> primary = targets();
+  undo::EditRecording edit(m_session, QStringLiteral("Изменение свойств"), primary,
+                           undo::EditRecording::Scope::Records);
   m_lastTargets.clear();
   for (int t : primary) {
     if (common.record(t).isGroupBox()) {
@@ -327,19 +330,31 @@ void CPropertiesWnd::applyToGroupBox(int record) {
   if (r.hostView) r.hostView->scheduleRepaint();
 }
 
-void CPropertiesWnd::applyToPage() {
-  views::CChildFrame* frame = m_activePage ? m_activePage() : nullptr;
-  const int index = frame ? project::pageIndexOfFrame(m_session.pages(), frame) : -1;
-  if (index < 0) return;
-  project::PageRecord& page = m_session.pages()[static_cast<size_t>(index)];
-  auto value = [this](const char* name) {
-    return m_grid->item(rowOf(QString::fromUtf8(name))).value;
-  };
-  page.name = value("Name").toString();
-  page.backColor = views::toColorRef(value("Back color").value<QColor>());
-  page.foreColor = views::toColorRef(value("Grid color").value<QColor>());
-  page.coordinateGrid = value("Visible grid").toBool() ? 1 : 0;
-  page.startVisibility = value("Visible on start").toBool() ? 1 : 0;
+namespace {
+
+// What the properties pane edits of a page.
+struct PageLook {
+  QString name;
+  std::uint32_t backColor = 0, foreColor = 0;
+  std::uint8_t coordinateGrid = 0, startVisibility = 0;
+  friend bool operator==(const PageLook&, const PageLook&) = default;
+};
+
+PageLook lookOf(const project::PageRecord& page) {
+  return {page.name, page.backColor, page.foreColor, page.coordinateGrid, page.startVisibility};
+}
+
+// The page takes the look: its record, its title and the view it shows.
+void showPageLook(project::Session& session, int index, const PageLook& look) {
+  if (index < 0 || index >= static_cast<int>(session.pages().size())) return;
+  project::PageRecord& page = session.pages()[static_cast<size_t>(index)];
+  auto* frame = dynamic_cast<views::CChildFrame*>(page.frame);
+  if (!frame) return;
+  page.name = look.name;
+  page.backColor = look.backColor;
+  page.foreColor = look.foreColor;
+  page.coordinateGrid = look.coordinateGrid;
+  page.startVisibility = look.startVisibility;
   platform::postMessage(frame->design()->window(), platform::kMsgRetitlePage, 0, 0);
   project::PageView* view = frame->isOperatorShown()
                                 ? static_cast<project::PageView*>(frame->operate())
@@ -349,8 +364,33 @@ void CPropertiesWnd::applyToPage() {
   view->setGridVisible(page.coordinateGrid != 0);
   view->setStartVisibility(page.startVisibility != 0);
   view->scheduleRepaint();
+}
+
+}  // namespace
+
+void CPropertiesWnd::applyToPage() {
+  views::CChildFrame* frame = m_activePage ? m_activePage() : nullptr;
+  const int index = frame ? project::pageIndexOfFrame(m_session.pages(), frame) : -1;
+  if (index < 0) return;
+  auto value = [this](const char* name) {
+    return m_grid->item(rowOf(QString::fromUtf8(name))).value;
+  };
+  const PageLook before = lookOf(m_session.pages()[static_cast<size_t>(index)]);
+  const PageLook after{value("Name").toString(),
+                       views::toColorRef(value("Back color").value<QColor>()),
+                       views::toColorRef(value("Grid color").value<QColor>()),
+                       static_cast<std::uint8_t>(value("Visible grid").toBool() ? 1 : 0),
+                       static_cast<std::uint8_t>(value("Visible on start").toBool() ? 1 : 0)};
+  showPageLook(m_session, index, after);
   // A page edit is a change of the project like any other: closing asks to save it.
   m_session.state().modified = true;
+  if (after == before) return;
+  undo::EditRecording edit(m_session, QStringLiteral("Свойства страницы"), {},
+                           undo::EditRecording::Scope::Records);
+  edit.afterApply([session = &m_session, index, before, after](bool undone) {
+    showPageLook(*session, index, undone ? before : after);
+  });
+  edit.forceStep();
 }
 
 void CPropertiesWnd::align(int command) {
@@ -359,6 +399,8 @@ void CPropertiesWnd::align(int command) {
     return;
   const std::vector<int> records = targets();
   if (records.empty()) return;
+  undo::EditRecording edit(m_session, QStringLiteral("Выравнивание"), records,
+                           undo::EditRecording::Scope::Records);
   alignComponents(m_session.common(), command, records);
   CCommon& common = m_session.common();
   common.clearSelection();

@@ -23,6 +23,8 @@ inline constexpr int kCmdEditPaste = 57637;
 inline constexpr int kCmdSelectAll = 57642;
 inline constexpr int kCmdPasteAtPoint = 32827;  // the page menu's paste, at the click point
 inline constexpr int kCmdGroupComment = 32787;
+inline constexpr int kCmdEditUndo = 57643;
+inline constexpr int kCmdEditRedo = 57644;
 
 // Running, compiling and the standalone program's window.
 inline constexpr int kCmdSwitchInterface = 32772;

@@ -1,6 +1,7 @@
 #include "project/common.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace project {
 namespace {
@@ -20,11 +21,24 @@ void addToIndex(Map& map, const Key& key, int index) {
 
 }  // namespace
 
+bool CCommon::isVacant(int index) const {
+  if (!isValidIndex(index)) return false;
+  const ComponentRecord& r = record(index);
+  return r.m_guid.isNull() && !r.control && !r.isLink;
+}
+
 int CCommon::appendRecord(const platform::Guid& guid, const QString& progId) {
+  const int slot = std::exchange(m_reuseSlot, -1);
+  const bool reuse = isVacant(slot);
   std::lock_guard lock(m_lock);
-  m_records.emplace_back();
-  const int index = recordCount() - 1;
-  ComponentRecord& r = m_records.back();
+  if (reuse) {
+    unindex(slot);
+    m_records[static_cast<size_t>(slot)] = ComponentRecord{};
+  } else {
+    m_records.emplace_back();
+  }
+  const int index = reuse ? slot : recordCount() - 1;
+  ComponentRecord& r = m_records[static_cast<size_t>(index)];
   // A class's records share one copy of its name.
   r.progId = *m_progIds.insert(progId);
   r.m_guid = guid;

@@ -43,6 +43,12 @@ class CCommon {
   // link, no end windows, a null GUID and unique id.
   void neutralise(int index);
   void reserve(int records);
+  // The next record appended takes the place of the vacant record at `index` instead (undoing a
+  // deletion puts a record back where it stood, so no other index moves and the file keeps its
+  // order); once only. An index that is not vacant then is ignored and the record is appended.
+  void reuseSlotForNextRecord(int index) { m_reuseSlot = index; }
+  // Neutralised, or a deleted group box: nothing lives in the record.
+  bool isVacant(int index) const;
 
   void setGuid(int index, const platform::Guid& guid);
   void setUniqueId(int index, platform::HWND handle);
@@ -115,6 +121,7 @@ class CCommon {
 
   std::vector<int> m_selection;
   int m_currentRecord = -1;
+  int m_reuseSlot = -1;
   int m_linkCount = 0;  // records with isLink set
   std::list<KeptLink> m_keptLinks;
   // The kept links naming each GUID at either end (a link to itself once), and their ends, so

@@ -62,8 +62,9 @@ void ElementLoader::createComponent(const pugi::xml_node& element, PageView* vie
   }
   const int index =
       view->createComponentSite(clsid.value_or(platform::Guid{}), progId, *guid, isOperator);
-  const int last = m_common.recordCount() - 1;
-  if (last < 0 || index != last || m_common.record(last).guid() != *guid) return;
+  // Appended, or put back where an undone deletion had left its place.
+  if (!m_common.isValidIndex(index) || m_common.record(index).guid() != *guid) return;
+  const int last = index;
   ComponentRecord& r = m_common.record(last);
   if (!r.hasLiveControl()) {
     m_host.journal(1, kJournalErrorCode,

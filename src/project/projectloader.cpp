@@ -85,6 +85,7 @@ bool Loader::run(QString& reason) {
     return false;
   }
   m_state.loadedFilePath = m_path;
+  if (SessionAttachment* history = m_host.session().editHistory()) history->recordsReplaced();
   platform::setProjectFolder(QFileInfo(m_path).absolutePath());
   const int componentCount =
       std::max(0, encoding::readInt(attributeText(project, "ComponentCount")));

@@ -5,6 +5,8 @@
 // tables' instance() functions answer the parts of the current session for the program's edge,
 // which has no session at hand.
 
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "alarms/alarmtable.h"
@@ -15,6 +17,15 @@
 #include "project/projectstate.h"
 
 namespace project {
+
+// What a higher layer keeps for one session (the editor's undo history), destroyed with it.
+class SessionAttachment {
+ public:
+  virtual ~SessionAttachment() = default;
+  // What it knows of the records and views is void: the project was discarded, a page closed,
+  // or a load put another project's records in.
+  virtual void recordsReplaced() {}
+};
 
 class Session {
  public:
@@ -29,6 +40,10 @@ class Session {
   LibraryDragState& dragFromLibrary() { return m_libraryDrag; }
   alarms::AlarmTable& alarms() { return m_alarms; }
   const alarms::AlarmTable& alarms() const { return m_alarms; }
+  SessionAttachment* editHistory() const { return m_editHistory.get(); }
+  void setEditHistory(std::unique_ptr<SessionAttachment> history) {
+    m_editHistory = std::move(history);
+  }
 
   // The session the instance() functions answer: the program's own unless another is current.
   static Session& current();
@@ -42,6 +57,8 @@ class Session {
   LinkDragState m_linkDrag;
   LibraryDragState m_libraryDrag;
   alarms::AlarmTable m_alarms;
+  // Last, so it goes first: its steps name records and views of this session.
+  std::unique_ptr<SessionAttachment> m_editHistory;
 };
 
 // A fresh session, current for the lifetime of this object; the previous one is current again

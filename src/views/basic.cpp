@@ -14,6 +14,7 @@
 #include "runtime/contacts.h"
 #include "runtime/linkrules.h"
 #include "runtime/serverlists.h"
+#include "undo/history.h"
 #include "views/childframe.h"
 #include "views/mainframewindow.h"
 #include "views/stendor2view.h"
@@ -130,6 +131,8 @@ int CBasic::placeTwin(const project::LibraryEntry& entry, QPointF point,
 
 int CBasic::placeComponent(const project::LibraryEntry& entry, QPoint client) {
   CCommon& common = session().common();
+  undo::EditRecording edit(session(), QStringLiteral("Размещение"), {},
+                           undo::EditRecording::Scope::Records);
   session().dragFromLibrary().active = false;
   session().dragFromLibrary().dropping = false;
   CBasic* design = m_frame->design();
@@ -194,6 +197,10 @@ bool CBasic::arrowStep(int key, Qt::KeyboardModifiers modifiers, bool yUp, int& 
 
 std::vector<int> CBasic::nudgeSelection(int dx, int dy, bool resize) {
   CCommon& common = session().common();
+  undo::EditRecording edit(
+      session(), resize ? QStringLiteral("Изменение размера") : QStringLiteral("Перемещение"),
+      common.selection(), undo::EditRecording::Scope::Geometry);
+  edit.mergeRepeats();  // a held arrow key is one step
   std::vector<int> touched;
   for (int i : common.selection()) {
     if (!common.isValidIndex(i)) continue;
@@ -221,7 +228,15 @@ void CBasic::postSelectionToPropertiesPane() const {
 }
 
 void CBasic::deleteSelection() {
-  runtime::DeleteSelection(session().common());
+  CCommon& common = session().common();
+  const auto& sel = common.selection();
+  const bool linksOnly = !sel.empty() && std::all_of(sel.begin(), sel.end(), [&](int i) {
+    return common.isValidIndex(i) && common.record(i).isLink;
+  });
+  undo::EditRecording edit(
+      session(), linksOnly ? QStringLiteral("Удаление связи") : QStringLiteral("Удаление"),
+      common.selection(), undo::EditRecording::Scope::WithLinks);
+  runtime::DeleteSelection(common);
   platform::postMessage(mainFrameWindow(), platform::kMsgRebuildProjectPane, 0, 0);
 }
 
@@ -267,7 +282,9 @@ int CBasic::dropLibraryComponent(const project::LibraryEntry& entry, QPoint clie
   common.select(last);
   session().state().modified = true;
   // The new block follows the mouse until the button is released.
-  static_cast<CStendor2View*>(this)->leftButtonDown(last * 1000, QPointF(client), Qt::NoModifier);
+  auto* design = static_cast<CStendor2View*>(this);
+  design->leftButtonDown(last * 1000, QPointF(client), Qt::NoModifier);
+  design->m_moveJoinsPlacement = true;
   return placed;
 }
 

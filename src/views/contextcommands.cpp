@@ -14,6 +14,7 @@
 #include "project/projectstate.h"
 #include "project/session.h"
 #include "runtime/servicemode.h"
+#include "undo/history.h"
 #include "views/basic.h"
 #include "views/childframe.h"
 #include "views/contextmenu.h"
@@ -76,22 +77,34 @@ void CBasic::runContextCommand(int command) {
   const std::vector<int>& sel = common.selection();
   const int current = sel.empty() ? -1 : sel.front();
   switch (command) {
-    case kCmdEditComponent:
+    case kCmdEditComponent: {
+      // The component's own editor runs before the message returns: what it changed is a step.
+      undo::EditRecording edit(session(), QStringLiteral("Изменение компонента"), {current},
+                               undo::EditRecording::Scope::Records);
       editComponent(current);
       break;
+    }
     case kCmdShowProperties:
       if (common.isValidIndex(current))
         postToFrame(platform::kMsgShowProperties, static_cast<platform::WPARAM>(current), 0);
       break;
     case kCmdBringToFront:
-    case kCmdSendToBack:
+    case kCmdSendToBack: {
+      undo::EditRecording edit(session(), QStringLiteral("Изменение порядка"), {current},
+                               undo::EditRecording::Scope::Records);
+      edit.withStackingOrder();
       changeStackingOrder(current, command == kCmdBringToFront);
       break;
+    }
     case kCmdFindTwin:
       findTwin(current);
       break;
     case kCmdChangeIdentifier:
-      if (common.isValidIndex(current)) changeComponentIdentifier(*this, current);
+      if (common.isValidIndex(current)) {
+        undo::EditRecording edit(session(), QStringLiteral("Изменение идентификатора"), {current},
+                                 undo::EditRecording::Scope::Records);
+        changeComponentIdentifier(*this, current);
+      }
       break;
     case kCmdDelete:
       if (!sel.empty()) deleteSelection();
@@ -102,9 +115,12 @@ void CBasic::runContextCommand(int command) {
     case platform::kCmdSwitchInterface:
       m_frame->switchInterface();
       break;
-    case platform::kCmdGroupComment:
+    case platform::kCmdGroupComment: {
+      undo::EditRecording edit(session(), QStringLiteral("Размещение"), {},
+                               undo::EditRecording::Scope::Records);
       createGroupComment();
       break;
+    }
     case platform::kCmdPasteAtPoint: {
       const QPoint at = menuPointInPage();
       postToFrame(platform::kMsgPasteAtPoint,
@@ -159,7 +175,8 @@ void CBasic::changeStackingOrder(int record, bool toFront) {
     r.sortIndex = toFront ? extreme + 1 : extreme - 1;
     session().state().modified = true;
   }
-  postToFrame(platform::kMsgZOrderChanged, 0, 0);
+  // At once, not posted: the renumbering is part of the edit (undo takes it back with it).
+  platform::sendMessage(mainFrameWindow(), platform::kMsgZOrderChanged, 0, 0);
 }
 
 void CBasic::findTwin(int record) {
@@ -196,6 +213,9 @@ void CBasic::placeFromMenu(int index) {
 
 void CBasic::placeConnector(int page) {
   const auto& pages = session().pages();
+  // The caption is the connector's too: one step with the placing.
+  undo::EditRecording edit(session(), QStringLiteral("Размещение"), {},
+                           undo::EditRecording::Scope::Records);
   if (page < 0 || page >= static_cast<int>(pages.size())) return;
   project::LibraryEntry entry;
   entry.progId = QString::fromLatin1(kConnectorProgId);

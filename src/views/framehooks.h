@@ -6,6 +6,10 @@
 
 #include "views/contextmenu.h"
 
+namespace project {
+class PageFrame;
+}
+
 namespace views {
 
 struct FrameHooks {
@@ -15,6 +19,8 @@ struct FrameHooks {
   std::function<bool(int command)> enabled;
   // The properties pane shows nothing (an interface switch leaves its records).
   std::function<void()> clearProperties;
+  // A page made again at a place of the page table (undoing its close); null when none was made.
+  std::function<project::PageFrame*(int index)> reopenPage;
 };
 
 void setFrameHooks(FrameHooks hooks);

@@ -9,6 +9,7 @@
 #include "project/projectstate.h"
 #include "project/session.h"
 #include "project/twincopy.h"
+#include "undo/history.h"
 #include "views/childframe.h"
 #include "views/framehooks.h"
 #include "views/mainframewindow.h"
@@ -61,6 +62,20 @@ void CChildFrame::switchInterface() {
   const bool toOperator = !isOperatorShown();
   CBasic* leaving = toOperator ? static_cast<CBasic*>(m_design) : static_cast<CBasic*>(m_operate);
   CBasic* entering = toOperator ? static_cast<CBasic*>(m_operate) : static_cast<CBasic*>(m_design);
+  // The switch copies the leaving view's shared properties to the twins: a step when it changed
+  // any, which also takes the page back to the interface it showed.
+  std::vector<int> leavingRecords;
+  for (int i = 0; i < common.recordCount(); ++i)
+    if (common.record(i).hostView == leaving && common.record(i).hasLiveControl())
+      leavingRecords.push_back(i);
+  undo::EditRecording edit(session(), QStringLiteral("Смена интерфейса"), leavingRecords,
+                           undo::EditRecording::Scope::Records);
+  edit.afterApply([this, toOperator](bool undone) {
+    const bool operatorShown = undone ? !toOperator : toOperator;
+    showInterface(operatorShown);
+    disableWindowsOf(operatorShown ? static_cast<CBasic*>(m_operate) : m_design);
+    m_interfaceText = operatorShown ? QStringLiteral("operate") : QStringLiteral("design");
+  });
   leaving->saveSelection();
   common.clearSelection();
   if (const FrameHooks& hooks = frameHooks(); hooks.clearProperties) hooks.clearProperties();

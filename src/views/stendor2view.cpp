@@ -14,6 +14,7 @@
 #include "project/projectstate.h"
 #include "project/session.h"
 #include "runtime/linkrules.h"
+#include "undo/history.h"
 #include "views/colorref.h"
 #include "views/contextmenu.h"
 #include "views/designglwidget.h"
@@ -50,7 +51,9 @@ CStendor2View::CStendor2View(CChildFrame* frame, QWidget* parent) : CBasic(frame
   if (canDrawGl()) m_gl = new DesignGlWidget(this);
 }
 
-CStendor2View::~CStendor2View() = default;
+CStendor2View::~CStendor2View() {
+  if (m_edit) m_edit->cancel();
+}
 
 render::CDesignRenderer* CStendor2View::renderer() const {
   return m_gl ? m_gl->renderer() : nullptr;
@@ -97,6 +100,7 @@ void CStendor2View::leftButtonDown(int pickCode, QPointF client, Qt::KeyboardMod
   m_pressClient = m_lastClient = client;
   m_pressWorld = toWorld(client);
   m_linkFromPress = false;
+  m_moveJoinsPlacement = false;
   if (pickCode < 0) {
     common.clearSelection();
     // The bare page: its properties are shown (index -1), if the pane is shown.
@@ -118,6 +122,10 @@ void CStendor2View::leftButtonDown(int pickCode, QPointF client, Qt::KeyboardMod
   if (part >= 902 && part <= 909) {
     state.resizing = true;
     state.handle = part - 900;
+    m_edit.reset();
+    m_edit = std::make_unique<undo::EditRecording>(session(), QStringLiteral("Изменение размера"),
+                                                   common.selection(),
+                                                   undo::EditRecording::Scope::Geometry);
     return;
   }
   ComponentRecord& r = common.record(record);
@@ -161,6 +169,8 @@ void CStendor2View::clickContact(int record, int contact) {
   } else if ((s.side == 1 || s.side == 5) && drag.active && drag.pendingLink > 0) {
     end.x = s.side == 1 ? rect.left : rect.left + s.xFraction * rect.width();
     end.y = s.side == 1 ? rect.top + s.yFraction * rect.height() : rect.bottom;
+    undo::EditRecording edit(session(), QStringLiteral("Соединение"), {drag.pendingLink},
+                             undo::EditRecording::Scope::Records);
     runtime::FinishLink(session(), end);
   }
   redraw();
@@ -221,6 +231,9 @@ void CStendor2View::moveSelection(QPointF world) {
 
 void CStendor2View::finishMoving() {
   CCommon& common = session().common();
+  undo::EditRecording edit(session(), QStringLiteral("Перемещение"), common.selection(),
+                           undo::EditRecording::Scope::Geometry);
+  if (std::exchange(m_moveJoinsPlacement, false)) edit.joinPrevious();
   bool moved = false;
   for (int index : common.selection()) {
     if (!common.isValidIndex(index)) continue;
@@ -282,6 +295,7 @@ void CStendor2View::leftButtonUp(QPointF client, int pickCode) {
     std::fill(std::begin(m_band), std::end(m_band), kParked);
   }
   if (state.moving) finishMoving();
+  m_edit.reset();
   (void)client;
   state.rubberBand = state.panning = state.moving = state.resizing = false;
   redraw();
@@ -309,6 +323,8 @@ void CStendor2View::doubleClicked(int pickCode) {
   if (!common.isValidIndex(record) || common.record(record).isGroupBox() ||
       common.record(record).isLink)
     return;
+  undo::EditRecording edit(session(), QStringLiteral("Изменение размера"), common.selection(),
+                           undo::EditRecording::Scope::Geometry);
   for (int index : common.selection()) {
     if (!common.isValidIndex(index)) continue;
     ComponentRecord& r = common.record(index);

@@ -7,6 +7,10 @@
 
 #include "views/basic.h"
 
+namespace undo {
+class EditRecording;
+}
+
 namespace render {
 class CDesignRenderer;
 }
@@ -89,6 +93,12 @@ class CStendor2View : public CBasic {
   DesignGlWidget* m_gl = nullptr;
   QPoint m_lastRightPress;
   bool m_linkFromPress = false;  // the button went down on an output and began a link
+  // A block placed from the library follows the mouse: putting it down is part of the placing.
+  bool m_moveJoinsPlacement = false;
+  // An edit that goes on from the press to the release (a group box's size).
+  std::unique_ptr<undo::EditRecording> m_edit;
+
+  friend class CBasic;  // a library drop begins the move that places the block
 };
 
 }  // namespace views

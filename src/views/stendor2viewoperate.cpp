@@ -15,6 +15,7 @@
 #include "project/projectstate.h"
 #include "project/session.h"
 #include "runtime/linkrules.h"
+#include "undo/history.h"
 #include "views/childframe.h"
 #include "views/colorref.h"
 #include "views/contextmenu.h"
@@ -36,6 +37,10 @@ constexpr int kFlashes = 6;
 CStendor2ViewOperate::CStendor2ViewOperate(CChildFrame* frame, QWidget* parent)
     : CBasic(frame, true, parent) {
   setFocusPolicy(Qt::StrongFocus);
+}
+
+CStendor2ViewOperate::~CStendor2ViewOperate() {
+  if (m_edit) m_edit->cancel();
 }
 
 QRect CStendor2ViewOperate::clientRect(int record) const {
@@ -82,17 +87,19 @@ void CStendor2ViewOperate::leftButtonDown(QPoint client, Qt::KeyboardModifiers) 
   if (editingRefused()) return;
   m_press = m_last = client;
   m_handle = handleAt(client);
-  if (m_handle >= 2) {
-    m_moving = true;
-    return;
-  }
   const auto& sel = session().common().selection();
   // A press inside a selected component moves the selection; anywhere else opens a band.
-  m_moving = std::any_of(sel.begin(), sel.end(), [&](int i) {
-    return session().common().isValidIndex(i) &&
-           clientRect(i).adjusted(2, 2, -2, -2).contains(client);
-  });
-  m_band = !m_moving;
+  m_moving = m_handle >= 2 || std::any_of(sel.begin(), sel.end(), [&](int i) {
+               return session().common().isValidIndex(i) &&
+                      clientRect(i).adjusted(2, 2, -2, -2).contains(client);
+             });
+  m_band = !m_moving && m_handle < 2;
+  m_edit.reset();
+  if (m_moving)
+    m_edit = std::make_unique<undo::EditRecording>(
+        session(),
+        m_handle >= 2 ? QStringLiteral("Изменение размера") : QStringLiteral("Перемещение"), sel,
+        undo::EditRecording::Scope::Geometry);
 }
 
 void CStendor2ViewOperate::mouseMoved(QPoint client) {
@@ -138,6 +145,7 @@ void CStendor2ViewOperate::leftButtonUp(QPoint client, Qt::KeyboardModifiers mod
       refreshRecord(i);
     }
     if (client != m_press) session().state().modified = true;
+    m_edit.reset();
   } else if (m_band) {
     selectInBand(m_press, client, modifiers);
   }

@@ -7,13 +7,20 @@
 #include <QPoint>
 #include <QRect>
 
+#include <memory>
+
 #include "views/basic.h"
+
+namespace undo {
+class EditRecording;
+}
 
 namespace views {
 
 class CStendor2ViewOperate : public CBasic {
  public:
   CStendor2ViewOperate(CChildFrame* frame, QWidget* parent);
+  ~CStendor2ViewOperate() override;
 
   static constexpr int kPageSize = 6500;
   static constexpr int kScrollStep = 5;
@@ -60,6 +67,8 @@ class CStendor2ViewOperate : public CBasic {
 
   bool m_shownAsOperator = false;
   bool m_moving = false;
+  // The move or resize from the press to the release.
+  std::unique_ptr<undo::EditRecording> m_edit;
   int m_handle = 0;
   bool m_band = false;
   QPoint m_press, m_last;
