@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include "automation/opcvaluetarget.h"
+#include "component_base/fieldproperties.h"
 #include "component_base/qovbasicole.h"
 
 class QLabel;
@@ -32,8 +33,6 @@ class OpcInput : public component_base::CQovBasicOle, public automation::IOpcVal
   void DoPropExchange(component_base::PropertyExchange& px) override;
 
  private:
-  void addTextProperty(automation::DISPID id, const QString& name, QString& field,
-                       const QString& help);
   void showValue();
   // Asks the host (event 130) to write the value to every source.
   void requestWrite(const automation::Variant& value);
@@ -44,6 +43,7 @@ class OpcInput : public component_base::CQovBasicOle, public automation::IOpcVal
   std::uint16_t m_quality = 64;
   qint64 m_timeMs = -1;  // when the last value came, UTC milliseconds; -1 before the first
   QPointer<QLabel> m_face;
+  component_base::FieldProperties m_fields{*this};  // persisted by DoPropExchange
 };
 
 }  // namespace opcinput
