@@ -8,10 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -19,6 +16,7 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 
+#include "childpeak.h"
 #include "history/postgresserver.h"
 #include "history/postgresstore.h"
 #include "history/recorder.h"
@@ -199,23 +197,12 @@ static double replayPeakKiB(std::int64_t rows, double& valuesPerSecond) {
                         "--run",
                         STENDOR_SOURCE_DIR "/tests/history/data/limit-consumer.sdx",
                         nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   QElapsedTimer clock;
   clock.start();
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, STENDOR_EXECUTABLE, &actions, nullptr,
-                                  const_cast<char* const*>(argv), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1;
-  int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    return -1;
+  const double peak = bench::childPeakKiB(argv, environ);
+  if (peak < 0) return -1;
   valuesPerSecond = static_cast<double>(rows) * 1000.0 / static_cast<double>(clock.elapsed() + 1);
-  return static_cast<double>(usage.ru_maxrss);
+  return peak;
 }
 
 // The peak of a long replay beside a short one's: what the length of a history costs.

@@ -7,11 +7,8 @@
 // memory ≤ 8 KB per component (peak RSS growth of the open). The same for projects of empty pages.
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <malloc.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -23,6 +20,7 @@
 
 #include "app/host.h"
 #include "benchenvironment.h"
+#include "childpeak.h"
 #include "project/common.h"
 #include "project/pagerecord.h"
 #include "project/projectloader.h"
@@ -124,23 +122,10 @@ double dumpPeakKiB(const QString& path, const QString& home) {
   std::vector<char*> envp;
   for (QByteArray& v : variables) envp.push_back(v.data());
   envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   // The child's peak starts from this process's (exec takes over the high-water mark of the
   // memory it leaves): start it from what is resident now, and refuse a figure that is not above.
   const double parentKiB = startPeak();
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, STENDOR_EXECUTABLE, &actions, nullptr,
-                                  const_cast<char* const*>(argv), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1;
-  int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    return -1;
-  const auto peak = static_cast<double>(usage.ru_maxrss);
+  const double peak = bench::childPeakKiB(argv, envp.data());
   return peak > parentKiB ? peak : -1;
 }
 

@@ -250,6 +250,8 @@ class CQovBasicOle : public automation::ControlBase {
  private:
   // The standard members' table reaches the operations and fields they serve.
   friend struct StandardMemberTable;
+  // Field properties register their members and mark the component modified.
+  friend class FieldProperties;
 
   void mirrorToWatch(std::int32_t contact, const QString& text, std::int32_t value,
                      std::int32_t type);

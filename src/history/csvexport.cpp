@@ -4,6 +4,29 @@
 
 namespace history {
 
+namespace {
+
+// Rows in chunks of about 64 KiB: an export of a long history is never held whole.
+class ChunkedCsv {
+ public:
+  ChunkedCsv(const char* header, const std::function<void(const QByteArray&)>& out)
+      : m_chunk(header), m_out(out) {}
+  void add(const QString& row) {
+    m_chunk += row.toUtf8();
+    if (m_chunk.size() >= (1 << 16)) {
+      m_out(m_chunk);
+      m_chunk.clear();
+    }
+  }
+  void finish() { m_out(m_chunk); }
+
+ private:
+  QByteArray m_chunk;
+  const std::function<void(const QByteArray&)>& m_out;
+};
+
+}  // namespace
+
 QString csvField(const QString& text) {
   if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') &&
       !text.contains(u'\r'))
@@ -15,45 +38,35 @@ QString csvField(const QString& text) {
 
 bool exportCsv(HistoryStore& store, const HistoryQuery& query,
                const std::function<void(const QByteArray&)>& out, QString& error) {
-  QByteArray chunk = "time,component,contact,value\n";
+  ChunkedCsv csv("time,component,contact,value\n", out);
   const bool ok = store.read(
       query,
       [&](const HistoryValue& v) {
-        const QString row = isoTimeUtc(v.timeMs) + u',' + csvField(v.caption) + u',' +
-                            QString::number(v.contact) + u',' + csvField(valueText(v)) + u'\n';
-        chunk += row.toUtf8();
-        if (chunk.size() >= (1 << 16)) {
-          out(chunk);
-          chunk.clear();
-        }
+        csv.add(isoTimeUtc(v.timeMs) + u',' + csvField(v.caption) + u',' +
+                QString::number(v.contact) + u',' + csvField(valueText(v)) + u'\n');
         return true;
       },
       error);
-  if (ok) out(chunk);
+  if (ok) csv.finish();
   return ok;
 }
 
 bool exportAlarmsCsv(HistoryStore& store, const HistoryQuery& query,
                      const std::function<void(const QByteArray&)>& out, QString& error) {
-  QByteArray chunk = "time,source,state,priority,message,value,user\n";
+  ChunkedCsv csv("time,source,state,priority,message,value,user\n", out);
   const bool ok = store.readAlarmEvents(
       query,
       [&](const AlarmEventRow& r) {
         HistoryValue v;
         v.kind = ValueKind::Float, v.number = r.value;
         const QString value = std::isfinite(r.value) ? valueText(v) : QString();
-        const QString row = isoTimeUtc(r.timeMs) + u',' + csvField(r.caption) + u',' + r.to + u',' +
-                            QString::number(r.priority) + u',' + csvField(r.message) + u',' +
-                            value + u',' + csvField(r.user) + u'\n';
-        chunk += row.toUtf8();
-        if (chunk.size() >= (1 << 16)) {
-          out(chunk);
-          chunk.clear();
-        }
+        csv.add(isoTimeUtc(r.timeMs) + u',' + csvField(r.caption) + u',' + r.to + u',' +
+                QString::number(r.priority) + u',' + csvField(r.message) + u',' + value + u',' +
+                csvField(r.user) + u'\n');
         return true;
       },
       error);
-  if (ok) out(chunk);
+  if (ok) csv.finish();
   return ok;
 }
 

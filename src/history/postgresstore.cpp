@@ -43,6 +43,26 @@ void appendCopyText(QByteArray& line, const QString& text) {
   }
 }
 
+// $1 and $2 a query's time range, $3 its caption when it names one.
+struct QueryParams {
+  explicit QueryParams(const HistoryQuery& query)
+      : from(QByteArray::number(static_cast<qint64>(query.fromMs))),
+        to(QByteArray::number(static_cast<qint64>(query.toMs))),
+        caption(query.caption.toUtf8()),
+        count(query.caption.isEmpty() ? 2 : 3) {}
+  QueryParams(const QueryParams&) = delete;
+  QueryParams& operator=(const QueryParams&) = delete;
+  // The condition on a table's time_ms and caption that these fill in.
+  QByteArray where() const {
+    return QByteArray(" WHERE time_ms >= $1 AND time_ms < $2") +
+           (count == 3 ? " AND caption = $3" : "");
+  }
+
+  const QByteArray from, to, caption;
+  const int count;
+  const char* const values[3] = {from.constData(), to.constData(), caption.constData()};
+};
+
 QString fieldText(PGresult* r, int row, int column) {
   return QString::fromUtf8(PQgetvalue(r, row, column), PQgetlength(r, row, column));
 }
@@ -93,6 +113,13 @@ bool PostgresStore::command(const QByteArray& sql, QString& error) {
   const Result r(PQexec(m_db, sql.constData()));
   if (r.status() == PGRES_COMMAND_OK || r.status() == PGRES_TUPLES_OK) return true;
   error = failure("the server refused a command");
+  return false;
+}
+
+bool PostgresStore::commitOrRollBack(bool ok, QString& error) {
+  if (ok && command("COMMIT", error)) return true;
+  QString ignored;
+  if (PQstatus(m_db) == CONNECTION_OK) command("ROLLBACK", ignored);
   return false;
 }
 
@@ -199,27 +226,20 @@ bool PostgresStore::write(const std::vector<HistoryValue>& values, QString& erro
       PQclear(r);
     }
   }
-  if (ok && command("COMMIT", error)) return true;
-  if (error.isEmpty()) error = failure("cannot write the values");
-  QString ignored;
-  if (PQstatus(m_db) == CONNECTION_OK) command("ROLLBACK", ignored);
-  return false;
+  if (!ok && error.isEmpty()) error = failure("cannot write the values");
+  return commitOrRollBack(ok, error);
 }
 
 bool PostgresStore::read(const HistoryQuery& query,
                          const std::function<bool(const HistoryValue&)>& row, QString& error) {
   if (!connect(error)) return false;
-  const QByteArray from = QByteArray::number(static_cast<qint64>(query.fromMs));
-  const QByteArray to = QByteArray::number(static_cast<qint64>(query.toMs));
-  const QByteArray caption = query.caption.toUtf8();
-  const char* params[] = {from.constData(), to.constData(), caption.constData()};
+  const QueryParams params(query);
   const QByteArray sql =
       "SELECT time_ms, caption, guid, contact, contact_name, kind, number,"
       " integer, text FROM " +
-      m_table + " WHERE time_ms >= $1 AND time_ms < $2" +
-      (query.caption.isEmpty() ? "" : " AND caption = $3") + " ORDER BY time_ms, seq";
-  if (PQsendQueryParams(m_db, sql.constData(), query.caption.isEmpty() ? 2 : 3, nullptr, params,
-                        nullptr, nullptr, 0) != 1 ||
+      m_table + params.where() + " ORDER BY time_ms, seq";
+  if (PQsendQueryParams(m_db, sql.constData(), params.count, nullptr, params.values, nullptr,
+                        nullptr, 0) != 1 ||
       PQsetSingleRowMode(m_db) != 1) {
     error = failure("cannot read the values");
     return false;
@@ -266,15 +286,10 @@ bool PostgresStore::readContacts(const HistoryQuery& query,
                                  const std::function<void(const QString&, int)>& found,
                                  QString& error) {
   if (!connect(error)) return false;
-  const QByteArray from = QByteArray::number(static_cast<qint64>(query.fromMs));
-  const QByteArray to = QByteArray::number(static_cast<qint64>(query.toMs));
-  const QByteArray caption = query.caption.toUtf8();
-  const char* params[] = {from.constData(), to.constData(), caption.constData()};
-  const QByteArray sql = "SELECT DISTINCT guid, contact FROM " + m_table +
-                         " WHERE time_ms >= $1 AND time_ms < $2" +
-                         (query.caption.isEmpty() ? "" : " AND caption = $3");
-  const Result r(PQexecParams(m_db, sql.constData(), query.caption.isEmpty() ? 2 : 3, nullptr,
-                              params, nullptr, nullptr, 0));
+  const QueryParams params(query);
+  const QByteArray sql = "SELECT DISTINCT guid, contact FROM " + m_table + params.where();
+  const Result r(PQexecParams(m_db, sql.constData(), params.count, nullptr, params.values, nullptr,
+                              nullptr, 0));
   if (r.status() != PGRES_TUPLES_OK) {
     error = failure("cannot read the values");
     return false;
@@ -341,10 +356,7 @@ bool PostgresStore::writeAlarmEvents(const std::vector<AlarmEventRow>& rows, QSt
       break;
     }
   }
-  if (ok && command("COMMIT", error)) return true;
-  QString ignored;
-  if (PQstatus(m_db) == CONNECTION_OK) command("ROLLBACK", ignored);
-  return false;
+  return commitOrRollBack(ok, error);
 }
 
 bool PostgresStore::readAlarmEvents(const HistoryQuery& query,
@@ -363,17 +375,13 @@ bool PostgresStore::readAlarmEvents(const HistoryQuery& query,
     }
     if (PQgetvalue(found.r, 0, 0)[0] != 't') return true;
   }
-  const QByteArray from = QByteArray::number(static_cast<qint64>(query.fromMs));
-  const QByteArray to = QByteArray::number(static_cast<qint64>(query.toMs));
-  const QByteArray caption = query.caption.toUtf8();
-  const char* params[] = {from.constData(), to.constData(), caption.constData()};
+  const QueryParams params(query);
   const QByteArray sql =
       "SELECT time_ms, guid, caption, contact, level, state_from, state_to, priority, message,"
       " value, \"user\" FROM " +
-      m_alarmTable + " WHERE time_ms >= $1 AND time_ms < $2" +
-      (query.caption.isEmpty() ? "" : " AND caption = $3") + " ORDER BY time_ms, seq";
-  const Result r(PQexecParams(m_db, sql.constData(), query.caption.isEmpty() ? 2 : 3, nullptr,
-                              params, nullptr, nullptr, 0));
+      m_alarmTable + params.where() + " ORDER BY time_ms, seq";
+  const Result r(PQexecParams(m_db, sql.constData(), params.count, nullptr, params.values, nullptr,
+                              nullptr, 0));
   if (r.status() != PGRES_TUPLES_OK) {
     error = failure("cannot read the alarm events");
     return false;

@@ -52,6 +52,8 @@ class PostgresStore final : public HistoryStore {
   bool connect(QString& error);
   bool nameTable(QString& error);
   bool command(const QByteArray& sql, QString& error);
+  // Ends the transaction: committed when `ok`, else (or when the commit fails) rolled back.
+  bool commitOrRollBack(bool ok, QString& error);
   QString failure(const char* what) const;
 
   QString m_connection, m_site, m_station;

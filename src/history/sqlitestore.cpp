@@ -26,6 +26,13 @@ QString columnText(sqlite3_stmt* s, int column) {
   return QString::fromUtf8(text, sqlite3_column_bytes(s, column));
 }
 
+// ?1 and ?2 the query's time range, ?3 its caption when it names one (else NULL).
+void bindQuery(sqlite3_stmt* s, const HistoryQuery& query) {
+  sqlite3_bind_int64(s, 1, query.fromMs);
+  sqlite3_bind_int64(s, 2, query.toMs);
+  if (!query.caption.isEmpty()) bindText(s, 3, query.caption);
+}
+
 struct Finalizer {
   sqlite3_stmt* s = nullptr;
   ~Finalizer() { sqlite3_finalize(s); }
@@ -65,6 +72,32 @@ bool SqliteStore::prepare(const char* sql, sqlite3_stmt*& statement, QString& er
   if (sqlite3_prepare_v2(m_db, sql, -1, &statement, nullptr) == SQLITE_OK) return true;
   error = failure("cannot read the database");
   return false;
+}
+
+bool SqliteStore::isOpen(QString& error) const {
+  if (m_db) return true;
+  error = QStringLiteral("history %1: the database is not open").arg(m_path);
+  return false;
+}
+
+bool SqliteStore::commitOrRollBack(bool ok, QString& error) {
+  if (ok && exec("COMMIT", error)) return true;
+  QString ignored;
+  exec("ROLLBACK", ignored);
+  return false;
+}
+
+template <class Row>
+bool SqliteStore::readRows(sqlite3_stmt* statement, QString& error, Row&& row) {
+  for (;;) {
+    const int step = sqlite3_step(statement);
+    if (step == SQLITE_DONE) return true;
+    if (step != SQLITE_ROW) {
+      error = failure("cannot read the database");
+      return false;
+    }
+    if (!row()) return true;
+  }
 }
 
 bool SqliteStore::connect(int flags, QString& error) {
@@ -176,10 +209,7 @@ bool SqliteStore::sourceId(const HistoryValue& v, std::int64_t& id, QString& err
 }
 
 bool SqliteStore::write(const std::vector<HistoryValue>& values, QString& error) {
-  if (!m_db) {
-    error = QStringLiteral("history %1: the database is not open").arg(m_path);
-    return false;
-  }
+  if (!isOpen(error)) return false;
   if (!exec("BEGIN", error)) return false;
   bool ok = true;
   for (const HistoryValue& v : values) {
@@ -210,9 +240,7 @@ bool SqliteStore::write(const std::vector<HistoryValue>& values, QString& error)
     }
   }
   sqlite3_reset(m_insertSample);
-  if (ok && exec("COMMIT", error)) return true;
-  QString ignored;
-  exec("ROLLBACK", ignored);
+  if (commitOrRollBack(ok, error)) return true;
   // Sources made in the rolled-back transaction are gone again.
   m_sources.clear();
   return false;
@@ -220,27 +248,22 @@ bool SqliteStore::write(const std::vector<HistoryValue>& values, QString& error)
 
 bool SqliteStore::read(const HistoryQuery& query,
                        const std::function<bool(const HistoryValue&)>& row, QString& error) {
-  if (!m_db) {
-    error = QStringLiteral("history %1: the database is not open").arg(m_path);
-    return false;
-  }
+  if (!isOpen(error)) return false;
   // The sources once each: the rows name theirs by id, so a row makes no strings of its own.
   QHash<std::int64_t, HistoryValue> sources;
   {
     Finalizer all;
     if (!prepare("SELECT id, caption, guid, contact, contact_name FROM sources", all.s, error))
       return false;
-    for (int step; (step = sqlite3_step(all.s)) != SQLITE_DONE;) {
-      if (step != SQLITE_ROW) {
-        error = failure("cannot read the database");
-        return false;
-      }
+    const bool read = readRows(all.s, error, [&] {
       HistoryValue& source = sources[sqlite3_column_int64(all.s, 0)];
       source.caption = columnText(all.s, 1);
       source.guid = columnText(all.s, 2);
       source.contact = sqlite3_column_int(all.s, 3);
       source.contactName = columnText(all.s, 4);
-    }
+      return true;
+    });
+    if (!read) return false;
   }
   Finalizer f;
   const char* sql = query.caption.isEmpty()
@@ -250,18 +273,10 @@ bool SqliteStore::read(const HistoryQuery& query,
                           " WHERE source IN (SELECT id FROM sources WHERE caption = ?3)"
                           " AND time_ms >= ?1 AND time_ms < ?2 ORDER BY time_ms, rowid";
   if (!prepare(sql, f.s, error)) return false;
-  sqlite3_bind_int64(f.s, 1, query.fromMs);
-  sqlite3_bind_int64(f.s, 2, query.toMs);
-  if (!query.caption.isEmpty()) bindText(f.s, 3, query.caption);
+  bindQuery(f.s, query);
   HistoryValue v;
   std::int64_t current = -1;
-  for (;;) {
-    const int step = sqlite3_step(f.s);
-    if (step == SQLITE_DONE) return true;
-    if (step != SQLITE_ROW) {
-      error = failure("cannot read the database");
-      return false;
-    }
+  return readRows(f.s, error, [&] {
     const std::int64_t source = sqlite3_column_int64(f.s, 1);
     if (source != current) {
       const HistoryValue known = sources.value(source);  // a row without its source: blank
@@ -281,17 +296,14 @@ bool SqliteStore::read(const HistoryQuery& query,
         v.kind = ValueKind::Text, v.text = columnText(f.s, 2);
         break;
     }
-    if (!row(v)) return true;
-  }
+    return row(v);
+  });
 }
 
 bool SqliteStore::readContacts(const HistoryQuery& query,
                                const std::function<void(const QString&, int)>& found,
                                QString& error) {
-  if (!m_db) {
-    error = QStringLiteral("history %1: the database is not open").arg(m_path);
-    return false;
-  }
+  if (!isOpen(error)) return false;
   // Per source through its (source, time) index: the samples themselves are not read.
   Finalizer f;
   const char* sql = query.caption.isEmpty()
@@ -302,27 +314,17 @@ bool SqliteStore::readContacts(const HistoryQuery& query,
                           " (SELECT 1 FROM samples WHERE source = s.id AND time_ms >= ?1"
                           " AND time_ms < ?2) GROUP BY guid, contact";
   if (!prepare(sql, f.s, error)) return false;
-  sqlite3_bind_int64(f.s, 1, query.fromMs);
-  sqlite3_bind_int64(f.s, 2, query.toMs);
-  if (!query.caption.isEmpty()) bindText(f.s, 3, query.caption);
-  for (;;) {
-    const int step = sqlite3_step(f.s);
-    if (step == SQLITE_DONE) return true;
-    if (step != SQLITE_ROW) {
-      error = failure("cannot read the database");
-      return false;
-    }
+  bindQuery(f.s, query);
+  return readRows(f.s, error, [&] {
     found(columnText(f.s, 0), sqlite3_column_int(f.s, 1));
-  }
+    return true;
+  });
 }
 
 bool SqliteStore::removeBefore(std::int64_t beforeMs, int batchRows, std::int64_t& removed,
                                QString& error) {
   removed = 0;
-  if (!m_db) {
-    error = QStringLiteral("history %1: the database is not open").arg(m_path);
-    return false;
-  }
+  if (!isOpen(error)) return false;
   Finalizer f;
   if (!prepare("DELETE FROM samples WHERE rowid IN"
                " (SELECT rowid FROM samples WHERE time_ms < ?1 ORDER BY time_ms LIMIT ?2)",
@@ -343,10 +345,7 @@ bool SqliteStore::removeBefore(std::int64_t beforeMs, int batchRows, std::int64_
 }
 
 bool SqliteStore::writeAlarmEvents(const std::vector<AlarmEventRow>& rows, QString& error) {
-  if (!m_db) {
-    error = QStringLiteral("history %1: the database is not open").arg(m_path);
-    return false;
-  }
+  if (!isOpen(error)) return false;
   Finalizer f;
   if (!prepare("INSERT INTO alarm_events(time_ms, guid, caption, contact, level, state_from,"
                " state_to, priority, message, value, user) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
@@ -373,19 +372,13 @@ bool SqliteStore::writeAlarmEvents(const std::vector<AlarmEventRow>& rows, QStri
       break;
     }
   }
-  if (ok && exec("COMMIT", error)) return true;
-  QString ignored;
-  exec("ROLLBACK", ignored);
-  return false;
+  return commitOrRollBack(ok, error);
 }
 
 bool SqliteStore::readAlarmEvents(const HistoryQuery& query,
                                   const std::function<bool(const AlarmEventRow&)>& row,
                                   QString& error) {
-  if (!m_db) {
-    error = QStringLiteral("history %1: the database is not open").arg(m_path);
-    return false;
-  }
+  if (!isOpen(error)) return false;
   {
     // A history written before alarm events were kept: none to read.
     Finalizer table;
@@ -404,17 +397,9 @@ bool SqliteStore::readAlarmEvents(const HistoryQuery& query,
       " value, user FROM alarm_events WHERE time_ms >= ?1 AND time_ms < ?2"
       " AND (?3 IS NULL OR caption = ?3) ORDER BY time_ms, rowid";
   if (!prepare(sql, f.s, error)) return false;
-  sqlite3_bind_int64(f.s, 1, query.fromMs);
-  sqlite3_bind_int64(f.s, 2, query.toMs);
-  if (!query.caption.isEmpty()) bindText(f.s, 3, query.caption);
+  bindQuery(f.s, query);
   AlarmEventRow r;
-  for (;;) {
-    const int step = sqlite3_step(f.s);
-    if (step == SQLITE_DONE) return true;
-    if (step != SQLITE_ROW) {
-      error = failure("cannot read the database");
-      return false;
-    }
+  return readRows(f.s, error, [&] {
     r.timeMs = sqlite3_column_int64(f.s, 0);
     r.guid = columnText(f.s, 1);
     r.caption = columnText(f.s, 2);
@@ -427,8 +412,8 @@ bool SqliteStore::readAlarmEvents(const HistoryQuery& query,
     r.value = sqlite3_column_type(f.s, 9) == SQLITE_NULL ? std::numeric_limits<double>::quiet_NaN()
                                                          : sqlite3_column_double(f.s, 9);
     r.user = columnText(f.s, 10);
-    if (!row(r)) return true;
-  }
+    return row(r);
+  });
 }
 
 }  // namespace history

@@ -51,6 +51,13 @@ class SqliteStore final : public HistoryStore {
   bool exec(const char* sql, QString& error);
   bool prepare(const char* sql, sqlite3_stmt*& statement, QString& error);
   QString failure(const char* what) const;
+  // False with `error` set when the database is not open.
+  bool isOpen(QString& error) const;
+  // Ends the transaction: committed when `ok`, else (or when the commit fails) rolled back.
+  bool commitOrRollBack(bool ok, QString& error);
+  // Steps `statement` through its rows, calling `row` (false: stop early) for each.
+  template <class Row>
+  bool readRows(sqlite3_stmt* statement, QString& error, Row&& row);
   // The source row of a value, made within the current transaction when it is new.
   bool sourceId(const HistoryValue& value, std::int64_t& id, QString& error);
   void close();

@@ -7,7 +7,7 @@ namespace measurement {
 FormulaChannel::FormulaChannel(const platform::Guid& clsid,
                                const automation::ControlCreateParams& params)
     : MeasurementComponent(clsid, params) {
-  addText(1, "Expression", QStringLiteral("Выражение от входов a, b, c, d"), m_text);
+  fields().addText(1, "Expression", QStringLiteral("Выражение от входов a, b, c, d"), m_text);
 }
 
 int FormulaChannel::onCreate() {

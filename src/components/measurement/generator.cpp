@@ -20,12 +20,13 @@ constexpr int kTickMs = 10;
 
 Generator::Generator(const platform::Guid& clsid, const automation::ControlCreateParams& params)
     : MeasurementComponent(clsid, params) {
-  addChoice(1, "Waveform", QStringLiteral("Форма сигнала"), shapeNames(), m_shape);
-  addReal(2, "Frequency", QStringLiteral("Частота, Гц"), m_frequency, 0, 1e6);
-  addReal(3, "Amplitude", QStringLiteral("Амплитуда"), m_amplitude, 0, 1e9);
-  addReal(4, "Offset", QStringLiteral("Смещение"), m_offset, -1e9, 1e9);
-  addReal(5, "SampleRate", QStringLiteral("Частота дискретизации, Гц"), m_sampleRate, 1, 1e7);
-  addInteger(6, "BlockSize", QStringLiteral("Отсчётов в блоке"), m_blockSize, 1, 65536);
+  fields().addChoice(1, "Waveform", QStringLiteral("Форма сигнала"), shapeNames(), m_shape);
+  fields().addReal(2, "Frequency", QStringLiteral("Частота, Гц"), m_frequency, 0, 1e6);
+  fields().addReal(3, "Amplitude", QStringLiteral("Амплитуда"), m_amplitude, 0, 1e9);
+  fields().addReal(4, "Offset", QStringLiteral("Смещение"), m_offset, -1e9, 1e9);
+  fields().addReal(5, "SampleRate", QStringLiteral("Частота дискретизации, Гц"), m_sampleRate, 1,
+                   1e7);
+  fields().addInteger(6, "BlockSize", QStringLiteral("Отсчётов в блоке"), m_blockSize, 1, 65536);
   m_timer.setTimerType(Qt::PreciseTimer);
   m_timer.setInterval(kTickMs);
   QObject::connect(&m_timer, &QTimer::timeout, this,

@@ -5,11 +5,12 @@ namespace measurement {
 
 Limit::Limit(const platform::Guid& clsid, const automation::ControlCreateParams& params)
     : MeasurementComponent(clsid, params) {
-  addReal(1, "Low", QStringLiteral("Нижняя граница"), m_low, -1e12, 1e12);
-  addReal(2, "High", QStringLiteral("Верхняя граница"), m_high, -1e12, 1e12);
-  addReal(3, "Hysteresis", QStringLiteral("Гистерезис"), m_hysteresis, 0, 1e12);
-  addInteger(4, "Precision", QStringLiteral("Знаков после запятой"), m_precision, 0, 15);
-  addInteger(5, "AlarmPriority", QStringLiteral("Приоритет тревоги"), m_alarmPriority, 1, 4);
+  fields().addReal(1, "Low", QStringLiteral("Нижняя граница"), m_low, -1e12, 1e12);
+  fields().addReal(2, "High", QStringLiteral("Верхняя граница"), m_high, -1e12, 1e12);
+  fields().addReal(3, "Hysteresis", QStringLiteral("Гистерезис"), m_hysteresis, 0, 1e12);
+  fields().addInteger(4, "Precision", QStringLiteral("Знаков после запятой"), m_precision, 0, 15);
+  fields().addInteger(5, "AlarmPriority", QStringLiteral("Приоритет тревоги"), m_alarmPriority, 1,
+                      4);
   settingsChanged();
 }
 

@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "component_base/fieldproperties.h"
 #include "component_base/qovbasicole.h"
 #include "platform/widgets/windowops.h"
 
@@ -51,18 +52,9 @@ class MeasurementComponent : public component_base::CQovBasicOle {
   int createWithContacts(const QString& name, std::span<const ContactSpec> contacts,
                          int designHeight, int faceWidth, int faceHeight);
 
-  // Properties. Each is served by dispid, clamped to its range, persisted under its name and
-  // followed by settingsChanged(). A choice is a text property whose help string lists the
-  // options ("Label:first;second;"), so the properties pane offers them as a list; it is stored
-  // as the option's text.
-  void addReal(automation::DISPID dispid, const char* name, const QString& help, double& field,
-               double minimum, double maximum);
-  void addInteger(automation::DISPID dispid, const char* name, const QString& help, int& field,
-                  int minimum, int maximum);
-  void addFlag(automation::DISPID dispid, const char* name, const QString& help, bool& field);
-  void addText(automation::DISPID dispid, const char* name, const QString& help, QString& field);
-  void addChoice(automation::DISPID dispid, const char* name, const QString& label,
-                 const QStringList& options, int& index);
+  // Properties: served by dispid, kept to their range, persisted under their names and, when
+  // changed through the dispatch interface, followed by settingsChanged().
+  component_base::FieldProperties& fields() { return m_fields; }
   virtual void settingsChanged() {}
 
   // Sending while running: a float (also kept for value requests) or an array of floats.
@@ -83,7 +75,7 @@ class MeasurementComponent : public component_base::CQovBasicOle {
   component_base::ContactDescriptor* contact(int number);
 
  private:
-  std::vector<std::function<void(component_base::PropertyExchange&)>> m_persisted;
+  component_base::FieldProperties m_fields{*this, [this] { settingsChanged(); }};
 };
 
 }  // namespace measurement

@@ -6,13 +6,15 @@ namespace measurement {
 
 Scope::Scope(const platform::Guid& clsid, const automation::ControlCreateParams& params)
     : MeasurementComponent(clsid, params) {
-  addInteger(1, "Points", QStringLiteral("Точек на экран (развёртка)"), m_points, 16, 65536);
-  addFlag(2, "AutoScale", QStringLiteral("Автоматический масштаб"), m_autoScale);
-  addReal(3, "ScaleMin", QStringLiteral("Нижняя граница шкалы"), m_min, -1e12, 1e12);
-  addReal(4, "ScaleMax", QStringLiteral("Верхняя граница шкалы"), m_max, -1e12, 1e12);
-  addFlag(5, "Trigger", QStringLiteral("Синхронизация по фронту канала 1"), m_trigger);
-  addReal(6, "TriggerLevel", QStringLiteral("Уровень синхронизации"), m_level, -1e12, 1e12);
-  addFlag(7, "Hold", QStringLiteral("Стоп-кадр"), m_hold);
+  fields().addInteger(1, "Points", QStringLiteral("Точек на экран (развёртка)"), m_points, 16,
+                      65536);
+  fields().addFlag(2, "AutoScale", QStringLiteral("Автоматический масштаб"), m_autoScale);
+  fields().addReal(3, "ScaleMin", QStringLiteral("Нижняя граница шкалы"), m_min, -1e12, 1e12);
+  fields().addReal(4, "ScaleMax", QStringLiteral("Верхняя граница шкалы"), m_max, -1e12, 1e12);
+  fields().addFlag(5, "Trigger", QStringLiteral("Синхронизация по фронту канала 1"), m_trigger);
+  fields().addReal(6, "TriggerLevel", QStringLiteral("Уровень синхронизации"), m_level, -1e12,
+                   1e12);
+  fields().addFlag(7, "Hold", QStringLiteral("Стоп-кадр"), m_hold);
 }
 
 int Scope::onCreate() {

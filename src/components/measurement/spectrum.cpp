@@ -28,11 +28,12 @@ const QStringList& scaleNames() {
 
 Spectrum::Spectrum(const platform::Guid& clsid, const automation::ControlCreateParams& params)
     : MeasurementComponent(clsid, params) {
-  addChoice(1, "Window", QStringLiteral("Окно"), windowNames(), m_window);
-  addChoice(2, "FFTSize", QStringLiteral("Размер БПФ"), sizeNames(), m_size);
-  addInteger(3, "Averages", QStringLiteral("Число усреднений"), m_averages, 1, 1000);
-  addChoice(4, "Scale", QStringLiteral("Шкала"), scaleNames(), m_scale);
-  addReal(5, "SampleRate", QStringLiteral("Частота дискретизации входа, Гц"), m_sampleRate, 1, 1e7);
+  fields().addChoice(1, "Window", QStringLiteral("Окно"), windowNames(), m_window);
+  fields().addChoice(2, "FFTSize", QStringLiteral("Размер БПФ"), sizeNames(), m_size);
+  fields().addInteger(3, "Averages", QStringLiteral("Число усреднений"), m_averages, 1, 1000);
+  fields().addChoice(4, "Scale", QStringLiteral("Шкала"), scaleNames(), m_scale);
+  fields().addReal(5, "SampleRate", QStringLiteral("Частота дискретизации входа, Гц"), m_sampleRate,
+                   1, 1e7);
   settingsChanged();
 }
 

@@ -91,32 +91,6 @@ void ModbusComponent::stopClient() {
   m_subscriber = -1;
 }
 
-void ModbusComponent::addIntProperty(DISPID id, const QString& name, int& field, int low, int high,
-                                     const QString& help) {
-  addProperty(
-      id, name, VT_I4, [&field] { return Variant::i4(field); },
-      [this, &field, low, high](const Variant& v) {
-        field = std::clamp(v.toInt(), low, high);
-        setModified();
-        return S_OK;
-      },
-      help);
-}
-
-void ModbusComponent::addRealProperty(DISPID id, const QString& name, double& field,
-                                      const QString& help) {
-  addProperty(
-      id, name, VT_R8, [&field] { return Variant::r8(field); },
-      [this, &field](const Variant& v) {
-        const double d = v.toDouble();
-        if (!std::isfinite(d)) return E_INVALIDARG;
-        field = d;
-        setModified();
-        return S_OK;
-      },
-      help);
-}
-
 void ModbusComponent::addAddressProperties() {
   addProperty(
       10, QStringLiteral("Host"), VT_BSTR, [this] { return Variant::text(m_host); },
@@ -126,7 +100,7 @@ void ModbusComponent::addAddressProperties() {
         return S_OK;
       },
       QStringLiteral("Адрес устройства (пусто: STENDOR_MODBUS_URL)"));
-  addIntProperty(11, QStringLiteral("Port"), m_port, 1, 65535, QStringLiteral("Порт TCP"));
+  m_fields.serveInteger(11, QStringLiteral("Port"), QStringLiteral("Порт TCP"), m_port, 1, 65535);
   addProperty(
       12, QStringLiteral("Unit"), VT_I4, [this] { return Variant::i4(m_unit); },
       [this](const Variant& v) {
@@ -139,14 +113,15 @@ void ModbusComponent::addAddressProperties() {
     addChoice(13, QStringLiteral("Table"), QStringLiteral("Таблица"), kOutputTables, m_table);
   else
     addChoice(13, QStringLiteral("Table"), QStringLiteral("Таблица"), kInputTables, m_table);
-  addIntProperty(14, QStringLiteral("Address"), m_address, 0, 65535,
-                 QStringLiteral("Адрес регистра или бита, с 0"));
+  m_fields.serveInteger(14, QStringLiteral("Address"),
+                        QStringLiteral("Адрес регистра или бита, с 0"), m_address, 0, 65535);
   addChoice(15, QStringLiteral("DataType"), QStringLiteral("Тип значения"), kTypes, m_type);
   addChoice(16, QStringLiteral("WordOrder"), QStringLiteral("Порядок байтов 32-битного значения"),
             kOrders, m_order);
-  addRealProperty(17, QStringLiteral("Scale"), m_scale,
-                  QStringLiteral("Множитель: значение = регистр × множитель + смещение"));
-  addRealProperty(18, QStringLiteral("Offset"), m_offset, QStringLiteral("Смещение"));
+  m_fields.serveReal(17, QStringLiteral("Scale"),
+                     QStringLiteral("Множитель: значение = регистр × множитель + смещение"),
+                     m_scale);
+  m_fields.serveReal(18, QStringLiteral("Offset"), QStringLiteral("Смещение"), m_offset);
 }
 
 void ModbusComponent::exchangeAddress(component_base::PropertyExchange& px) {

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "component_base/fieldproperties.h"
 #include "component_base/qovbasicole.h"
 #include "modbus/point.h"
 
@@ -40,12 +41,8 @@ class ModbusComponent : public component_base::CQovBasicOle {
   int m_subscriber = -1;
 
  private:
-  void addIntProperty(automation::DISPID id, const QString& name, int& field, int low, int high,
-                      const QString& help);
   void addChoice(automation::DISPID id, const QString& name, const QString& label,
                  const Choices& choices, int& field);
-  void addRealProperty(automation::DISPID id, const QString& name, double& field,
-                       const QString& help);
 
   bool m_output;
   QString m_host;
@@ -58,6 +55,7 @@ class ModbusComponent : public component_base::CQovBasicOle {
   double m_scale = 1;
   double m_offset = 0;
   QPointer<QLabel> m_face;
+  component_base::FieldProperties m_fields{*this};  // persisted by the component itself
 };
 
 // The short names the face shows: "HR", "IR", "Coil", "DI"; "int16" … "float32".

@@ -33,12 +33,13 @@ qint64 steadyMs() {
 MqttComponent::MqttComponent(const platform::Guid& clsid, const ControlCreateParams& params)
     : CQovBasicOle(clsid, params, moduleState()) {
   // No ';' in a help text: after a ':' the properties pane would take it for a list of options.
-  addTextProperty(20, QStringLiteral("BrokerUrl"), m_brokerUrl,
-                  QStringLiteral("Адрес брокера, mqtt://узел:порт или mqtts://узел:порт "
-                                 "(пусто — брокер проекта)"));
-  addTextProperty(21, QStringLiteral("ClientId"), m_clientId,
-                  QStringLiteral("Идентификатор клиента (пусто: случайный)"));
-  addTextProperty(22, QStringLiteral("User"), m_user, QStringLiteral("Имя пользователя"));
+  fields().serveText(20, QStringLiteral("BrokerUrl"),
+                     QStringLiteral("Адрес брокера, mqtt://узел:порт или mqtts://узел:порт "
+                                    "(пусто — брокер проекта)"),
+                     m_brokerUrl);
+  fields().serveText(21, QStringLiteral("ClientId"),
+                     QStringLiteral("Идентификатор клиента (пусто: случайный)"), m_clientId);
+  fields().serveText(22, QStringLiteral("User"), QStringLiteral("Имя пользователя"), m_user);
   // Write-only: what is read back is only whether one is set, and it is never saved.
   addProperty(
       23, QStringLiteral("Password"), VT_BSTR,
@@ -48,42 +49,17 @@ MqttComponent::MqttComponent(const platform::Guid& clsid, const ControlCreatePar
         return S_OK;
       },
       QStringLiteral("Пароль (не сохраняется в проекте)"));
-  addTextProperty(24, QStringLiteral("PasswordFile"), m_passwordFile,
-                  QStringLiteral("Файл с паролем"));
-  addTextProperty(25, QStringLiteral("CaFile"), m_caFile,
-                  QStringLiteral("Сертификаты центров сертификации для TLS (PEM)"));
-  addIntProperty(26, QStringLiteral("QueueLimit"), m_queueLimit, 1, 1000000,
-                 QStringLiteral("Сообщений QoS 1 в очереди без брокера, не больше"));
+  fields().serveText(24, QStringLiteral("PasswordFile"), QStringLiteral("Файл с паролем"),
+                     m_passwordFile);
+  fields().serveText(25, QStringLiteral("CaFile"),
+                     QStringLiteral("Сертификаты центров сертификации для TLS (PEM)"), m_caFile);
+  fields().serveInteger(26, QStringLiteral("QueueLimit"),
+                        QStringLiteral("Сообщений QoS 1 в очереди без брокера, не больше"),
+                        m_queueLimit, 1, 1000000);
 }
 
 MqttComponent::~MqttComponent() {
   disconnectBroker();
-}
-
-void MqttComponent::addTextProperty(DISPID id, const QString& name, QString& field,
-                                    const QString& help) {
-  addProperty(
-      id, name, VT_BSTR, [&field] { return Variant::text(field); },
-      [this, &field](const Variant& v) {
-        field = v.toText();
-        setModified();
-        settingsChanged();
-        return S_OK;
-      },
-      help);
-}
-
-void MqttComponent::addIntProperty(DISPID id, const QString& name, std::int32_t& field, int low,
-                                   int high, const QString& help) {
-  addProperty(
-      id, name, VT_I4, [&field] { return Variant::i4(field); },
-      [this, &field, low, high](const Variant& v) {
-        field = std::clamp(v.toInt(), low, high);
-        setModified();
-        settingsChanged();
-        return S_OK;
-      },
-      help);
 }
 
 void MqttComponent::exchangeBrokerProperties(component_base::PropertyExchange& px) {

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <memory>
 
+#include "component_base/fieldproperties.h"
 #include "component_base/qovbasicole.h"
 #include "mqtt/connection.h"
 #include "mqtt/journalthrottle.h"
@@ -34,10 +35,8 @@ class MqttComponent : public component_base::CQovBasicOle {
   virtual void settingsChanged() {}
   virtual void disconnecting() {}
   void exchangeBrokerProperties(component_base::PropertyExchange& px);
-  void addTextProperty(automation::DISPID id, const QString& name, QString& field,
-                       const QString& help);
-  void addIntProperty(automation::DISPID id, const QString& name, std::int32_t& field, int low,
-                      int high, const QString& help);
+  // Served properties; a change is followed by settingsChanged(). Each twin persists its own.
+  component_base::FieldProperties& fields() { return m_fields; }
   void makeFace();
   void showOnFace(const QString& text);
   void journal(const QString& text);
@@ -56,6 +55,7 @@ class MqttComponent : public component_base::CQovBasicOle {
   int m_listener = 0;
   mqtt::JournalThrottle m_throttle;
   QPointer<QLabel> m_face;
+  component_base::FieldProperties m_fields{*this, [this] { settingsChanged(); }};
 };
 
 }  // namespace mqttcomponents

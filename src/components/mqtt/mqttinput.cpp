@@ -30,8 +30,8 @@ int formIndex(const QString& text) {
 
 MqttInput::MqttInput(const platform::Guid& clsid, const ControlCreateParams& params)
     : MqttComponent(clsid, params) {
-  addTextProperty(1, QStringLiteral("Topic"), m_topic,
-                  QStringLiteral("Топик (+ — один уровень, # — все дальше)"));
+  fields().serveText(1, QStringLiteral("Topic"),
+                     QStringLiteral("Топик (+ — один уровень, # — все дальше)"), m_topic);
   // A list of options in the properties pane; a script may also give the option's number.
   addProperty(
       2, QStringLiteral("PayloadForm"), VT_BSTR,
@@ -44,9 +44,10 @@ MqttInput::MqttInput(const platform::Guid& clsid, const ControlCreateParams& par
         return S_OK;
       },
       QStringLiteral("Содержимое:") + formNames().join(u';') + u';');
-  addTextProperty(3, QStringLiteral("FieldPath"), m_fieldPath,
-                  QStringLiteral("Поле JSON, например data.values[0]"));
-  addIntProperty(4, QStringLiteral("QoS"), m_qos, 0, 1, QStringLiteral("QoS подписки: 0 или 1"));
+  fields().serveText(3, QStringLiteral("FieldPath"),
+                     QStringLiteral("Поле JSON, например data.values[0]"), m_fieldPath);
+  fields().serveInteger(4, QStringLiteral("QoS"), QStringLiteral("QoS подписки: 0 или 1"), m_qos, 0,
+                        1);
   addProperty(
       5, QStringLiteral("Value"), VT_VARIANT,
       [this] {

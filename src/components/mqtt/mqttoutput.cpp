@@ -18,8 +18,8 @@ QByteArray floatText(float value) {
 
 MqttOutput::MqttOutput(const platform::Guid& clsid, const ControlCreateParams& params)
     : MqttComponent(clsid, params) {
-  addTextProperty(1, QStringLiteral("Topic"), m_topic, QStringLiteral("Топик (без + и #)"));
-  addIntProperty(2, QStringLiteral("QoS"), m_qos, 0, 1, QStringLiteral("QoS: 0 или 1"));
+  fields().serveText(1, QStringLiteral("Topic"), QStringLiteral("Топик (без + и #)"), m_topic);
+  fields().serveInteger(2, QStringLiteral("QoS"), QStringLiteral("QoS: 0 или 1"), m_qos, 0, 1);
   addProperty(
       3, QStringLiteral("Retain"), VT_BOOL, [this] { return Variant::boolean(m_retain != 0); },
       [this](const Variant& v) {

@@ -85,10 +85,10 @@ OpcInput::OpcInput(const platform::Guid& clsid, const ControlCreateParams& param
     showValue();
     return S_OK;
   });
-  addTextProperty(9, QStringLiteral("Items"), m_items, QStringLiteral("Теги OPC (через ;)"));
-  addTextProperty(10, QStringLiteral("Servers"), m_servers,
-                  QStringLiteral("Серверы OPC (через ;)"));
-  addTextProperty(12, QStringLiteral("Hosts"), m_hosts, QStringLiteral("Компьютеры (через ;)"));
+  m_fields.serveText(9, QStringLiteral("Items"), QStringLiteral("Теги OPC (через ;)"), m_items);
+  m_fields.serveText(10, QStringLiteral("Servers"), QStringLiteral("Серверы OPC (через ;)"),
+                     m_servers);
+  m_fields.serveText(12, QStringLiteral("Hosts"), QStringLiteral("Компьютеры (через ;)"), m_hosts);
   addMethod(15, QStringLiteral("SetValue"), {VT_VARIANT, VT_I2}, VT_EMPTY,
             [this](std::span<Variant> args, Variant&) {
               takeValue(args[0].value(), static_cast<std::uint16_t>(args[1].toInt()));
@@ -102,18 +102,6 @@ OpcInput::OpcInput(const platform::Guid& clsid, const ControlCreateParams& param
         return S_OK;
       },
       QStringLiteral("Записывать значение на сервер в каждом цикле"));
-}
-
-void OpcInput::addTextProperty(DISPID id, const QString& name, QString& field,
-                               const QString& help) {
-  addProperty(
-      id, name, VT_BSTR, [&field] { return Variant::text(field); },
-      [this, &field](const Variant& v) {
-        field = v.toText();
-        setModified();
-        return S_OK;
-      },
-      help);
 }
 
 int OpcInput::onCreate() {

@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include "automation/opcvaluetarget.h"
+#include "component_base/fieldproperties.h"
 #include "component_base/qovbasicole.h"
 
 class QLabel;
@@ -32,8 +33,6 @@ class OpcInput : public component_base::CQovBasicOle, public automation::IOpcVal
   void DoPropExchange(component_base::PropertyExchange& px) override;
 
  private:
-  void addTextProperty(automation::DISPID id, const QString& name, QString& field,
-                       const QString& help);
   // Brings the face's text up to the last value, or leaves that until the face is shown.
   void showValue();
   // Asks the host (event 130) to write the value to every source.
@@ -46,6 +45,7 @@ class OpcInput : public component_base::CQovBasicOle, public automation::IOpcVal
   qint64 m_timeMs = -1;  // when the last value came, UTC milliseconds; -1 before the first
   QPointer<QLabel> m_face;
   bool m_faceBehind = false;  // the face was hidden when its text last changed
+  component_base::FieldProperties m_fields{*this};  // persisted by DoPropExchange
 };
 
 }  // namespace opcinput

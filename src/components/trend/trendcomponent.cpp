@@ -31,15 +31,16 @@ component_base::ComponentModuleState& moduleState() {
 
 TrendComponent::TrendComponent(const platform::Guid& clsid, const ControlCreateParams& params)
     : CQovBasicOle(clsid, params, moduleState()) {
-  addReal(1, "SpanSeconds", QStringLiteral("Показанный интервал времени, с"), m_spanSeconds, 1,
-          static_cast<double>(TimeWindow::kMaxSpanMs / 1000));
-  addFlag(2, "AutoScale", QStringLiteral("Автоматический масштаб"), m_autoScale);
-  addReal(3, "ScaleMin", QStringLiteral("Нижняя граница шкалы"), m_min, -1e12, 1e12);
-  addReal(4, "ScaleMax", QStringLiteral("Верхняя граница шкалы"), m_max, -1e12, 1e12);
-  addReal(5, "GapSeconds", QStringLiteral("Разрыв линии при паузе дольше, с (0: без разрывов)"),
-          m_gapSeconds, 0, 86400);
-  addInteger(6, "LivePoints", QStringLiteral("Наибольшее число точек пера"), m_livePoints, 1000,
-             5'000'000);
+  m_fields.addReal(1, "SpanSeconds", QStringLiteral("Показанный интервал времени, с"),
+                   m_spanSeconds, 1, static_cast<double>(TimeWindow::kMaxSpanMs / 1000));
+  m_fields.addFlag(2, "AutoScale", QStringLiteral("Автоматический масштаб"), m_autoScale);
+  m_fields.addReal(3, "ScaleMin", QStringLiteral("Нижняя граница шкалы"), m_min, -1e12, 1e12);
+  m_fields.addReal(4, "ScaleMax", QStringLiteral("Верхняя граница шкалы"), m_max, -1e12, 1e12);
+  m_fields.addReal(5, "GapSeconds",
+                   QStringLiteral("Разрыв линии при паузе дольше, с (0: без разрывов)"),
+                   m_gapSeconds, 0, 86400);
+  m_fields.addInteger(6, "LivePoints", QStringLiteral("Наибольшее число точек пера"), m_livePoints,
+                      1000, 5'000'000);
   // What scripts ask of the pens (numbered from 1), of the twin that keeps them.
   const auto penOf = [this](const Variant& v) -> const Pen* {
     const int i = v.toInt();
@@ -275,69 +276,9 @@ void TrendComponent::settingsChanged() {
   repaint();
 }
 
-void TrendComponent::addReal(DISPID dispid, const char* name, const QString& help, double& field,
-                             double minimum, double maximum) {
-  const QString key = QString::fromLatin1(name);
-  const double initial = field;
-  addProperty(
-      dispid, key, VT_R8, [&field] { return Variant::r8(field); },
-      [this, &field, minimum, maximum](const Variant& v) {
-        const double x = v.toDouble();
-        if (!std::isfinite(x)) return E_INVALIDARG;
-        field = std::clamp(x, minimum, maximum);
-        setModified();
-        settingsChanged();
-        return S_OK;
-      },
-      help);
-  m_persisted.push_back([key, &field, initial, minimum, maximum](PropertyExchange& px) {
-    px.exchange(key, field, initial);
-    field = std::isfinite(field) ? std::clamp(field, minimum, maximum) : initial;
-  });
-}
-
-void TrendComponent::addInteger(DISPID dispid, const char* name, const QString& help, int& field,
-                                int minimum, int maximum) {
-  const QString key = QString::fromLatin1(name);
-  const int initial = field;
-  addProperty(
-      dispid, key, VT_I4, [&field] { return Variant::i4(field); },
-      [this, &field, minimum, maximum](const Variant& v) {
-        field = std::clamp(v.toInt(), minimum, maximum);
-        setModified();
-        settingsChanged();
-        return S_OK;
-      },
-      help);
-  m_persisted.push_back([key, &field, initial, minimum, maximum](PropertyExchange& px) {
-    std::int32_t value = field;
-    px.exchange(key, value, initial);
-    field = std::clamp(value, minimum, maximum);
-  });
-}
-
-void TrendComponent::addFlag(DISPID dispid, const char* name, const QString& help, bool& field) {
-  const QString key = QString::fromLatin1(name);
-  const bool initial = field;
-  addProperty(
-      dispid, key, VT_BOOL, [&field] { return Variant::boolean(field); },
-      [this, &field](const Variant& v) {
-        field = v.toBool();
-        setModified();
-        settingsChanged();
-        return S_OK;
-      },
-      help);
-  m_persisted.push_back([key, &field, initial](PropertyExchange& px) {
-    std::int32_t value = field ? 1 : 0;
-    px.exchange(key, value, initial ? 1 : 0);
-    field = value != 0;
-  });
-}
-
 void TrendComponent::DoPropExchange(PropertyExchange& px) {
   ExchangeCommonProperties(px, 0x10000);
-  for (const auto& exchange : m_persisted) exchange(px);
+  m_fields.exchange(px);
   if (px.isLoading()) settingsChanged();
 }
 

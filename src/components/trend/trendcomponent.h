@@ -13,6 +13,7 @@
 #include <functional>
 #include <vector>
 
+#include "component_base/fieldproperties.h"
 #include "component_base/qovbasicole.h"
 #include "components/trend/core/historyreader.h"
 #include "components/trend/core/timewindow.h"
@@ -74,11 +75,6 @@ class TrendComponent : public component_base::CQovBasicOle {
     PenSource source;
     PointSeries points;
   };
-  void addReal(automation::DISPID dispid, const char* name, const QString& help, double& field,
-               double minimum, double maximum);
-  void addInteger(automation::DISPID dispid, const char* name, const QString& help, int& field,
-                  int minimum, int maximum);
-  void addFlag(automation::DISPID dispid, const char* name, const QString& help, bool& field);
   void settingsChanged();
   std::array<PenSource, kPens> linkedSources();
   void readBefore(std::int64_t fromMs, std::int64_t toMs);
@@ -87,7 +83,7 @@ class TrendComponent : public component_base::CQovBasicOle {
   double m_spanSeconds = 600, m_min = 0, m_max = 100, m_gapSeconds = 10;
   bool m_autoScale = true;
   int m_livePoints = 200'000;
-  std::vector<std::function<void(component_base::PropertyExchange&)>> m_persisted;
+  component_base::FieldProperties m_fields{*this, [this] { settingsChanged(); }};
 
   std::array<Pen, kPens> m_pens;
   TimeWindow m_window;

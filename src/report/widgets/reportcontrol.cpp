@@ -89,16 +89,6 @@ void CQovReportCtrl::addMembers() {
         },
         QString::fromUtf8(help));
   };
-  auto text = [this](DISPID id, const char* name, QString& field, const char* help) {
-    addProperty(
-        id, QString::fromUtf8(name), VT_BSTR, [&field] { return Variant::text(field); },
-        [this, &field](const Variant& v) {
-          field = v.toText();
-          setModified();
-          return S_OK;
-        },
-        QString::fromUtf8(help));
-  };
   addMethod(
       1, QStringLiteral("PasteFromBuffer"), {VT_BSTR}, VT_EMPTY,
       [this](std::span<Variant> args, Variant&) {
@@ -113,22 +103,20 @@ void CQovReportCtrl::addMembers() {
         return S_OK;
       },
       QStringLiteral("Показать отчет"));
-  text(3, "FileTemplateName", m_templateName, "Имя файла-шаблона для отчета");
+  m_fields.serveText(3, QStringLiteral("FileTemplateName"),
+                     QStringLiteral("Имя файла-шаблона для отчета"), m_templateName);
   boolean(4, "Show", m_show, "Показать отчет по окончанию его формировки");
   boolean(5, "Replace", m_replace, "Заменить неиспользованные идентификаторы в отчете");
   boolean(6, "Reset", m_reset, "Обнуление базы зафиксированных значений");
-  addProperty(
-      7, QStringLiteral("Precision"), VT_I4, [this] { return Variant::i4(m_precision); },
-      [this](const Variant& v) {
-        m_precision = std::clamp(v.toInt(), 0, 6);
-        setModified();
-        return S_OK;
-      },
-      QStringLiteral("Количество знаков после запятой для записи в отчет значений с плавающей "
-                     "запятой"));
+  m_fields.serveInteger(7, QStringLiteral("Precision"),
+                        QStringLiteral("Количество знаков после запятой для записи в отчет "
+                                       "значений с плавающей запятой"),
+                        m_precision, 0, 6);
   boolean(8, "AutoName", m_autoName, "Автоматическое присваивание имени отчета");
-  text(9, "FolderName", m_folder,
-       "Имя директории, куда будут помещаться автоматически сформированные отчеты");
+  m_fields.serveText(
+      9, QStringLiteral("FolderName"),
+      QStringLiteral("Имя директории, куда будут помещаться автоматически сформированные отчеты"),
+      m_folder);
   addProperty(
       10, QStringLiteral("ReportType"), VT_BSTR,
       [this] { return Variant::text(reportTypeText(m_reportType)); },
@@ -139,8 +127,10 @@ void CQovReportCtrl::addMembers() {
       },
       QStringLiteral("Тип отчета:Блокнот (.txt);Microsoft Word (.doc);Microsoft Excel "
                      "(.xls);Файл результатов (.dtu);"));
-  text(11, "BufferVar", m_clipboardVariable,
-       "Метка вставки информации из буфера обмена в отчет при формировке отчета");
+  m_fields.serveText(
+      11, QStringLiteral("BufferVar"),
+      QStringLiteral("Метка вставки информации из буфера обмена в отчет при формировке отчета"),
+      m_clipboardVariable);
   addMethod(
       12, QStringLiteral("ClearReport"), {}, VT_EMPTY,
       [this](std::span<Variant>, Variant&) {

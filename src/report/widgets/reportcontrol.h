@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "component_base/fieldproperties.h"
 #include "component_base/qovbasicole.h"
 #include "component_base/scriptholder.h"
 #include "report/core/generation.h"
@@ -70,6 +71,7 @@ class CQovReportCtrl : public component_base::CQovBasicOle {
   std::unique_ptr<ReportUi> m_ui;
   component_base::ScriptHolder m_holder;
   HolderScripts m_scripts{m_holder};
+  component_base::FieldProperties m_fields{*this};  // persisted by DoPropExchange
 };
 
 }  // namespace report
