@@ -158,6 +158,7 @@ TEST_F(ValueRecordingTest, TheTwinsReportsOfOneValueAreHeardOnce) {
       expectedRefreshes += r.record == op ? 2 : 1;  // an operator twin's report fills both slots
     }
     runtime::removeValueListener(listener);
+    runtime::setWatchRefresh({});  // it counted into this case's counter
     EXPECT_EQ(heardAt, c.heardAt);
     EXPECT_EQ(refreshed, expectedRefreshes);
     const Report& last = c.reports.back();
