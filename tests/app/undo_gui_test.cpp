@@ -31,6 +31,7 @@
 #include "views/stendor2viewoperate.h"
 
 using namespace project;
+using testsupport::WindowProjectTest;
 
 namespace {
 
