@@ -177,9 +177,10 @@ TEST(HistoryProgram, EachDeliveredValueIsOneRowHoweverManyTwinsReportIt) {
   const QString url = QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("constant.sqlite"));
   const QString trace = dir.filePath(QStringLiteral("trace.txt"));
   qputenv("STENDOR_VALUE_TRACE", trace.toLocal8Bit());
-  const ProgramRun run = stendor({"--headless", "--run",
-                                  STENDOR_SOURCE_DIR "/tests/history/data/constant-into-limit.sdx",
-                                  "--for", "600", "--history", url});
+  const QString project =
+      QStringLiteral(STENDOR_SOURCE_DIR "/tests/history/data/constant-into-limit.sdx");
+  const ProgramRun run =
+      stendor({"--headless", "--run", project, "--for", "600", "--history", url});
   qunsetenv("STENDOR_VALUE_TRACE");
   ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
 
