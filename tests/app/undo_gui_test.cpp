@@ -98,14 +98,15 @@ class UndoGuiTest : public testsupport::WindowProjectTest {
   views::CStendor2ViewOperate* operate() const { return page->operate(); }
 
   // What the save command writes, with the project GUID every save renews left out. Without a
-  // selection: a single selected component adds its standard properties to the file.
+  // selection: a single selected component adds its standard properties to the file. Read from
+  // where the save went: after a merge, that is the merged file.
   QByteArray save() {
     const std::vector<int> selected = common.selection();
     common.clearSelection();
     frame->commands().refresh();
     EXPECT_TRUE(frame->commands().execute(platform::kCmdSave));
     for (int i : selected) common.select(i);
-    QFile file(path);
+    QFile file(projectState().projectPath);
     if (!file.open(QIODevice::ReadOnly)) return {};
     QString text = QString::fromUtf8(file.readAll());
     text.replace(QRegularExpression(QStringLiteral("ProjectGUID=\"[^\"]*\"")),
@@ -145,6 +146,14 @@ class UndoGuiTest : public testsupport::WindowProjectTest {
     frame->placeAtPageCentre(*project::library().entry(0));
     QApplication::processEvents();
     return common.recordCount() > before ? common.recordCount() - 1 : -1;
+  }
+  // A copy of the fixture merged in by the merge command's own path (the dialog aside).
+  void merge(const char* name) {
+    const QString other = dir.filePath(QStringLiteral("merged-") + QString::fromLatin1(name));
+    QFile::remove(other);
+    ASSERT_TRUE(QFile::copy(fixture(name), other));
+    QFile(other).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(frame->mergeProjectFile(other));
   }
   QString undoTip() {
     frame->commands().refresh();
@@ -336,6 +345,7 @@ TEST_F(UndoGuiTest, EveryKindOfEditUndoneGivesTheFileBackAndRedoneGivesItsOwn) {
          page = frame->activePage();
          ASSERT_NE(page, nullptr);
        }},
+      {"merge a copy of the project", "Объединение", [&] { merge("twins.sdx"); }},
       {"send to the back", "Изменение порядка",
        [&] {
          show(true);
@@ -358,6 +368,49 @@ TEST_F(UndoGuiTest, EveryKindOfEditUndoneGivesTheFileBackAndRedoneGivesItsOwn) {
     EXPECT_FALSE(frame->commands().isEnabled(kUndo)) << "one edit, one step";
     ASSERT_TRUE(run(kRedo));
     EXPECT_EQ(difference(save(), after), "");
+  }
+}
+
+TEST_F(UndoGuiTest, AMergeIsOneStepBetweenTheEditsAroundItAndTakesItsPagesAndKeptLinksAlong) {
+  // Two more pages; a page of blocks of a missing module with the links kept for them, and
+  // another window height among the project's settings.
+  for (const char* merged : {"twopages.sdx", "kept-links.sdx"}) {
+    SCOPED_TRACE(merged);
+    reopen();
+    const QByteArray original = save();
+    const QString own = projectState().projectPath;
+    const size_t pages = pageTable().size();
+    const size_t kept = common.keptLinks().size();
+    dragBlock(4, QPoint(50, 0));
+    const QByteArray moved = save();
+    const int records = common.recordCount();
+    merge(merged);
+    ASSERT_GT(pageTable().size(), pages);
+    ASSERT_NE(projectState().projectPath, own);
+    const QByteArray after = save();
+    dragBlock(4, QPoint(0, 40));
+    const QByteArray movedAfter = save();
+    EXPECT_EQ(undoTip(), QStringLiteral("Отменить: Перемещение"));
+
+    ASSERT_TRUE(run(kUndo));
+    EXPECT_EQ(undoTip(), QStringLiteral("Отменить: Объединение"));
+    ASSERT_TRUE(run(kUndo));
+    EXPECT_EQ(pageTable().size(), pages);
+    EXPECT_EQ(common.recordCount(), records);
+    EXPECT_EQ(common.keptLinks().size(), kept);
+    // A save goes where it went before: the merged file is not written over with less.
+    EXPECT_EQ(projectState().projectPath, own);
+    EXPECT_EQ(difference(save(), moved), "");
+    ASSERT_TRUE(run(kUndo));
+    EXPECT_EQ(difference(save(), original), "");
+
+    // Redone from what was loaded, not from the merged file, which the saves wrote over.
+    ASSERT_TRUE(run(kRedo));
+    ASSERT_TRUE(run(kRedo));
+    EXPECT_EQ(difference(save(), after), "");
+    ASSERT_TRUE(run(kRedo));
+    EXPECT_EQ(difference(save(), movedAfter), "");
+    EXPECT_FALSE(frame->commands().isEnabled(kRedo));
   }
 }
 
