@@ -551,3 +551,61 @@ TEST_F(UndoGuiTest, UndoingBackToTheSavedStateClearsTheModifiedMark) {
   ASSERT_TRUE(run(kUndo));
   EXPECT_TRUE(frame->hasUnsavedEdits());
 }
+
+TEST_F(UndoGuiTest, ThePropertiesPaneShowsNothingOfAComponentThatWent) {
+  panes::CPropertiesWnd& pane = frame->propertiesPane();
+  // The pane shows the first selected component again, or nothing of one: the rows of a record
+  // that went would take edits for nothing.
+  auto showsWhatIsThere = [&]() -> std::string {
+    QApplication::processEvents();
+    if (pane.grid().itemCount() == 0 || pane.shownProgId().isEmpty()) return "";
+    const auto& selection = common.selection();
+    if (selection.empty()) return "the rows of a component with nothing selected";
+    const int left = pane.grid().find(QStringLiteral("Left"));
+    if (left < 0) return "";
+    const int shown = pane.grid().item(left).value.toInt();
+    const int wanted = rec(selection.front()).rect.left;
+    return shown == wanted ? ""
+                           : "Left " + std::to_string(shown) + ", not " + std::to_string(wanted);
+  };
+  const struct {
+    const char* name;
+    std::function<void()> edit;
+  } cases[] = {
+      {"delete with the key in the design view",
+       [&] {
+         common.selectOnly(4);
+         frame->showProperties(4, 0);
+         design()->keyPressed(Qt::Key_Delete, Qt::NoModifier);
+       }},
+      {"delete from the operator view's menu",
+       [&] {
+         show(true);
+         common.selectOnly(0);
+         frame->showProperties(0, 0);
+         operate()->runContextCommand(views::kCmdDelete);
+       }},
+      {"undo a placement",
+       [&] {
+         const int placed = placeBlock();
+         frame->showProperties(placed, 0);
+         ASSERT_TRUE(run(kUndo));
+       }},
+      {"undo a paste, the copied components selected before it",
+       [&] {
+         common.clearSelection();
+         common.select(2);
+         common.select(3);
+         frame->copySelection();
+         frame->pasteIntoActivePage();
+         frame->showProperties(common.selection().front(), 0);
+         ASSERT_TRUE(run(kUndo));
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    reopen();
+    c.edit();
+    EXPECT_EQ(showsWhatIsThere(), "");
+  }
+}
