@@ -1,6 +1,7 @@
 // Undo steps on a project of 10 000 components, beside a save of the same project measured in the
 // same run. Goals: a step (the edit, its undo and its redo) costs what it touches: moving one
-// block ≤ 1 ms, deleting one component with its links and getting it back ≤ 5 % of save_ms.
+// block ≤ 1 ms, deleting one component with its links and getting it back ≤ 5 % of save_ms; a
+// merge undone costs no more than the merge (merge_ms), redone about as much as the merge.
 
 #include <benchmark/benchmark.h>
 #include <QApplication>
@@ -86,6 +87,38 @@ void BM_DeleteOneComponentUndoRedo(benchmark::State& state) {
   state.counters["save_ms"] = save;
 }
 BENCHMARK(BM_DeleteOneComponentUndoRedo)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// 2 000 components merged into 10 000: undoing takes them off the end and closes their page,
+// redoing loads the renewed file again.
+void BM_MergeUndoRedo(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0)), merged = static_cast<int>(state.range(1));
+  if (openProject(n) < 0) return state.SkipWithError("no project");
+  const QString other = g_environment->filePath(QStringLiteral("undo-merged-%1.sdx").arg(merged));
+  if (!QFile::exists(other)) bench::writeGeneratedProject(other, merged);
+  const double save = saveMs();
+  QElapsedTimer t;
+  t.start();
+  if (!g_frame->mergeProjectFile(other)) return state.SkipWithError("not merged");
+  const double merge = t.nsecsElapsed() / 1e6;
+  const int records = g_frame->session().common().recordCount();
+  double undoMs = 0, redoMs = 0;
+  for (auto _ : state) {
+    t.restart();
+    g_frame->undoEdit();
+    undoMs += t.nsecsElapsed() / 1e6;
+    t.restart();
+    g_frame->redoEdit();
+    redoMs += t.nsecsElapsed() / 1e6;
+  }
+  if (g_frame->session().common().recordCount() != records) state.SkipWithError("not redone");
+  state.counters["components"] = n;
+  state.counters["merged"] = merged;
+  state.counters["save_ms"] = save;
+  state.counters["merge_ms"] = merge;
+  state.counters["undo_ms"] = undoMs / static_cast<double>(state.iterations());
+  state.counters["redo_ms"] = redoMs / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_MergeUndoRedo)->Args({10000, 2000})->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

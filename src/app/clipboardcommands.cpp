@@ -18,6 +18,7 @@
 #include "project/projectstate.h"
 #include "project/session.h"
 #include "undo/history.h"
+#include "undo/mergestep.h"
 #include "views/childframe.h"
 #include "views/stendor2view.h"
 #include "views/stendor2viewoperate.h"
@@ -91,7 +92,15 @@ void CMainFrame::onMergeProjects() {
 
 bool CMainFrame::mergeProjectFile(const QString& file) {
   platform::killTimer(handle(), timer::kAutosave);
-  const bool merged = project::MergeProjectFile(*this, file, workingFolder());
+  undo::MergeRecording edit(session(), QStringLiteral("Объединение"), [this] {
+    closePageUnasked(static_cast<int>(session().pages().size()) - 1);
+  });
+  QByteArray loaded;
+  const bool merged = project::MergeProjectFile(*this, file, workingFolder(), &loaded);
+  if (merged)
+    edit.commit(loaded, workingFolder() + QLatin1String(project::kMergeFileName));
+  else
+    edit.cancel();
   platform::setTimer(handle(), timer::kAutosave, timer::kAutosaveMs);
   updateTitle();
   return merged;

@@ -106,13 +106,7 @@ void CMainFrame::addPageAsEdit() {
     auto& pages = session().pages();
     if (undone) {
       // The last page, empty again: the steps on it were undone before.
-      if (index != static_cast<int>(pages.size()) - 1) return;
-      auto* frame = dynamic_cast<views::CChildFrame*>(pages[static_cast<size_t>(index)].frame);
-      if (!frame) return;
-      project::ProjectState& state = session().state();
-      const bool closing = std::exchange(state.closing, true);  // no question for it
-      frame->close();
-      state.closing = closing;
+      if (index == static_cast<int>(pages.size()) - 1) closePageUnasked(index);
       return;
     }
     if (index != static_cast<int>(pages.size())) return;
@@ -130,6 +124,17 @@ void CMainFrame::addPageAsEdit() {
     platform::postMessage(again->design()->window(), platform::kMsgRetitlePage, 0, 0);
   });
   edit.forceStep();
+}
+
+void CMainFrame::closePageUnasked(int index) {
+  auto& pages = session().pages();
+  if (index < 0 || index >= static_cast<int>(pages.size())) return;
+  auto* frame = dynamic_cast<views::CChildFrame*>(pages[static_cast<size_t>(index)].frame);
+  if (!frame) return;
+  project::ProjectState& state = session().state();
+  const bool closing = std::exchange(state.closing, true);  // no question for it
+  frame->close();
+  state.closing = closing;
 }
 
 void CMainFrame::afterHistoryStep(undo::History& history) {

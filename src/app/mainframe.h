@@ -222,6 +222,8 @@ class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
   void noteSaved();
   // After an undo or redo: the modified mark, the panes and the pages follow the records.
   void afterHistoryStep(undo::History& history);
+  // A page an undone step made goes again without the question: its records left it before.
+  void closePageUnasked(int index);
   // The undo keys reach the project from a text box that has nothing of its own to undo.
   void watchTextBoxUndoKeys();
   // The window's place and size and the docks' state, from the profile and into it at close

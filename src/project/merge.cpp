@@ -11,12 +11,17 @@
 
 namespace project {
 
-bool MergeProjectFile(ProjectHost& host, const QString& chosen, const QString& workingFolder) {
+bool MergeProjectFile(ProjectHost& host, const QString& chosen, const QString& workingFolder,
+                      QByteArray* renewedBytes) {
   ProjectState& state = host.session().state();
   if (state.running || state.busy) return false;
   state.projectPath = chosen;
   const QString temporary = workingFolder + QLatin1String(kMergeFileName);
   if (!RenewProjectGuids(host, chosen, temporary)) return false;
+  if (renewedBytes) {
+    QFile renewed(temporary);
+    *renewedBytes = renewed.open(QIODevice::ReadOnly) ? renewed.readAll() : QByteArray();
+  }
   const int before = host.session().common().recordCount();
   const bool loaded = LoadProject(host, temporary);
   QFile::remove(temporary);

@@ -91,22 +91,35 @@ void History::noteEditsDone() {
 void History::apply(const QString& step, const std::vector<RecordState>& states,
                     const std::vector<SortIndexState>& order, const std::vector<int>& selection) {
   if (!g_host) return;
+  applyWhole(
+      step,
+      [&] {
+        const bool whole = applyStates(*g_host, states);
+        applyStackingOrder(m_session.common(), order);
+        return whole;
+      },
+      selection);
+  m_lastStepMovedOnly = std::all_of(states.begin(), states.end(),
+                                    [](const RecordState& s) { return s.geometryOnly; });
+}
+
+void History::applyWhole(const QString& step, const std::function<bool()>& put,
+                         const std::vector<int>& selection) {
+  if (!g_host) return;
   CCommon& common = m_session.common();
   // A pending link is the table's last record: it would keep the edit's records from leaving.
   runtime::CancelLink(m_session);
   m_recording = true;
-  if (!applyStates(*g_host, states))
+  if (!put())
     g_host->journal(2, project::kJournalErrorCode,
                     QStringLiteral("Шаг «") + step +
                         QStringLiteral("» выполнен не полностью: проект изменён вне истории"));
-  applyStackingOrder(common, order);
   m_recording = false;
   common.clearSelection();
   for (int i : selection)
     if (common.isValidIndex(i) && !common.record(i).guid().isNull()) common.select(i);
   m_session.state().modified = true;
-  m_lastStepMovedOnly = std::all_of(states.begin(), states.end(),
-                                    [](const RecordState& s) { return s.geometryOnly; });
+  m_lastStepMovedOnly = false;
 }
 
 EditRecording::EditRecording(project::Session& session, const QString& text,

@@ -36,10 +36,12 @@ class History : public project::SessionAttachment {
   bool redo();
   // Opening, a new project, closing a page: the steps would name records and views that go.
   void clear();
-  // A step of its own that closes a page (undoing a new page) keeps the history.
+  // A step of its own that closes a page (undoing a new page) keeps the history, and so does a
+  // load that a merge being recorded makes: it appends, the records before stay where they are.
   void recordsReplaced() override {
-    if (!m_applying) clear();
+    if (!m_applying && !m_keptThroughLoads) clear();
   }
+  void keepThroughLoads(bool on) { m_keptThroughLoads = on; }
 
   // The project was saved: this is the state the file holds.
   void noteSaved();
@@ -56,6 +58,10 @@ class History : public project::SessionAttachment {
   // in the journal, naming the step.
   void apply(const QString& step, const std::vector<RecordState>& states,
              const std::vector<SortIndexState>& order, const std::vector<int>& selection);
+  // A step not made of record states (a merge): `put` changes the project and answers whether it
+  // reached the step's state; the selection is put back after it.
+  void applyWhole(const QString& step, const std::function<bool()>& put,
+                  const std::vector<int>& selection);
   // An edit being recorded: nested ones record nothing (the outer edit takes it all in).
   bool recording() const { return m_recording; }
   // The last undo or redo only moved or sized records: the lists of components stay as they are.
@@ -76,6 +82,7 @@ class History : public project::SessionAttachment {
   bool m_savedHere = false;
   bool m_lastStepMovedOnly = false;
   bool m_applying = false;  // undoing or redoing
+  bool m_keptThroughLoads = false;
   bool m_editedOutside = false;
   std::uint64_t m_editsSeen = 0;  // the modified flag's count after the last step
 };

@@ -16,6 +16,7 @@
 #include "runtime/serverlists.h"
 #include "undo/history.h"
 #include "views/childframe.h"
+#include "views/framehooks.h"
 #include "views/mainframewindow.h"
 #include "views/stendor2view.h"
 #include "views/stendor2viewoperate.h"
@@ -233,11 +234,16 @@ void CBasic::deleteSelection() {
   const bool linksOnly = !sel.empty() && std::all_of(sel.begin(), sel.end(), [&](int i) {
     return common.isValidIndex(i) && common.record(i).isLink;
   });
+  const bool deletes = !sel.empty();
   undo::EditRecording edit(
       session(), linksOnly ? QStringLiteral("Удаление связи") : QStringLiteral("Удаление"),
       common.selection(), undo::EditRecording::Scope::WithLinks);
   runtime::DeleteSelection(common);
   platform::postMessage(mainFrameWindow(), platform::kMsgRebuildProjectPane, 0, 0);
+  // The pane showed what went: an edit there would write to nothing, and the rows would stay on
+  // screen until another record is chosen.
+  if (const FrameHooks& hooks = frameHooks(); deletes && hooks.clearProperties)
+    hooks.clearProperties();
 }
 
 void CBasic::redrawPage() {

@@ -99,14 +99,15 @@ class UndoGuiTest : public testsupport::WindowProjectTest {
   views::CStendor2ViewOperate* operate() const { return page->operate(); }
 
   // What the save command writes, with the project GUID every save renews left out. Without a
-  // selection: a single selected component adds its standard properties to the file.
+  // selection: a single selected component adds its standard properties to the file. Read from
+  // where the save went: after a merge, that is the merged file.
   QByteArray save() {
     const std::vector<int> selected = common.selection();
     common.clearSelection();
     frame->commands().refresh();
     EXPECT_TRUE(frame->commands().execute(platform::kCmdSave));
     for (int i : selected) common.select(i);
-    QFile file(path);
+    QFile file(projectState().projectPath);
     if (!file.open(QIODevice::ReadOnly)) return {};
     QString text = QString::fromUtf8(file.readAll());
     text.replace(QRegularExpression(QStringLiteral("ProjectGUID=\"[^\"]*\"")),
@@ -146,6 +147,14 @@ class UndoGuiTest : public testsupport::WindowProjectTest {
     frame->placeAtPageCentre(*project::library().entry(0));
     QApplication::processEvents();
     return common.recordCount() > before ? common.recordCount() - 1 : -1;
+  }
+  // A copy of the fixture merged in by the merge command's own path (the dialog aside).
+  void merge(const char* name) {
+    const QString other = dir.filePath(QStringLiteral("merged-") + QString::fromLatin1(name));
+    QFile::remove(other);
+    ASSERT_TRUE(QFile::copy(fixture(name), other));
+    QFile(other).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(frame->mergeProjectFile(other));
   }
   QString undoTip() {
     frame->commands().refresh();
@@ -337,6 +346,7 @@ TEST_F(UndoGuiTest, EveryKindOfEditUndoneGivesTheFileBackAndRedoneGivesItsOwn) {
          page = frame->activePage();
          ASSERT_NE(page, nullptr);
        }},
+      {"merge a copy of the project", "Объединение", [&] { merge("twins.sdx"); }},
       {"send to the back", "Изменение порядка",
        [&] {
          show(true);
@@ -359,6 +369,49 @@ TEST_F(UndoGuiTest, EveryKindOfEditUndoneGivesTheFileBackAndRedoneGivesItsOwn) {
     EXPECT_FALSE(frame->commands().isEnabled(kUndo)) << "one edit, one step";
     ASSERT_TRUE(run(kRedo));
     EXPECT_EQ(difference(save(), after), "");
+  }
+}
+
+TEST_F(UndoGuiTest, AMergeIsOneStepBetweenTheEditsAroundItAndTakesItsPagesAndKeptLinksAlong) {
+  // Two more pages; a page of blocks of a missing module with the links kept for them, and
+  // another window height among the project's settings.
+  for (const char* merged : {"twopages.sdx", "kept-links.sdx"}) {
+    SCOPED_TRACE(merged);
+    reopen();
+    const QByteArray original = save();
+    const QString own = projectState().projectPath;
+    const size_t pages = pageTable().size();
+    const size_t kept = common.keptLinks().size();
+    dragBlock(4, QPoint(50, 0));
+    const QByteArray moved = save();
+    const int records = common.recordCount();
+    merge(merged);
+    ASSERT_GT(pageTable().size(), pages);
+    ASSERT_NE(projectState().projectPath, own);
+    const QByteArray after = save();
+    dragBlock(4, QPoint(0, 40));
+    const QByteArray movedAfter = save();
+    EXPECT_EQ(undoTip(), QStringLiteral("Отменить: Перемещение"));
+
+    ASSERT_TRUE(run(kUndo));
+    EXPECT_EQ(undoTip(), QStringLiteral("Отменить: Объединение"));
+    ASSERT_TRUE(run(kUndo));
+    EXPECT_EQ(pageTable().size(), pages);
+    EXPECT_EQ(common.recordCount(), records);
+    EXPECT_EQ(common.keptLinks().size(), kept);
+    // A save goes where it went before: the merged file is not written over with less.
+    EXPECT_EQ(projectState().projectPath, own);
+    EXPECT_EQ(difference(save(), moved), "");
+    ASSERT_TRUE(run(kUndo));
+    EXPECT_EQ(difference(save(), original), "");
+
+    // Redone from what was loaded, not from the merged file, which the saves wrote over.
+    ASSERT_TRUE(run(kRedo));
+    ASSERT_TRUE(run(kRedo));
+    EXPECT_EQ(difference(save(), after), "");
+    ASSERT_TRUE(run(kRedo));
+    EXPECT_EQ(difference(save(), movedAfter), "");
+    EXPECT_FALSE(frame->commands().isEnabled(kRedo));
   }
 }
 
@@ -498,4 +551,62 @@ TEST_F(UndoGuiTest, UndoingBackToTheSavedStateClearsTheModifiedMark) {
   ASSERT_TRUE(run(kRedo));
   ASSERT_TRUE(run(kUndo));
   EXPECT_TRUE(frame->hasUnsavedEdits());
+}
+
+TEST_F(UndoGuiTest, ThePropertiesPaneShowsNothingOfAComponentThatWent) {
+  panes::CPropertiesWnd& pane = frame->propertiesPane();
+  // The pane shows the first selected component again, or nothing of one: the rows of a record
+  // that went would take edits for nothing.
+  auto showsWhatIsThere = [&]() -> std::string {
+    QApplication::processEvents();
+    if (pane.grid().itemCount() == 0 || pane.shownProgId().isEmpty()) return "";
+    const auto& selection = common.selection();
+    if (selection.empty()) return "the rows of a component with nothing selected";
+    const int left = pane.grid().find(QStringLiteral("Left"));
+    if (left < 0) return "";
+    const int shown = pane.grid().item(left).value.toInt();
+    const int wanted = rec(selection.front()).rect.left;
+    return shown == wanted ? ""
+                           : "Left " + std::to_string(shown) + ", not " + std::to_string(wanted);
+  };
+  const struct {
+    const char* name;
+    std::function<void()> edit;
+  } cases[] = {
+      {"delete with the key in the design view",
+       [&] {
+         common.selectOnly(4);
+         frame->showProperties(4, 0);
+         design()->keyPressed(Qt::Key_Delete, Qt::NoModifier);
+       }},
+      {"delete from the operator view's menu",
+       [&] {
+         show(true);
+         common.selectOnly(0);
+         frame->showProperties(0, 0);
+         operate()->runContextCommand(views::kCmdDelete);
+       }},
+      {"undo a placement",
+       [&] {
+         const int placed = placeBlock();
+         frame->showProperties(placed, 0);
+         ASSERT_TRUE(run(kUndo));
+       }},
+      {"undo a paste, the copied components selected before it",
+       [&] {
+         common.clearSelection();
+         common.select(2);
+         common.select(3);
+         frame->copySelection();
+         frame->pasteIntoActivePage();
+         frame->showProperties(common.selection().front(), 0);
+         ASSERT_TRUE(run(kUndo));
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    reopen();
+    c.edit();
+    EXPECT_EQ(showsWhatIsThere(), "");
+  }
 }
