@@ -15,9 +15,15 @@ bool MergeProjectFile(ProjectHost& host, const QString& chosen, const QString& w
                       QByteArray* renewedBytes) {
   ProjectState& state = host.session().state();
   if (state.running || state.busy) return false;
+  const QString pathBefore = state.projectPath;
   state.projectPath = chosen;
   const QString temporary = workingFolder + QLatin1String(kMergeFileName);
-  if (!RenewProjectGuids(host, chosen, temporary)) return false;
+  if (!RenewProjectGuids(host, chosen, temporary)) {
+    // Nothing was merged: a later save must go where it went before, not over the file that
+    // could not be read.
+    state.projectPath = pathBefore;
+    return false;
+  }
   if (renewedBytes) {
     QFile renewed(temporary);
     *renewedBytes = renewed.open(QIODevice::ReadOnly) ? renewed.readAll() : QByteArray();

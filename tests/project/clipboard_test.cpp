@@ -279,8 +279,12 @@ TEST_F(ClipboardTest, UnreadableClipboardOrMergeFileShowsTheMessageAndAddsNothin
   const QString bad = fixture("truncated.sdx");
   platform::clearRecordedMessageBoxes();
   EXPECT_FALSE(PasteClipboardFile(*frame, folder(), firstPage(false)).pasted);
+  projectState().projectPath = fixture("twins.sdx");
+  const QString pathBefore = projectState().projectPath;
   EXPECT_FALSE(MergeProjectFile(*frame, bad, folder()));
   EXPECT_EQ(common.recordCount(), 8);
+  // A merge that read nothing leaves the path alone: a save must not write over the bad file.
+  EXPECT_EQ(projectState().projectPath, pathBefore);
   ASSERT_EQ(platform::recordedMessageBoxes().size(), 2u);
   for (const auto& box : platform::recordedMessageBoxes())
     EXPECT_EQ(box.text, QStringLiteral("Ошибка открытия файла проекта. Ошибка открытия XML"));
