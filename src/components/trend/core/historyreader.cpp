@@ -90,7 +90,7 @@ ColumnsResult readHistoryColumns(const HistoryRequest& request, int columns, std
   pens.reserve(request.pens.size());
   for (std::size_t i = 0; i < request.pens.size(); ++i)
     pens.emplace_back(request.fromMs, request.toMs, columns, gapMs);
-  const std::int64_t before = gapMs > 0 ? std::min(gapMs, request.toMs - request.fromMs) : 0;
+  const std::int64_t before = std::max<std::int64_t>(gapMs, 0);
   result.ok = readPenPoints(request, request.fromMs - before, request.toMs, cancel, result.error,
                             [&](std::size_t pen, TrendPoint point) { pens[pen].add(point); });
   for (ColumnDecimator& d : pens) result.pens.push_back(d.take());
