@@ -29,7 +29,8 @@ std::vector<Column> decimate(std::span<const TrendPoint> points, std::int64_t fr
 
 // The same, fed one point at a time in time order (a store read as it streams, in memory of the
 // columns alone). Points before the window only tell whether the first column joins; points at or
-// after its end are passed over.
+// after its end are passed over. (decimate keeps a loop of its own over a span in memory: a trend
+// draws with it at every repaint; a test holds the two to the same columns.)
 class ColumnDecimator {
  public:
   ColumnDecimator(std::int64_t fromMs, std::int64_t toMs, int columns, std::int64_t gapMs);
