@@ -5,6 +5,7 @@
 #include <QFont>
 #include <algorithm>
 
+#include "alarms/alarmorder.h"
 #include "runtime/alarmbanner.h"
 
 namespace panes {
@@ -12,22 +13,6 @@ namespace panes {
 using alarms::AlarmRecord;
 
 namespace {
-
-int rank(alarms::State s) {
-  switch (s) {
-    case alarms::State::ActiveUnacknowledged:
-    case alarms::State::ActiveAcknowledged:
-      return 0;
-    case alarms::State::ClearedUnacknowledged:
-      return 1;
-    case alarms::State::Shelved:
-    case alarms::State::Suppressed:
-      return 2;
-    case alarms::State::Normal:
-      break;
-  }
-  return 3;
-}
 
 QString timeText(std::int64_t ms) {
   if (ms <= 0) return {};
@@ -107,8 +92,7 @@ QVariant AlarmListModel::data(const QModelIndex& index, int role) const {
         case Value:
           return QString::number(a.value, 'g', 7);
         case AcknowledgedBy:
-          // Of this occurrence only: an acknowledgement before the alarm was raised again is over.
-          return a.acknowledgedMs >= a.raisedMs ? a.acknowledgedBy : QString();
+          return alarms::acknowledgedByNow(a);
         default:
           return {};
       }
@@ -157,11 +141,7 @@ void AlarmListModel::scheduleRefresh() {
 }
 
 bool AlarmListModel::showsBefore(const AlarmRecord& a, int ia, const AlarmRecord& b, int ib) {
-  const int ra = rank(a.status.state), rb = rank(b.status.state);
-  if (ra != rb) return ra < rb;
-  if (a.priority != b.priority) return a.priority < b.priority;
-  if (a.raisedMs != b.raisedMs) return a.raisedMs > b.raisedMs;
-  return ia > ib;
+  return alarms::showsBefore(a, ia, b, ib);
 }
 
 bool AlarmListModel::passes(const AlarmFilter& filter, const AlarmRecord& alarm) {
@@ -189,12 +169,8 @@ bool AlarmListModel::passes(const AlarmFilter& filter, const AlarmRecord& alarm)
 }
 
 std::vector<int> AlarmListModel::orderedRows() const {
-  std::vector<int> rows;
-  for (int i = 0; i < m_table.count(); ++i)
-    if (passes(m_filter, m_table.alarm(i))) rows.push_back(i);
-  std::sort(rows.begin(), rows.end(),
-            [this](int a, int b) { return showsBefore(m_table.alarm(a), a, m_table.alarm(b), b); });
-  return rows;
+  return alarms::orderedAlarms(m_table,
+                               [this](const AlarmRecord& a) { return passes(m_filter, a); });
 }
 
 bool AlarmListModel::refresh() {

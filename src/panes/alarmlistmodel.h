@@ -61,8 +61,9 @@ class AlarmListModel : public QAbstractTableModel {
   // How many times the rows were rebuilt.
   int refreshCount() const { return m_refreshes; }
 
-  // The order of the rows: active first, then cleared and unacknowledged, then shelved or
-  // suppressed, then normal; within each the highest priority first, then the latest raised.
+  // The order of the rows (alarms/alarmorder.h): active first, then cleared and unacknowledged,
+  // then shelved or suppressed, then normal; within each the highest priority first, then the
+  // latest raised.
   static bool showsBefore(const alarms::AlarmRecord& a, int ia, const alarms::AlarmRecord& b,
                           int ib);
   static bool passes(const AlarmFilter& filter, const alarms::AlarmRecord& alarm);

@@ -10,6 +10,7 @@
 #include "project/projecthost.h"
 #include "project/session.h"
 #include "project/xmlelement.h"
+#include "web/trendjson.h"
 
 namespace web {
 
@@ -31,6 +32,8 @@ constexpr KindName kKinds[] = {
     {FaceKind::Scope, "scope", "QOV.Scope.1"},
     {FaceKind::Spectrum, "spectrum", "QOV.Spectrum.1"},
     {FaceKind::Group, "group", project::kGroupBoxProgId},
+    {FaceKind::Trend, "trend", "QOV.Trend.1"},
+    {FaceKind::Banner, "banner", "QOV.AlarmBanner.1"},
     {FaceKind::Box, "box", ""},
 };
 
@@ -183,6 +186,9 @@ QJsonObject faceJson(project::Session& session, int operatorRecord) {
     case FaceKind::Scope:
     case FaceKind::Spectrum:
       face.insert(QStringLiteral("plotContact"), plotContactOf(kind));
+      break;
+    case FaceKind::Trend:
+      face = trendFaceJson(session, operatorRecord);
       break;
     default:
       break;

@@ -23,7 +23,7 @@ class Session;
 
 namespace web {
 
-enum class FaceKind { Indicator, Number, Text, Button, Scope, Spectrum, Group, Box };
+enum class FaceKind { Indicator, Number, Text, Button, Scope, Spectrum, Group, Trend, Banner, Box };
 
 FaceKind faceKindOf(const QString& progId);
 QString faceKindName(FaceKind kind);

@@ -1,5 +1,6 @@
 #include "web/webserver.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
@@ -11,14 +12,19 @@
 #include <QSslSocket>
 #include <QTcpSocket>
 #include <QUrl>
+#include <QUrlQuery>
 #include <QWebSocket>
 #include <cmath>
 
 #include "platform/regularfile.h"
 #include "project/session.h"
+#include "web/alarmack.h"
+#include "web/alarmpush.h"
+#include "web/alarmsjson.h"
 #include "web/guardedlistener.h"
 #include "web/operatorinput.h"
 #include "web/pagesjson.h"
+#include "web/trendjson.h"
 #include "web/webaccess.h"
 #include "webauth/webcookies.h"
 
@@ -147,6 +153,28 @@ Reply writeInput(const WebServer& server, project::Session& session, WebAccess* 
   return text(Status::Conflict, "the component refused the input");
 }
 
+// POST /api/alarms/ack: an operator's acknowledgement, journalled with the web user's name.
+Reply acknowledgeAlarms(const WebServer& server, project::Session& session, WebAccess* access,
+                        const QHttpServerRequest& request) {
+  if (foreignOrigin(server, request)) return text(Status::Forbidden, "another origin");
+  const QByteArray token = tokenOf(request);
+  const WebRole role = access && !token.isEmpty() ? access->roleOf(token) : WebRole::None;
+  if (role == WebRole::None) return text(Status::Unauthorized, "sign in first");
+  if (role != WebRole::Operator) return text(Status::Forbidden, "operators only");
+  int acknowledged = 0;
+  switch (acknowledgeFromWeb(session, request.body(), access->userOf(token),
+                             QDateTime::currentMSecsSinceEpoch(), acknowledged)) {
+    case AckResult::Done:
+      break;
+    case AckResult::BadRequest:
+      return text(Status::BadRequest, "expected {\"alarm\": N} or {\"all\": true}");
+    case AckResult::NoSuchAlarm:
+      return text(Status::NotFound, "no such alarm");
+  }
+  return json(
+      QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("acknowledged"), acknowledged}});
+}
+
 // GET /api/session: {"signedIn": true, "name": …, "role": "operator"} or {"signedIn": false},
 // and whether signing in is offered at all.
 Reply sessionOf(WebAccess* access, const QHttpServerRequest& request) {
@@ -177,7 +205,9 @@ WebServer::WebServer(project::Session& session, ServerOptions options, WebAccess
     : m_session(session),
       m_options(std::move(options)),
       m_access(access),
-      m_live(std::make_unique<LiveValues>(session, m_options.push)) {
+      m_live(std::make_unique<LiveValues>(session, m_options.push)),
+      m_alarmPush(std::make_unique<AlarmPush>(session, m_options.alarmPush)),
+      m_trendReads(std::make_unique<TrendReads>()) {
   m_checks.setMaxThreadCount(2);
   connect(this, &QAbstractHttpServer::newWebSocketConnection, this, &WebServer::acceptWebSockets);
 }
@@ -272,6 +302,31 @@ void WebServer::signIn(const QHttpServerRequest& request, QTcpSocket* socket) {
   });
 }
 
+void WebServer::readTrend(const QHttpServerRequest& request, QTcpSocket* socket) {
+  static const QRegularExpression trendPath(QStringLiteral("^/api/trend/(0|[1-9][0-9]{0,8})$"));
+  const QRegularExpressionMatch m = trendPath.match(request.url().path());
+  const int id = m.hasMatch() ? m.captured(1).toInt() : -1;
+  if (id < 0 || pageOfRecord(m_session, id) < 0 ||
+      faceKindOf(m_session.common().record(id).progId) != FaceKind::Trend) {
+    write(socket, text(Status::NotFound, "no such trend"));
+    return;
+  }
+  TrendQuery query;
+  QString error;
+  if (!parseTrendQuery(QUrlQuery(request.url()), query, error)) {
+    write(socket,
+          Reply{Status::BadRequest, "text/plain; charset=utf-8", error.toUtf8() + '\n', {}, {}});
+    return;
+  }
+  QPointer<QTcpSocket> answerTo(socket);
+  const bool started =
+      m_trendReads->start(m_session, id, query, this, [answerTo](const QJsonObject& answer) {
+        if (answerTo && answerTo->state() == QAbstractSocket::ConnectedState)
+          write(answerTo, json(answer));
+      });
+  if (!started) write(socket, text(Status::ServiceUnavailable, "too many trend reads at once"));
+}
+
 bool WebServer::start(QString& error) {
   auto* listener = new GuardedListener(m_options.limits, m_options.maxConnections,
                                        m_options.idleTimeoutMs, this);
@@ -353,6 +408,20 @@ bool WebServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* soc
     reply = method == Method::Post ? signOut(*this, m_access, request) : methodNotAllowed("POST");
   } else if (path == QLatin1String("/api/session")) {
     reply = get ? sessionOf(m_access, request) : methodNotAllowed("GET");
+  } else if (path == QLatin1String("/api/alarms")) {
+    const bool every =
+        QUrlQuery(request.url()).queryItemValue(QStringLiteral("states")) == QLatin1String("all");
+    reply = get ? json(alarmsJson(m_session, every)) : methodNotAllowed("GET");
+  } else if (path == QLatin1String("/api/alarms/ack")) {
+    reply = method == Method::Post ? acknowledgeAlarms(*this, m_session, m_access, request)
+                                   : methodNotAllowed("POST");
+  } else if (path.startsWith(QLatin1String("/api/trend/"))) {
+    if (!get) {
+      reply = methodNotAllowed("GET");
+    } else {
+      readTrend(request, socket);  // answers when the read is done
+      return true;
+    }
   } else if (path == QLatin1String("/ws")) {
     reply = get ? text(Status::UpgradeRequired, "WebSocket only") : methodNotAllowed("GET");
   } else {
@@ -378,7 +447,9 @@ void WebServer::acceptWebSockets() {
       socket.release()->deleteLater();
       continue;
     }
+    QWebSocket* client = socket.get();
     m_live->addClient(std::move(socket));
+    m_alarmPush->addClient(client);  // a socket refused above is closed by now
   }
 }
 

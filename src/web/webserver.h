@@ -9,7 +9,14 @@
 //   POST /api/login    {"name": …, "password": …}: a session cookie (HttpOnly, SameSite=Strict)
 //   POST /api/logout   the session ends, the cookie is cleared
 //   GET  /api/session  {"signedIn": …, "signInOffered": …, "name": …, "role": …}
-//   GET  /ws           the WebSocket of value changes (livevalues.h), same origin only
+//   GET  /api/alarms   the alarms in the alarm pane's order (alarmsjson.h); ?states=all with the
+//                      normal ones too
+//   POST /api/alarms/ack {"alarm": N} or {"all": true}: acknowledged as the signed-in operator
+//                      (alarmack.h)
+//   GET  /api/trend/ID?from=MS&to=MS&width=PX  a trend face's recorded pens as pixel columns,
+//                      read on a worker thread (trendjson.h)
+//   GET  /ws           the WebSocket of value changes (livevalues.h) and of the alarms
+//                      (alarmpush.h), same origin only
 // Other paths answer 404, other methods 405; a request beyond its bounds (requestguard.h) is
 // refused before it is parsed, and so is a connection beyond the number allowed.
 
@@ -22,6 +29,7 @@
 #include <QThreadPool>
 #include <memory>
 
+#include "web/alarmpush.h"
 #include "web/livevalues.h"
 #include "web/requestguard.h"
 
@@ -33,6 +41,7 @@ class Session;
 
 namespace web {
 
+class TrendReads;
 class WebAccess;
 
 struct ServerOptions {
@@ -43,6 +52,7 @@ struct ServerOptions {
   int maxConnections = 128;
   int idleTimeoutMs = 60000;  // a connection without a byte for this long is closed
   PushOptions push;
+  AlarmPushOptions alarmPush;
   // TLS when it holds a certificate and key: https and wss only, cookies marked Secure.
   QSslConfiguration tls;
   bool usesTls() const { return !tls.localCertificate().isNull() && !tls.privateKey().isNull(); }
@@ -82,6 +92,8 @@ class WebServer : public QAbstractHttpServer {
   void acceptWebSockets();
   // Checks the name and password on a worker thread and answers when done.
   void signIn(const QHttpServerRequest& request, QTcpSocket* socket);
+  // Reads a trend's recorded pens on a worker thread and answers when done.
+  void readTrend(const QHttpServerRequest& request, QTcpSocket* socket);
 
   static constexpr int kMaxPendingChecks = 8;
 
@@ -91,6 +103,8 @@ class WebServer : public QAbstractHttpServer {
   QThreadPool m_checks;  // sign-in checks
   int m_pendingChecks = 0;
   std::unique_ptr<LiveValues> m_live;
+  std::unique_ptr<AlarmPush> m_alarmPush;
+  std::unique_ptr<TrendReads> m_trendReads;
   QTcpServer* m_listener = nullptr;  // owned as a child
   quint16 m_port = 0;
 };

@@ -1,4 +1,6 @@
+import { makeAlarmStrip, makeBannerFace, setAlarmRole, showAlarms } from "/assets/alarms.js";
 import { showSession } from "/assets/session.js";
+import { makeTrendFace, noteTrendValue } from "/assets/trend.js";
 
 // One page's operator view: every face at its place, drawn from what /api/pages describes, kept
 // current by the WebSocket's value messages. Inputs go to /api/write.
@@ -140,6 +142,12 @@ function makeFace(c) {
       };
       break;
     }
+    case "trend":
+      element = makeTrendFace(c);
+      break;
+    case "banner":
+      element = makeBannerFace(c);
+      break;
     default: {
       element = document.createElement("div");
       const caption = document.createElement("span");
@@ -182,9 +190,11 @@ function connect() {
   });
   socket.addEventListener("message", (event) => {
     const m = JSON.parse(event.data);
+    if (m.type === "alarms") showAlarms(m);
     for (const v of m.values || []) {
       const face = faces.get(v.id);
       if (face) face.update(v.v, v.contact);
+      noteTrendValue(v);
     }
   });
   socket.addEventListener("close", () => {
@@ -221,5 +231,9 @@ async function load() {
   connect();
 }
 
-showSession(document.getElementById("session"), () => say(""));
+makeAlarmStrip(document.querySelector("header"), say);
+showSession(document.getElementById("session"), (session) => {
+  say("");
+  setAlarmRole(session.signedIn ? session.role : "");
+});
 load();

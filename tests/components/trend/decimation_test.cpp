@@ -95,6 +95,12 @@ TEST(DecimationTest, ColumnsKeepMinimumMaximumAndGaps) {
     std::vector<std::string> got;
     for (const Column& col : columns) got.push_back(text(col));
     EXPECT_EQ(got, c.expected);
+    // Fed point by point (a store as it streams), the same columns.
+    trend::ColumnDecimator fed(0, 1000, 10, c.gapMs);
+    for (const TrendPoint& p : c.points) fed.add(p);
+    std::vector<std::string> streamed;
+    for (const Column& col : fed.columns()) streamed.push_back(text(col));
+    EXPECT_EQ(streamed, c.expected);
   }
 }
 

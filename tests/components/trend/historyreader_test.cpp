@@ -112,3 +112,43 @@ TEST_F(HistoryReaderTest, AReadOnItsThreadHandsItsResultToTheContextsThread) {
   QTest::qWait(200);
   EXPECT_FALSE(late);
 }
+
+// Columns read as the store streams are the columns of the points read whole, the point before
+// the window deciding the first column's join; a store that is not there fails the read.
+TEST_F(HistoryReaderTest, StreamedColumnsAreThoseOfThePointsReadWhole) {
+  const std::atomic<bool> cancel{false};
+  struct Case {
+    std::int64_t from, to;
+    int columns;
+    std::int64_t gapMs;
+  };
+  const Case cases[] = {{1000, 2000, 10, 0},  {1100, 1400, 7, 100}, {1120, 1430, 3, 60},
+                        {1120, 1430, 3, 200}, {0, 5000, 4096, 100}, {1550, 1560, 5, 100}};
+  for (const Case& c : cases) {
+    HistoryRequest whole = request(c.from - c.gapMs, c.to);
+    const trend::HistoryResult points = trend::readHistory(whole, cancel);
+    ASSERT_TRUE(points.ok);
+    const trend::ColumnsResult streamed =
+        trend::readHistoryColumns(request(c.from, c.to), c.columns, c.gapMs, cancel);
+    ASSERT_TRUE(streamed.ok) << streamed.error.toStdString();
+    ASSERT_EQ(streamed.pens.size(), 4u);
+    for (std::size_t pen = 0; pen < 4; ++pen) {
+      const std::vector<trend::Column> expected =
+          trend::decimate(points.pens[pen], c.from, c.to, c.columns, c.gapMs);
+      ASSERT_EQ(streamed.pens[pen].size(), expected.size());
+      for (std::size_t i = 0; i < expected.size(); ++i) {
+        const trend::Column &a = streamed.pens[pen][i], &b = expected[i];
+        EXPECT_EQ(a.empty, b.empty) << c.from << ' ' << pen << ' ' << i;
+        if (a.empty || b.empty) continue;
+        EXPECT_EQ(a.minimum, b.minimum);
+        EXPECT_EQ(a.maximum, b.maximum);
+        EXPECT_EQ(a.first, b.first);
+        EXPECT_EQ(a.last, b.last);
+        EXPECT_EQ(a.joined, b.joined) << c.from << ' ' << pen << ' ' << i;
+      }
+    }
+  }
+  HistoryRequest missing = request(1000, 2000);
+  missing.url = QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("none/there.sqlite"));
+  EXPECT_FALSE(trend::readHistoryColumns(missing, 10, 0, cancel).ok);
+}

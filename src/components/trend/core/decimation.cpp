@@ -5,6 +5,41 @@
 
 namespace trend {
 
+ColumnDecimator::ColumnDecimator(std::int64_t fromMs, std::int64_t toMs, int columns,
+                                 std::int64_t gapMs)
+    : m_out(static_cast<std::size_t>(std::max(columns, 0))),
+      m_from(fromMs),
+      m_to(toMs),
+      m_gap(gapMs) {
+  if (columns > 0 && toMs > fromMs)
+    m_perMs = static_cast<double>(columns) / static_cast<double>(toMs - fromMs);
+}
+
+void ColumnDecimator::add(const TrendPoint& p) {
+  if (p.timeMs >= m_to || m_perMs == 0) return;
+  if (!std::isfinite(p.value)) {
+    m_havePrevious = false;  // a break: the line does not go through it
+    return;
+  }
+  if (p.timeMs >= m_from) {
+    const int columns = static_cast<int>(m_out.size());
+    auto c = static_cast<int>(static_cast<double>(p.timeMs - m_from) * m_perMs);
+    c = std::clamp(c, 0, columns - 1);
+    Column& col = m_out[static_cast<std::size_t>(c)];
+    if (col.empty) {
+      col.empty = false;
+      col.minimum = col.maximum = col.first = col.last = p.value;
+      col.joined = m_havePrevious && (m_gap <= 0 || p.timeMs - m_previousTime <= m_gap);
+    } else {
+      col.minimum = std::min(col.minimum, p.value);
+      col.maximum = std::max(col.maximum, p.value);
+      col.last = p.value;
+    }
+  }
+  m_previousTime = p.timeMs;
+  m_havePrevious = true;
+}
+
 std::vector<Column> decimate(std::span<const TrendPoint> points, std::int64_t fromMs,
                              std::int64_t toMs, int columns, std::int64_t gapMs) {
   std::vector<Column> out(static_cast<std::size_t>(std::max(columns, 0)));

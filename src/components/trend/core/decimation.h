@@ -27,6 +27,25 @@ struct Column {
 std::vector<Column> decimate(std::span<const TrendPoint> points, std::int64_t fromMs,
                              std::int64_t toMs, int columns, std::int64_t gapMs);
 
+// The same, fed one point at a time in time order (a store read as it streams, in memory of the
+// columns alone). Points before the window only tell whether the first column joins; points at or
+// after its end are passed over. (decimate keeps a loop of its own over a span in memory: a trend
+// draws with it at every repaint; a test holds the two to the same columns.)
+class ColumnDecimator {
+ public:
+  ColumnDecimator(std::int64_t fromMs, std::int64_t toMs, int columns, std::int64_t gapMs);
+  void add(const TrendPoint& p);
+  const std::vector<Column>& columns() const { return m_out; }
+  std::vector<Column> take() { return std::move(m_out); }
+
+ private:
+  std::vector<Column> m_out;
+  std::int64_t m_from, m_to, m_gap;
+  double m_perMs = 0;
+  std::int64_t m_previousTime = 0;
+  bool m_havePrevious = false;
+};
+
 // The lowest and highest value of the non-empty columns; false when all are empty.
 bool valueRange(std::span<const Column> columns, double& low, double& high);
 

@@ -2,34 +2,37 @@
 
 #include <QMetaObject>
 #include <algorithm>
+#include <functional>
 #include <unordered_map>
 
 #include "history/historyurl.h"
 
 namespace trend {
 
-HistoryResult readHistory(const HistoryRequest& request, const std::atomic<bool>& cancel) {
-  HistoryResult result;
-  result.pens.resize(request.pens.size());
+namespace {
+
+// Every number the store holds of the request's pens over [fromMs, toMs), handed to
+// `take(pen, point)` in time order per pen: one query per source component, which its pens share.
+bool readPenPoints(const HistoryRequest& request, std::int64_t fromMs, std::int64_t toMs,
+                   const std::atomic<bool>& cancel, QString& error,
+                   const std::function<void(std::size_t, TrendPoint)>& take) {
   history::HistoryLocation where;
-  if (!history::parseHistoryUrl(request.url, where, result.error)) return result;
+  if (!history::parseHistoryUrl(request.url, where, error)) return false;
   std::unique_ptr<history::HistoryStore> store =
       history::makeHistoryStore(where, request.projectFile);
   if (!store) {
-    result.error = QStringLiteral("no history store");
-    return result;
+    error = QStringLiteral("no history store");
+    return false;
   }
-  if (!store->openForReading(result.error)) return result;
-  // One query per component: its pens share it.
+  if (!store->openForReading(error)) return false;
   std::vector<QString> captions;
   for (const PenSource& p : request.pens)
     if (!p.caption.isEmpty() &&
         std::find(captions.begin(), captions.end(), p.caption) == captions.end())
       captions.push_back(p.caption);
-  const std::size_t limit = std::max<std::size_t>(request.maxPointsPerPen, 1);
   for (const QString& caption : captions) {
     history::HistoryQuery query;
-    query.fromMs = request.fromMs, query.toMs = request.toMs, query.caption = caption;
+    query.fromMs = fromMs, query.toMs = toMs, query.caption = caption;
     const bool read = store->read(
         query,
         [&](const history::HistoryValue& v) {
@@ -43,26 +46,54 @@ HistoryResult readHistory(const HistoryRequest& request, const std::atomic<bool>
             return true;  // a text has no place on a trend
           for (std::size_t i = 0; i < request.pens.size(); ++i) {
             const PenSource& p = request.pens[i];
-            if (p.contact != v.contact || p.caption != caption) continue;
-            std::vector<TrendPoint>& points = result.pens[i];
-            points.push_back({v.timeMs, number});
-            // Only the newest `limit` are kept; dropping in halves keeps this linear.
-            if (points.size() >= 2 * limit)
-              points.erase(points.begin(), points.end() - static_cast<std::ptrdiff_t>(limit));
+            if (p.contact == v.contact && p.caption == caption) take(i, {v.timeMs, number});
           }
           return true;
         },
-        result.error);
+        error);
     if (cancel.load()) {
-      result.error = QStringLiteral("cancelled");
-      return result;
+      error = QStringLiteral("cancelled");
+      return false;
     }
-    if (!read) return result;
+    if (!read) return false;
   }
+  return true;
+}
+
+}  // namespace
+
+HistoryResult readHistory(const HistoryRequest& request, const std::atomic<bool>& cancel) {
+  HistoryResult result;
+  result.pens.resize(request.pens.size());
+  const std::size_t limit = std::max<std::size_t>(request.maxPointsPerPen, 1);
+  const bool read = readPenPoints(
+      request, request.fromMs, request.toMs, cancel, result.error,
+      [&](std::size_t pen, TrendPoint point) {
+        std::vector<TrendPoint>& points = result.pens[pen];
+        points.push_back(point);
+        // Only the newest `limit` are kept; dropping in halves keeps this linear.
+        if (points.size() >= 2 * limit)
+          points.erase(points.begin(), points.end() - static_cast<std::ptrdiff_t>(limit));
+      });
+  if (!read) return result;
   for (std::vector<TrendPoint>& points : result.pens)
     if (points.size() > limit)
       points.erase(points.begin(), points.end() - static_cast<std::ptrdiff_t>(limit));
   result.ok = true;
+  return result;
+}
+
+ColumnsResult readHistoryColumns(const HistoryRequest& request, int columns, std::int64_t gapMs,
+                                 const std::atomic<bool>& cancel) {
+  ColumnsResult result;
+  std::vector<ColumnDecimator> pens;
+  pens.reserve(request.pens.size());
+  for (std::size_t i = 0; i < request.pens.size(); ++i)
+    pens.emplace_back(request.fromMs, request.toMs, columns, gapMs);
+  const std::int64_t before = std::max<std::int64_t>(gapMs, 0);
+  result.ok = readPenPoints(request, request.fromMs - before, request.toMs, cancel, result.error,
+                            [&](std::size_t pen, TrendPoint point) { pens[pen].add(point); });
+  for (ColumnDecimator& d : pens) result.pens.push_back(d.take());
   return result;
 }
 

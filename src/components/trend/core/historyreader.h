@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "decimation.h"
 #include "trendpoints.h"
 
 namespace trend {
@@ -38,6 +39,18 @@ struct HistoryResult {
 
 // Reads at once, on the calling thread; stops early (with ok false) when `cancel` is set.
 HistoryResult readHistory(const HistoryRequest& request, const std::atomic<bool>& cancel);
+
+// The recorded values of the request's pens over [fromMs, toMs) decimated to `columns` pixel
+// columns as they are read (decimation.h): memory for the columns alone, however many values the
+// store holds. The points up to `gapMs` before the window are read too, for the first column's
+// join. Any thread; stops early (ok false) when `cancel` is set.
+struct ColumnsResult {
+  bool ok = false;
+  QString error;
+  std::vector<std::vector<Column>> pens;  // one per request pen
+};
+ColumnsResult readHistoryColumns(const HistoryRequest& request, int columns, std::int64_t gapMs,
+                                 const std::atomic<bool>& cancel);
 
 // One read at a time on a thread of its own. `done` runs on `context`'s thread unless the read
 // was cancelled meanwhile. The context must outlive the reader: destroying the reader cancels

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "components/trend/core/decimation.h"
+#include "components/trend/core/pencolours.h"
 #include "components/trend/core/valueaxis.h"
 
 namespace trend {
@@ -52,10 +53,7 @@ void scaleOf(const TrendScene& scene, const std::vector<std::vector<Column>>& co
 }  // namespace
 
 QColor penColour(int i) {
-  static const QColor colours[] = {QColor(255, 214, 0),   QColor(0, 200, 255),
-                                   QColor(255, 90, 90),   QColor(120, 230, 100),
-                                   QColor(230, 120, 255), QColor(255, 160, 60)};
-  return colours[static_cast<std::size_t>(i) % std::size(colours)];
+  return QColor::fromRgb(static_cast<QRgb>(penRgb(i)));
 }
 
 QRect plotArea(const QRect& area) {
