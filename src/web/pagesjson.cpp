@@ -181,8 +181,16 @@ QJsonObject faceJson(project::Session& session, int operatorRecord) {
       face.insert(QStringLiteral("colour"), colourText(r.groupColor));
       break;
     case FaceKind::Scope:
+      face.insert(QStringLiteral("plotContact"), plotContactOf(kind));
+      break;
     case FaceKind::Spectrum:
       face.insert(QStringLiteral("plotContact"), plotContactOf(kind));
+      // The scale its output is in (the option's text) and the input's rate, for the axis.
+      face.insert(QStringLiteral("decibels"),
+                  componentProperty(d, QStringLiteral("Scale"), automation::VT_BSTR) ==
+                      QJsonValue(QStringLiteral("дБ")));
+      face.insert(QStringLiteral("sampleRate"),
+                  componentProperty(d, QStringLiteral("SampleRate"), automation::VT_R8));
       break;
     default:
       break;
