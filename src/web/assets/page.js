@@ -1,4 +1,5 @@
 import { showSession } from "/assets/session.js";
+import { spectrumFace } from "/assets/spectrum.js";
 
 // One page's operator view: every face at its place, drawn from what /api/pages describes, kept
 // current by the WebSocket's value messages. Inputs go to /api/write.
@@ -127,8 +128,10 @@ function makeFace(c) {
       element.style.borderColor = c.face.colour;
       break;
     }
-    case "scope":
-    case "spectrum": {
+    case "spectrum":
+      ({ element, update } = spectrumFace(c));
+      break;
+    case "scope": {
       element = document.createElement("div");
       element.classList.add("plot");
       const canvas = document.createElement("canvas");
@@ -170,6 +173,8 @@ function makeFace(c) {
   };
   // A face that sends keeps its own setting too (a number box its value, a text input its text).
   face.update(c.values["1"] ?? (kind === "number" ? c.face.value : kind === "text" ? c.face.text : null));
+  // A plot shows its other contacts' values too (a spectrum's peak).
+  if (plots) for (const [contact, v] of Object.entries(c.values)) face.update(v, Number(contact));
   return face;
 }
 
