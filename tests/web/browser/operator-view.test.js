@@ -59,9 +59,13 @@ async function main() {
       () => Number(document.querySelector('[aria-label="Осциллограф_1"] canvas').dataset.points) > 1);
     check(true, "the watched scope draws its trace");
 
-    // Without a session a press is refused, and says so.
+    // Without a session a press is refused, and says so, without moving the faces.
+    const before = await page.locator('[aria-label="Кнопка_1"]').boundingBox();
     await page.locator('[aria-label="Кнопка_1"]').click();
     await page.locator("#message:not([hidden])").waitFor();
+    const after = await page.locator('[aria-label="Кнопка_1"]').boundingBox();
+    check(after.x === before.x && after.y === before.y,
+      `the message leaves the faces where they were (${before.y} → ${after.y})`);
     check((await page.locator("#message").textContent()).includes("Войдите"),
       "a press without a session asks to sign in");
     check((await page.locator('[aria-label="Индикатор_2"]').textContent()) === "---",
