@@ -131,8 +131,8 @@ void LiveValues::flush() {
       continue;
     }
     QJsonArray trace;
-    for (float v : p.trace)
-      trace.append(std::isfinite(v) ? QJsonValue(static_cast<double>(v)) : QJsonValue());
+    // Each point as its shortest text, not as the double nearest the float (17 digits).
+    for (float v : p.trace) trace.append(floatJson(v));
     values.append(entry(key.first, key.second, trace, p.utcMs));
   }
   m_pending.clear();

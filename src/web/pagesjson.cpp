@@ -1,6 +1,7 @@
 #include "web/pagesjson.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "automation/dispatchcall.h"
@@ -72,12 +73,23 @@ QString colourText(std::uint32_t colour) {
   return QStringLiteral("#%1").arg(rgb, 6, 16, QLatin1Char('0'));
 }
 
+QJsonValue floatJson(float value) {
+  if (!std::isfinite(value)) return QJsonValue();
+  char text[32];
+  const std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
+  double shortest = value;
+  std::from_chars(text, end.ptr, shortest);
+  return shortest;
+}
+
 QJsonValue valueJson(const Variant& value) {
   switch (value.type()) {
     case automation::VT_BSTR:
       return value.toText();
     case automation::VT_EMPTY:
       return QJsonValue();
+    case automation::VT_R4:
+      return floatJson(static_cast<float>(value.toDouble()));
     default: {
       const double v = value.toDouble();
       // JSON has no NaN or infinity.
@@ -129,8 +141,7 @@ QJsonObject currentValues(const project::CCommon& common, int operatorRecord) {
       using Kind = project::ContactValueKind;
       switch (s.valueKind) {
         case Kind::Float:
-          v = std::isfinite(s.valueFloat) ? QJsonValue(static_cast<double>(s.valueFloat))
-                                          : QJsonValue();
+          v = floatJson(s.valueFloat);
           break;
         case Kind::Int:
           v = s.valueInt;
