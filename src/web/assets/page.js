@@ -19,8 +19,10 @@ function formatted(value, precision) {
   return String(value);
 }
 
-async function write(id, value, element) {
+// A face's input to the stand; `refused` runs when the stand did not take it.
+async function write(id, value, element, refused = () => {}) {
   element.classList.add("pending");
+  let taken = false;
   try {
     const response = await fetch("/api/write", {
       method: "POST",
@@ -30,15 +32,22 @@ async function write(id, value, element) {
     });
     if (response.status === 401) {
       say("Войдите, чтобы управлять стендом.");
-      showSession(document.getElementById("session"));
+      // Signing in from there clears the message (the area is drawn again then).
+      showSession(document.getElementById("session"), (session) => {
+        if (session.signedIn) say("");
+      });
     }
     else if (response.status === 403) say("Управлять стендом может только оператор.");
     else if (!response.ok) say(`Ввод не принят: ${(await response.text()).trim()}`);
-    else say("");
+    else {
+      say("");
+      taken = true;
+    }
   } catch (error) {
     say("Нет связи со стендом.");
   } finally {
     element.classList.remove("pending");
+    if (!taken) refused();
   }
 }
 
@@ -96,22 +105,31 @@ function makeFace(c) {
       if (c.face.min !== null) element.min = c.face.min;
       if (c.face.max !== null) element.max = c.face.max;
       element.step = c.face.step || "any";
+      // What the stand holds: a refused input goes back to it, so the box never shows a value
+      // the stand does not have (and the same value can be entered again).
+      let heldNumber = "";
       element.addEventListener("change", () => {
         const v = Number(element.value);
-        if (element.value !== "" && Number.isFinite(v)) write(c.id, v, element);
+        if (element.value !== "" && Number.isFinite(v))
+          write(c.id, v, element, () => { element.value = heldNumber; });
       });
       update = (v) => {
-        if (typeof v === "number" && document.activeElement !== element) element.value = String(v);
+        if (typeof v !== "number") return;
+        heldNumber = String(v);
+        if (document.activeElement !== element) element.value = heldNumber;
       };
       break;
     case "text":
       element = document.createElement("input");
       element.type = "text";
       element.maxLength = 4096;
-      element.addEventListener("change", () => write(c.id, element.value, element));
+      let heldText = "";
+      element.addEventListener("change", () =>
+        write(c.id, element.value, element, () => { element.value = heldText; }));
       update = (v) => {
-        if (v !== null && v !== undefined && document.activeElement !== element)
-          element.value = String(v);
+        if (v === null || v === undefined) return;
+        heldText = String(v);
+        if (document.activeElement !== element) element.value = heldText;
       };
       break;
     case "button":

@@ -70,6 +70,12 @@ async function main() {
       "a press without a session asks to sign in");
     check((await page.locator('[aria-label="Индикатор_2"]').textContent()) === "---",
       "the refused press changed nothing");
+    // A refused number goes back to what the stand holds.
+    await page.locator('[aria-label="Задатчик_1"]').fill("77");
+    await page.locator('[aria-label="Задатчик_1"]').press("Enter");
+    await page.waitForFunction(
+      () => document.querySelector('[aria-label="Задатчик_1"]').value === "12.5");
+    check(true, "a refused number goes back to the stand's value");
 
     // Signed in as an operator, the faces work as on the desktop.
     await page.locator('.signin input[name="name"]').fill("оператор");
@@ -78,6 +84,7 @@ async function main() {
     await page.locator(".session .who").waitFor({ timeout: 10000 });
     check((await page.locator(".session .who").textContent()).startsWith("оператор"),
       "the header names who signed in");
+    check(await page.locator("#message").isHidden(), "signing in clears the message to sign in");
     await page.locator('[aria-label="Кнопка_1"]').click();
     await page.waitForFunction(
       () => document.querySelector('[aria-label="Индикатор_2"]').textContent === "1");
