@@ -49,8 +49,8 @@ async function main() {
     const points = Number(await page.locator(spectrum).getAttribute("data-points"));
     h.check(points <= 512, `the spectrum came thinned (${points} points)`);
     await page.waitForFunction(
-      () => /Гц {2}-?\d/.test(document.querySelector('[aria-label="Спектр_1"] .peak').textContent));
-    h.check(true, "the spectrum face shows its peak");
+      () => /Гц {2}-?\d+\.\d\d дБ$/.test(document.querySelector('[aria-label="Спектр_1"] .peak').textContent));
+    h.check(true, "the spectrum face shows its peak in decibels, as its scale is");
     await page.waitForFunction(
       () => Number(document.querySelector('[aria-label="Осциллограф_1"] canvas').dataset.points) > 1);
     h.check(true, "the unwatched scope draws its trace");
