@@ -18,7 +18,7 @@
 #include "project/common.h"
 #include "project/projectstate.h"
 #include "project/session.h"
-#include "runtime/contactmonitor.h"
+#include "runtime/reportingwanted.h"
 #include "runtime/watchhook.h"
 #include "views/childframe.h"
 #include "views/stendor2view.h"
@@ -94,11 +94,7 @@ void CMainFrame::addSelectionToWatch() {
   for (int r : common.selection()) {
     if (!common.isValidIndex(r) || common.record(r).isLink) continue;
     const int twin = common.findTwin(r);
-    for (int w : {r, twin}) {
-      if (!common.isValidIndex(w)) continue;
-      common.record(w).isDebug = 1;
-      platform::postMessage(common.record(w).controlWindow(), platform::kMsgWatch, 1, 1);
-    }
+    for (int w : {r, twin}) runtime::setWatched(common, w, true);
     m_watch->add(r, twin);
   }
 }
@@ -107,13 +103,8 @@ void CMainFrame::removeSelectionFromWatch() {
   project::CCommon& common = session().common();
   for (int r : common.selection()) {
     if (!common.isValidIndex(r) || common.record(r).isLink) continue;
-    for (int w : {r, common.findTwin(r)}) {
-      if (!common.isValidIndex(w)) continue;
-      common.record(w).isDebug = 0;
-      // A component whose inputs a run records or checks goes on reporting for that.
-      if (!runtime::contactMonitorNeedsReports(common.record(w)))
-        platform::postMessage(common.record(w).controlWindow(), platform::kMsgWatch, 0, 0);
-    }
+    // A component the run's contact checks or the web view still want goes on reporting.
+    for (int w : {r, common.findTwin(r)}) runtime::setWatched(common, w, false);
     m_watch->remove(r);
   }
 }

@@ -55,7 +55,6 @@ void CMainFrame::serveWhileRunning(bool running) {
 }
 
 void CMainFrame::setRunModeLook(bool running) {
-  serveWhileRunning(running);
   // A maximised or full-screen window keeps its state; only a normal one is moved back.
   const bool normal = windowState() == Qt::WindowNoState;
   const QRect before = geometry();

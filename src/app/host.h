@@ -125,6 +125,9 @@ class Host : public platform::MessageTarget,
   virtual QSize clientSize() const { return {}; }
   // The run look of the window (the status bar follows the run state).
   virtual void setRunModeLook(bool running) { (void)running; }
+  // The editor's operator view in browsers: from before the components start (what they send
+  // as they start reaches the faces) to after they stopped. A headless run serves on its own.
+  virtual void serveWhileRunning(bool running) { (void)running; }
   // At every start and stop: the properties pane forgets what it showed and shows record 0.
   virtual void resetPropertiesPane() {}
   // Whether a run records where the profile's "HistoryUrl" says: the editor's runs do; a

@@ -204,7 +204,7 @@ class CMainFrame : public QMainWindow, public Host, public project::UiFeedback {
   bool recordsFromProfile() const override { return true; }
   // The operator view in browsers while the project runs, when the profile's "bWebServe" says so
   // (framerunmode.cpp, webserving.h).
-  void serveWhileRunning(bool running);
+  void serveWhileRunning(bool running) override;
   void showWindow() override;
   void requestClose() override;
   void closeEvent(QCloseEvent* event) override;

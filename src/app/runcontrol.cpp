@@ -62,6 +62,7 @@ void Host::runCommand() {
     startProfileRecording();  // before the components, so what they read at their start is there
     // Before the components start: what they send at their start is checked and recorded too.
     runtime::startContactMonitor(session());
+    serveWhileRunning(true);
     startComponents();
     connectUnits();
     platform::setTimer(handle(), timer::kAlarmShelving, timer::kAlarmShelvingMs);
@@ -76,6 +77,7 @@ void Host::runCommand() {
     opc::stopWithProject(session().common());
     stopComponents();
     disconnectUnits();
+    serveWhileRunning(false);
     stopProfileRecording();  // after the components: what they sent at their stop is recorded
   }
   setRunModeLook(state.running);

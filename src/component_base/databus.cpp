@@ -166,13 +166,17 @@ std::int32_t CQovBasicOle::RefreshData(std::int32_t, std::int32_t contact, const
 std::int32_t CQovBasicOle::RefreshData2(std::int32_t, std::int32_t contact, const QString&,
                                         std::int32_t arrayRef, std::int32_t count,
                                         std::int32_t code) {
-  if (m_watch && code == kArrayFloats) {
-    fireEvent(
-        164, std::vector<Variant>{
-                 Variant::i4(static_cast<std::int32_t>(m_parentWindowHandle)), Variant::i4(contact),
-                 Variant::i4(std::min(count + 1, kWatchCountCap)), Variant::i4(arrayRef)});
-  }
+  if (code == kArrayFloats) MirrorArrayToWatch(contact, arrayRef, count);
   return 0;
+}
+
+void CQovBasicOle::MirrorArrayToWatch(std::int32_t contact, std::int32_t arrayRef,
+                                      std::int32_t count) {
+  if (!m_watch) return;
+  fireEvent(164, std::vector<Variant>{Variant::i4(static_cast<std::int32_t>(m_parentWindowHandle)),
+                                      Variant::i4(contact),
+                                      Variant::i4(std::min(count + 1, kWatchCountCap)),
+                                      Variant::i4(arrayRef)});
 }
 
 void CQovBasicOle::RequestPartnerValue(std::int32_t ownContact, std::size_t linkPosition) {

@@ -173,6 +173,9 @@ class CQovBasicOle : public automation::ControlBase {
   // The component's alarm condition for the host's alarm table: out of limit or back within, the
   // value that decided it, the alarm's message and priority (1 highest … 4).
   void FireEvent113(bool outOfLimit, double value, const QString& message, std::int32_t priority);
+  // A float array at `contact` while the component reports its values (0x4D9): event 164 with
+  // the lent `arrayRef` (valid for the call) and one more than its `count`.
+  void MirrorArrayToWatch(std::int32_t contact, std::int32_t arrayRef, std::int32_t count);
   // A delivery from the contact was left out because it would have gone round a loop of links
   // (see deliverychain.h): the first of a run goes to the container as event 112.
   void ReportCutLoop(std::int32_t ownContact);

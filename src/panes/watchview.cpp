@@ -7,6 +7,7 @@
 
 #include "project/common.h"
 #include "project/session.h"
+#include "runtime/reportingwanted.h"
 
 namespace panes {
 
@@ -103,8 +104,8 @@ void CWatchView::deleteSelected() {
   for (size_t i = 0; i < m_entries.size(); ++i) {
     if (m_entries[i].root != selected) continue;
     CCommon& common = m_session.common();
-    for (int r : {m_entries[i].record, m_entries[i].twin})
-      if (common.isValidIndex(r)) common.record(r).isDebug = 0;
+    // Its reports end with the watch unless a run's contact checks or the web view want them.
+    for (int r : {m_entries[i].record, m_entries[i].twin}) runtime::setWatched(common, r, false);
     delete selected;
     m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(i));
     return;

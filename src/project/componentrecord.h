@@ -53,6 +53,9 @@ class ComponentRecord {
   std::uint8_t wide = 0;          // design blocks: wide (180) or narrow (62)
   std::uint8_t isLink = 0;        // set and cleared only by CCommon, which counts the links
   std::uint8_t isVertical = 0;
+  // Who besides the watch (isDebug) wants the control to report its values: bits the runtime's
+  // reportingwanted keeps, never saved.
+  std::uint8_t reportWanters = 0;
   std::int32_t viewField = 0;
 
  private:

@@ -7,11 +7,10 @@
 #include <vector>
 
 #include "alarms/levelevaluator.h"
-#include "platform/messages.h"
-#include "platform/usermessages.h"
 #include "project/common.h"
 #include "project/session.h"
 #include "runtime/alarmevents.h"
+#include "runtime/reportingwanted.h"
 #include "runtime/valuerecording.h"
 
 namespace runtime {
@@ -33,9 +32,8 @@ struct Monitor {
   project::Session* session = nullptr;
   std::vector<CheckedContact> checked;
   std::unordered_map<platform::Guid, std::vector<std::size_t>> byGuid;
-  // The records whose reports count; at the stop those no longer watched stop reporting (a
-  // watch that ended during the run left them on for the monitor).
-  std::vector<int> reporting;
+  // Records reported for the monitor; at the stop those nobody else wants stop reporting.
+  bool reporting = false;
   int listener = 0;
   std::unique_ptr<QTimer> poll;
 };
@@ -148,12 +146,10 @@ void startContactMonitor(project::Session& session) {
     addChecks(*m, i);
     for (const project::ContactSetting& s : common.record(i).contactSettings.entries())
       delayed = delayed || (s.alarm.enabled && s.alarm.onDelayMs > 0);
-    // Reporting is what the watch switches on; a watched component reports already.
-    if (!common.record(i).isDebug)
-      platform::sendMessage(common.record(i).controlWindow(), platform::kMsgWatch, 1, 1);
-    m->reporting.push_back(i);
+    wantReports(common, i, ReportWanter::ContactMonitor);
+    m->reporting = true;
   }
-  if (m->checked.empty() && m->reporting.empty()) return;
+  if (!m->reporting) return;
   Monitor* raw = m.get();
   if (!m->checked.empty())
     m->listener = addValueListener(
@@ -172,15 +168,8 @@ void stopContactMonitor() {
   std::unique_ptr<Monitor>& m = currentMonitor();
   if (!m) return;
   if (m->listener) removeValueListener(m->listener);
-  project::CCommon& common = m->session->common();
-  for (int i : m->reporting)
-    if (common.isValidIndex(i) && !common.record(i).isDebug)
-      platform::sendMessage(common.record(i).controlWindow(), platform::kMsgWatch, 0, 0);
+  releaseReports(m->session->common(), ReportWanter::ContactMonitor);
   m.reset();
-}
-
-bool contactMonitorNeedsReports(const project::ComponentRecord& record) {
-  return currentMonitor() && record.contactSettings.anyActive();
 }
 
 }  // namespace runtime

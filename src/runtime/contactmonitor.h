@@ -15,7 +15,4 @@ namespace runtime {
 void startContactMonitor(project::Session& session);
 void stopContactMonitor();
 
-// The record reports its values for the monitor: a watch that ends must not silence it.
-bool contactMonitorNeedsReports(const project::ComponentRecord& record);
-
 }  // namespace runtime

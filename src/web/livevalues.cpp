@@ -10,6 +10,7 @@
 
 #include "project/common.h"
 #include "project/session.h"
+#include "runtime/reportingwanted.h"
 #include "runtime/valuerecording.h"
 #include "web/pagesjson.h"
 #include "web/tracepoints.h"
@@ -29,6 +30,19 @@ QByteArray message(const char* type, const QJsonArray& values) {
   return QJsonDocument(QJsonObject{{QStringLiteral("type"), QString::fromLatin1(type)},
                                    {QStringLiteral("values"), values}})
       .toJson(QJsonDocument::Compact);
+}
+
+// Every face on a page shows its component's values, watched or not: the twin that carries the
+// links reports them (the design twin; in a built program the face itself) while the view serves.
+void wantFaceReports(project::Session& session) {
+  project::CCommon& common = session.common();
+  const FacePages pages(session);
+  for (int i = 0; i < common.recordCount(); ++i) {
+    if (pages.pageOf(i) < 0) continue;
+    const int design = common.findTwin(i);
+    const bool live = common.isValidIndex(design) && common.record(design).hasLiveControl();
+    runtime::wantReports(common, live ? design : i, runtime::ReportWanter::WebView);
+  }
 }
 
 }  // namespace
@@ -52,9 +66,11 @@ LiveValues::LiveValues(project::Session& session, PushOptions options)
         const int face = operatorRecordOf(m_session.common(), r);
         if (face >= 0) noteTrace(face, contact, values, QDateTime::currentMSecsSinceEpoch());
       });
+  wantFaceReports(m_session);
 }
 
 LiveValues::~LiveValues() {
+  runtime::releaseReports(m_session.common(), runtime::ReportWanter::WebView);
   runtime::removeValueListener(m_listener);
   runtime::removeArrayListener(m_arrayListener);
   for (QWebSocket* c : m_clients) c->abort();
@@ -115,8 +131,8 @@ void LiveValues::flush() {
       continue;
     }
     QJsonArray trace;
-    for (float v : p.trace)
-      trace.append(std::isfinite(v) ? QJsonValue(static_cast<double>(v)) : QJsonValue());
+    // Each point as its shortest text, not as the double nearest the float (17 digits).
+    for (float v : p.trace) trace.append(floatJson(v));
     values.append(entry(key.first, key.second, trace, p.utcMs));
   }
   m_pending.clear();

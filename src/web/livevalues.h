@@ -1,8 +1,10 @@
 #pragma once
-// The values of a running project, pushed to the browsers over their WebSockets. Every value a
-// watched component reports (the runtime's value listeners, as the history and the station's
-// publishing hear them) is kept per face and contact until the next push: each client gets at
-// most one message per interval however many values came, holding the newest value of each.
+// The values of a running project, pushed to the browsers over their WebSockets. While it exists
+// the components of every face on a page report their values (runtime/reportingwanted: as a
+// watch has them report, without watching them, so the history and the station's publishing
+// still take only what they are set for). Every value reported (the runtime's value listeners)
+// is kept per face and contact until the next push: each client gets at most one message per
+// interval however many values came, holding the newest value of each.
 // A client whose unsent data grows beyond the bound (it reads too slowly) is dropped, so nothing
 // is buffered without bound for it.
 //
@@ -10,8 +12,8 @@
 //   {"type":"snapshot","values":[{"id":12,"contact":1,"v":21.5,"t":1798898709123}, …]}  at connect
 //   {"type":"values","values":[…]}                                                      afterwards
 // "id" is the face's record (as /api/pages names it), "v" a number, a text or null, or for a trace
-// (a watched scope's array) a list of at most 512 numbers (tracepoints.h); "t" the UTC time in ms
-// at which the value was reported.
+// (a scope's input, a spectrum's output) a list of at most 512 numbers (tracepoints.h); "t" the UTC
+// time in ms at which the value was reported.
 
 #include <QObject>
 #include <QTimer>

@@ -1,6 +1,7 @@
 #include "web/pagesjson.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "automation/dispatchcall.h"
@@ -75,12 +76,23 @@ QString colourText(std::uint32_t colour) {
   return QStringLiteral("#%1").arg(rgb, 6, 16, QLatin1Char('0'));
 }
 
+QJsonValue floatJson(float value) {
+  if (!std::isfinite(value)) return QJsonValue();
+  char text[32];
+  const std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
+  double shortest = value;
+  std::from_chars(text, end.ptr, shortest);
+  return shortest;
+}
+
 QJsonValue valueJson(const Variant& value) {
   switch (value.type()) {
     case automation::VT_BSTR:
       return value.toText();
     case automation::VT_EMPTY:
       return QJsonValue();
+    case automation::VT_R4:
+      return floatJson(static_cast<float>(value.toDouble()));
     default: {
       const double v = value.toDouble();
       // JSON has no NaN or infinity.
@@ -132,8 +144,7 @@ QJsonObject currentValues(const project::CCommon& common, int operatorRecord) {
       using Kind = project::ContactValueKind;
       switch (s.valueKind) {
         case Kind::Float:
-          v = std::isfinite(s.valueFloat) ? QJsonValue(static_cast<double>(s.valueFloat))
-                                          : QJsonValue();
+          v = floatJson(s.valueFloat);
           break;
         case Kind::Int:
           v = s.valueInt;
@@ -184,8 +195,16 @@ QJsonObject faceJson(project::Session& session, int operatorRecord) {
       face.insert(QStringLiteral("colour"), colourText(r.groupColor));
       break;
     case FaceKind::Scope:
+      face.insert(QStringLiteral("plotContact"), plotContactOf(kind));
+      break;
     case FaceKind::Spectrum:
       face.insert(QStringLiteral("plotContact"), plotContactOf(kind));
+      // The scale its output is in (the option's text) and the input's rate, for the axis.
+      face.insert(QStringLiteral("decibels"),
+                  componentProperty(d, QStringLiteral("Scale"), automation::VT_BSTR) ==
+                      QJsonValue(QStringLiteral("дБ")));
+      face.insert(QStringLiteral("sampleRate"),
+                  componentProperty(d, QStringLiteral("SampleRate"), automation::VT_R8));
       break;
     case FaceKind::Trend:
       face = trendFaceJson(session, operatorRecord);

@@ -38,6 +38,9 @@ QString colourText(std::uint32_t colour);
 
 // A value as JSON: a finite number, a text, or null.
 QJsonValue valueJson(const automation::Variant& value);
+// A float as the number its shortest text names (33.3f as 33.3, not 33.29999923706), or null
+// when it is not finite.
+QJsonValue floatJson(float value);
 
 // The operator twin of the component `record` belongs to (the record itself when it is one);
 // -1 when the component has none.

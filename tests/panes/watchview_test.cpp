@@ -6,6 +6,7 @@
 
 #include "automation/lentarrays.h"
 #include "automation/standarddispids.h"
+#include "component_base/qovbasicole.h"
 #include "panes/propertieswnd.h"
 #include "panes/propertygrid/propertygrid.h"
 #include "panes/watcharrays.h"
@@ -15,6 +16,7 @@
 #include "project/contacttypes.h"
 #include "runtime/componentevents.h"
 #include "runtime/linkrules.h"
+#include "runtime/reportingwanted.h"
 #include "runtime/sharedbuffers.h"
 #include "runtime/watchhook.h"
 
@@ -231,7 +233,7 @@ TEST_F(WatchTest, DeleteKeyAndDeletingTheComponentEndTheEntry) {
   const auto [first, firstDesign] = selector();
   ASSERT_EQ(first, 0);  // the first record of the table is no exception
   const auto [second, secondDesign] = selector({200, 20});
-  for (int r : {first, firstDesign}) common.record(r).isDebug = 1;
+  for (int r : {first, firstDesign}) runtime::setWatched(common, r, true);
   watch.add(first, firstDesign);
   watch.add(second, secondDesign);
   watch.tree()->setCurrentItem(contacts(first));
@@ -240,8 +242,14 @@ TEST_F(WatchTest, DeleteKeyAndDeletingTheComponentEndTheEntry) {
   watch.tree()->setCurrentItem(watch.entryOf(first));
   QTest::keyClick(watch.tree(), Qt::Key_Delete);
   EXPECT_EQ(watch.entryOf(first), nullptr);
-  EXPECT_EQ(common.record(first).isDebug, 0);
-  EXPECT_EQ(common.record(firstDesign).isDebug, 0);
+  // Its components stop reporting with the watch.
+  for (int r : {first, firstDesign}) {
+    EXPECT_EQ(common.record(r).isDebug, 0);
+    auto* c = dynamic_cast<component_base::CQovBasicOle*>(
+        platform::targetFromHandle(common.record(r).controlWindow()));
+    ASSERT_NE(c, nullptr);
+    EXPECT_FALSE(c->isWatching());
+  }
 
   select({second});
   runtime::DeleteSelection(common);

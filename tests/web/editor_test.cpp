@@ -6,7 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <algorithm>
 
 #include "app/mainframe.h"
@@ -44,8 +49,10 @@ class EditorServingTest : public ::testing::Test {
 };
 
 // As the editor opens a file: the document's open request.
-void openFixture(app::CMainFrame& frame) {
-  frame.openDocument(QStringLiteral(STENDOR_SOURCE_DIR "/tests/web/data/webview.sdx"));
+void openFixture(app::CMainFrame& frame,
+                 const QString& file = QStringLiteral(STENDOR_SOURCE_DIR
+                                                      "/tests/web/data/webview.sdx")) {
+  frame.openDocument(file);
   ASSERT_TRUE(pumpUntil([&] { return !frame.session().pages().empty(); }));
   QCoreApplication::processEvents();
 }
@@ -109,6 +116,39 @@ TEST_F(EditorServingTest, WithoutTheSettingTheEditorServesNothing) {
   openFixture(frame);
   frame.runCommand();
   EXPECT_FALSE(journalHas(frame, QStringLiteral("веб-интерфейс")));
+  frame.runCommand();
+  frame.discardProject();
+}
+
+// What the components send as they start reaches the browsers too: the view wants the reports
+// of its faces before they start. The fixture with no watch at all: the indicator that shows the
+// text input's text holds it from the start.
+TEST_F(EditorServingTest, WhatTheComponentsSendAtTheirStartIsServed) {
+  QFile fixture(QStringLiteral(STENDOR_SOURCE_DIR "/tests/web/data/webview.sdx"));
+  ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+  QByteArray text = fixture.readAll();
+  text.replace("IsDebug=\"True\"", "IsDebug=\"False\"");
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("webview.sdx"));
+  QFile out(file);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(text);
+  out.close();
+  const quint16 port = freePort();
+  platform::profile::writeInt(kSettings, QStringLiteral("WebServePort"), port);
+  platform::profile::writeInt(kSettings, QStringLiteral("bWebServe"), 1);
+  app::CMainFrame frame;
+  ASSERT_TRUE(frame.create());
+  openFixture(frame, file);
+  frame.runCommand();
+  QCoreApplication::processEvents();
+  const HttpAnswer a = exchange(port, request("GET", "/api/pages", port));
+  ASSERT_EQ(a.status, 200);
+  QJsonValue shown;
+  for (const QJsonValue& c :
+       QJsonDocument::fromJson(a.body).object()[u"pages"][0][u"components"].toArray())
+    if (c[u"caption"].toString() == QStringLiteral("Индикатор_3")) shown = c[u"values"][u"1"];
+  EXPECT_EQ(shown.toString(), QStringLiteral("Партия 7"));
   frame.runCommand();
   frame.discardProject();
 }

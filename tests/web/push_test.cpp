@@ -182,3 +182,31 @@ TEST_F(WebServerTest, AWatchedTraceReachesTheBrowsersMadeSmall) {
       EXPECT_EQ(c[u"face"][u"plotContact"].toInt(), 1);
     }
 }
+
+// A float travels as the number it was given as, in the pushes, the snapshot and /api/pages:
+// 33.3f as 33.3 (a number box would show 33.29999923706 otherwise), and a trace's points alike.
+TEST_F(WebServerTest, FloatsTravelAsTheirShortestNumbers) {
+  Listener browser(origin());
+  ASSERT_TRUE(browser.open(port));
+  const int id = face("Индикатор_1");
+  runtime::recordContactValue(reporter(id), 1, 161, Variant::r4(33.3f));
+  // After the snapshot's 12.5, what came from the report.
+  ASSERT_TRUE(pumpUntil([&] { return std::abs(browser.latest(id, 1).toDouble() - 33.3) < 1e-3; }));
+  EXPECT_EQ(browser.latest(id, 1).toDouble(), 33.3);
+  // The slots hold the float: the snapshot of a new client and the pages read it from there.
+  const int selector = face("Задатчик_1");
+  project::CCommon& common = host.session().common();
+  common.record(common.findTwin(selector)).contacts.at(0).valueFloat = 0.1f;
+  common.record(common.findTwin(selector)).contacts.at(0).valueKind =
+      project::ContactValueKind::Float;
+  Listener late(origin());
+  ASSERT_TRUE(late.open(port));
+  EXPECT_EQ(late.latest(selector, 1).toDouble(), 0.1);
+  const QJsonObject pages = web::pagesJson(host.session(), {});
+  for (const QJsonValue& c : pages[u"pages"][0][u"components"].toArray())
+    if (c[u"id"].toInt() == selector) {
+      EXPECT_EQ(c[u"values"][u"1"].toDouble(), 0.1);
+    }
+  EXPECT_EQ(web::floatJson(0.3f).toDouble(), 0.3);
+  EXPECT_TRUE(web::floatJson(std::numeric_limits<float>::infinity()).isNull());
+}

@@ -100,7 +100,7 @@ void MeasurementComponent::sendBool(int number, bool value) {
   if (isRunning()) SendContactValue(number, helpString(), value ? 1 : 0, BUS_INT);
 }
 
-void MeasurementComponent::sendFloats(int number, std::span<const float> values) {
+void MeasurementComponent::sendFloats(int number, std::span<const float> values, bool reported) {
   if (!isRunning() || values.empty() || g_arrayDepth >= kMaxArrayDepth) return;
   if (values.size() > static_cast<std::size_t>(INT32_MAX)) return;
   const component_base::DeliveryScope chain(m_ownWindow, deliveryMark());
@@ -108,6 +108,7 @@ void MeasurementComponent::sendFloats(int number, std::span<const float> values)
   ++g_arrayDepth;
   const automation::LentArray loan(values);
   const auto count = static_cast<std::int32_t>(values.size());
+  if (reported) MirrorArrayToWatch(number, loan.reference(), count);
   // Indexing, not iterating: a partner may announce links while we deliver.
   for (std::size_t i = 0; i < partnerLinks().size(); ++i) {
     const component_base::PartnerLink link = partnerLinks()[i];

@@ -57,10 +57,12 @@ class MeasurementComponent : public component_base::CQovBasicOle {
   component_base::FieldProperties& fields() { return m_fields; }
   virtual void settingsChanged() {}
 
-  // Sending while running: a float (also kept for value requests) or an array of floats.
+  // Sending while running: a float (also kept for value requests) or an array of floats. A
+  // float is reported while the component reports its values (0x4D9); an array only when
+  // `reported` (a result a face draws, not a signal block passed on).
   void sendFloat(int contact, float value);
   void sendBool(int contact, bool value);
-  void sendFloats(int contact, std::span<const float> values);
+  void sendFloats(int contact, std::span<const float> values, bool reported = false);
 
   // Receiving: floats and integers from RefreshData, arrays from RefreshData2.
   virtual void onValue(int /*contact*/, double /*value*/) {}

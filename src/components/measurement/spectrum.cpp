@@ -73,7 +73,7 @@ void Spectrum::OnRunStateMessage(platform::WPARAM running) {
 void Spectrum::onArray(int contact, std::span<const float> values) {
   if (contact != kArrayIn || m_analyzer.feed(values) == 0) return;
   const SpectrumPeak peak = m_analyzer.peak();
-  sendFloats(kSpectrumOut, m_analyzer.spectrum());
+  sendFloats(kSpectrumOut, m_analyzer.spectrum(), true);  // reported: what its face draws
   sendFloat(kFrequencyOut, static_cast<float>(peak.frequency));
   sendFloat(kLevelOut, static_cast<float>(peak.level));
   if (Spectrum* twin = twinAs<Spectrum>()) twin->showSpectrum(m_analyzer.spectrum(), peak, false);

@@ -1,6 +1,7 @@
 import { makeAlarmStrip, makeBannerFace, setAlarmRole, showAlarms } from "/assets/alarms.js";
 import { showSession } from "/assets/session.js";
 import { makeTrendFace, noteTrendValue } from "/assets/trend.js";
+import { spectrumFace } from "/assets/spectrum.js";
 
 // One page's operator view: every face at its place, drawn from what /api/pages describes, kept
 // current by the WebSocket's value messages. Inputs go to /api/write.
@@ -20,8 +21,10 @@ function formatted(value, precision) {
   return String(value);
 }
 
-async function write(id, value, element) {
+// A face's input to the stand; `refused` runs when the stand did not take it.
+async function write(id, value, element, refused = () => {}) {
   element.classList.add("pending");
+  let taken = false;
   try {
     const response = await fetch("/api/write", {
       method: "POST",
@@ -31,15 +34,22 @@ async function write(id, value, element) {
     });
     if (response.status === 401) {
       say("Войдите, чтобы управлять стендом.");
-      showSession(document.getElementById("session"));
+      // Signing in from there clears the message (the area is drawn again then).
+      showSession(document.getElementById("session"), (session) => {
+        if (session.signedIn) say("");
+      });
     }
     else if (response.status === 403) say("Управлять стендом может только оператор.");
     else if (!response.ok) say(`Ввод не принят: ${(await response.text()).trim()}`);
-    else say("");
+    else {
+      say("");
+      taken = true;
+    }
   } catch (error) {
     say("Нет связи со стендом.");
   } finally {
     element.classList.remove("pending");
+    if (!taken) refused();
   }
 }
 
@@ -97,22 +107,31 @@ function makeFace(c) {
       if (c.face.min !== null) element.min = c.face.min;
       if (c.face.max !== null) element.max = c.face.max;
       element.step = c.face.step || "any";
+      // What the stand holds: a refused input goes back to it, so the box never shows a value
+      // the stand does not have (and the same value can be entered again).
+      let heldNumber = "";
       element.addEventListener("change", () => {
         const v = Number(element.value);
-        if (element.value !== "" && Number.isFinite(v)) write(c.id, v, element);
+        if (element.value !== "" && Number.isFinite(v))
+          write(c.id, v, element, () => { element.value = heldNumber; });
       });
       update = (v) => {
-        if (typeof v === "number" && document.activeElement !== element) element.value = String(v);
+        if (typeof v !== "number") return;
+        heldNumber = String(v);
+        if (document.activeElement !== element) element.value = heldNumber;
       };
       break;
     case "text":
       element = document.createElement("input");
       element.type = "text";
       element.maxLength = 4096;
-      element.addEventListener("change", () => write(c.id, element.value, element));
+      let heldText = "";
+      element.addEventListener("change", () =>
+        write(c.id, element.value, element, () => { element.value = heldText; }));
       update = (v) => {
-        if (v !== null && v !== undefined && document.activeElement !== element)
-          element.value = String(v);
+        if (v === null || v === undefined) return;
+        heldText = String(v);
+        if (document.activeElement !== element) element.value = heldText;
       };
       break;
     case "button":
@@ -129,8 +148,10 @@ function makeFace(c) {
       element.style.borderColor = c.face.colour;
       break;
     }
-    case "scope":
-    case "spectrum": {
+    case "spectrum":
+      ({ element, update } = spectrumFace(c));
+      break;
+    case "scope": {
       element = document.createElement("div");
       element.classList.add("plot");
       const canvas = document.createElement("canvas");
@@ -178,6 +199,8 @@ function makeFace(c) {
   };
   // A face that sends keeps its own setting too (a number box its value, a text input its text).
   face.update(c.values["1"] ?? (kind === "number" ? c.face.value : kind === "text" ? c.face.text : null));
+  // A plot shows its other contacts' values too (a spectrum's peak).
+  if (plots) for (const [contact, v] of Object.entries(c.values)) face.update(v, Number(contact));
   return face;
 }
 

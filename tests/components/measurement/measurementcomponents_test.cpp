@@ -6,6 +6,7 @@
 #include "automation/standarddispids.h"
 #include "component_base/bushost.h"
 #include "component_base/qovbasicole.h"
+#include "platform/messages.h"
 #include "platform/widgets/windowops.h"
 #include "support/testmodules.h"
 
@@ -207,4 +208,39 @@ TEST_F(MeasurementComponentsTest, MissingOrForgedArraysAreIgnored) {
   }
   EXPECT_EQ(shown(peak), QString());
   host.setRunning(false);
+}
+
+// A spectrum that reports its values (0x4D9: watched, or wanted by the web view) reports the
+// spectrum it sends (event 164 at its output 2, one more than the bins) beside the block it
+// receives; one that does not reports nothing, and a generator's blocks are passed on unreported.
+TEST_F(MeasurementComponentsTest, AReportingSpectrumReportsItsOutputArray) {
+  const auto arrays = [&](int component, int contact) {
+    std::vector<int> counts;
+    for (const testsupport::RecordedEvent& e : host.eventsOf(164))
+      if (e.controlId == 34000 + component && e.args.at(1).toInt() == contact)
+        counts.push_back(e.args.at(2).toInt());
+    return counts;
+  };
+  for (const bool reporting : {false, true}) {
+    SCOPED_TRACE(reporting ? "reporting" : "not reporting");
+    const int gen = twins("QOV.Generator.1");
+    const int spectrum = twins("QOV.Spectrum.1");
+    const int peak = host.create("QOV.Indicator.1");
+    put(gen, 2, Variant::r8(1000));
+    host.link(gen, 1, spectrum, 1);
+    host.link(spectrum, 3, peak, 1);
+    for (const int c : {gen, spectrum})
+      platform::sendMessage(host.window(c), platform::kMsgWatch, reporting, reporting);
+    host.clearEvents();
+    host.setRunning(true);
+    // The first spectrum (4 096 points, about 85 ms of signal) and a few more.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown(peak).isEmpty(); }, 10000));
+    QTest::qWait(200);
+    host.setRunning(false);
+    const std::vector<int> out = arrays(spectrum, 2);
+    EXPECT_EQ(out.empty(), !reporting);
+    for (int count : out) EXPECT_EQ(count, 4096 / 2 + 1 + 1);  // bins 0 … N/2, and one more
+    EXPECT_EQ(arrays(spectrum, 1).empty(), !reporting);        // the block it receives, as before
+    EXPECT_TRUE(arrays(gen, 1).empty());
+  }
 }

@@ -7,71 +7,16 @@
 // Exit code 0 passed, 77 skipped (no Chromium or no driver: says why), anything else failed.
 // In CI (CI=true) a missing Chromium or driver fails.
 "use strict";
-const { spawn, spawnSync } = require("node:child_process");
+const { spawnSync } = require("node:child_process");
 const fs = require("node:fs");
 const os = require("node:os");
 const path = require("node:path");
+const { parseArgs, check, served, chromiumDriver, launch, textsWithin, runMain } = require("./harness.js");
 
-const SKIP = 77;
-const args = {};
-for (let i = 2; i + 1 < process.argv.length; i += 2) args[process.argv[i].slice(2)] = process.argv[i + 1];
-const chromiumPath = process.env.STENDOR_CHROMIUM || "/usr/bin/chromium";
-
-function skip(why) {
-  if (process.env.CI === "true") {
-    console.error(`needs ${why} (in CI the browser test may not skip)`);
-    process.exit(1);
-  }
-  console.log(`skipped: needs ${why}`);
-  process.exit(SKIP);
-}
-
-function check(condition, what) {
-  if (!condition) throw new Error(`failed: ${what}`);
-  console.log(`ok: ${what}`);
-}
-
-// Resolves with the server's address from the journal line on stderr.
-function served(program, project, home) {
-  const child = spawn(program, ["--headless", "--run", project, "--for", "60000", "--serve", "0"], {
-    env: { ...process.env, STENDOR_HOME: home },
-    stdio: ["ignore", "ignore", "pipe"],
-  });
-  const address = new Promise((resolve, reject) => {
-    let err = "";
-    const timer = setTimeout(() => reject(new Error(`no address in 20 s: ${err}`)), 20000);
-    child.stderr.on("data", (chunk) => {
-      err += chunk;
-      const m = /Операторский веб-интерфейс: (http:\/\/127\.0\.0\.1:\d+\/)/.exec(err);
-      if (m) {
-        clearTimeout(timer);
-        resolve(m[1]);
-      }
-    });
-    child.on("exit", (code) => reject(new Error(`stendor ended (${code}): ${err}`)));
-  });
-  return { child, address };
-}
-
-// The distinct texts a face shows within `ms`.
-async function textsWithin(page, selector, ms) {
-  const seen = new Set();
-  const end = Date.now() + ms;
-  while (Date.now() < end && seen.size < 3) {
-    seen.add(await page.locator(selector).textContent());
-    await page.waitForTimeout(30);
-  }
-  return seen;
-}
+const args = parseArgs(process.argv);
 
 async function main() {
-  if (!fs.existsSync(chromiumPath)) skip(`Chromium at ${chromiumPath} (scripts/install-deps)`);
-  let chromium;
-  try {
-    ({ chromium } = require(path.resolve(args.driver, "node_modules", "playwright-core")));
-  } catch (error) {
-    skip(`playwright-core in ${args.driver} (scripts/install-browser-driver)`);
-  }
+  const chromium = chromiumDriver(args.driver);
   const home = fs.mkdtempSync(path.join(os.tmpdir(), "stendor-web-"));
   let run;
   let browser;
@@ -85,12 +30,7 @@ async function main() {
     check(user.status === 0, `an operator is added (${String(user.stderr).trim()})`);
     run = served(args.stendor, args.project, home);
     const url = await run.address;
-    browser = await chromium.launch({
-      executablePath: chromiumPath,
-      headless: true,
-      // Chromium's sandbox needs user namespaces a container may not give root.
-      args: process.getuid && process.getuid() === 0 ? ["--no-sandbox"] : [],
-    });
+    browser = await launch(chromium);
     const page = await browser.newPage({ viewport: { width: 900, height: 520 } });
     const errors = [];
     page.on("pageerror", (e) => errors.push(String(e)));
@@ -119,13 +59,23 @@ async function main() {
       () => Number(document.querySelector('[aria-label="Осциллограф_1"] canvas').dataset.points) > 1);
     check(true, "the watched scope draws its trace");
 
-    // Without a session a press is refused, and says so.
+    // Without a session a press is refused, and says so, without moving the faces.
+    const before = await page.locator('[aria-label="Кнопка_1"]').boundingBox();
     await page.locator('[aria-label="Кнопка_1"]').click();
     await page.locator("#message:not([hidden])").waitFor();
+    const after = await page.locator('[aria-label="Кнопка_1"]').boundingBox();
+    check(after.x === before.x && after.y === before.y,
+      `the message leaves the faces where they were (${before.y} → ${after.y})`);
     check((await page.locator("#message").textContent()).includes("Войдите"),
       "a press without a session asks to sign in");
     check((await page.locator('[aria-label="Индикатор_2"]').textContent()) === "---",
       "the refused press changed nothing");
+    // A refused number goes back to what the stand holds.
+    await page.locator('[aria-label="Задатчик_1"]').fill("77");
+    await page.locator('[aria-label="Задатчик_1"]').press("Enter");
+    await page.waitForFunction(
+      () => document.querySelector('[aria-label="Задатчик_1"]').value === "12.5");
+    check(true, "a refused number goes back to the stand's value");
 
     // Signed in as an operator, the faces work as on the desktop.
     await page.locator('.signin input[name="name"]').fill("оператор");
@@ -134,6 +84,7 @@ async function main() {
     await page.locator(".session .who").waitFor({ timeout: 10000 });
     check((await page.locator(".session .who").textContent()).startsWith("оператор"),
       "the header names who signed in");
+    check(await page.locator("#message").isHidden(), "signing in clears the message to sign in");
     await page.locator('[aria-label="Кнопка_1"]').click();
     await page.waitForFunction(
       () => document.querySelector('[aria-label="Индикатор_2"]').textContent === "1");
@@ -158,10 +109,4 @@ async function main() {
   }
 }
 
-main().then(
-  () => process.exit(0),
-  (error) => {
-    console.error(error.stack || String(error));
-    process.exit(1);
-  },
-);
+runMain(main);
