@@ -7,6 +7,7 @@
 #include <QWebSocket>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "project/common.h"
 #include "project/session.h"
@@ -57,7 +58,11 @@ LiveValues::LiveValues(project::Session& session, PushOptions options)
 LiveValues::~LiveValues() {
   runtime::removeValueListener(m_listener);
   runtime::removeArrayListener(m_arrayListener);
-  for (QWebSocket* c : m_clients) c->abort();
+  // Aborting a client drops it from m_clients: the list is taken first.
+  for (QWebSocket* c : std::exchange(m_clients, {})) {
+    c->disconnect(this);
+    c->abort();
+  }
 }
 
 void LiveValues::addClient(std::unique_ptr<QWebSocket> owned) {

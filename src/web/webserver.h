@@ -71,6 +71,9 @@ class WebServer : public QAbstractHttpServer {
   // The Host header values this server answers to as its own origin: its address and port, and
   // on loopback "localhost" too. Empty when it listens on every address (any name is accepted).
   QStringList ownHosts() const;
+  // Whether the Host header names this server (any name when it listens on every address); the
+  // scheme's default port when it names none.
+  bool isOwnHost(const QByteArray& host) const;
   // An Origin a browser sends for a page of this server with this Host header.
   bool isSameOrigin(const QByteArray& origin, const QByteArray& host) const;
 

@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <QElapsedTimer>
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "automation/lentarrays.h"
 #include "runtime/valuerecording.h"
@@ -123,6 +126,19 @@ TEST_F(WebServerTest, AClientThatDoesNotReadIsDroppedAndTheOthersGoOn) {
       pumpUntil([&] { return reader.latest(id, 1) == QJsonValue(QStringLiteral("после")); }));
   EXPECT_GT(reader.messages.size(), before);
   ::close(stalled);
+}
+
+TEST_F(WebServerTest, StoppingWithClientsConnectedClosesEachOfThem) {
+  std::vector<std::unique_ptr<Listener>> browsers;
+  for (int i = 0; i < 4; ++i) {
+    browsers.push_back(std::make_unique<Listener>(origin()));
+    ASSERT_TRUE(browsers.back()->open(port));
+  }
+  ASSERT_TRUE(pumpUntil([&] { return server->live().clientCount() == 4; }));
+  server.reset();
+  EXPECT_TRUE(pumpUntil([&] {
+    return std::all_of(browsers.begin(), browsers.end(), [](const auto& b) { return b->closed(); });
+  }));
 }
 
 TEST(TracePointsTest, ALongTraceKeepsEachStretchsExtremesInOrder) {

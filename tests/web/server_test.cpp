@@ -124,6 +124,48 @@ TEST_F(WebServerTest, RequestsBeyondTheBoundsAreRefusedBeforeTheyAreParsed) {
   EXPECT_EQ(exchange(port, request("GET", "/api/pages", port)).status, 200);
 }
 
+TEST_F(WebServerTest, AnUpgradeHeaderWithoutAnUpgradeIsRefusedAndTheBoundsStay) {
+  // Without Connection: Upgrade no WebSocket takes the connection; were it left unanswered, the
+  // next request on it would go unbounded.
+  const QByteArray loneUpgrade = request("GET", "/", port, "Upgrade: websocket\r\n");
+  const HttpAnswer alone = exchange(port, loneUpgrade);
+  EXPECT_EQ(alone.status, 400);
+  EXPECT_TRUE(alone.closed);
+  // The guard refuses the body's length whether or not the parser has answered the upgrade yet.
+  const HttpAnswer pipelined =
+      exchange(port, loneUpgrade + "POST /api/write HTTP/1.1\r\nHost: 127.0.0.1:" +
+                         QByteArray::number(port) + "\r\nContent-Length: 300000000\r\n\r\n");
+  EXPECT_TRUE(pipelined.status == 400 || pipelined.status == 413) << pipelined.status;
+  EXPECT_TRUE(pipelined.closed);
+  const HttpAnswer bareLf =
+      exchange(port, "POST /api/write HTTP/1.1\nHost: 127.0.0.1\nContent-Length: 300000000\n\n");
+  EXPECT_EQ(bareLf.status, 400);
+  EXPECT_TRUE(bareLf.closed);
+  EXPECT_EQ(exchange(port, request("GET", "/api/pages", port)).status, 200);
+}
+
+TEST_F(WebServerTest, OnlyTheServersOwnNamesAreAnswered) {
+  // A page of another site whose name was made to resolve here reads nothing (DNS rebinding).
+  const QByteArray p = QByteArray::number(port);
+  struct Case {
+    QByteArray host;
+    int status;
+  };
+  const Case cases[] = {
+      {"127.0.0.1:" + p, 200},           {"localhost:" + p, 200},
+      {"LOCALHOST:" + p, 200},           {"evil.example:" + p, 421},
+      {"127.0.0.1:" + p + "0", 421},     {"127.0.0.1", 421},
+      {"127.0.0.1:" + p + "@evil", 421}, {"", 421},
+  };
+  for (const char* path : {"/", "/page/0", "/api/pages", "/api/session", "/assets/page.js"}) {
+    for (const Case& c : cases) {
+      QByteArray raw = QByteArray("GET ") + path + " HTTP/1.1\r\n";
+      if (!c.host.isEmpty()) raw += "Host: " + c.host + "\r\n";
+      EXPECT_EQ(exchange(port, raw + "\r\n").status, c.status) << path << " " << c.host.data();
+    }
+  }
+}
+
 TEST_F(WebServerTest, OnlyAnOperatorsSessionOfThisOriginMayWrite) {
   const int indicator = face("Индикатор_1");
   const QByteArray number = QByteArray::number(face("Задатчик_1"));
