@@ -4,8 +4,12 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "runtime/valuerecording.h"
+#include "web/guardedlistener.h"
 #include "webfixture.h"
 
 using namespace webtest;
@@ -304,4 +308,39 @@ TEST_F(MissingModuleTest, AFaceWhoseModuleIsMissingIsABoxWhereItsElementPutsIt) 
   EXPECT_EQ(faces[0][u"rect"].toObject(),
             (QJsonObject{{"x", 30}, {"y", 30}, {"w", 200}, {"h", 40}}));
   EXPECT_EQ(o[u"pages"][1][u"width"].toInt(), 230);
+}
+
+TEST(GuardedListenerTest, OnePeerGetsNoMoreThanItsShareOfConnections) {
+  web::GuardedListener listener({}, 128, 60000);
+  listener.limitPerPeer(3, true);
+  ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
+  std::vector<QTcpSocket*> taken;
+  QObject::connect(&listener, &QTcpServer::newConnection, [&] {
+    while (QTcpSocket* s = listener.nextPendingConnection()) taken.push_back(s);
+  });
+  std::vector<std::unique_ptr<QTcpSocket>> clients;
+  const auto connectOne = [&] {
+    clients.push_back(std::make_unique<QTcpSocket>());
+    clients.back()->connectToHost(QStringLiteral("127.0.0.1"), listener.serverPort());
+    clients.back()->waitForConnected(2000);
+  };
+  for (int i = 0; i < 5; ++i) connectOne();
+  const auto open = [&] {
+    return std::count_if(clients.begin(), clients.end(), [](const auto& c) {
+      return c->state() == QAbstractSocket::ConnectedState;
+    });
+  };
+  // The two beyond the share are closed at once; the three stay.
+  EXPECT_TRUE(pumpUntil([&] { return open() == 3; }));
+  pumpUntil([] { return false; }, 100);
+  EXPECT_EQ(open(), 3);
+  EXPECT_EQ(listener.openConnections(), 3);
+  // One that goes makes room for another.
+  ASSERT_FALSE(taken.empty());
+  delete taken.front();
+  EXPECT_EQ(listener.openConnections(), 2);
+  connectOne();
+  pumpUntil([] { return false; }, 100);
+  EXPECT_EQ(clients.back()->state(), QAbstractSocket::ConnectedState);
+  EXPECT_EQ(listener.openConnections(), 3);
 }
