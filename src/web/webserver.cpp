@@ -109,7 +109,8 @@ void write(QTcpSocket* socket, const Reply& r) {
 }
 
 QByteArray tokenOf(const QHttpServerRequest& request) {
-  return cookieValue(request.value("Cookie"), kSessionCookie);
+  // The first value of a token's form: a cookie a neighbouring site set shadows nothing.
+  return webauth::sessionTokenFromCookieHeader(request.value("Cookie")).toLatin1();
 }
 
 // A request that changes something must come from a page of ours when it comes from a browser.

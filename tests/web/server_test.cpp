@@ -184,14 +184,18 @@ TEST_F(WebServerTest, OnlyAnOperatorsSessionOfThisOriginMayWrite) {
   const Case cases[] = {
       {"no session", {}, body, 401},
       {"an unknown session", "Cookie: stendor_session=forged\r\n", body, 401},
-      {"a viewer", "Cookie: stendor_session=viewer\r\n", body, 403},
+      {"a viewer", "Cookie: stendor_session=" + kViewerToken + "\r\n", body, 403},
       {"an operator from another site",
-       "Cookie: stendor_session=operator\r\nOrigin: http://evil.example\r\n", body, 403},
-      {"an operator, not JSON", "Cookie: stendor_session=operator\r\n" + own, "{", 400},
-      {"an operator, no face", "Cookie: stendor_session=operator\r\n" + own, "{\"id\":99999}", 404},
-      {"an operator, an indicator", "Cookie: stendor_session=operator\r\n" + own,
+       "Cookie: stendor_session=" + kOperatorToken + "\r\nOrigin: http://evil.example\r\n", body,
+       403},
+      {"an operator, not JSON", "Cookie: stendor_session=" + kOperatorToken + "\r\n" + own, "{",
+       400},
+      {"an operator, no face", "Cookie: stendor_session=" + kOperatorToken + "\r\n" + own,
+       "{\"id\":99999}", 404},
+      {"an operator, an indicator", "Cookie: stendor_session=" + kOperatorToken + "\r\n" + own,
        "{\"id\":" + QByteArray::number(indicator) + ",\"value\":1}", 409},
-      {"an operator, a text for a number", "Cookie: stendor_session=operator\r\n" + own,
+      {"an operator, a text for a number",
+       "Cookie: stendor_session=" + kOperatorToken + "\r\n" + own,
        "{\"id\":" + number + ",\"value\":\"x\"}", 400},
   };
   for (const Case& c : cases) {
@@ -203,8 +207,8 @@ TEST_F(WebServerTest, OnlyAnOperatorsSessionOfThisOriginMayWrite) {
   EXPECT_EQ(web::currentValues(host.session().common(), indicator)[u"1"].toDouble(), 12.5);
 
   const HttpAnswer done = exchange(
-      port,
-      request("POST", "/api/write", port, "Cookie: a=b; stendor_session=operator\r\n" + own, body));
+      port, request("POST", "/api/write", port,
+                    "Cookie: a=b; stendor_session=" + kOperatorToken + "\r\n" + own, body));
   EXPECT_EQ(done.status, 200) << done.body.toStdString();
   EXPECT_EQ(web::currentValues(host.session().common(), indicator)[u"1"].toDouble(), 42.5);
 }
@@ -216,7 +220,7 @@ TEST_F(WebServerTest, InputsReachTheComponentsAndTheirPartnersAsTheFacesEditsDo)
   ASSERT_TRUE(browser.open(port));
   EXPECT_EQ(browser.messages[0][u"type"].toString(), "snapshot");
   const QByteArray own =
-      "Cookie: stendor_session=operator\r\nOrigin: " + origin().toLatin1() + "\r\n";
+      "Cookie: stendor_session=" + kOperatorToken + "\r\nOrigin: " + origin().toLatin1() + "\r\n";
   auto post = [&](const char* caption, const QByteArray& value) {
     const QByteArray body =
         "{\"id\":" + QByteArray::number(face(caption)) + ",\"value\":" + value + "}";

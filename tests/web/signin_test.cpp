@@ -77,6 +77,8 @@ TEST_F(SignInTest, AnOperatorSignsInWritesAndSignsOutAViewerOnlyWatches) {
   EXPECT_EQ(session[u"name"].toString(), "оператор");
   EXPECT_EQ(session[u"role"].toString(), "operator");
   EXPECT_EQ(write(cookie), 200);
+  // A cookie of that name set elsewhere (another site of the domain) hides nothing.
+  EXPECT_EQ(write("stendor_session=junk; " + cookie), 200);
 
   const HttpAnswer out =
       exchange(port, request("POST", "/api/logout", port, own() + "Cookie: " + cookie + "\r\n"));
