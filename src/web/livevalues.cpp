@@ -78,6 +78,13 @@ void LiveValues::addClient(std::unique_ptr<QWebSocket> owned) {
   client->setMaxAllowedIncomingMessageSize(4096);
   m_clients.push_back(client);
   connect(client, &QWebSocket::disconnected, this, [this, client] { drop(client, false); });
+  // Qt answers each ping itself: a client that pings and never reads would pile answers up where
+  // no send looks at its buffer (a quiet project).
+  auto* unread = new QTimer(client);
+  connect(unread, &QTimer::timeout, this, [this, client] {
+    if (client->bytesToWrite() > m_options.clientBufferLimit) drop(client, true);
+  });
+  unread->start(1000);
 
   QJsonArray values;
   project::CCommon& common = m_session.common();

@@ -141,6 +141,30 @@ TEST_F(WebServerTest, StoppingWithClientsConnectedClosesEachOfThem) {
   }));
 }
 
+TEST_F(WebServerTest, AClientThatPingsAndNeverReadsIsDroppedInAQuietProject) {
+  web::ServerOptions options;
+  options.push.clientBufferLimit = 64 * 1024;
+  startServer(options);
+  host.runCommand();  // stopped: no value goes out, so no send looks at the buffer
+  ASSERT_FALSE(host.isRunning());
+  const int stalled = stalledClient(port);
+  ASSERT_GE(stalled, 0);
+  ASSERT_TRUE(pumpUntil([&] { return server->live().clientCount() == 1; }));
+  // Pings of 125 bytes, masked with a zero key as a client must mask.
+  QByteArray pings;
+  for (int i = 0; i < 1000; ++i) pings += QByteArray("\x89\xfd\0\0\0\0", 6) + QByteArray(125, 'p');
+  pumpUntil(
+      [&] {
+        ::send(stalled, pings.constData(), static_cast<size_t>(pings.size()), MSG_DONTWAIT);
+        pumpUntil([] { return false; }, 5);
+        return server->live().droppedClients() == 1;
+      },
+      20000);
+  EXPECT_EQ(server->live().droppedClients(), 1);
+  EXPECT_EQ(server->live().clientCount(), 0);
+  ::close(stalled);
+}
+
 TEST(TracePointsTest, ALongTraceKeepsEachStretchsExtremesInOrder) {
   std::vector<float> trace(10000, 0.f);
   trace[1234] = 7.f;   // a spike one sample wide
