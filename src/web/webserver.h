@@ -11,7 +11,8 @@
 //   GET  /api/session  {"signedIn": …, "signInOffered": …, "name": …, "role": …}
 //   GET  /ws           the WebSocket of value changes (livevalues.h), same origin only
 // Other paths answer 404, other methods 405; a request beyond its bounds (requestguard.h) is
-// refused before it is parsed, and so is a connection beyond the number allowed.
+// refused before it is parsed, and so is a connection beyond the number allowed; a request whose
+// Host is not one of the server's names gets 421.
 
 #include <QAbstractHttpServer>
 #include <QHostAddress>
