@@ -7,6 +7,7 @@
 #include <QWebSocket>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "project/common.h"
 #include "project/session.h"
@@ -73,7 +74,11 @@ LiveValues::~LiveValues() {
   runtime::releaseReports(m_session.common(), runtime::ReportWanter::WebView);
   runtime::removeValueListener(m_listener);
   runtime::removeArrayListener(m_arrayListener);
-  for (QWebSocket* c : m_clients) c->abort();
+  // Aborting a client drops it from m_clients: the list is taken first.
+  for (QWebSocket* c : std::exchange(m_clients, {})) {
+    c->disconnect(this);
+    c->abort();
+  }
 }
 
 void LiveValues::addClient(std::unique_ptr<QWebSocket> owned) {
@@ -89,6 +94,13 @@ void LiveValues::addClient(std::unique_ptr<QWebSocket> owned) {
   client->setMaxAllowedIncomingMessageSize(4096);
   m_clients.push_back(client);
   connect(client, &QWebSocket::disconnected, this, [this, client] { drop(client, false); });
+  // Qt answers each ping itself: a client that pings and never reads would pile answers up where
+  // no send looks at its buffer (a quiet project).
+  auto* unread = new QTimer(client);
+  connect(unread, &QTimer::timeout, this, [this, client] {
+    if (client->bytesToWrite() > m_options.clientBufferLimit) drop(client, true);
+  });
+  unread->start(1000);
 
   QJsonArray values;
   project::CCommon& common = m_session.common();

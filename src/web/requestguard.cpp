@@ -14,6 +14,30 @@ QByteArray headerValue(QByteArrayView line, QByteArrayView name) {
   return line.sliced(name.size() + 1).trimmed().toByteArray();
 }
 
+// Whether a comma-separated header value holds `token` (case-insensitive).
+bool hasToken(QByteArrayView value, QByteArrayView token) {
+  while (!value.isEmpty()) {
+    const qsizetype comma = value.indexOf(',');
+    if (value.first(comma < 0 ? value.size() : comma)
+            .trimmed()
+            .compare(token, Qt::CaseInsensitive) == 0)
+      return true;
+    value = comma < 0 ? QByteArrayView() : value.sliced(comma + 1);
+  }
+  return false;
+}
+
+// Qt's parser takes a lone LF as a line end too, so a head this guard splits on CR LF only would
+// read differently there: a bare LF or CR anywhere in the head refuses it. The last byte may be a
+// CR whose LF is yet to come.
+bool strayLineEnd(QByteArrayView head, qsizetype from) {
+  for (qsizetype i = std::max<qsizetype>(0, from); i < head.size(); ++i) {
+    if (head[i] == '\n' && (i == 0 || head[i - 1] != '\r')) return true;
+    if (head[i] == '\r' && i + 1 < head.size() && head[i + 1] != '\n') return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 RequestGuard::Verdict RequestGuard::feed(QByteArrayView bytes) {
@@ -33,6 +57,11 @@ RequestGuard::Verdict RequestGuard::feed(QByteArrayView bytes) {
     const qsizetype take = std::min<qsizetype>(bytes.size(), m_limits.headBytes + 4 - kept);
     m_head.append(bytes.first(take));
     const qsizetype end = m_head.indexOf("\r\n\r\n", std::max<qsizetype>(0, kept - 3));
+    const QByteArrayView head = QByteArrayView(m_head).first(end < 0 ? m_head.size() : end + 4);
+    if (strayLineEnd(head, kept - 1)) {
+      m_verdict = Verdict::Malformed;
+      break;
+    }
     if (end < 0 || end > m_limits.headBytes) {
       // Not ended yet: everything came in (or the bound is reached).
       if (end >= 0 || m_head.size() >= m_limits.headBytes + 4) m_verdict = Verdict::HeadTooLarge;
@@ -49,7 +78,8 @@ RequestGuard::Verdict RequestGuard::feed(QByteArrayView bytes) {
 
 RequestGuard::Verdict RequestGuard::takeHead() {
   ++m_requests;
-  bool sized = false, upgrade = false;
+  bool sized = false;
+  QByteArray upgrade, connection;
   const QByteArrayView head(m_head);
   qsizetype at = head.indexOf("\r\n");  // the request line is Qt's parser's to judge
   while (at >= 0) {
@@ -66,11 +96,22 @@ RequestGuard::Verdict RequestGuard::takeHead() {
       m_bodyLeft = n;
     } else if (!headerValue(line, "Transfer-Encoding").isNull()) {
       return Verdict::Malformed;
-    } else if (headerValue(line, "Upgrade").compare("websocket", Qt::CaseInsensitive) == 0) {
-      upgrade = true;
+    } else if (const QByteArray u = headerValue(line, "Upgrade"); !u.isNull()) {
+      upgrade = u;
+    } else if (const QByteArray c = headerValue(line, "Connection"); !c.isNull()) {
+      connection += c + ',';
     }
   }
-  return upgrade ? Verdict::Upgraded : Verdict::Continue;
+  // Only what Qt's parser takes for an upgrade is one; anything else stays HTTP and bounded.
+  const qsizetype space = head.indexOf(' ');
+  return isWebSocketUpgrade(head.first(std::max<qsizetype>(0, space)), upgrade, connection)
+             ? Verdict::Upgraded
+             : Verdict::Continue;
+}
+
+bool isWebSocketUpgrade(QByteArrayView method, QByteArrayView upgrade, QByteArrayView connection) {
+  return method == "GET" && upgrade.trimmed().compare("websocket", Qt::CaseInsensitive) == 0 &&
+         hasToken(connection, "upgrade");
 }
 
 QByteArray refusalResponse(RequestGuard::Verdict verdict) {

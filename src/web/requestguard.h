@@ -22,7 +22,8 @@ class RequestGuard {
     Continue,      // within bounds so far
     HeadTooLarge,  // 431
     BodyTooLarge,  // 413
-    Malformed,     // 400: a length that is no number, a chunked or doubly sized body
+    Malformed,     // 400: a length that is no number, a chunked or doubly sized body, a line
+                   // end other than CR LF
     Upgraded,      // a WebSocket upgrade went by: what follows is not HTTP
   };
 
@@ -43,6 +44,10 @@ class RequestGuard {
   std::int64_t m_bodyLeft = 0;
   int m_requests = 0;
 };
+
+// Whether a request is one Qt's parser hands to its WebSocket: GET with "Upgrade: websocket" and
+// the token "upgrade" in Connection. Any other request is HTTP, whatever its Upgrade header says.
+bool isWebSocketUpgrade(QByteArrayView method, QByteArrayView upgrade, QByteArrayView connection);
 
 // The status line of a refusal ("431 Request Header Fields Too Large"); empty for Continue and
 // Upgraded.

@@ -21,20 +21,29 @@ WebRole roleOfUser(webauth::Role role) {
 
 SessionAccess::SessionAccess(webauth::SessionLimits limits) : m_sessions(limits) {}
 
-WebRole SessionAccess::roleOf(QByteArrayView token) {
-  const std::optional<webauth::WebUser> user =
+std::optional<webauth::WebUser> SessionAccess::userFor(QByteArrayView token) {
+  std::optional<webauth::WebUser> user =
       m_sessions.find(QString::fromLatin1(token.toByteArray()), now());
+  // A user removed or given another role since signing in keeps nothing of the old session.
+  if (user && webauth::webUserRole(user->name) != user->role) {
+    m_sessions.closeUser(user->name);
+    return std::nullopt;
+  }
+  return user;
+}
+
+WebRole SessionAccess::roleOf(QByteArrayView token) {
+  const std::optional<webauth::WebUser> user = userFor(token);
   return user ? roleOfUser(user->role) : WebRole::None;
 }
 
 QString SessionAccess::userOf(QByteArrayView token) {
-  const std::optional<webauth::WebUser> user =
-      m_sessions.find(QString::fromLatin1(token.toByteArray()), now());
+  const std::optional<webauth::WebUser> user = userFor(token);
   return user ? user->name : QString();
 }
 
 bool SessionAccess::mayTry(const QString& name, const QString& peer) {
-  return m_sessions.mayTry(name, peer, now());
+  return m_sessions.beginTry(name, peer, now());
 }
 
 std::optional<WebRole> SessionAccess::verify(const QString& name, const QString& password) const {

@@ -24,6 +24,9 @@ class SessionAccess : public WebAccess {
   int sessionCount() const { return m_sessions.count(); }
 
  private:
+  // The session's user while the profile still has them with the same role.
+  std::optional<webauth::WebUser> userFor(QByteArrayView token);
+
   webauth::WebSessions m_sessions;
 };
 

@@ -27,7 +27,8 @@ class WebAccess {
 
   // Sign-in; none offered unless overridden.
   virtual bool offersSignIn() const { return false; }
-  // Server's thread: false while the name or the peer must wait after failures.
+  // Server's thread: false while the name or the peer must wait after failures (checks still
+  // running count as failures). True begins a check: openSession or noteFailure ends it.
   virtual bool mayTry(const QString& name, const QString& peer) {
     (void)name, (void)peer;
     return false;

@@ -87,6 +87,8 @@ QByteArray reasonOf(Status status) {
       return "Conflict";
     case Status::UpgradeRequired:
       return "Upgrade Required";
+    case Status::MisdirectedRequest:
+      return "Misdirected Request";
     case Status::TooManyRequests:
       return "Too Many Requests";
     case Status::ServiceUnavailable:
@@ -113,7 +115,8 @@ void write(QTcpSocket* socket, const Reply& r) {
 }
 
 QByteArray tokenOf(const QHttpServerRequest& request) {
-  return cookieValue(request.value("Cookie"), kSessionCookie);
+  // The first value of a token's form: a cookie a neighbouring site set shadows nothing.
+  return webauth::sessionTokenFromCookieHeader(request.value("Cookie")).toLatin1();
 }
 
 // A request that changes something must come from a page of ours when it comes from a browser.
@@ -266,14 +269,14 @@ void WebServer::signIn(const QHttpServerRequest& request, QTcpSocket* socket) {
     write(socket, text(Status::BadRequest, "expected {\"name\": …, \"password\": …}"));
     return;
   }
-  const QString peer = socket->peerAddress().toString();
-  if (!m_access->mayTry(name, peer)) {
-    write(socket, text(Status::TooManyRequests, "too many failed sign-ins: wait"));
-    return;
-  }
   // The check takes a good part of a second on purpose: the project's thread does not wait.
   if (m_pendingChecks >= kMaxPendingChecks) {
     write(socket, text(Status::ServiceUnavailable, "too many sign-ins at once"));
+    return;
+  }
+  const QString peer = socket->peerAddress().toString();
+  if (!m_access->mayTry(name, peer)) {  // begins the check as far as the throttle goes
+    write(socket, text(Status::TooManyRequests, "too many failed sign-ins: wait"));
     return;
   }
   ++m_pendingChecks;
@@ -366,14 +369,36 @@ QStringList WebServer::ownHosts() const {
 bool WebServer::isSameOrigin(const QByteArray& origin, const QByteArray& host) const {
   // A name that resolves to us is not enough (a page elsewhere can make its own name do so):
   // only the names of this server count.
-  const QStringList own = ownHosts();
-  if (!own.isEmpty() && !own.contains(QString::fromLatin1(host.trimmed()).toLower())) return false;
-  return webauth::isSameOrigin(origin, host, m_options.usesTls());
+  return isOwnHost(host) && webauth::isSameOrigin(origin, host, m_options.usesTls());
+}
+
+bool WebServer::isOwnHost(const QByteArray& host) const {
+  const QHostAddress& a = m_options.address;
+  if (a == QHostAddress::Any || a == QHostAddress::AnyIPv4 || a == QHostAddress::AnyIPv6)
+    return true;
+  const bool tls = m_options.usesTls();
+  return webauth::hostHeaderNames(host, a.toString(), m_port, tls) ||
+         (a.isLoopback() &&
+          webauth::hostHeaderNames(host, QStringLiteral("localhost"), m_port, tls));
 }
 
 bool WebServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
   // An upgrade is Qt's WebSocket's to answer (acceptWebSockets judges it).
-  if (request.value("Upgrade").compare("websocket", Qt::CaseInsensitive) == 0) return true;
+  const QByteArray upgrade = request.value("Upgrade");
+  if (isWebSocketUpgrade(request.method() == Method::Get ? "GET" : "", upgrade,
+                         request.value("Connection")))
+    return true;
+  // One Qt does not upgrade is no WebSocket, and what would follow it is no HTTP.
+  if (!upgrade.isEmpty()) {
+    socket->write(refusalResponse(RequestGuard::Verdict::Malformed));
+    socket->disconnectFromHost();
+    return true;
+  }
+  // A name of another site resolved to this machine is not ours to answer (DNS rebinding).
+  if (!isOwnHost(request.value("Host"))) {
+    write(socket, text(Status::MisdirectedRequest, "not this server's name"));
+    return true;
+  }
   const QString path = request.url().path();
   const Method method = request.method();
   const bool get = method == Method::Get;

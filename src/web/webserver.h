@@ -18,7 +18,8 @@
 //   GET  /ws           the WebSocket of value changes (livevalues.h) and of the alarms
 //                      (alarmpush.h), same origin only
 // Other paths answer 404, other methods 405; a request beyond its bounds (requestguard.h) is
-// refused before it is parsed, and so is a connection beyond the number allowed.
+// refused before it is parsed, and so is a connection beyond the number allowed; a request whose
+// Host is not one of the server's names gets 421.
 
 #include <QAbstractHttpServer>
 #include <QHostAddress>
@@ -81,6 +82,9 @@ class WebServer : public QAbstractHttpServer {
   // The Host header values this server answers to as its own origin: its address and port, and
   // on loopback "localhost" too. Empty when it listens on every address (any name is accepted).
   QStringList ownHosts() const;
+  // Whether the Host header names this server (any name when it listens on every address); the
+  // scheme's default port when it names none.
+  bool isOwnHost(const QByteArray& host) const;
   // An Origin a browser sends for a page of this server with this Host header.
   bool isSameOrigin(const QByteArray& origin, const QByteArray& host) const;
 

@@ -15,12 +15,37 @@ bool LoginThrottle::mayTry(const QString& name, const QString& peer, std::int64_
   return !blocked(m_names, name, nowMs) && !blocked(m_peers, peer, nowMs);
 }
 
+bool LoginThrottle::roomFor(const Counters& counters, const QHash<QString, int>& checking,
+                            const QString& key, std::int64_t nowMs) {
+  const auto it = counters.constFind(key);
+  const bool counted = it != counters.constEnd() && nowMs - it->windowStartMs <= kWindowMs;
+  return (counted ? it->failures : 0) + checking.value(key) < kFailuresAllowed;
+}
+
+void LoginThrottle::finish(QHash<QString, int>& checking, const QString& key) {
+  const auto it = checking.find(key);
+  if (it != checking.end() && --*it <= 0) checking.erase(it);
+}
+
+bool LoginThrottle::begin(const QString& name, const QString& peer, std::int64_t nowMs) {
+  if (!mayTry(name, peer, nowMs) || !roomFor(m_names, m_checkingNames, name, nowMs) ||
+      !roomFor(m_peers, m_checkingPeers, peer, nowMs))
+    return false;
+  ++m_checkingNames[name];
+  ++m_checkingPeers[peer];
+  return true;
+}
+
 void LoginThrottle::failed(const QString& name, const QString& peer, std::int64_t nowMs) {
+  finish(m_checkingNames, name);
+  finish(m_checkingPeers, peer);
   count(m_names, name, nowMs);
   count(m_peers, peer, nowMs);
 }
 
-void LoginThrottle::succeeded(const QString& name, const QString&, std::int64_t) {
+void LoginThrottle::succeeded(const QString& name, const QString& peer, std::int64_t) {
+  finish(m_checkingNames, name);
+  finish(m_checkingPeers, peer);
   m_names.remove(name);
 }
 

@@ -21,6 +21,9 @@ class LoginThrottle {
 
   // Whether a sign-in of `name` from `peer` may be checked at `nowMs`.
   bool mayTry(const QString& name, const QString& peer, std::int64_t nowMs) const;
+  // mayTry, counting checks still running as failures to come: true starts a check, which
+  // failed or succeeded ends. So simultaneous guesses get no more checks than one after another.
+  bool begin(const QString& name, const QString& peer, std::int64_t nowMs);
   void failed(const QString& name, const QString& peer, std::int64_t nowMs);
   // Forgets the name's failures (not the peer's: one good account must not clear a guesser).
   void succeeded(const QString& name, const QString& peer, std::int64_t nowMs);
@@ -40,9 +43,13 @@ class LoginThrottle {
   static bool blocked(const Counters& counters, const QString& key, std::int64_t nowMs);
   void count(Counters& counters, const QString& key, std::int64_t nowMs);
   void makeRoom(Counters& counters, std::int64_t nowMs);
+  static bool roomFor(const Counters& counters, const QHash<QString, int>& checking,
+                      const QString& key, std::int64_t nowMs);
+  static void finish(QHash<QString, int>& checking, const QString& key);
 
   int m_maxTracked;  // per kind (names, peers)
   Counters m_names, m_peers;
+  QHash<QString, int> m_checkingNames, m_checkingPeers;  // checks begun, not yet ended
 };
 
 }  // namespace webauth

@@ -65,19 +65,40 @@ QString sessionTokenFromCookieHeader(const QByteArray& cookieHeader) {
   return {};
 }
 
+namespace {
+
+// A Host header as host and port: a plain host[:port] only.
+bool parseHostHeader(const QByteArray& hostHeader, const QString& scheme, Authority& out) {
+  const QByteArray host = hostHeader.trimmed();
+  if (host.isEmpty() || !printableAscii(host) || host.contains('/') || host.contains('@') ||
+      host.contains('?') || host.contains('#'))
+    return false;
+  return parseAuthority(scheme + QStringLiteral("://") + QString::fromLatin1(host), scheme, out);
+}
+
+QString schemeOf(bool tls) {
+  return tls ? QStringLiteral("https") : QStringLiteral("http");
+}
+
+}  // namespace
+
 bool isSameOrigin(const QByteArray& originHeader, const QByteArray& hostHeader, bool tls) {
   const QByteArray origin = originHeader.trimmed();
-  const QByteArray host = hostHeader.trimmed();
-  if (origin.isEmpty() || origin == "null" || host.isEmpty() || !printableAscii(origin) ||
-      !printableAscii(host) || host.contains('/') || host.contains('@') || host.contains('?') ||
-      host.contains('#'))
-    return false;
-  const QString scheme = tls ? QStringLiteral("https") : QStringLiteral("http");
+  if (origin.isEmpty() || origin == "null" || !printableAscii(origin)) return false;
+  const QString scheme = schemeOf(tls);
   Authority fromOrigin, fromHost;
   return parseAuthority(QString::fromLatin1(origin), scheme, fromOrigin) &&
-         parseAuthority(scheme + QStringLiteral("://") + QString::fromLatin1(host), scheme,
-                        fromHost) &&
-         fromOrigin.host == fromHost.host && fromOrigin.port == fromHost.port;
+         parseHostHeader(hostHeader, scheme, fromHost) && fromOrigin.host == fromHost.host &&
+         fromOrigin.port == fromHost.port;
+}
+
+bool hostHeaderNames(const QByteArray& hostHeader, const QString& host, int port, bool tls) {
+  Authority fromHost;
+  if (!parseHostHeader(hostHeader, schemeOf(tls), fromHost) || fromHost.port != port) return false;
+  // The address as QUrl writes it, so that IPv6 forms compare alike.
+  QUrl own;
+  own.setHost(host);
+  return !own.host().isEmpty() && own.host().toLower() == fromHost.host;
 }
 
 }  // namespace webauth

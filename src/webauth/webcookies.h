@@ -21,5 +21,9 @@ QString sessionTokenFromCookieHeader(const QByteArray& cookieHeader);
 // when `tls`), host (without regard to case) and port (80 or 443 when unnamed). A missing, "null"
 // or malformed origin, or a host header that is not a plain host[:port], is refused.
 bool isSameOrigin(const QByteArray& originHeader, const QByteArray& hostHeader, bool tls);
+// Whether the Host header names `host` (an address or name, IPv6 without brackets) and `port`,
+// the scheme's default port filled in when the header names none ("127.0.0.1" is
+// "127.0.0.1:80" over http).
+bool hostHeaderNames(const QByteArray& hostHeader, const QString& host, int port, bool tls);
 
 }  // namespace webauth

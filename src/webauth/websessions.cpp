@@ -59,6 +59,10 @@ bool WebSessions::mayTry(const QString& name, const QString& peer, std::int64_t 
   return m_throttle.mayTry(name, peer, nowMs);
 }
 
+bool WebSessions::beginTry(const QString& name, const QString& peer, std::int64_t nowMs) {
+  return m_throttle.begin(name, peer, nowMs);
+}
+
 void WebSessions::failed(const QString& name, const QString& peer, std::int64_t nowMs) {
   m_throttle.failed(name, peer, nowMs);
 }

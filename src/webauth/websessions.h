@@ -34,6 +34,7 @@ class WebSessions {
 
   // The sign-in throttle (see loginthrottle.h).
   bool mayTry(const QString& name, const QString& peer, std::int64_t nowMs) const;
+  bool beginTry(const QString& name, const QString& peer, std::int64_t nowMs);
   void failed(const QString& name, const QString& peer, std::int64_t nowMs);
   void succeeded(const QString& name, const QString& peer, std::int64_t nowMs);
 

@@ -88,6 +88,13 @@ std::optional<WebUser> verifyWebUser(const QString& name, const QString& passwor
   return WebUser{name, *role};
 }
 
+std::optional<Role> webUserRole(const QString& name) {
+  if (!userNameProblem(name).isEmpty()) return std::nullopt;
+  const QString stored = platform::profile::getString(kSection, name);
+  const qsizetype colon = stored.indexOf(u':');
+  return colon > 0 ? roleFromName(stored.left(colon)) : std::nullopt;
+}
+
 QStringList webUserNames() {
   QStringList names = platform::profile::entries(kSection);
   names.sort();

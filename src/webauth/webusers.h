@@ -40,6 +40,9 @@ bool removeWebUser(const QString& name);
 // and compares in constant time; a damaged entry never signs in.
 std::optional<WebUser> verifyWebUser(const QString& name, const QString& password);
 
+// The role the profile gives `name` now; nullopt when there is no such user or the entry is
+// damaged. Reads the profile's cached entries only: cheap enough for every request.
+std::optional<Role> webUserRole(const QString& name);
 // The users' names, sorted.
 QStringList webUserNames();
 

@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <QElapsedTimer>
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "automation/lentarrays.h"
 #include "runtime/valuerecording.h"
@@ -122,6 +125,43 @@ TEST_F(WebServerTest, AClientThatDoesNotReadIsDroppedAndTheOthersGoOn) {
   EXPECT_TRUE(
       pumpUntil([&] { return reader.latest(id, 1) == QJsonValue(QStringLiteral("после")); }));
   EXPECT_GT(reader.messages.size(), before);
+  ::close(stalled);
+}
+
+TEST_F(WebServerTest, StoppingWithClientsConnectedClosesEachOfThem) {
+  std::vector<std::unique_ptr<Listener>> browsers;
+  for (int i = 0; i < 4; ++i) {
+    browsers.push_back(std::make_unique<Listener>(origin()));
+    ASSERT_TRUE(browsers.back()->open(port));
+  }
+  ASSERT_TRUE(pumpUntil([&] { return server->live().clientCount() == 4; }));
+  server.reset();
+  EXPECT_TRUE(pumpUntil([&] {
+    return std::all_of(browsers.begin(), browsers.end(), [](const auto& b) { return b->closed(); });
+  }));
+}
+
+TEST_F(WebServerTest, AClientThatPingsAndNeverReadsIsDroppedInAQuietProject) {
+  web::ServerOptions options;
+  options.push.clientBufferLimit = 64 * 1024;
+  startServer(options);
+  host.runCommand();  // stopped: no value goes out, so no send looks at the buffer
+  ASSERT_FALSE(host.isRunning());
+  const int stalled = stalledClient(port);
+  ASSERT_GE(stalled, 0);
+  ASSERT_TRUE(pumpUntil([&] { return server->live().clientCount() == 1; }));
+  // Pings of 125 bytes, masked with a zero key as a client must mask.
+  QByteArray pings;
+  for (int i = 0; i < 1000; ++i) pings += QByteArray("\x89\xfd\0\0\0\0", 6) + QByteArray(125, 'p');
+  pumpUntil(
+      [&] {
+        ::send(stalled, pings.constData(), static_cast<size_t>(pings.size()), MSG_DONTWAIT);
+        pumpUntil([] { return false; }, 5);
+        return server->live().droppedClients() == 1;
+      },
+      20000);
+  EXPECT_EQ(server->live().droppedClients(), 1);
+  EXPECT_EQ(server->live().clientCount(), 0);
   ::close(stalled);
 }
 

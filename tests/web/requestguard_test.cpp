@@ -32,6 +32,7 @@ TEST(RequestGuardTest, FollowsRequestsAndRefusesWhatExceedsItsBounds) {
   const QByteArray get = "GET / HTTP/1.1\r\nHost: a\r\n\r\n";
   const QByteArray post = "POST /api/write HTTP/1.1\r\nContent-Length: 11\r\n\r\n{\"id\":\r\n\r\n}";
   const QByteArray longHead = "GET / HTTP/1.1\r\nX: " + QByteArray(100, 'x') + "\r\n\r\n";
+  const QByteArray bigBody = "POST / HTTP/1.1\r\nContent-Length: 51\r\n\r\n";
   const QByteArray atBound = "GET / HTTP/1.1\r\nX: " + QByteArray(100 - 19, 'x') + "\r\n\r\n";
   const Case cases[] = {
       {"one request", get, Verdict::Continue, 1},
@@ -53,8 +54,25 @@ TEST(RequestGuardTest, FollowsRequestsAndRefusesWhatExceedsItsBounds) {
        Verdict::Malformed, 1},
       {"a chunked body", "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n",
        Verdict::Malformed, 1},
-      {"a WebSocket upgrade", "GET /ws HTTP/1.1\r\nUpgrade: WebSocket\r\n\r\n" + QByteArray(500, 0),
+      {"a WebSocket upgrade",
+       "GET /ws HTTP/1.1\r\nConnection: keep-alive, Upgrade\r\nUpgrade: WebSocket\r\n\r\n" +
+           QByteArray(500, 0),
        Verdict::Upgraded, 1},
+      // Qt's parser upgrades only with Connection: upgrade; without, what follows is HTTP still.
+      {"an Upgrade header alone", "GET / HTTP/1.1\r\nUpgrade: websocket\r\n\r\n" + bigBody,
+       Verdict::BodyTooLarge, 2},
+      {"an upgrade of another protocol",
+       "GET / HTTP/1.1\r\nConnection: Upgrade\r\nUpgrade: h2c\r\n\r\n" + bigBody,
+       Verdict::BodyTooLarge, 2},
+      {"a POST that asks for an upgrade",
+       "POST / HTTP/1.1\r\nConnection: upgrade\r\nUpgrade: websocket\r\n\r\n" + bigBody,
+       Verdict::BodyTooLarge, 2},
+      // Qt takes a lone LF for a line end: the head would end where this guard sees none.
+      {"a bare LF", "POST / HTTP/1.1\nContent-Length: 51\n\n", Verdict::Malformed, 0},
+      {"a bare LF after CR LF lines", "GET / HTTP/1.1\r\nHost: a\r\n\nPOST /", Verdict::Malformed,
+       0},
+      {"a lone CR", "GET / HTTP/1.1\r\nX: a\rContent-Length: 51\r\n\r\n", Verdict::Malformed, 0},
+      {"a bare LF in a body", post.left(post.size() - 1) + "\n" + get, Verdict::Continue, 2},
   };
   for (const Case& c : cases) {
     for (qsizetype piece : {qsizetype{1}, qsizetype{7}, c.stream.size()}) {

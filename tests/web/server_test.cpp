@@ -4,8 +4,12 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "runtime/valuerecording.h"
+#include "web/guardedlistener.h"
 #include "webfixture.h"
 
 using namespace webtest;
@@ -124,6 +128,48 @@ TEST_F(WebServerTest, RequestsBeyondTheBoundsAreRefusedBeforeTheyAreParsed) {
   EXPECT_EQ(exchange(port, request("GET", "/api/pages", port)).status, 200);
 }
 
+TEST_F(WebServerTest, AnUpgradeHeaderWithoutAnUpgradeIsRefusedAndTheBoundsStay) {
+  // Without Connection: Upgrade no WebSocket takes the connection; were it left unanswered, the
+  // next request on it would go unbounded.
+  const QByteArray loneUpgrade = request("GET", "/", port, "Upgrade: websocket\r\n");
+  const HttpAnswer alone = exchange(port, loneUpgrade);
+  EXPECT_EQ(alone.status, 400);
+  EXPECT_TRUE(alone.closed);
+  // The guard refuses the body's length whether or not the parser has answered the upgrade yet.
+  const HttpAnswer pipelined =
+      exchange(port, loneUpgrade + "POST /api/write HTTP/1.1\r\nHost: 127.0.0.1:" +
+                         QByteArray::number(port) + "\r\nContent-Length: 300000000\r\n\r\n");
+  EXPECT_TRUE(pipelined.status == 400 || pipelined.status == 413) << pipelined.status;
+  EXPECT_TRUE(pipelined.closed);
+  const HttpAnswer bareLf =
+      exchange(port, "POST /api/write HTTP/1.1\nHost: 127.0.0.1\nContent-Length: 300000000\n\n");
+  EXPECT_EQ(bareLf.status, 400);
+  EXPECT_TRUE(bareLf.closed);
+  EXPECT_EQ(exchange(port, request("GET", "/api/pages", port)).status, 200);
+}
+
+TEST_F(WebServerTest, OnlyTheServersOwnNamesAreAnswered) {
+  // A page of another site whose name was made to resolve here reads nothing (DNS rebinding).
+  const QByteArray p = QByteArray::number(port);
+  struct Case {
+    QByteArray host;
+    int status;
+  };
+  const Case cases[] = {
+      {"127.0.0.1:" + p, 200},           {"localhost:" + p, 200},
+      {"LOCALHOST:" + p, 200},           {"evil.example:" + p, 421},
+      {"127.0.0.1:" + p + "0", 421},     {"127.0.0.1", 421},
+      {"127.0.0.1:" + p + "@evil", 421}, {"", 421},
+  };
+  for (const char* path : {"/", "/page/0", "/api/pages", "/api/session", "/assets/page.js"}) {
+    for (const Case& c : cases) {
+      QByteArray raw = QByteArray("GET ") + path + " HTTP/1.1\r\n";
+      if (!c.host.isEmpty()) raw += "Host: " + c.host + "\r\n";
+      EXPECT_EQ(exchange(port, raw + "\r\n").status, c.status) << path << " " << c.host.data();
+    }
+  }
+}
+
 TEST_F(WebServerTest, OnlyAnOperatorsSessionOfThisOriginMayWrite) {
   const int indicator = face("Индикатор_1");
   const QByteArray number = QByteArray::number(face("Задатчик_1"));
@@ -138,14 +184,18 @@ TEST_F(WebServerTest, OnlyAnOperatorsSessionOfThisOriginMayWrite) {
   const Case cases[] = {
       {"no session", {}, body, 401},
       {"an unknown session", "Cookie: stendor_session=forged\r\n", body, 401},
-      {"a viewer", "Cookie: stendor_session=viewer\r\n", body, 403},
+      {"a viewer", "Cookie: stendor_session=" + kViewerToken + "\r\n", body, 403},
       {"an operator from another site",
-       "Cookie: stendor_session=operator\r\nOrigin: http://evil.example\r\n", body, 403},
-      {"an operator, not JSON", "Cookie: stendor_session=operator\r\n" + own, "{", 400},
-      {"an operator, no face", "Cookie: stendor_session=operator\r\n" + own, "{\"id\":99999}", 404},
-      {"an operator, an indicator", "Cookie: stendor_session=operator\r\n" + own,
+       "Cookie: stendor_session=" + kOperatorToken + "\r\nOrigin: http://evil.example\r\n", body,
+       403},
+      {"an operator, not JSON", "Cookie: stendor_session=" + kOperatorToken + "\r\n" + own, "{",
+       400},
+      {"an operator, no face", "Cookie: stendor_session=" + kOperatorToken + "\r\n" + own,
+       "{\"id\":99999}", 404},
+      {"an operator, an indicator", "Cookie: stendor_session=" + kOperatorToken + "\r\n" + own,
        "{\"id\":" + QByteArray::number(indicator) + ",\"value\":1}", 409},
-      {"an operator, a text for a number", "Cookie: stendor_session=operator\r\n" + own,
+      {"an operator, a text for a number",
+       "Cookie: stendor_session=" + kOperatorToken + "\r\n" + own,
        "{\"id\":" + number + ",\"value\":\"x\"}", 400},
   };
   for (const Case& c : cases) {
@@ -157,8 +207,8 @@ TEST_F(WebServerTest, OnlyAnOperatorsSessionOfThisOriginMayWrite) {
   EXPECT_EQ(web::currentValues(host.session().common(), indicator)[u"1"].toDouble(), 12.5);
 
   const HttpAnswer done = exchange(
-      port,
-      request("POST", "/api/write", port, "Cookie: a=b; stendor_session=operator\r\n" + own, body));
+      port, request("POST", "/api/write", port,
+                    "Cookie: a=b; stendor_session=" + kOperatorToken + "\r\n" + own, body));
   EXPECT_EQ(done.status, 200) << done.body.toStdString();
   EXPECT_EQ(web::currentValues(host.session().common(), indicator)[u"1"].toDouble(), 42.5);
 }
@@ -170,7 +220,7 @@ TEST_F(WebServerTest, InputsReachTheComponentsAndTheirPartnersAsTheFacesEditsDo)
   ASSERT_TRUE(browser.open(port));
   EXPECT_EQ(browser.messages[0][u"type"].toString(), "snapshot");
   const QByteArray own =
-      "Cookie: stendor_session=operator\r\nOrigin: " + origin().toLatin1() + "\r\n";
+      "Cookie: stendor_session=" + kOperatorToken + "\r\nOrigin: " + origin().toLatin1() + "\r\n";
   auto post = [&](const char* caption, const QByteArray& value) {
     const QByteArray body =
         "{\"id\":" + QByteArray::number(face(caption)) + ",\"value\":" + value + "}";
@@ -262,4 +312,39 @@ TEST_F(MissingModuleTest, AFaceWhoseModuleIsMissingIsABoxWhereItsElementPutsIt) 
   EXPECT_EQ(faces[0][u"rect"].toObject(),
             (QJsonObject{{"x", 30}, {"y", 30}, {"w", 200}, {"h", 40}}));
   EXPECT_EQ(o[u"pages"][1][u"width"].toInt(), 230);
+}
+
+TEST(GuardedListenerTest, OnePeerGetsNoMoreThanItsShareOfConnections) {
+  web::GuardedListener listener({}, 128, 60000);
+  listener.limitPerPeer(3, true);
+  ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
+  std::vector<QTcpSocket*> taken;
+  QObject::connect(&listener, &QTcpServer::newConnection, [&] {
+    while (QTcpSocket* s = listener.nextPendingConnection()) taken.push_back(s);
+  });
+  std::vector<std::unique_ptr<QTcpSocket>> clients;
+  const auto connectOne = [&] {
+    clients.push_back(std::make_unique<QTcpSocket>());
+    clients.back()->connectToHost(QStringLiteral("127.0.0.1"), listener.serverPort());
+    clients.back()->waitForConnected(2000);
+  };
+  for (int i = 0; i < 5; ++i) connectOne();
+  const auto open = [&] {
+    return std::count_if(clients.begin(), clients.end(), [](const auto& c) {
+      return c->state() == QAbstractSocket::ConnectedState;
+    });
+  };
+  // The two beyond the share are closed at once; the three stay.
+  EXPECT_TRUE(pumpUntil([&] { return open() == 3; }));
+  pumpUntil([] { return false; }, 100);
+  EXPECT_EQ(open(), 3);
+  EXPECT_EQ(listener.openConnections(), 3);
+  // One that goes makes room for another.
+  ASSERT_FALSE(taken.empty());
+  delete taken.front();
+  EXPECT_EQ(listener.openConnections(), 2);
+  connectOne();
+  pumpUntil([] { return false; }, 100);
+  EXPECT_EQ(clients.back()->state(), QAbstractSocket::ConnectedState);
+  EXPECT_EQ(listener.openConnections(), 3);
 }

@@ -2,6 +2,10 @@
 // throttle of failed sign-ins, and a check that does not hold up the project's thread.
 
 #include <QTcpSocket>
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <vector>
 
 #include "web/sessionaccess.h"
 #include "webauth/webusers.h"
@@ -73,6 +77,8 @@ TEST_F(SignInTest, AnOperatorSignsInWritesAndSignsOutAViewerOnlyWatches) {
   EXPECT_EQ(session[u"name"].toString(), "оператор");
   EXPECT_EQ(session[u"role"].toString(), "operator");
   EXPECT_EQ(write(cookie), 200);
+  // A cookie of that name set elsewhere (another site of the domain) hides nothing.
+  EXPECT_EQ(write("stendor_session=junk; " + cookie), 200);
 
   const HttpAnswer out =
       exchange(port, request("POST", "/api/logout", port, own() + "Cookie: " + cookie + "\r\n"));
@@ -107,5 +113,59 @@ TEST_F(SignInTest, APendingCheckHoldsNothingUpAndRepeatedFailuresMustWait) {
   for (int i = 0; i < webauth::LoginThrottle::kFailuresAllowed; ++i)
     EXPECT_EQ(signIn("оператор", "угадываю").status, 401) << i;
   // Now even the right password waits, for this name and from this peer.
+  EXPECT_EQ(signIn("оператор", "пароль-оператора").status, 429);
+}
+
+TEST_F(SignInTest, ARemovedUserOrAChangedRoleEndsTheSessions) {
+  const QByteArray removed = cookieOf(signIn("оператор", "пароль-оператора"));
+  ASSERT_EQ(write(removed), 200);
+  ASSERT_TRUE(webauth::removeWebUser(QStringLiteral("оператор")));
+  EXPECT_EQ(write(removed), 401);
+  QString error;
+  ASSERT_TRUE(webauth::addWebUser(QStringLiteral("оператор"), QStringLiteral("пароль-оператора"),
+                                  webauth::Role::Operator, error));
+  EXPECT_EQ(write(removed), 401);  // a user made again does not bring back the old session
+
+  const QByteArray demoted = cookieOf(signIn("оператор", "пароль-оператора"));
+  ASSERT_EQ(write(demoted), 200);
+  ASSERT_TRUE(webauth::addWebUser(QStringLiteral("оператор"), QStringLiteral("пароль-оператора"),
+                                  webauth::Role::Viewer, error));
+  EXPECT_EQ(write(demoted), 401);
+  const HttpAnswer again = signIn("оператор", "пароль-оператора");
+  EXPECT_EQ(again.body.contains("\"viewer\""), true) << again.body.toStdString();
+  EXPECT_EQ(write(cookieOf(again)), 403);  // the new role applies
+}
+
+TEST_F(SignInTest, SimultaneousGuessesGetNoMoreChecksThanOneAfterAnother) {
+  std::vector<std::unique_ptr<QTcpSocket>> guesses;
+  for (int i = 0; i < 10; ++i) {
+    auto socket = std::make_unique<QTcpSocket>();
+    socket->connectToHost(QStringLiteral("127.0.0.1"), port);
+    guesses.push_back(std::move(socket));
+  }
+  ASSERT_TRUE(pumpUntil([&] {
+    return std::all_of(guesses.begin(), guesses.end(),
+                       [](const auto& s) { return s->state() == QAbstractSocket::ConnectedState; });
+  }));
+  for (auto& s : guesses)
+    s->write(request("POST", "/api/login", port, own(),
+                     "{\"name\":\"оператор\",\"password\":\"угадываю\"}"));
+  std::vector<QByteArray> data(guesses.size());
+  std::map<int, int> statuses;
+  ASSERT_TRUE(pumpUntil(
+      [&] {
+        statuses.clear();
+        for (std::size_t i = 0; i < guesses.size(); ++i) {
+          data[i] += guesses[i]->readAll();
+          HttpAnswer a;
+          if (parseAnswer(data[i], a)) ++statuses[a.status];
+        }
+        int answered = 0;
+        for (const auto& [status, count] : statuses) answered += count;
+        return answered == static_cast<int>(guesses.size());
+      },
+      20000));
+  EXPECT_LE(statuses[401], webauth::LoginThrottle::kFailuresAllowed);
+  EXPECT_EQ(statuses[401] + statuses[429] + statuses[503], 10);
   EXPECT_EQ(signIn("оператор", "пароль-оператора").status, 429);
 }

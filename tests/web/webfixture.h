@@ -27,11 +27,14 @@
 
 namespace webtest {
 
-// Tokens "viewer" and "operator" answer their roles.
+// Two tokens of a session token's form that answer their roles.
+inline const QByteArray kOperatorToken(64, 'a');
+inline const QByteArray kViewerToken(64, 'b');
+
 struct FixedAccess : web::WebAccess {
   web::WebRole roleOf(QByteArrayView token) override {
-    if (token == "operator") return web::WebRole::Operator;
-    if (token == "viewer") return web::WebRole::Viewer;
+    if (token == kOperatorToken) return web::WebRole::Operator;
+    if (token == kViewerToken) return web::WebRole::Viewer;
     return web::WebRole::None;
   }
 };

@@ -96,3 +96,35 @@ TEST(WebCookies, SameOrigin) {
     EXPECT_EQ(isSameOrigin(c.origin, c.host, c.tls), c.same)
         << c.origin.toStdString() << " / " << c.host.toStdString() << " tls " << c.tls;
 }
+
+TEST(WebCookies, TheHostHeaderNamesTheServer) {
+  struct Case {
+    QByteArray hostHeader;
+    QString host;
+    int port;
+    bool tls, names;
+  };
+  const Case cases[] = {
+      {"127.0.0.1:8080", QStringLiteral("127.0.0.1"), 8080, false, true},
+      // A browser leaves out the scheme's default port.
+      {"127.0.0.1", QStringLiteral("127.0.0.1"), 80, false, true},
+      {"127.0.0.1:80", QStringLiteral("127.0.0.1"), 80, false, true},
+      {"localhost", QStringLiteral("localhost"), 443, true, true},
+      {"LocalHost:443", QStringLiteral("localhost"), 443, true, true},
+      {"[::1]:8080", QStringLiteral("::1"), 8080, false, true},
+      {"[0:0:0:0:0:0:0:1]", QStringLiteral("::1"), 80, false, true},
+      {"127.0.0.1", QStringLiteral("127.0.0.1"), 443, false, false},
+      {"127.0.0.1", QStringLiteral("127.0.0.1"), 8080, false, false},
+      {"127.0.0.1:8081", QStringLiteral("127.0.0.1"), 8080, false, false},
+      {"evil.example:8080", QStringLiteral("127.0.0.1"), 8080, false, false},
+      {"127.0.0.1.evil:8080", QStringLiteral("127.0.0.1"), 8080, false, false},
+      {"x@127.0.0.1:8080", QStringLiteral("127.0.0.1"), 8080, false, false},
+      {"127.0.0.1:8080/x", QStringLiteral("127.0.0.1"), 8080, false, false},
+      {"", QStringLiteral("127.0.0.1"), 80, false, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(hostHeaderNames(c.hostHeader, c.host, c.port, c.tls), c.names)
+        << c.hostHeader.toStdString() << " / " << c.host.toStdString() << ':' << c.port;
+  // And an origin without the default port is this server's as the Host header names it.
+  EXPECT_TRUE(isSameOrigin("http://127.0.0.1", "127.0.0.1", false));
+}

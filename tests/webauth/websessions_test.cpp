@@ -102,6 +102,23 @@ TEST(LoginThrottle, FiveFailuresWithinAMinuteBlockTheNameAndThePeer) {
   EXPECT_TRUE(s.mayTry(QStringLiteral("anna"), peer, 40004 + 60000));
 }
 
+TEST(LoginThrottle, ChecksStillRunningCountAsFailuresToCome) {
+  WebSessions s;
+  const QString anna = QStringLiteral("anna"), peer = QStringLiteral("10.0.0.7");
+  // Five begun at once: the sixth waits for them, for the name and from the peer.
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(s.beginTry(anna, peer, 1000)) << i;
+  EXPECT_FALSE(s.beginTry(anna, QStringLiteral("10.0.0.8"), 1000));
+  EXPECT_FALSE(s.beginTry(QStringLiteral("boris"), peer, 1000));
+  // One ends well: the name may try again; the peer's four still running leave it one more.
+  s.succeeded(anna, peer, 1100);
+  EXPECT_TRUE(s.beginTry(QStringLiteral("boris"), peer, 1100));
+  EXPECT_FALSE(s.beginTry(QStringLiteral("boris"), peer, 1100));
+  for (int i = 0; i < 4; ++i) s.failed(anna, peer, 1200);
+  s.failed(QStringLiteral("boris"), peer, 1200);
+  EXPECT_FALSE(s.mayTry(QStringLiteral("carl"), peer, 1300));  // five failures: blocked
+  EXPECT_TRUE(s.beginTry(QStringLiteral("carl"), QStringLiteral("10.0.0.9"), 1300));
+}
+
 TEST(LoginThrottle, SlowFailuresAndSuccessesDoNotBlock) {
   WebSessions s;
   const QString peer = QStringLiteral("peer");
