@@ -57,7 +57,9 @@ void GuardedListener::incomingConnection(qintptr descriptor) {
     return;
   }
   if (!m_tls) {
-    QTcpServer::incomingConnection(descriptor);  // a plain socket, at once (and taken at once)
+    // A plain socket, at once (and taken at once): the TLS server's own step would start a
+    // handshake on it.
+    QTcpServer::incomingConnection(descriptor);  // NOLINT(bugprone-parent-virtual-call)
     return;
   }
   QSslServer::incomingConnection(descriptor);

@@ -14,7 +14,7 @@ namespace {
 // FixedAccess whose sessions have names.
 struct NamedAccess : FixedAccess {
   QString userOf(QByteArrayView token) override {
-    return token == "operator" ? QStringLiteral("Ирина") : QStringLiteral("зритель");
+    return token == kOperatorToken ? QStringLiteral("Ирина") : QStringLiteral("зритель");
   }
 };
 
@@ -131,17 +131,18 @@ TEST_F(WebAlarmsTest, OnlyASignedInOperatorAcknowledgesAndTheJournalNamesThem) {
     QByteArray headers, body;
     int status;
   };
+  const QByteArray asOperator = "Cookie: stendor_session=" + kOperatorToken + "\r\n";
+  const QByteArray asViewer = "Cookie: stendor_session=" + kViewerToken + "\r\n";
   const Case cases[] = {
       {"no session", own, one, 401},
       {"an unknown session", "Cookie: stendor_session=forged\r\n" + own, one, 401},
-      {"a viewer", "Cookie: stendor_session=viewer\r\n" + own, one, 403},
-      {"another origin", "Cookie: stendor_session=operator\r\nOrigin: http://evil.example\r\n", one,
-       403},
-      {"not JSON", "Cookie: stendor_session=operator\r\n" + own, "{", 400},
-      {"no alarm named", "Cookie: stendor_session=operator\r\n" + own, "{\"alarm\":\"1\"}", 400},
-      {"a fraction", "Cookie: stendor_session=operator\r\n" + own, "{\"alarm\":0.5}", 400},
-      {"no such alarm", "Cookie: stendor_session=operator\r\n" + own, "{\"alarm\":99}", 404},
-      {"a negative alarm", "Cookie: stendor_session=operator\r\n" + own, "{\"alarm\":-1}", 404},
+      {"a viewer", asViewer + own, one, 403},
+      {"another origin", asOperator + "Origin: http://evil.example\r\n", one, 403},
+      {"not JSON", asOperator + own, "{", 400},
+      {"no alarm named", asOperator + own, "{\"alarm\":\"1\"}", 400},
+      {"a fraction", asOperator + own, "{\"alarm\":0.5}", 400},
+      {"no such alarm", asOperator + own, "{\"alarm\":99}", 404},
+      {"a negative alarm", asOperator + own, "{\"alarm\":-1}", 404},
   };
   for (const Case& c : cases) {
     const HttpAnswer a =
@@ -153,7 +154,7 @@ TEST_F(WebAlarmsTest, OnlyASignedInOperatorAcknowledgesAndTheJournalNamesThem) {
   }
   EXPECT_EQ(exchange(port, request("GET", "/api/alarms/ack", port)).status, 405);
 
-  const QByteArray operatorHeaders = "Cookie: stendor_session=operator\r\n" + own;
+  const QByteArray operatorHeaders = asOperator + own;
   HttpAnswer a = exchange(port, request("POST", "/api/alarms/ack", port, operatorHeaders, one));
   ASSERT_EQ(a.status, 200);
   EXPECT_EQ(QJsonDocument::fromJson(a.body)[u"acknowledged"].toInt(), 1);
