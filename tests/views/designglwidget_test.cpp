@@ -97,12 +97,14 @@ class DesignGlWidgetTest : public ::testing::Test {
     QWidget* gl = frame->design()->findChild<DesignGlWidget*>();
     ASSERT_NE(gl, nullptr);
     ASSERT_TRUE(gl->isVisible()) << after;
-    // Qt composes and flushes the frame in its own time, later on a busy machine: look again for
-    // up to three seconds. A view that stays black fails all the same.
+    // Qt composes and flushes the frame in its own time, later on a busy machine, and a surface
+    // made again gets its context (and so its renderer) only then: look again for up to three
+    // seconds. A view that stays black fails all the same.
     QElapsedTimer clock;
     clock.start();
     double share = backgroundShare(onScreen(gl));
-    while ((share <= 0.5 || share >= 0.999) && clock.elapsed() < 3000) {
+    while ((share <= 0.5 || share >= 0.999 || !frame->design()->renderer()) &&
+           clock.elapsed() < 3000) {
       QTest::qWait(50);
       share = backgroundShare(onScreen(gl));
     }
