@@ -12,7 +12,7 @@
 
 #include <fftw3.h>
 
-#include "components/measurement/core/spectrumcore.h"
+#include "components/measurement/core/fouriercore.h"
 #include "components/measurement/core/waveform.h"
 #include "components/measurement/trace/tracepainter.h"
 

@@ -46,7 +46,7 @@ struct Step {
   EventKind kind;
   std::int64_t timeMs;
 };
-struct AlarmSpec {
+struct AlarmSetup {
   const char* caption;
   int priority;
   std::vector<Step> steps;
@@ -58,8 +58,8 @@ class AlarmPaneTest : public ::testing::Test {
   void SetUp() override { runtime::setHostServices(&host); }
   void TearDown() override { runtime::setHostServices(nullptr); }
 
-  void make(const std::vector<AlarmSpec>& specs) {
-    for (const AlarmSpec& s : specs) {
+  void make(const std::vector<AlarmSetup>& setups) {
+    for (const AlarmSetup& s : setups) {
       const int a = session.alarms().alarmOf(session.alarms().count(), QString::fromUtf8(s.caption),
                                              QString::fromUtf8(s.message), s.priority);
       for (const Step& step : s.steps)
@@ -100,7 +100,7 @@ constexpr Step suppressAt(std::int64_t t) {
 TEST_F(AlarmPaneTest, RowsShowActiveFirstThenByPriorityThenNewest) {
   const struct {
     const char* name;
-    std::vector<AlarmSpec> alarms;
+    std::vector<AlarmSetup> alarms;
     QStringList order;
   } cases[] = {
       {"priority before time",

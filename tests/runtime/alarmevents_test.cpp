@@ -109,13 +109,13 @@ TEST(AlarmEventsTest, BannerLinesAreTheNewestAnnunciatedAlarms) {
   const struct {
     const char* caption;
     std::vector<std::pair<K, std::int64_t>> events;
-  } specs[] = {{"старая", {{K::OutOfLimit, 100}}},
-               {"новая", {{K::OutOfLimit, 300}}},
-               {"снятая", {{K::OutOfLimit, 200}, {K::WithinLimit, 250}}},
-               {"норма", {{K::OutOfLimit, 400}, {K::Acknowledge, 401}, {K::WithinLimit, 402}}},
-               {"отложенная", {{K::OutOfLimit, 500}, {K::Shelve, 501}}}};
+  } histories[] = {{"старая", {{K::OutOfLimit, 100}}},
+                   {"новая", {{K::OutOfLimit, 300}}},
+                   {"снятая", {{K::OutOfLimit, 200}, {K::WithinLimit, 250}}},
+                   {"норма", {{K::OutOfLimit, 400}, {K::Acknowledge, 401}, {K::WithinLimit, 402}}},
+                   {"отложенная", {{K::OutOfLimit, 500}, {K::Shelve, 501}}}};
   EXPECT_EQ(runtime::alarmTableVersion(table), 0u);
-  for (const auto& s : specs) {
+  for (const auto& s : histories) {
     const int a =
         table.alarmOf(table.count(), QString::fromUtf8(s.caption), QStringLiteral("m"), 3);
     for (const auto& [kind, time] : s.events) {

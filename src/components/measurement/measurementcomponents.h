@@ -9,7 +9,7 @@
 
 #include "components/measurement/core/formula.h"
 #include "components/measurement/core/rangecheck.h"
-#include "components/measurement/core/spectrumcore.h"
+#include "components/measurement/core/fouriercore.h"
 #include "components/measurement/core/waveform.h"
 #include "measurementcomponent.h"
 

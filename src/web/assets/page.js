@@ -1,7 +1,7 @@
 import { makeAlarmStrip, makeBannerFace, setAlarmRole, showAlarms } from "/assets/alarms.js";
 import { showSession } from "/assets/session.js";
 import { makeTrendFace, noteTrendValue } from "/assets/trend.js";
-import { spectrumFace } from "/assets/spectrum.js";
+import { spectrumFace } from "/assets/frequencyplot.js";
 
 // One page's operator view: every face at its place, drawn from what /api/pages describes, kept
 // current by the WebSocket's value messages. Inputs go to /api/write.

@@ -1,4 +1,4 @@
-#include "components/measurement/core/spectrumcore.h"
+#include "components/measurement/core/fouriercore.h"
 
 #include <fftw3.h>
 

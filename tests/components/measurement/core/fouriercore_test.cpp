@@ -4,7 +4,7 @@
 #include <numbers>
 #include <vector>
 
-#include "components/measurement/core/spectrumcore.h"
+#include "components/measurement/core/fouriercore.h"
 
 using namespace measurement;
 
