@@ -49,6 +49,18 @@ std::vector<HistoryValue> samples(std::size_t n) {
   return out;
 }
 
+// The timed part: every value through a recorder into `store`, with room for all of them (what
+// is measured is the writer, not how fast values are dropped).
+void recordAll(benchmark::State& state, std::unique_ptr<HistoryStore> store,
+               const std::vector<HistoryValue>& values) {
+  RecorderOptions options;
+  options.queueLimit = values.size();
+  Recorder recorder(std::move(store), options);
+  for (const HistoryValue& v : values) recorder.record(v);
+  recorder.stop();
+  if (recorder.committed() != state.range(0)) state.SkipWithError("values were dropped");
+}
+
 }  // namespace
 
 // values/s from record() until the stop has committed them.
@@ -61,13 +73,7 @@ static void RecordIntoSqlite(benchmark::State& state) {
     QString error;
     if (!store->open(error)) state.SkipWithError(error.toUtf8().constData());
     state.ResumeTiming();
-    // Room for all of them: what is measured is the writer, not how fast values are dropped.
-    RecorderOptions options;
-    options.queueLimit = values.size();
-    Recorder recorder(std::move(store), options);
-    for (const HistoryValue& v : values) recorder.record(v);
-    recorder.stop();
-    if (recorder.committed() != state.range(0)) state.SkipWithError("values were dropped");
+    recordAll(state, std::move(store), values);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -91,12 +97,7 @@ static void RecordIntoPostgres(benchmark::State& state) {
     QString error;
     if (!store->open(error)) state.SkipWithError(error.toUtf8().constData());
     state.ResumeTiming();
-    RecorderOptions options;
-    options.queueLimit = values.size();
-    Recorder recorder(std::move(store), options);
-    for (const HistoryValue& v : values) recorder.record(v);
-    recorder.stop();
-    if (recorder.committed() != state.range(0)) state.SkipWithError("values were dropped");
+    recordAll(state, std::move(store), values);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }

@@ -13,34 +13,16 @@
 #include "project/pagerecord.h"
 #include "project/projectloader.h"
 #include "project/projectstate.h"
+#include "projectgenerator.h"
 
 namespace {
 
 QTemporaryDir* g_home = nullptr;
 app::CMainFrame* g_frame = nullptr;
 
-QString pagesFile(int pages) {
-  const QString path = g_home->filePath(QStringLiteral("pages-%1.sdx").arg(pages));
-  if (QFile::exists(path)) return path;
-  QByteArray xml =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Project ProjectXMLVersion=\"1.1\" "
-      "ComponentCount=\"0\" ConnLinkCount=\"0\" CheckConfiguration=\"False\">\r\n";
-  for (int p = 0; p < pages; ++p)
-    xml += QStringLiteral(
-               "\t<Page name=\"Страница %1\" StartVisibility=\"False\" BackColor=\"15793151\" "
-               "ForeColor=\"12632256\" CoordinateGrid=\"True\" Top=\"0\" Bottom=\"0\" Left=\"0\" "
-               "Right=\"0\"/>\r\n")
-               .arg(p + 1)
-               .toUtf8();
-  xml += "</Project>\r\n";
-  QFile f(path);
-  if (f.open(QIODevice::WriteOnly)) f.write(xml);
-  return path;
-}
-
 void BM_OpenEmptyPages(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  const QString path = pagesFile(n);
+  const QString path = bench::pagesProject(g_home->path(), n);
   for (auto _ : state) {
     state.PauseTiming();
     g_frame->discardProject();
@@ -68,7 +50,7 @@ BENCHMARK(BM_OpenEmptyPages)
 // Closing such a project: every page frame, its tab and its page record go.
 void BM_DiscardEmptyPages(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  const QString path = pagesFile(n);
+  const QString path = bench::pagesProject(g_home->path(), n);
   for (auto _ : state) {
     state.PauseTiming();
     project::projectState() = project::ProjectState{};

@@ -124,4 +124,21 @@ bool writeBasicProject(const QString& path, int n) {
   return writeFile(path, xml);
 }
 
+QString pagesProject(const QString& folder, int pages) {
+  const QString path = folder + QStringLiteral("/pages-%1.sdx").arg(pages);
+  if (QFile::exists(path)) return path;
+  QString xml = QStringLiteral(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Project ProjectXMLVersion=\"1.1\" "
+      "ComponentCount=\"0\" ConnLinkCount=\"0\" CheckConfiguration=\"False\">\r\n");
+  for (int p = 0; p < pages; ++p)
+    xml += QStringLiteral(
+               "\t<Page name=\"Страница %1\" StartVisibility=\"False\" BackColor=\"15793151\" "
+               "ForeColor=\"12632256\" CoordinateGrid=\"True\" Top=\"0\" Bottom=\"0\" Left=\"0\" "
+               "Right=\"0\"/>\r\n")
+               .arg(p + 1);
+  xml += QStringLiteral("</Project>\r\n");
+  writeFile(path, xml);
+  return path;
+}
+
 }  // namespace bench

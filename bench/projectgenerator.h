@@ -11,4 +11,8 @@ bool writeGeneratedProject(const QString& path, int components);
 // indicators in turn, and N links, each selector feeding its own indicator and the next one.
 bool writeBasicProject(const QString& path, int components);
 
+// A project of N empty pages and nothing else, written once into `folder` (pages-N.sdx); its
+// path.
+QString pagesProject(const QString& folder, int pages);
+
 }  // namespace bench

@@ -11,12 +11,12 @@
 #include "automation/classregistry.h"
 #include "automation/controlsite.h"
 #include "automation/dispatchcall.h"
+#include "benchenvironment.h"
 #include "platform/profile.h"
 #include "platform/registrystore.h"
 #include "platform/runmode.h"
 #include "platform/stendorhome.h"
 #include "platform/widgets/window.h"
-#include "benchenvironment.h"
 
 using namespace automation;
 

@@ -187,30 +187,11 @@ BENCHMARK(BM_OpenAndClose)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 
-QString pagesFile(int pages) {
-  const QString path = g_environment->filePath(QStringLiteral("pages-%1.sdx").arg(pages));
-  if (QFile::exists(path)) return path;
-  QByteArray xml =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Project ProjectXMLVersion=\"1.1\" "
-      "ComponentCount=\"0\" ConnLinkCount=\"0\" CheckConfiguration=\"False\">\r\n";
-  for (int p = 0; p < pages; ++p)
-    xml += QStringLiteral(
-               "\t<Page name=\"Страница %1\" StartVisibility=\"False\" BackColor=\"15793151\" "
-               "ForeColor=\"12632256\" CoordinateGrid=\"True\" Top=\"0\" Bottom=\"0\" "
-               "Left=\"0\" Right=\"0\"/>\r\n")
-               .arg(p + 1)
-               .toUtf8();
-  xml += "</Project>\r\n";
-  QFile f(path);
-  if (f.open(QIODevice::WriteOnly)) f.write(xml);
-  return path;
-}
-
 // Projects of many empty pages, opened and closed as the headless modes do. Goal: linear (50 000
 // pages ≤ 5.5 × the time of 10 000), and a page costs no more than a component above.
 void BM_OpenAndClosePages(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  const QString path = pagesFile(n);
+  const QString path = bench::pagesProject(g_environment->filePath(QStringLiteral(".")), n);
   double open = 0, close = 0;
   bool complete = true;
   for (auto _ : state) {
